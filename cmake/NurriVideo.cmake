@@ -1,0 +1,11 @@
+# nv_add_test_suite(<prefix> <target> SOURCES ... LIBS ...)
+# One test executable per folder; every test is registered in CTest as "<prefix>.<Suite>.<Name>".
+function(nv_add_test_suite prefix target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${prefix}."
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "NV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

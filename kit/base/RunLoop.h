@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace kit {
+
+class Timer;
+
+// The main thread's run loop: the main queue of posted work, timers and delayed calls, all on one
+// clock. The app runs it on the real clock; tests switch it to a manual clock and advance it, so
+// every timing rule is exact and nothing sleeps.
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    // Queues work to run on the main thread, in posting order. Safe from any thread.
+    void post(std::function<void()> work);
+    // Runs work once after `seconds` on this loop's clock (a one-shot timer).
+    std::shared_ptr<Timer> postAfter(double seconds, std::function<void()> work);
+
+    // Seconds on this loop's clock (monotonic; arbitrary origin).
+    double now() const;
+
+    // Manual clock (tests). advance() moves the clock forward, firing due timers in time order and
+    // running posted work as it goes; work posted by fired timers runs before advance() returns.
+    void useManualClock(bool manual);
+    bool usesManualClock() const;
+    void advance(double seconds);
+
+    // Runs the posted work and the timers due now; returns whether anything ran.
+    bool runPending();
+    // Seconds until the next timer is due (negative when none is scheduled).
+    double secondsUntilNextTimer() const;
+    // Runs until quit() is called, sleeping between events (the app's loop without a window).
+    void run();
+    void quit();
+    // Runs pending work until `condition` holds or `realSecondsLimit` of real time has passed
+    // (for tests that wait on other threads). Returns the condition's last value.
+    bool runUntil(const std::function<bool()>& condition, double realSecondsLimit);
+
+    // Called from the posting thread whenever work is posted or a timer is scheduled, so a window
+    // backend waiting for its own events can wake up.
+    void setWakeHandler(std::function<void()> handler);
+
+    bool isMainThread() const;
+    // Makes the calling thread the main thread (the first caller of main() otherwise).
+    void bindToCurrentThread();
+
+    // Drops all posted work and timers (tests, between cases).
+    void reset();
+
+private:
+    RunLoop();
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    friend class Timer;
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace kit
