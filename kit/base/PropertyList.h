@@ -1,0 +1,22 @@
+#pragma once
+
+#include "kit/base/Value.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// Property lists, XML and binary. Every type round-trips exactly: string, integer, real,
+// boolean, data, array, dictionary.
+class PropertyList {
+public:
+    // Reads an XML or binary property list (told apart by its first bytes); nothing when damaged.
+    static std::optional<Value> read(std::string_view bytes);
+    // Writes the XML form: plist 1.0 DTD, sorted keys, escaped text, data as Base64.
+    static std::string writeXml(const Value& value);
+    static std::string writeBinary(const Value& value);
+};
+
+} // namespace kit
