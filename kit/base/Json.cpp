@@ -1,6 +1,7 @@
 #include "kit/base/Json.h"
 
 #include "kit/base/detail/Base64Text.h"
+#include "kit/base/detail/Limits.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,10 +12,6 @@ namespace kit {
 namespace {
 
 using nlohmann::json;
-
-// Deeper nesting than this is treated as damage, so that no later walk of the value can exhaust
-// the stack.
-constexpr std::size_t maximumDepth = 512;
 
 // Builds Values straight from the parser's events, keeping integers and reals apart as written.
 class ValueBuilder final : public nlohmann::json_sax<json> {
@@ -60,7 +57,7 @@ private:
 
     bool open(Value container)
     {
-        if (m_done || m_open.size() >= maximumDepth)
+        if (m_done || m_open.size() >= detail::maximumNestingDepth)
             return false;
         m_open.push_back(std::move(container));
         return true;

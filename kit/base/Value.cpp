@@ -178,8 +178,15 @@ void describe(const Value& value, std::string& out)
     switch (value.type()) {
     case Value::Type::Null: out += "null"; break;
     case Value::Type::Boolean: out += value.boolValue() ? "true" : "false"; break;
-    case Value::Type::Integer:
-    case Value::Type::Real: out += value.decimalText(); break;
+    case Value::Type::Integer: out += value.decimalText(); break;
+    case Value::Type::Real: {
+        // A whole real is shown with its fraction, so that it is not taken for an integer.
+        std::string text = value.decimalText();
+        out += text;
+        if (text.find_first_not_of("-0123456789") == std::string::npos)
+            out += ".0";
+        break;
+    }
     case Value::Type::String: appendQuoted(out, *value.asString()); break;
     case Value::Type::Data:
         out += '<';

@@ -150,10 +150,10 @@ TEST(Value, DecimalTextOfNumbersAndTexts)
 TEST(Value, DescriptionShowsEveryKind)
 {
     Value value(kit::Dictionary {
-        { "a", kit::Array { Value(), true, 3, 2.5, "x\"\n" } },
+        { "a", kit::Array { Value(), true, 3, 2.5, 3.0, "x\"\n" } },
         { "b", kit::Data { 0x01, 0xab } },
     });
-    EXPECT_EQ(value.description(), R"({"a": [null, true, 3, 2.5, "x\"\n"], "b": <01ab>})");
+    EXPECT_EQ(value.description(), R"({"a": [null, true, 3, 2.5, 3.0, "x\"\n"], "b": <01ab>})");
 }
 
 TEST(Value, ConstructorsKeepTheKind)
