@@ -1,5 +1,6 @@
 #include "kit/base/RunLoop.h"
 
+#include "kit/base/DispatchQueue.h"
 #include "kit/base/Timer.h"
 #include "tests/kit/base/ManualClockTest.h"
 
@@ -105,14 +106,30 @@ TEST_F(RunLoopTest, SecondsUntilNextTimer)
     EXPECT_EQ(loop().secondsUntilNextTimer(), 0);
 }
 
-TEST_F(RunLoopTest, RunUntilGivesUpAtItsRealTimeLimitWithoutMovingTheManualClock)
+TEST_F(RunLoopTest, RunUntilWaitsForABackgroundResultWithoutMovingTheManualClock)
 {
     bool fired = false;
     loop().postAfter(0.001, [&] { fired = true; });
+    int result = 0;
+    bool resultOnMainThread = false;
+    kit::DispatchQueue::global().async([&] {
+        int computed = 6 * 7;
+        RunLoop::main().post([&, computed] {
+            result = computed;
+            resultOnMainThread = RunLoop::main().isMainThread();
+        });
+    });
 
-    EXPECT_FALSE(loop().runUntil([] { return false; }, 0.01));
+    EXPECT_TRUE(loop().runUntil([&] { return result != 0; }, 30));
+    EXPECT_EQ(result, 42);
+    EXPECT_TRUE(resultOnMainThread);
     EXPECT_FALSE(fired);
     EXPECT_EQ(elapsed(), 0);
+}
+
+TEST_F(RunLoopTest, RunUntilGivesUpAtItsRealTimeLimit)
+{
+    EXPECT_FALSE(loop().runUntil([] { return false; }, 0.01));
 }
 
 TEST_F(RunLoopTest, RunReturnsAfterQuitFromAnotherThread)
