@@ -176,4 +176,20 @@ TEST_F(NotificationCenterTest, NoDeliveryOutlivesARemovalWhileManyThreadsPost)
         EXPECT_EQ(count->load(), atRemoval);
 }
 
+TEST_F(NotificationCenterTest, DefaultCenterCarriesSenderObjectAndUserInfo)
+{
+    Notification received;
+    int sender = 0;
+    auto observation = NotificationCenter::defaultCenter().addObserver("done", &sender, [&](const Notification& n) { received = n; });
+    kit::Value info;
+    info.set("count", 3);
+
+    NotificationCenter::defaultCenter().post("done", &sender, kit::Value("file.mp4"), info);
+
+    EXPECT_EQ(received.name, "done");
+    EXPECT_EQ(received.sender, &sender);
+    EXPECT_EQ(received.object, kit::Value("file.mp4"));
+    EXPECT_EQ(received.userInfo["count"].integerValue(), 3);
+}
+
 } // namespace
