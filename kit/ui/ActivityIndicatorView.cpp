@@ -39,7 +39,7 @@ Color ActivityIndicatorView::color() const
 {
     if (m_color)
         return *m_color;
-    return m_style == Style::Gray ? Color::gray() : Color::whiteColor();
+    return m_style == Style::Gray ? Color::grayColor() : Color::whiteColor();
 }
 
 void ActivityIndicatorView::setColor(std::optional<Color> color)

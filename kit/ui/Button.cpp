@@ -75,7 +75,7 @@ Color Button::titleColor(ControlState state) const
         return *found;
     if (m_type == Type::Custom)
         return Color::whiteColor();
-    return (state & ControlState::Disabled) ? Color::white(0.56) : tintColor();
+    return (state & ControlState::Disabled) ? Color::grayLevel(0.56) : tintColor();
 }
 
 Color Button::currentTitleColor() const

@@ -16,19 +16,20 @@ public:
     }
 
     static Color rgb(int red, int green, int blue, double alpha = 1);
-    static Color white(double white, double alpha = 1) { return { white, white, white, alpha }; }
+    // A grey: 0 black, 1 white.
+    static Color grayLevel(double white, double alpha = 1) { return { white, white, white, alpha }; }
 
-    static Color clear() { return { 0, 0, 0, 0 }; }
-    static Color black() { return { 0, 0, 0, 1 }; }
+    static Color clearColor() { return { 0, 0, 0, 0 }; }
+    static Color blackColor() { return { 0, 0, 0, 1 }; }
     static Color whiteColor() { return { 1, 1, 1, 1 }; }
-    static Color gray() { return { 0.5, 0.5, 0.5, 1 }; }
-    static Color lightGray() { return { 2.0 / 3, 2.0 / 3, 2.0 / 3, 1 }; }
-    static Color darkGray() { return { 1.0 / 3, 1.0 / 3, 1.0 / 3, 1 }; }
-    static Color red() { return { 1, 0, 0, 1 }; }
-    static Color green() { return { 0, 1, 0, 1 }; }
-    static Color blue() { return { 0, 0, 1, 1 }; }
+    static Color grayColor() { return { 0.5, 0.5, 0.5, 1 }; }
+    static Color lightGrayColor() { return { 2.0 / 3, 2.0 / 3, 2.0 / 3, 1 }; }
+    static Color darkGrayColor() { return { 1.0 / 3, 1.0 / 3, 1.0 / 3, 1 }; }
+    static Color redColor() { return { 1, 0, 0, 1 }; }
+    static Color greenColor() { return { 0, 1, 0, 1 }; }
+    static Color blueColor() { return { 0, 0, 1, 1 }; }
     // The default tint of controls.
-    static Color systemBlue() { return rgb(0, 122, 255); }
+    static Color systemBlueColor() { return rgb(0, 122, 255); }
 
     double red() const { return m_red; }
     double green() const { return m_green; }

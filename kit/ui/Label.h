@@ -39,7 +39,7 @@ private:
 
     std::string m_text;
     Font m_font { Font::system(17) };
-    Color m_textColor { Color::black() };
+    Color m_textColor { Color::blackColor() };
     TextAlignment m_textAlignment { TextAlignment::Left };
     int m_numberOfLines { 1 };
     LineBreakMode m_lineBreakMode { LineBreakMode::TruncateTail };

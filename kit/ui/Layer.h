@@ -55,8 +55,8 @@ private:
     View& m_view;
     double m_cornerRadius { 0 };
     double m_borderWidth { 0 };
-    Color m_borderColor { Color::black() };
-    Color m_shadowColor { Color::black() };
+    Color m_borderColor { Color::blackColor() };
+    Color m_shadowColor { Color::blackColor() };
     double m_shadowOpacity { 0 };
     double m_shadowRadius { 3 };
     Size m_shadowOffset { 0, -3 };

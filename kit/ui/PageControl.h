@@ -35,7 +35,7 @@ private:
     int m_numberOfPages { 0 };
     int m_currentPage { 0 };
     bool m_hidesForSinglePage { false };
-    Color m_pageIndicatorTintColor { Color::white(1, 0.2) };
+    Color m_pageIndicatorTintColor { Color::grayLevel(1, 0.2) };
     Color m_currentPageIndicatorTintColor { Color::whiteColor() };
 };
 

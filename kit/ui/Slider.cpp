@@ -152,10 +152,10 @@ void Slider::draw(Painter& painter)
         painter.drawImage(image, thumb);
         return;
     }
-    painter.fillEllipse(thumb.offsetBy(0, 1), Color::black().withAlpha(0.15));
+    painter.fillEllipse(thumb.offsetBy(0, 1), Color::blackColor().withAlpha(0.15));
     painter.fillEllipse(thumb, Color::whiteColor());
     Rect inner = thumb.insetBy(0.25, 0.25);
-    painter.strokeRect(inner, Color::black().withAlpha(0.12), 0.5, inner.width() / 2);
+    painter.strokeRect(inner, Color::blackColor().withAlpha(0.12), 0.5, inner.width() / 2);
 }
 
 void Slider::automationProperties(AutomationProperties& properties) const

@@ -73,7 +73,7 @@ void Switch::applyLook()
     m_track->setFrame(b);
     m_track->layer().setCornerRadius(radius);
     m_track->setBackgroundColor(m_on ? m_onTintColor : Color::whiteColor());
-    m_track->layer().setBorderColor(m_on ? m_onTintColor : Color::white(0.9));
+    m_track->layer().setBorderColor(m_on ? m_onTintColor : Color::grayLevel(0.9));
     double side = b.height() - 2 * kKnobInset;
     double x = m_on ? b.maxX() - kKnobInset - side : b.minX() + kKnobInset;
     m_knob->setFrame({ x, b.minY() + kKnobInset, side, side });

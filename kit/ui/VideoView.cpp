@@ -16,7 +16,7 @@ std::shared_ptr<VideoView> VideoView::make(const Rect& frame)
 VideoView::VideoView(const Rect& frame)
     : View(frame)
 {
-    setBackgroundColor(Color::black());
+    setBackgroundColor(Color::blackColor());
 }
 
 int VideoView::pixelWidth() const

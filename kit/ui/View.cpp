@@ -291,7 +291,7 @@ Color View::tintColor() const
     for (const View* view = this; view; view = view->m_superview)
         if (view->m_tintColor)
             return *view->m_tintColor;
-    return Color::systemBlue();
+    return Color::systemBlueColor();
 }
 
 void View::setTintColor(std::optional<Color> color)

@@ -192,7 +192,7 @@ protected:
 private:
     friend class Renderer;
     friend class Window;
-    friend class GestureArena;
+    friend class TouchDispatcher;
 
     void attach(std::shared_ptr<View> view, size_t index);
     void detachFromSuperview();
@@ -210,7 +210,7 @@ private:
     std::vector<std::shared_ptr<View>> m_subviews;
     std::vector<std::shared_ptr<GestureRecognizer>> m_gestureRecognizers;
     int m_tag { 0 };
-    Color m_backgroundColor { Color::clear() };
+    Color m_backgroundColor { Color::clearColor() };
     double m_alpha { 1 };
     bool m_hidden { false };
     bool m_clipsToBounds { false };

@@ -19,7 +19,7 @@ std::shared_ptr<Window> Window::make()
 Window::Window(const Rect& frame)
     : View(frame)
 {
-    setBackgroundColor(Color::black());
+    setBackgroundColor(Color::blackColor());
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller)
