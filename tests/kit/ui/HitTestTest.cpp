@@ -97,17 +97,17 @@ TEST_F(HitTestTest, PointsOutsideTheParentMissItsSubviews)
 
 TEST_F(HitTestTest, TheTopmostOverlaySwallowsTouchesBeneath)
 {
-    auto button = Button::make(Button::Type::Custom, { 60, 60, 30, 30 });
+    auto button = Button::make(Button::Type::Custom, { 10, 10, 30, 30 });
     child->addSubview(button);
     int taps = 0;
     button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
     auto overlay = View::make(window->bounds());
     overlay->setBackgroundColor(Color::blackColor().withAlpha(0.4));
     window->addSubview(overlay);
-    tap(*window, { 120, 120 });
+    tap(*window, { 70, 70 });
     EXPECT_EQ(taps, 0);
     overlay->removeFromSuperview();
-    tap(*window, { 120, 120 });
+    tap(*window, { 70, 70 });
     EXPECT_EQ(taps, 1);
 }
 
