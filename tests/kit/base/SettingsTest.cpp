@@ -2,7 +2,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/base/Text.h"
-#include "TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <regex>
 #include <sys/stat.h>
