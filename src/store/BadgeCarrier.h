@@ -29,7 +29,6 @@ public:
 
     // Puts the text on the button; false when the button is gone.
     bool setBadgeValue(const std::string& text) const;
-    bool isGone() const { return m_item.expired(); }
 
 private:
     using Setter = std::function<void(void*, const std::string&)>;
