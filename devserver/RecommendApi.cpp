@@ -1,0 +1,34 @@
+#include "devserver/RecommendApi.h"
+
+#include "devserver/Reply.h"
+
+namespace devserver {
+
+void RecommendApi::install(ApiDispatcher& dispatcher, const ApiContext& context)
+{
+    auto add = [&](const char* method, kit::Value (*handler)(const ApiContext&, const ApiRequest&)) {
+        dispatcher.add("recommend", method, [context, handler](const ApiRequest& request) { return handler(context, request); });
+    };
+    add("getAdList", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->home()["AdList"]); });
+    add("getHomeAd", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->home()["HomeAd"]); });
+    add("getHomeType", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->home()["HomeType"]); });
+    add("getMoreVideo", [](const ApiContext& c, const ApiRequest& r) {
+        return Reply::okList(c.lists->moreVideo(r.param("Type"), kit::Value(r.param("Page")).integerValue()));
+    });
+    add("getVideoDetail", getVideoDetail);
+    add("isCollect", [](const ApiContext& c, const ApiRequest& r) {
+        if (!c.state->isFavourite(r.param("Uid"), r.param("Id")))
+            return Reply::refused("未收藏");
+        return Reply::ok(kit::Dictionary {});
+    });
+}
+
+kit::Value RecommendApi::getVideoDetail(const ApiContext& context, const ApiRequest& request)
+{
+    // "Extra" stands beside "Data", and comes even when the video is gone.
+    auto reply = Reply::ok(context.catalogue->videoDetail(request.param("Id")));
+    reply.set("Extra", context.catalogue->resolution()["Extra"]);
+    return reply;
+}
+
+} // namespace devserver
