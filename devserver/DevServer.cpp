@@ -5,10 +5,12 @@
 #include "devserver/ClassApi.h"
 #include "devserver/ControlRoutes.h"
 #include "devserver/DownloadProxy.h"
+#include "devserver/LenientServer.h"
 #include "devserver/MediaRoutes.h"
 #include "devserver/OtherApi.h"
 #include "devserver/OutsidePages.h"
 #include "devserver/RecommendApi.h"
+#include "devserver/RequestLineStream.h"
 #include "devserver/Scenario.h"
 #include "devserver/UserApi.h"
 #include "devserver/WebPages.h"
@@ -36,7 +38,7 @@ bool fail(std::string* error, std::string reason)
 
 std::unique_ptr<httplib::Server> makeServer()
 {
-    auto server = std::make_unique<httplib::Server>();
+    std::unique_ptr<httplib::Server> server = std::make_unique<LenientServer>();
     server->new_task_queue = [] { return new httplib::ThreadPool(Workers); };
     // Idle keep-alive connections hold up stop(); keep them short.
     server->set_keep_alive_timeout(2);
@@ -65,8 +67,9 @@ kit::Value httpLogEntry(const char* listener, const httplib::Request& request, d
     entry.set("Listener", listener);
     entry.set("HttpMethod", request.method);
     entry.set("Path", request.path);
-    auto question = request.target.find('?');
-    entry.set("Query", question == std::string::npos ? std::string() : request.target.substr(question + 1));
+    auto target = RequestLineStream::rawTarget(request);
+    auto question = target.find('?');
+    entry.set("Query", question == std::string::npos ? std::string() : target.substr(question + 1));
     kit::Value headers = kit::Dictionary {};
     for (const char* name : { "Range", "Referer", "User-Agent", "Accept" })
         if (request.has_header(name))

@@ -1,5 +1,7 @@
 #include "devserver/DownloadProxy.h"
 
+#include "devserver/RequestLineStream.h"
+
 #include <httplib.h>
 
 namespace devserver {
@@ -39,8 +41,10 @@ std::optional<std::string> DownloadProxy::playUrl(std::string_view rawQuery)
 void DownloadProxy::install(httplib::Server& server, const Addresses& addresses, std::shared_ptr<const MediaRoutes> media)
 {
     server.Get("/hack/flv/download", [addresses, media](const httplib::Request& request, httplib::Response& response) {
-        auto question = request.target.find('?');
-        auto url = playUrl(question == std::string::npos ? std::string_view {} : std::string_view(request.target).substr(question + 1));
+        // The play-URL's own "?" made the connection repair the target; the header keeps it as sent.
+        auto target = RequestLineStream::rawTarget(request);
+        auto question = target.find('?');
+        auto url = playUrl(question == std::string::npos ? std::string_view {} : std::string_view(target).substr(question + 1));
         if (!url) {
             response.status = 400;
             response.set_content("bad proxy query", "text/plain");

@@ -43,6 +43,34 @@ const std::string& noise()
     return bytes;
 }
 
+// httplib answers a range that runs past the end with a wrong length and then drops the
+// connection, and one that starts past the end with garbage; so ranges are settled here against
+// the real size: clipped to the end, or 416 when none can be met. The request object is httplib's
+// own, not const, so settling its ranges in place is sound.
+bool settleRanges(const httplib::Request& request, httplib::Response& response, std::size_t size)
+{
+    if (request.ranges.empty())
+        return true;
+    httplib::Ranges settled;
+    auto total = static_cast<ssize_t>(size);
+    for (auto [first, last] : request.ranges) {
+        if (first < 0) { // the last `last` bytes
+            first = std::max<ssize_t>(0, total - last);
+            last = last > 0 ? total - 1 : -1;
+        } else if (last < 0 || last >= total) {
+            last = total - 1;
+        }
+        if (first < total && first <= last)
+            settled.emplace_back(first, last);
+    }
+    const_cast<httplib::Request&>(request).ranges = settled;
+    if (!settled.empty())
+        return true;
+    response.status = 416;
+    response.set_header("Content-Range", "bytes */" + std::to_string(size));
+    return false;
+}
+
 bool isSafeName(const std::string& name) { return !name.empty() && name.find("..") == std::string::npos && name.front() != '/'; }
 
 } // namespace
@@ -62,7 +90,7 @@ void MediaRoutes::install(httplib::Server& server)
     server.Get(R"(/NurriVideo/media/(.+))", handler);
 }
 
-void MediaRoutes::serve(const std::string& name, const httplib::Request&, httplib::Response& response) const
+void MediaRoutes::serve(const std::string& name, const httplib::Request& request, httplib::Response& response) const
 {
     if (!isSafeName(name)) {
         response.status = 404;
@@ -78,13 +106,14 @@ void MediaRoutes::serve(const std::string& name, const httplib::Request&, httpli
         return;
     }
     if (name == "broken.mp4") {
-        response.set_content(noise(), "video/mp4");
+        if (settleRanges(request, response, noise().size()))
+            response.set_content(noise(), "video/mp4");
         return;
     }
-    if (serveLive(name, response))
+    if (serveLive(name, request, response))
         return;
     if (name.starts_with("throttled/")) {
-        serveFile(m_options.folder / name.substr(10), response, m_options.throttleBytesPerSecond);
+        serveFile(m_options.folder / name.substr(10), request, response, m_options.throttleBytesPerSecond);
         return;
     }
     auto path = m_options.folder / name;
@@ -99,10 +128,10 @@ void MediaRoutes::serve(const std::string& name, const httplib::Request&, httpli
         response.set_content(HlsPlaylists::withAbsoluteUris(file.bytes, prefix), contentTypeOf(path));
         return;
     }
-    serveFile(path, response, 0);
+    serveFile(path, request, response, 0);
 }
 
-bool MediaRoutes::serveLive(const std::string& name, httplib::Response& response) const
+bool MediaRoutes::serveLive(const std::string& name, const httplib::Request& request, httplib::Response& response) const
 {
     static const std::regex playlist(R"(live/(\d+)/index\.m3u8)");
     static const std::regex segment(R"(live/\d+/(\d+)\.ts)");
@@ -119,7 +148,7 @@ bool MediaRoutes::serveLive(const std::string& name, httplib::Response& response
             response.status = 404;
             return true;
         }
-        serveFile(m_options.folder / "live" / kit::Text::format("seg-%03lld.ts", sequence % loop), response, 0);
+        serveFile(m_options.folder / "live" / kit::Text::format("seg-%03lld.ts", sequence % loop), request, response, 0);
         return true;
     }
     return false;
@@ -133,13 +162,16 @@ int MediaRoutes::liveLoopLength() const
     return count;
 }
 
-void MediaRoutes::serveFile(const std::filesystem::path& path, httplib::Response& response, std::size_t bytesPerSecond) const
+void MediaRoutes::serveFile(const std::filesystem::path& path, const httplib::Request& request, httplib::Response& response,
+    std::size_t bytesPerSecond) const
 {
     auto size = kit::FileStore::fileSize(path);
     if (!size || !std::filesystem::is_regular_file(path)) {
         response.status = 404;
         return;
     }
+    if (!settleRanges(request, response, static_cast<std::size_t>(*size)))
+        return;
     auto gate = m_options.gate;
     // httplib cuts the requested range out of what the provider writes and answers 206 for it.
     response.set_content_provider(static_cast<std::size_t>(*size), contentTypeOf(path),

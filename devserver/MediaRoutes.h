@@ -48,8 +48,9 @@ private:
     {
     }
 
-    void serveFile(const std::filesystem::path& path, httplib::Response& response, std::size_t bytesPerSecond) const;
-    bool serveLive(const std::string& name, httplib::Response& response) const;
+    void serveFile(const std::filesystem::path& path, const httplib::Request& request, httplib::Response& response,
+        std::size_t bytesPerSecond) const;
+    bool serveLive(const std::string& name, const httplib::Request& request, httplib::Response& response) const;
     int liveLoopLength() const;
 
     Options m_options;
