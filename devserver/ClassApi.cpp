@@ -6,14 +6,13 @@ namespace devserver {
 
 void ClassApi::install(ApiDispatcher& dispatcher, const ApiContext& context)
 {
-    auto add = [&](const char* method, kit::Value (*handler)(const ApiContext&, const ApiRequest&)) {
-        dispatcher.add("class", method, [context, handler](const ApiRequest& request) { return handler(context, request); });
-    };
-    add("getClass", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->classes()["Classes"]); });
-    add("getFirstChildType", [](const ApiContext& c, const ApiRequest& r) {
-        return Reply::okList(c.catalogue->classes()["ChildTypes"][r.param("ParentId")]);
+    context.install(dispatcher, "class", {
+        { "getClass", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->classes()["Classes"]); } },
+        { "getFirstChildType", [](const ApiContext& c, const ApiRequest& r) {
+            return Reply::okList(c.catalogue->classes()["ChildTypes"][r.param("ParentId")]);
+        } },
+        { "getVideoList", getVideoList },
     });
-    add("getVideoList", getVideoList);
 }
 
 kit::Value ClassApi::getVideoList(const ApiContext& context, const ApiRequest& request)

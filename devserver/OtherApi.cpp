@@ -6,15 +6,14 @@ namespace devserver {
 
 void OtherApi::install(ApiDispatcher& dispatcher, const ApiContext& context)
 {
-    auto add = [&](const char* method, kit::Value (*handler)(const ApiContext&, const ApiRequest&)) {
-        dispatcher.add("other", method, [context, handler](const ApiRequest& request) { return handler(context, request); });
-    };
-    add("getNotice", [](const ApiContext& c, const ApiRequest&) { return Reply::ok(c.catalogue->home()["Notice"]); });
-    add("getThirdVideoRequest", [](const ApiContext& c, const ApiRequest& r) { return c.chains->thirdVideoRequest(r); });
-    add("parseVideoUrl", [](const ApiContext& c, const ApiRequest& r) { return c.chains->parseVideoUrl(r); });
-    add("getIntersection", getIntersection);
-    // The years travel as "Data" itself, not inside "data".
-    add("getYearList", [](const ApiContext& c, const ApiRequest&) { return Reply::ok(c.catalogue->classes()["Years"]); });
+    context.install(dispatcher, "other", {
+        { "getNotice", [](const ApiContext& c, const ApiRequest&) { return Reply::ok(c.catalogue->home()["Notice"]); } },
+        { "getThirdVideoRequest", [](const ApiContext& c, const ApiRequest& r) { return c.chains->thirdVideoRequest(r); } },
+        { "parseVideoUrl", [](const ApiContext& c, const ApiRequest& r) { return c.chains->parseVideoUrl(r); } },
+        { "getIntersection", getIntersection },
+        // The years travel as "Data" itself, not inside "data".
+        { "getYearList", [](const ApiContext& c, const ApiRequest&) { return Reply::ok(c.catalogue->classes()["Years"]); } },
+    });
 }
 
 kit::Value OtherApi::getIntersection(const ApiContext& context, const ApiRequest& request)

@@ -6,20 +6,19 @@ namespace devserver {
 
 void RecommendApi::install(ApiDispatcher& dispatcher, const ApiContext& context)
 {
-    auto add = [&](const char* method, kit::Value (*handler)(const ApiContext&, const ApiRequest&)) {
-        dispatcher.add("recommend", method, [context, handler](const ApiRequest& request) { return handler(context, request); });
-    };
-    add("getAdList", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->home()["AdList"]); });
-    add("getHomeAd", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->home()["HomeAd"]); });
-    add("getHomeType", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->home()["HomeType"]); });
-    add("getMoreVideo", [](const ApiContext& c, const ApiRequest& r) {
-        return Reply::okList(c.lists->moreVideo(r.param("Type"), kit::Value(r.param("Page")).integerValue()));
-    });
-    add("getVideoDetail", getVideoDetail);
-    add("isCollect", [](const ApiContext& c, const ApiRequest& r) {
-        if (!c.state->isFavourite(r.param("Uid"), r.param("Id")))
-            return Reply::refused("未收藏");
-        return Reply::ok(kit::Dictionary {});
+    context.install(dispatcher, "recommend", {
+        { "getAdList", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->home()["AdList"]); } },
+        { "getHomeAd", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->home()["HomeAd"]); } },
+        { "getHomeType", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->home()["HomeType"]); } },
+        { "getMoreVideo", [](const ApiContext& c, const ApiRequest& r) {
+            return Reply::okList(c.lists->moreVideo(r.param("Type"), kit::Value(r.param("Page")).integerValue()));
+        } },
+        { "getVideoDetail", getVideoDetail },
+        { "isCollect", [](const ApiContext& c, const ApiRequest& r) {
+            if (!c.state->isFavourite(r.param("Uid"), r.param("Id")))
+                return Reply::refused("未收藏");
+            return Reply::ok(kit::Dictionary {});
+        } },
     });
 }
 

@@ -24,21 +24,20 @@ std::int64_t pageOf(const ApiRequest& request) { return kit::Value(request.param
 
 void UserApi::install(ApiDispatcher& dispatcher, const ApiContext& context)
 {
-    auto add = [&](const char* method, kit::Value (*handler)(const ApiContext&, const ApiRequest&)) {
-        dispatcher.add("user", method, [context, handler](const ApiRequest& request) { return handler(context, request); });
-    };
-    add("getUid", getUid);
-    add("suggestSearch", [](const ApiContext& c, const ApiRequest& r) {
-        return Reply::okList(c.lists->suggestions(r.param("Key")));
+    context.install(dispatcher, "user", {
+        { "getUid", getUid },
+        { "suggestSearch", [](const ApiContext& c, const ApiRequest& r) {
+            return Reply::okList(c.lists->suggestions(r.param("Key")));
+        } },
+        { "search", [](const ApiContext& c, const ApiRequest& r) {
+            return Reply::okList(c.lists->search(r.param("Key"), pageOf(r)));
+        } },
+        { "getHotSearch", [](const ApiContext& c, const ApiRequest&) {
+            return Reply::okList(c.catalogue->home()["HotSearch"]);
+        } },
+        { "getCollectedVideo", getCollectedVideo },
+        { "getScoreCollect", getScoreCollect },
     });
-    add("search", [](const ApiContext& c, const ApiRequest& r) {
-        return Reply::okList(c.lists->search(r.param("Key"), pageOf(r)));
-    });
-    add("getHotSearch", [](const ApiContext& c, const ApiRequest&) {
-        return Reply::okList(c.catalogue->home()["HotSearch"]);
-    });
-    add("getCollectedVideo", getCollectedVideo);
-    add("getScoreCollect", getScoreCollect);
 }
 
 kit::Value UserApi::getUid(const ApiContext& context, const ApiRequest& request)

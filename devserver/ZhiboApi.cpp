@@ -7,12 +7,11 @@ namespace devserver {
 
 void ZhiboApi::install(ApiDispatcher& dispatcher, const ApiContext& context)
 {
-    auto add = [&](const char* method, kit::Value (*handler)(const ApiContext&, const ApiRequest&)) {
-        dispatcher.add("zhibo", method, [context, handler](const ApiRequest& request) { return handler(context, request); });
-    };
-    add("getClass", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->live()["Classes"]); });
-    add("getZhiBoList", getZhiBoList);
-    add("getZhiBoDetail", getZhiBoDetail);
+    context.install(dispatcher, "zhibo", {
+        { "getClass", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->live()["Classes"]); } },
+        { "getZhiBoList", getZhiBoList },
+        { "getZhiBoDetail", getZhiBoDetail },
+    });
 }
 
 std::optional<std::string> ZhiboApi::nowProgram(const kit::Value& channel, double now)
