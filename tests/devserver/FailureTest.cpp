@@ -82,7 +82,7 @@ TEST_F(DevServerFailures, HangWaitsUntilReleased)
         status = result ? result->status : -1;
     });
     // The call is logged as it arrives; release it only once it is waiting.
-    while (m_server->requestLog().since(0)["Entries"].count() == 0)
+    for (int i = 0; i < 5000 && m_server->requestLog().since(0)["Entries"].count() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_server->gate().releaseAll();
     caller.join();
