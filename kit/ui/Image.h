@@ -51,9 +51,6 @@ public:
     // Same pixels, name and caps.
     friend bool operator==(const Image& a, const Image& b);
 
-    // Drops the named images kept in memory (tests).
-    static void clearNamedCache();
-
 private:
     struct Pixels;
     std::shared_ptr<const Pixels> m_pixels;
