@@ -39,7 +39,7 @@ TEST(GeometryTest, RectEdgesAndInsets)
     EXPECT_EQ(Rect(10, 10, -4, -6).standardized(), Rect(6, 4, 4, 6));
 }
 
-TEST(GeometryTest, TransformsComposeInThePlatformsOrder)
+TEST(GeometryTest, TransformsApplyTheirNewestStepFirst)
 {
     // A scale put before a translation acts on the point first.
     auto t = AffineTransform::makeTranslation(100, 0).scaled(2, 2);
