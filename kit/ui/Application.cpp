@@ -64,9 +64,10 @@ int Application::run(const RunOptions& options, std::shared_ptr<ApplicationDeleg
         }
         terminate();
     });
-    if (int failure = backend->run())
-        return failure;
-    return m_exitStatus;
+    int failure = backend->run();
+    // The app's pages and views go while the run loop they use is still there.
+    m_delegate.reset();
+    return failure ? failure : m_exitStatus;
 }
 
 void Application::launch(const LaunchOptions& options)
