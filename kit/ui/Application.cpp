@@ -19,8 +19,9 @@ namespace kit {
 
 Application& Application::shared()
 {
-    static Application application;
-    return application;
+    // Never destroyed: what the app still holds at exit is not taken apart after the run loop.
+    static Application* application = new Application;
+    return *application;
 }
 
 Application::RunOptions Application::RunOptions::parse(int argc, const char* const* argv)
