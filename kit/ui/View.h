@@ -195,6 +195,7 @@ private:
     friend class TouchDispatcher;
 
     void attach(std::shared_ptr<View> view, size_t index);
+    void insertNextTo(std::shared_ptr<View> view, const View& sibling, size_t offset);
     void detachFromSuperview();
     void notifyMovedToWindow();
     void notifyTintChanged();

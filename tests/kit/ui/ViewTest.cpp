@@ -201,3 +201,24 @@ TEST_F(ViewTest, SubviewsBuiltInAConstructorBelongToTheirParent)
     EXPECT_EQ(composite->part->superview(), composite);
     EXPECT_TRUE(composite->part->isDescendantOf(*composite));
 }
+
+TEST_F(ViewTest, ViewsHearWhenTheyEnterOrLeaveAWindow)
+{
+    struct Listener : View {
+        std::vector<bool> moves;
+        void didMoveToWindow() override { moves.push_back(window() != nullptr); }
+    };
+    auto window = makeWindow();
+    auto a = View::make(), b = View::make();
+    window->addSubview(a);
+    window->addSubview(b);
+    auto listener = std::make_shared<Listener>();
+    auto parent = View::make();
+    parent->addSubview(listener);
+    a->addSubview(parent);
+    EXPECT_EQ(listener->moves, (std::vector<bool> { true })) << "the whole subtree hears";
+    b->addSubview(parent);
+    EXPECT_EQ(listener->moves, (std::vector<bool> { true })) << "moving inside the window is no news";
+    parent->removeFromSuperview();
+    EXPECT_EQ(listener->moves, (std::vector<bool> { true, false }));
+}
