@@ -212,7 +212,6 @@ protected:
         return total;
     }
 
-    test::TestServer m_server;
     fs::path m_folder;
     std::string m_content { patternBytes(fileSize) };
     std::shared_ptr<FileDownloader> m_downloader;
@@ -220,6 +219,8 @@ protected:
     std::string m_userAgent;
     std::string m_acceptEncoding;
     std::atomic<int> m_stalls { 0 };
+    // Last, so it stops before the members its handlers read are gone.
+    test::TestServer m_server;
 };
 
 TEST_F(FileDownloaderTest, DownloadsIntoThePartialFileAndRenamesItWhenComplete)

@@ -67,8 +67,7 @@ protected:
 
     std::string answerUrl(int status, const std::string& type, const std::string& body)
     {
-        return m_server.url("/answer?status=" + std::to_string(status) + "&type=" + httplib::detail::encode_url(type)
-            + "&body=" + httplib::detail::encode_url(body));
+        return m_server.url("/answer?" + HttpRequest::formEncode({ { "status", std::to_string(status) }, { "type", type }, { "body", body } }));
     }
 
     TestServer m_server;
@@ -211,6 +210,7 @@ TEST_F(HttpClientTest, ConcurrentRequestsEachCompleteOnceOnTheMainThread)
         HttpClient().send(HttpRequest::get(m_server.url("/number/" + std::to_string(i))), [&](const HttpResult& result) {
             allOnMainThread = allOnMainThread && RunLoop::main().isMainThread();
             ++completions[result.response.body];
+            EXPECT_TRUE(result.succeeded()) << result.error->description;
         });
     }
     ASSERT_TRUE(waitFor([&] { return completions.size() == count; }));

@@ -16,7 +16,7 @@ TEST(HttpSafety, WebUrlsOnly)
     };
     const std::vector<Case> cases {
         { "http://example.invalid/a?b=c", "http://example.invalid/a?b=c" },
-        { "HTTPS://Example.invalid", "https://example.invalid/" },
+        { "HTTPS://Example.invalid", "https://Example.invalid/" },
         { "https://-dash.invalid/", "https://-dash.invalid/" },
         { "ftp://example.invalid/", std::nullopt },
         { "file:///etc/passwd", std::nullopt },

@@ -11,8 +11,8 @@ namespace kit::test {
 
 TestServer::TestServer()
 {
-    // Idle connections would keep the server's workers, and so stop(), waiting.
-    m_server.set_keep_alive_timeout(0);
+    // One request per connection: idle kept-alive connections would hold stop() up.
+    m_server.set_keep_alive_max_count(1);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         ++m_requests;
@@ -34,6 +34,9 @@ TestServer::~TestServer()
 void TestServer::start()
 {
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    // stop() does nothing to a server that is not running yet, so wait until it is.
+    while (!m_server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string TestServer::url(const std::string& path) const
