@@ -127,13 +127,9 @@ bool DownloadJob::decide()
     auto& headers = m_head.headers();
     auto range = parseContentRange(headers.value("Content-Range").value_or(""));
     switch (m_head.status()) {
-    case 200: {
+    case 200:
         // The whole file, also when a range was asked for: the partial file starts afresh.
-        if (m_offset > 0 && ::ftruncate(m_file, 0) != 0)
-            return false;
-        m_offset = 0;
-        return accept(Decision::Write, headerNumber(headers, "Content-Length").value_or(-1));
-    }
+        return accept(Decision::Write, headerNumber(headers, "Content-Length").value_or(-1), true);
     case 206: {
         if (!range || range->first != m_offset)
             return restartFromZero();
@@ -151,12 +147,19 @@ bool DownloadJob::decide()
     }
 }
 
-bool DownloadJob::accept(Decision decision, std::int64_t totalBytes)
+bool DownloadJob::accept(Decision decision, std::int64_t totalBytes, bool startAfresh)
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_cancelled)
             return false;
+        if (startAfresh && m_offset > 0) {
+            if (::ftruncate(m_file, 0) != 0) {
+                m_ownError = HttpError::make(HttpError::Code::WriteFailed);
+                return false;
+            }
+            m_offset = 0;
+        }
     }
     m_decision = decision;
     m_report(DownloadEvent::responseHeaders(m_head.headers(), totalBytes));

@@ -50,7 +50,7 @@ private:
     enum class Decision { Undecided, Write, Complete, Restart, Reject };
 
     bool decide();
-    bool accept(Decision decision, std::int64_t totalBytes);
+    bool accept(Decision decision, std::int64_t totalBytes, bool startAfresh = false);
     bool restartFromZero();
     bool writeAll(std::string_view bytes);
     std::optional<HttpError> complete();

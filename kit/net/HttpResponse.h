@@ -18,7 +18,7 @@ struct HttpResponse {
     std::string contentType() const { return headers.value("Content-Type").value_or(""); }
     // Lower-case MIME type without parameters ("text/html").
     std::string mimeType() const;
-    // The charset parameter of the content type; empty when absent.
+    // The charset parameter of the content type, lower-cased; empty when absent.
     std::string charset() const;
 };
 

@@ -1,6 +1,7 @@
 #include "TestServer.h"
 
 #include "kit/base/RunLoop.h"
+#include "kit/base/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ReachabilityMonitor.h"
 
@@ -128,7 +129,8 @@ TEST_F(HttpClientTest, GbkBodyArrivesAsRawBytes)
     ASSERT_TRUE(result.succeeded());
     EXPECT_EQ(result.response.body, gbk);
     EXPECT_EQ(result.response.mimeType(), "text/html");
-    EXPECT_EQ(result.response.charset(), "GBK");
+    EXPECT_EQ(result.response.charset(), "gbk");
+    EXPECT_EQ(Text::decode(result.response.body, result.response.charset()), "你好，世界");
 }
 
 TEST_F(HttpClientTest, NetworkFailuresHavePlainDescriptions)

@@ -1,6 +1,6 @@
 #include "kit/net/HttpRequest.h"
 #include "kit/net/HttpSafety.h"
-#include "kit/net/MediaType.h"
+#include "kit/net/HttpResponse.h"
 #include "kit/net/ResponseHeadReader.h"
 
 #include <gtest/gtest.h>
@@ -51,24 +51,25 @@ TEST(HttpSafety, HeaderNamesAreTokensAndValuesHaveNoLineBreaks)
     EXPECT_EQ(HttpSafety::headerLines(headers), (std::vector<std::string> { "Referer: r", "X-Empty;" }));
 }
 
-TEST(MediaType, TakesApartContentTypes)
+TEST(HttpResponse, TakesTheContentTypeApart)
 {
     struct Case {
-        std::string text;
+        std::string contentType;
         std::string mimeType;
         std::string charset;
     };
     const std::vector<Case> cases {
         { "text/html", "text/html", "" },
-        { " Text/HTML ; Charset=GBK", "text/html", "GBK" },
+        { " Text/HTML ; Charset=GBK", "text/html", "gbk" },
         { "text/plain; format=flowed; charset=\"utf-8\"", "text/plain", "utf-8" },
         { "text/plain;;charset", "text/plain", "" },
         { "", "", "" },
     };
     for (auto& testCase : cases) {
-        auto type = MediaType::parse(testCase.text);
-        EXPECT_EQ(type.mimeType(), testCase.mimeType) << testCase.text;
-        EXPECT_EQ(type.charset(), testCase.charset) << testCase.text;
+        HttpResponse response;
+        response.headers.add("content-type", testCase.contentType);
+        EXPECT_EQ(response.mimeType(), testCase.mimeType) << testCase.contentType;
+        EXPECT_EQ(response.charset(), testCase.charset) << testCase.contentType;
     }
 }
 
