@@ -65,6 +65,8 @@ protected:
     void SetUp() override
     {
         ApiTestHome::SetUp();
+        // The test's thread is the app's main thread, whichever thread reaches the loop first.
+        kit::RunLoop::main().bindToCurrentThread();
         ASSERT_TRUE(kit::Settings::shared().set("apiBaseUrl", m_server.baseUrl()));
     }
 
@@ -179,8 +181,7 @@ TEST_F(KSBNetInterfaceTest, FormEscapesAllButUnreservedSlashAndQuestionMark)
     EXPECT_NE(body.find("Uid=u%201"), std::string::npos) << body;
     EXPECT_EQ(std::count(body.begin(), body.end(), '&'), 10) << "eleven pairs: " << body;
     EXPECT_EQ(log.front().method, "POST");
-    EXPECT_EQ(httplib::detail::get_header_value(log.front().headers, "Content-Type", "", 0),
-        std::string("application/x-www-form-urlencoded"));
+    EXPECT_EQ(log.front().header("Content-Type"), "application/x-www-form-urlencoded");
 }
 
 TEST_F(KSBNetInterfaceTest, PageFetchOutcomes)
@@ -236,7 +237,7 @@ TEST_F(KSBNetInterfaceTest, PageFetchSendsTheServersHeadersThatAreSafe)
     const auto log = m_server.log();
     ASSERT_EQ(log.size(), 2u);
     const httplib::Headers& sent = log[0].headers;
-    EXPECT_EQ(httplib::detail::get_header_value(sent, "Referer", "", 0), std::string("http://site.test/"));
+    EXPECT_EQ(log[0].header("Referer"), "http://site.test/");
     EXPECT_FALSE(sent.count("X-Count"));
     EXPECT_FALSE(sent.count("Bad Name"));
     EXPECT_FALSE(sent.count("X-Smuggle"));
@@ -249,7 +250,9 @@ TEST_F(KSBNetInterfaceTest, PageFetchSendsTheServersHeadersThatAreSafe)
 TEST_F(KSBNetInterfaceTest, CompletionsRunOnceOnTheMainThread)
 {
     LocalApiServer silent;
-    silent.setReply({ .hang = true });
+    LocalApiServer::Reply never;
+    never.hang = true;
+    silent.setReply(never);
     m_server.setReply({ 200, "text/plain", encryptedReply(R"({"IsPost":1})") });
     const std::string answering = m_server.baseUrl();
     const std::string refusing = "http://127.0.0.1:" + std::to_string(unusedPort());

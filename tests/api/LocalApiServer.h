@@ -25,11 +25,22 @@ public:
         std::string body;
         httplib::Headers headers;
         httplib::Params form;
+
+        // The first value of a request header (names compare without case); empty when absent.
+        std::string header(const std::string& name) const
+        {
+            auto found = headers.find(name);
+            return found == headers.end() ? std::string() : found->second;
+        }
     };
 
     LocalApiServer()
     {
         auto answer = [this](const httplib::Request& request, httplib::Response& response) { respond(request, response); };
+        // One request per connection and threads enough for every request a test keeps open, so
+        // no request waits for another's connection to go idle.
+        m_server.set_keep_alive_max_count(1);
+        m_server.new_task_queue = [] { return new httplib::ThreadPool(32); };
         m_server.Post(R"(/API/.*)", answer);
         m_server.Get(R"(/.*)", answer);
         m_port = m_server.bind_to_any_port("127.0.0.1");
