@@ -38,6 +38,8 @@ public:
 
 protected:
     void didMoveToWindow() override;
+    // The banner keeps its touches from the views under it.
+    void touchBegan(const Touch&) override { }
     void touchEnded(const Touch&) override { sendEvent(Event::Clicked); }
 
 private:
