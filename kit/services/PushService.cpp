@@ -80,7 +80,7 @@ void PushService::deliverRemoteNotification(Value userInfo)
 void PushService::deliverMessage(Value userInfo)
 {
     RunLoop::main().post([userInfo = std::move(userInfo)] {
-        NotificationCenter::defaultCenter().post(std::string(kMessageNotification), &PushService::shared(), {}, userInfo);
+        NotificationCenter::defaultCenter().post(kMessageNotification, &PushService::shared(), {}, userInfo);
     });
 }
 

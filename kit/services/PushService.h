@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <optional>
-#include <string_view>
 
 namespace kit {
 
@@ -26,7 +25,7 @@ public:
 
     enum class Types : unsigned { None = 0, Badge = 1 << 0, Sound = 1 << 1, Alert = 1 << 2 };
 
-    static constexpr std::string_view kMessageNotification = "kit.PushService.didReceiveMessage";
+    static constexpr const char* kMessageNotification = "kit.PushService.didReceiveMessage";
     static constexpr double kSpoolPollInterval = 0.5;
 
     // Asks for the given kinds of notification; the device token reaches the application delegate

@@ -18,7 +18,7 @@ class RecordingDelegate : public kit::ApplicationDelegate, public kit::RemoteNot
 public:
     RecordingDelegate()
     {
-        m_observation = kit::NotificationCenter::defaultCenter().addObserver(std::string(kit::PushService::kMessageNotification),
+        m_observation = kit::NotificationCenter::defaultCenter().addObserver(kit::PushService::kMessageNotification,
             &kit::PushService::shared(), [this](const kit::Notification& notification) {
                 EXPECT_TRUE(kit::RunLoop::main().isMainThread());
                 arrivals.push_back("message " + kit::Json::write(notification.userInfo));
