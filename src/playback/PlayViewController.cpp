@@ -1,0 +1,278 @@
+#include "src/playback/PlayViewController.h"
+
+#include "kit/base/AppFolders.h"
+#include "kit/base/Timer.h"
+#include "kit/media/MediaPlayer.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TableView.h"
+#include "src/api/KSBNetInterface.h"
+#include "src/store/FileManage.h"
+#include "src/store/KSBHistoryRecord.h"
+#include "src/store/KSBsharedManger.h"
+#include "src/playback/KSBplayVideoView.h"
+#include "src/widgets/KSBSengmentedControl.h"
+
+namespace {
+
+constexpr double kTickInterval = 1.0 / 3;
+
+std::filesystem::path historyFilePath()
+{
+    return kit::AppFolders::caches() / KSBHistoryRecord::fileName;
+}
+
+// The 1-based episode number of a history record's "whichNum"; anything that is not a number of at
+// least 1 counts as the first episode.
+std::int64_t episodeNumberOf(const kit::Value& whichNum)
+{
+    std::int64_t number = whichNum.integerValue();
+    return number >= 1 ? number : 1;
+}
+
+} // namespace
+
+std::shared_ptr<PlayViewController> PlayViewController::make()
+{
+    return std::make_shared<PlayViewController>();
+}
+
+PlayViewController::PlayViewController()
+    : m_model(std::make_shared<KSBVideoInfoModel>())
+{
+}
+
+PlayViewController::~PlayViewController()
+{
+    if (m_timer)
+        m_timer->invalidate();
+}
+
+std::shared_ptr<PlayViewController> PlayViewController::self()
+{
+    return std::static_pointer_cast<PlayViewController>(shared_from_this());
+}
+
+void PlayViewController::viewDidLoad()
+{
+    registerInBackSlot();
+    m_timingNumber = 0;
+    m_historyRecord = "1";
+    // Every opener that names an episode sets the segment position from it, the offline pages
+    // included, so that "next" goes on from the episode given.
+    std::optional<std::int64_t> given;
+    if (m_isFromOffLine || m_notFinishLoad)
+        given = m_currentLoadNumber;
+    else if (m_isFromRecent)
+        given = m_currentRecentNumber;
+    if (given)
+        setPlayingPosition(*given);
+    m_playStartTime = true;
+    KSBBaseViewController::viewDidLoad();
+    m_isadviewShow = true;
+    subViewS();
+    checkIsCollected();
+    setDataVoieoDetail();
+    if (m_isFromOffLine)
+        letViewFullFromOffLine();
+    *m_haveCacheArray = readCacheFileFromId(m_model->movieId());
+}
+
+void PlayViewController::setPlayingPosition(std::int64_t episode)
+{
+    m_historyRecord = std::to_string(episode + 1);
+    m_rowInSengment = episode % KSBEpisodeSegmentSize;
+    m_playInSengment = m_selectIndex = episode / KSBEpisodeSegmentSize;
+}
+
+void PlayViewController::setModel(std::shared_ptr<KSBVideoInfoModel> model)
+{
+    m_model = model ? std::move(model) : std::make_shared<KSBVideoInfoModel>();
+}
+
+void PlayViewController::setDataVoieoDetail()
+{
+    std::weak_ptr<PlayViewController> weakPage = self();
+    KSBNetInterface::startInterface().getVoideoDetailWithUid(KSBsharedManger::startManger().Uid(),
+        m_model->movieId().decimalText(), m_model->ThirdType().decimalText(), "1",
+        [weakPage](bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
+            auto page = weakPage.lock();
+            if (!page)
+                return;
+            if (isSuccess)
+                page->takeDetailReply(reply);
+            else if (page->m_isFromOffLine)
+                page->startPlayVoieo(page->m_currentLoadNumber, 0);
+        });
+}
+
+void PlayViewController::takeDetailReply(const kit::Value& reply)
+{
+    if (!m_dataResult)
+        m_dataResult = std::make_shared<KSBVideoDetailModel>();
+    const kit::Value& data = reply["Data"];
+    if (!data.isDictionary()) {
+        showError("该影片已被删除");
+        return;
+    }
+    m_dataResult->setDataVideoDetail(data);
+    m_dataResult->setVideoExtra(reply["Extra"]);
+    if (const auto& episodes = m_dataResult->VideoDetailList())
+        m_urlArray.insert(m_urlArray.end(), episodes->begin(), episodes->end());
+    // A detail without episodes gets no list; only a downloaded episode still plays, from its file.
+    if (m_urlArray.empty()) {
+        if (m_isFromOffLine)
+            startPlayVoieo(m_currentLoadNumber, 0);
+        return;
+    }
+    resultReload(m_urlArray);
+    startPlayVoieo(chooseFirstEpisode(), 0);
+}
+
+std::int64_t PlayViewController::chooseFirstEpisode()
+{
+    if (m_isFromOffLine)
+        return m_currentLoadNumber;
+    if (m_notFinishLoad || m_isFromRecent) {
+        moveSegmentControlTo(m_selectIndex);
+        return m_notFinishLoad ? m_currentLoadNumber : m_currentRecentNumber;
+    }
+    kit::Array last = FileManage::findTheLast(m_model->movieId().decimalText(), historyFilePath());
+    std::int64_t episode = episodeNumberOf(last.empty() ? kit::Value() : last[0]) - 1;
+    setPlayingPosition(episode);
+    moveSegmentControlTo(m_selectIndex);
+    return episode;
+}
+
+void PlayViewController::moveSegmentControlTo(std::int64_t segment)
+{
+    // The control refuses an index it does not have with an alert of its own; a position from a
+    // stale record must not reach it.
+    if (m_sengment2 && segment >= 0 && segment < m_sengmentNum)
+        m_sengment2->changeSegmentedControlWithIndex(static_cast<int>(segment));
+}
+
+void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideoView& view, kit::MediaPlayer& player)
+{
+    view.stopLoadingVideo();
+    m_playInSourceNum = 0;
+    view.prompt()->setHidden(true);
+    m_isTimer = true;
+    m_timeNumber = player.duration();
+    view.totalTime()->setText(timeFormatted(m_timeNumber / 1000));
+
+    if (m_timer)
+        m_timer->invalidate();
+    std::weak_ptr<PlayViewController> weakPage = self();
+    m_timer = kit::Timer::schedule(kTickInterval, true, [weakPage](kit::Timer& timer) {
+        if (auto page = weakPage.lock())
+            page->syncUIStatus();
+        else
+            timer.invalidate();
+    });
+
+    std::int64_t position = 0;
+    if (m_playStartTime) {
+        position = m_recentTimeNumber != 0 ? m_recentTimeNumber : historyPositionOfPlayingEpisode();
+        m_playStartTime = false;
+    } else {
+        position = m_currentTimeNumber;
+        m_currentTimeNumber = 0;
+    }
+    player.seekTo(position);
+
+    if (m_isadviewShow) {
+        AdviewInstertView();
+        m_isadviewShow = false;
+    }
+    m_playError = false;
+    player.start();
+}
+
+std::int64_t PlayViewController::historyPositionOfPlayingEpisode() const
+{
+    kit::Array last = FileManage::findTheLast(m_model->movieId().decimalText(), historyFilePath());
+    if (last.size() < 2)
+        return 0;
+    // The newest record of the video may be of another episode: its position says nothing here.
+    if (episodeNumberOf(last[0]) != episodeNumberOf(kit::Value(m_historyRecord)))
+        return 0;
+    return static_cast<std::int64_t>(static_cast<float>(last[1].doubleValue()));
+}
+
+void PlayViewController::KSBplayVideoViewWithmediaPlayerError(KSBplayVideoView&, kit::MediaPlayer& player, const std::string&)
+{
+    m_playError = true;
+    player.reset();
+    startPlayVoieo(m_movieNumq, m_playInSourceNum + 1);
+}
+
+void PlayViewController::KSBplayVideoViewWithmediaPlayerPlaybackComplete(KSBplayVideoView&, kit::MediaPlayer&)
+{
+    playNextEpisode();
+}
+
+void PlayViewController::KSBplayVideoViewWithnextClick(KSBplayVideoView&, kit::Button&)
+{
+    playNextEpisode();
+}
+
+void PlayViewController::playNextEpisode()
+{
+    const auto count = static_cast<std::int64_t>(m_urlArray.size());
+    if (m_playInSengment < m_sengmentNum - 1) {
+        if (m_rowInSengment > KSBEpisodeSegmentSize - 2) {
+            m_playInSengment += 1;
+            m_selectIndex = m_playInSengment;
+            moveSegmentControlTo(m_selectIndex);
+            m_rowInSengment = 0;
+        } else {
+            m_rowInSengment += 1;
+        }
+    } else if (m_playInSengment * KSBEpisodeSegmentSize + m_rowInSengment + 1 == count) {
+        m_selectIndex = m_playInSengment = m_rowInSengment = 0;
+        if (auto player = m_playView->myMedia())
+            player->pause();
+        m_playView->stopLoadingVideo();
+        return;
+    } else {
+        m_rowInSengment += 1;
+    }
+
+    if (m_isFromOffLine || m_notFinishLoad)
+        m_currentLoadNumber += 1;
+    else if (m_isFromRecent)
+        m_currentRecentNumber += 1;
+    m_historyRecord = std::to_string(kit::Value(m_historyRecord).integerValue() + 1);
+    m_currentTimeNumber = 0;
+    if (auto player = m_playView->myMedia()) {
+        player->pause();
+        m_playView->stopLoadingVideo();
+        player->reset();
+    }
+    startPlayVoieo(m_playInSengment * KSBEpisodeSegmentSize + m_rowInSengment, 0);
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+void PlayViewController::KSBplayVideoViewWithmediaPlayerSetupPlayerPreference(KSBplayVideoView& view, kit::MediaPlayer&)
+{
+    view.showLoadingVideo();
+}
+
+void PlayViewController::KSBplayVideoViewWithmediaPlayerBufferingStart(KSBplayVideoView& view, kit::MediaPlayer& player)
+{
+    player.pause();
+    view.showLoadingProVideoView();
+}
+
+void PlayViewController::KSBplayVideoViewWithmediaPlayerBufferingUpdate(KSBplayVideoView& view, kit::MediaPlayer& player, int)
+{
+    view.setprogressf(player.bufferProgress() / 100.0);
+}
+
+void PlayViewController::KSBplayVideoViewWithmediaPlayerBufferingEnd(KSBplayVideoView& view, kit::MediaPlayer& player)
+{
+    player.start();
+    view.stopLoadingVideo();
+    view.stopLoadingProVideoView();
+}

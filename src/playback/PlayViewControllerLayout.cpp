@@ -1,0 +1,513 @@
+// The play page's views: the portrait skeleton, the layout the detail brings, the episode lists
+// and their choices, and the turns between portrait and full-screen landscape.
+
+#include "src/playback/PlayViewController.h"
+
+#include "kit/base/Settings.h"
+#include "kit/media/MediaPlayer.h"
+#include "kit/services/AdBannerView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TableView.h"
+#include "src/playback/IntroductionTextView.h"
+#include "src/playback/KSBListVideoView.h"
+#include "src/playback/KSBMultipleChoiceView.h"
+#include "src/playback/KSBplayVideoView.h"
+#include "src/playback/PlaybackColors.h"
+#include "src/playback/VarietyTableViewCell.h"
+#include "src/playback/seriesTableViewCell.h"
+#include "src/store/AppDefaults.h"
+#include "src/widgets/KSBSengmentedControl.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTitleLabelTag = 87;
+constexpr int kBarSeparatorTag = 88;
+constexpr int kSwitchSeparatorTag = 89;
+constexpr int kFavouriteTag = 999;
+constexpr double kBarHeight = 75;
+constexpr double kSeparatorHeight = 5;
+constexpr double kBannerHeight = 45;
+constexpr double kVarietyRowHeight = 44;
+constexpr int kButtonsPerRow = 5;
+// The ad service's banner kind and placement for the play page's banners.
+constexpr int kBannerAdType = 1;
+constexpr int kBannerPosition = 128;
+const char* const kVarietyCategory = "综艺";
+
+kit::Color separatorGrey() { return kit::Color::rgb(222, 222, 222); }
+kit::Color labelGrey() { return kit::Color::rgb(200, 200, 200); }
+
+kit::Rect screenBounds() { return kit::Screen::main().bounds(); }
+
+double maxX(const kit::Rect& rect) { return rect.origin.x + rect.size.width; }
+double maxY(const kit::Rect& rect) { return rect.origin.y + rect.size.height; }
+
+std::vector<kit::Color> switchColors()
+{
+    return { PlaybackColors::pageGrey(), PlaybackColors::pageGrey(), PlaybackColors::teal(), PlaybackColors::teal() };
+}
+
+std::shared_ptr<kit::Button> makeBarButton(const kit::Rect& frame, const char* title, const char* image)
+{
+    auto button = kit::Button::make(kit::Button::Type::Custom, frame);
+    button->setTitle(title);
+    button->setTitleColor(labelGrey());
+    button->setImage(kit::Image::named(image));
+    button->titleLabel()->setFont(kit::Font::system(12));
+    return button;
+}
+
+std::int64_t segmentCount(std::size_t episodes)
+{
+    const auto size = static_cast<std::size_t>(PlayViewController::KSBEpisodeSegmentSize);
+    return static_cast<std::int64_t>((episodes + size - 1) / size);
+}
+
+} // namespace
+
+void PlayViewController::subViewS()
+{
+    const kit::Rect screen = screenBounds();
+    const double width = screen.size.width;
+    const double height = screen.size.height;
+    auto page = self();
+    auto root = view();
+    m_isTimer = false;
+
+    m_playView = KSBplayVideoView::make({ 0, 0, width, height * 2 / 5 });
+    m_playView->setBackgroundColor(kit::Color::blackColor());
+    m_playView->name()->setText(m_model->Name().stringValue());
+    m_playView->setDelegate(std::weak_ptr<KSBplayVideoViewDelegate>(page));
+    root->addSubview(m_playView);
+
+    m_threeBtnView = kit::View::make({ 0, maxY(m_playView->frame()), width, kBarHeight });
+    m_threeBtnView->setBackgroundColor(PlaybackColors::pageGrey());
+    root->addSubview(m_threeBtnView);
+    const double barBottom = maxY(m_threeBtnView->frame());
+
+    auto barSeparator = kit::View::make({ 0, barBottom, width, kSeparatorHeight });
+    barSeparator->setBackgroundColor(separatorGrey());
+    barSeparator->setTag(kBarSeparatorTag);
+    root->addSubview(barSeparator);
+
+    m_titleLabel = kit::Label::make({ 13, 5, width - 26, 30 });
+    m_titleLabel->setTag(kTitleLabelTag);
+    m_titleLabel->setFont(kit::Font::system(16));
+    m_threeBtnView->addSubview(m_titleLabel);
+
+    std::weak_ptr<PlayViewController> weakPage = page;
+    m_collectionBtn = makeBarButton({ 10, maxY(m_titleLabel->frame()) + 8, 60, 22 }, "收藏", "影片-底部收藏");
+    m_collectionBtn->setTag(kFavouriteTag);
+    m_collectionBtn->addAction(kit::ControlEvent::TouchUpInside, [weakPage](kit::Control& sender) {
+        if (auto page = weakPage.lock())
+            page->collctionClick(static_cast<kit::Button&>(sender));
+    });
+    m_threeBtnView->addSubview(m_collectionBtn);
+
+    if (AppDefaults::isDownloadEnabled()) {
+        const kit::Rect favourite = m_collectionBtn->frame();
+        m_cacheBtn = makeBarButton({ maxX(favourite) + 20, favourite.origin.y, 60, 22 }, "缓存", "影片-底部缓存");
+        m_cacheBtn->addAction(kit::ControlEvent::TouchUpInside, [weakPage](kit::Control& sender) {
+            if (auto page = weakPage.lock())
+                page->cacheClick(static_cast<kit::Button&>(sender));
+        });
+        m_threeBtnView->addSubview(m_cacheBtn);
+    }
+
+    // Until the detail arrives the switch has no delegate: a touch changes only its look.
+    m_sengment = makeSwitch({ "选集", "简介" }, false);
+    root->addSubview(m_sengment);
+
+    auto switchSeparator = kit::View::make({ 0, maxY(m_sengment->frame()), width, kSeparatorHeight });
+    switchSeparator->setBackgroundColor(separatorGrey());
+    switchSeparator->setTag(kSwitchSeparatorTag);
+    root->addSubview(switchSeparator);
+
+    // As tall as the screen below the switch, so it ends below the screen by the separator's height.
+    m_changeView = kit::View::make({ 0, maxY(switchSeparator->frame()), width, height - maxY(m_sengment->frame()) });
+    m_changeView->setBackgroundColor(PlaybackColors::pageGrey());
+    root->addSubview(m_changeView);
+
+    installRotationHandler();
+}
+
+std::shared_ptr<KSBSengmentedControl> PlayViewController::makeSwitch(const std::vector<std::string>& titles, bool withDelegate)
+{
+    std::weak_ptr<KSBSengmentedControlDelegate> delegate;
+    if (withDelegate)
+        delegate = std::static_pointer_cast<KSBSengmentedControlDelegate>(self());
+    return KSBSengmentedControl::make(0, maxY(m_threeBtnView->frame()) + kSeparatorHeight, screenBounds().size.width,
+        titles, 14, true, 60, switchColors(), delegate);
+}
+
+void PlayViewController::resultReload(const EpisodeList& episodes)
+{
+    if (episodes.empty())
+        return;
+    auto page = self();
+    m_isVariety = varietyTest();
+    m_playView->setIsMultiset(episodes.size() >= 2);
+    m_sengmentUrlArray.clear();
+
+    const kit::Value& firstName = episodes.front()->Name();
+    m_titleLabel->setText(stringIsNullOrEmpty(firstName) ? m_model->Name().stringValue() : firstName.stringValue());
+
+    const bool hasIntroduction = !stringIsNullOrEmpty(m_dataResult->Introduction());
+    m_sengment->removeFromSuperview();
+    m_sengment = hasIntroduction ? makeSwitch({ "选集", "简介" }, true) : makeSwitch({ "选集" }, true);
+    view()->addSubview(m_sengment);
+
+    const kit::Rect area = m_changeView->bounds();
+    m_tableView = kit::TableView::make({ 0, 0, area.size.width, area.size.height - kBannerHeight });
+    m_tableView->setBackgroundColor(PlaybackColors::pageGrey());
+
+    m_adView = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType,
+        std::weak_ptr<kit::AdBannerDelegate>(page), kBannerPosition);
+    m_adView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(page));
+    m_adView->setFrame({ 0, maxY(m_tableView->frame()), area.size.width, kBannerHeight });
+    m_changeView->addSubview(m_adView);
+
+    if (episodes.size() == 1)
+        buildSingleEpisodeHeader(*episodes.front());
+    else
+        buildSegments(episodes.size());
+
+    m_tableView->setDataSource(std::weak_ptr<kit::TableViewDataSource>(page));
+    m_tableView->setDelegate(std::weak_ptr<kit::TableViewDelegate>(page));
+    m_changeView->addSubview(m_tableView);
+
+    if (hasIntroduction) {
+        m_introduceTextView = IntroductionTextView::make({ 0, 0, area.size.width, area.size.height });
+        m_introduceTextView->setText(m_dataResult->Introduction().stringValue());
+        m_introduceTextView->setHidden(true);
+        m_changeView->addSubview(m_introduceTextView);
+    }
+    m_changeView->setBackgroundColor(PlaybackColors::pageGrey());
+    m_tableView->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
+
+    // A downloaded episode plays in landscape only: the switch shrinks out of sight.
+    if (m_isFromOffLine)
+        m_sengment->setFrame({ 0, maxY(m_threeBtnView->frame()) + kSeparatorHeight, 0.1, 0.1 });
+}
+
+void PlayViewController::buildSingleEpisodeHeader(const Episode& episode)
+{
+    const double width = screenBounds().size.width;
+    auto header = kit::View::make({ 0, 0, width, 60 });
+    header->setBackgroundColor(PlaybackColors::pageGrey());
+    auto button = kit::Button::make(kit::Button::Type::System, { 20, 10, width - 40, 40 });
+    button->setBackgroundColor(PlaybackColors::teal());
+    button->layer().setCornerRadius(2);
+    button->setClipsToBounds(true);
+    button->setTitle(episode.Name().stringValue());
+    button->setTitleColor(kit::Color::whiteColor());
+    header->addSubview(button);
+    m_tableView->setTableHeaderView(header);
+}
+
+void PlayViewController::buildSegments(std::size_t count)
+{
+    const std::int64_t size = KSBEpisodeSegmentSize;
+    m_sengmentNum = segmentCount(count);
+    std::vector<std::string> titles;
+    for (std::int64_t segment = 0; segment < m_sengmentNum; ++segment) {
+        const std::int64_t last = segment + 1 < m_sengmentNum ? segment * size + size : static_cast<std::int64_t>(count);
+        titles.push_back(std::to_string(segment * size + 1) + "~" + std::to_string(last));
+    }
+    fillSegment(0);
+    m_sengment2 = KSBSengmentedControl::make(0, 0, screenBounds().size.width, titles, 14, false, 60, switchColors(),
+        std::static_pointer_cast<KSBSengmentedControlDelegate>(self()));
+    if (!m_isVariety && count > static_cast<std::size_t>(size))
+        m_tableView->setTableHeaderView(m_sengment2);
+}
+
+void PlayViewController::fillSegment(std::int64_t segment)
+{
+    const auto count = static_cast<std::int64_t>(m_urlArray.size());
+    const std::int64_t first = std::clamp<std::int64_t>(segment * KSBEpisodeSegmentSize, 0, count);
+    const std::int64_t end = std::min(first + KSBEpisodeSegmentSize, count);
+    m_sengmentUrlArray.assign(m_urlArray.begin() + first, m_urlArray.begin() + end);
+}
+
+kit::Value PlayViewController::ParentD(const kit::Value& category)
+{
+    const kit::Value* current = &category;
+    // A "Parent" that is not a dictionary ends the climb where it stands.
+    while ((*current)["Parent"].isDictionary())
+        current = &(*current)["Parent"];
+    return *current;
+}
+
+bool PlayViewController::varietyTest() const
+{
+    const auto& category = m_model->VideoType();
+    if (!category)
+        return false;
+    if (category->Parent().isDictionary())
+        return ParentD(category->Parent())["Name"].stringValue() == kVarietyCategory;
+    return category->Name().stringValue() == kVarietyCategory;
+}
+
+int PlayViewController::numberOfRowsInSection(kit::TableView&, int)
+{
+    if (m_urlArray.size() < 2)
+        return 0;
+    if (m_isVariety)
+        return static_cast<int>(m_urlArray.size());
+    return static_cast<int>((m_sengmentUrlArray.size() + kButtonsPerRow - 1) / kButtonsPerRow);
+}
+
+std::optional<double> PlayViewController::heightForRow(kit::TableView&, const kit::IndexPath&)
+{
+    return m_isVariety ? kVarietyRowHeight : (screenBounds().size.width - 10) / 10 + 3;
+}
+
+std::optional<double> PlayViewController::heightForHeaderInSection(kit::TableView&, int) { return 0.1; }
+
+std::optional<double> PlayViewController::heightForFooterInSection(kit::TableView&, int) { return 0.1; }
+
+std::shared_ptr<kit::TableViewCell> PlayViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+{
+    const int row = indexPath.row;
+    if (m_isVariety) {
+        auto cell = std::dynamic_pointer_cast<VarietyTableViewCell>(table.dequeueReusableCell(VarietyTableViewCell::kReuseIdentifier));
+        if (!cell)
+            cell = VarietyTableViewCell::make();
+        cell->setSelectionStyle(kit::TableViewCell::SelectionStyle::None);
+        if (row < 0 || static_cast<std::size_t>(row) >= m_urlArray.size())
+            return cell;
+        const auto& episode = *m_urlArray[static_cast<std::size_t>(row)];
+        cell->name()->setText(episode.Tag().decimalText() + episode.Introduction().decimalText());
+        const bool playing = kit::Value(m_historyRecord).integerValue() - 1 == row;
+        cell->name()->setBackgroundColor(playing ? PlaybackColors::teal() : kit::Color::whiteColor());
+        return cell;
+    }
+
+    auto cell = std::dynamic_pointer_cast<seriesTableViewCell>(table.dequeueReusableCell(seriesTableViewCell::kReuseIdentifier));
+    if (!cell)
+        cell = seriesTableViewCell::make();
+    cell->setDelegate(std::static_pointer_cast<seriesTableViewCellDelegate>(self()));
+    cell->setSelectionStyle(kit::TableViewCell::SelectionStyle::None);
+    const auto count = static_cast<int>(m_sengmentUrlArray.size());
+    for (int i = row * kButtonsPerRow; i < row * kButtonsPerRow + kButtonsPerRow && i < count; ++i)
+        cell->setbtnTitle(m_sengmentUrlArray[static_cast<std::size_t>(i)]->Tag().decimalText(), i % kButtonsPerRow + 1);
+    const bool lastRow = (row + 1) * kButtonsPerRow >= count;
+    if (lastRow && count % kButtonsPerRow != 0)
+        cell->setCellNumber(count % kButtonsPerRow);
+    if (m_playInSengment == m_selectIndex && m_rowInSengment / kButtonsPerRow == row)
+        cell->setbtnBackgrund(static_cast<int>(m_rowInSengment % kButtonsPerRow) + 1);
+    return cell;
+}
+
+void PlayViewController::didSelectRow(kit::TableView&, const kit::IndexPath& indexPath)
+{
+    // Numbered rows answer through their buttons; a variety row plays its episode and leaves the
+    // segment position as it was.
+    if (m_isVariety)
+        chooseEpisode(indexPath.row);
+}
+
+void PlayViewController::seriesTableViewBtnDelegate(seriesTableViewCell& cell, int index)
+{
+    auto indexPath = m_tableView ? m_tableView->indexPathForCell(cell) : std::nullopt;
+    if (!indexPath)
+        return;
+    const std::int64_t row = indexPath->row;
+    m_playInSengment = m_selectIndex;
+    m_rowInSengment = row * kButtonsPerRow + index;
+    chooseEpisode(m_selectIndex * KSBEpisodeSegmentSize + m_rowInSengment);
+}
+
+void PlayViewController::KSBListVideo(KSBListVideoView&, const kit::IndexPath& indexPath)
+{
+    const std::int64_t index = indexPath.row;
+    if (m_isFromOffLine)
+        m_currentLoadNumber = index;
+    if (m_isFromRecent)
+        m_currentRecentNumber = index;
+    m_playInSengment = index / KSBEpisodeSegmentSize;
+    m_rowInSengment = index % KSBEpisodeSegmentSize;
+    moveSegmentControlTo(m_playInSengment);
+    chooseEpisode(index);
+}
+
+void PlayViewController::chooseEpisode(std::int64_t index)
+{
+    m_historyRecord = std::to_string(index + 1);
+    // The position kept at a resign belongs to the episode that was playing.
+    m_currentTimeNumber = 0;
+    m_playView->stopLoadingVideo();
+    if (auto player = m_playView->myMedia(); player && player->isPlaying())
+        player->reset();
+    if (m_tableView)
+        m_tableView->reloadData();
+    startPlayVoieo(index, 0);
+}
+
+void PlayViewController::hySegmentedControlSelectAtIndex(int index, KSBSengmentedControl& control)
+{
+    if (&control == m_sengment2.get()) {
+        m_selectIndex = index;
+        fillSegment(index);
+        if (m_tableView)
+            m_tableView->reloadData();
+        return;
+    }
+    if (&control != m_sengment.get() || !m_tableView)
+        return;
+    const bool showList = index == 0;
+    if (!showList && !m_introduceTextView)
+        return;
+    m_tableView->setHidden(!showList);
+    m_adView->setHidden(!showList);
+    if (m_introduceTextView)
+        m_introduceTextView->setHidden(showList);
+}
+
+kit::OrientationMask PlayViewController::supportedInterfaceOrientations() const
+{
+    return m_isFromOffLine ? kit::OrientationMask::LandscapeRight : kit::OrientationMask::All;
+}
+
+void PlayViewController::willAnimateRotationTo(kit::InterfaceOrientation orientation, double duration)
+{
+    KSBBaseViewController::willAnimateRotationTo(orientation, duration);
+    rotationBody(orientation);
+}
+
+void PlayViewController::rotationBody(kit::InterfaceOrientation orientation)
+{
+    if (!m_playView)
+        return;
+    if (kit::isLandscape(orientation)) {
+        // The download picker goes at once, without a request.
+        if (m_multipleChoiceView)
+            m_multipleChoiceView->removeFromSuperview();
+        PortraitToLandscape();
+    } else {
+        layOutPortrait();
+    }
+    if (m_list)
+        m_list->removeListHorizontalView();
+}
+
+void PlayViewController::layOutPortrait()
+{
+    const kit::Rect screen = screenBounds();
+    m_playView->btnFullScreen()->setImage(kit::Image::named("影片-全屏播放"));
+    kit::Application::shared().setStatusBarHidden(false);
+    m_playView->setFrame({ 0, 0, screen.size.width, screen.size.height * 2 / 5 });
+    setPortraitExtrasHidden(false);
+    m_playView->PortraitView();
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+void PlayViewController::setPortraitExtrasHidden(bool hidden)
+{
+    auto root = view();
+    const std::shared_ptr<kit::View> extras[] = { m_sengment, m_changeView, m_threeBtnView,
+        root->viewWithTag(kBarSeparatorTag), root->viewWithTag(kSwitchSeparatorTag) };
+    for (const auto& extra : extras)
+        if (extra)
+            extra->setHidden(hidden);
+}
+
+void PlayViewController::PortraitToLandscape()
+{
+    if (!m_playView)
+        return;
+    const kit::Rect screen = screenBounds();
+    const bool audible = kit::Application::shared().volume() > 0;
+    m_playView->btnFullScreen()->setImage(kit::Image::named(audible ? "全屏播放-有声" : "全屏播放-静音"));
+    kit::Application::shared().setStatusBarHidden(m_playView->backandshare()->isHidden());
+    m_playView->setFrame({ 0, 0, screen.size.width, screen.size.height });
+
+    const auto& holder = m_playView->adViewBanner();
+    if (!m_fulladView) {
+        auto page = self();
+        m_fulladView = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType,
+            std::weak_ptr<kit::AdBannerDelegate>(page), kBannerPosition);
+        m_fulladView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(page));
+        m_fulladView->setFrame({ 0, 0, holder->bounds().size.width, holder->bounds().size.height });
+    }
+    for (auto subview : std::vector(holder->subviews()))
+        subview->removeFromSuperview();
+    holder->addSubview(m_fulladView);
+
+    setPortraitExtrasHidden(true);
+    m_playView->HorizontalView();
+    holder->setHidden(m_playView->operationView()->isHidden());
+}
+
+void PlayViewController::letViewFullFromOffLine()
+{
+    hengping();
+    PortraitToLandscape();
+}
+
+void PlayViewController::KSBplayVideoViewWithListClick(KSBplayVideoView& playerView, kit::Button&)
+{
+    for (const auto& bar : { playerView.rightView(), playerView.operationView(), playerView.backandshare(), playerView.adViewBanner() })
+        bar->setHidden(true);
+    kit::Application::shared().setStatusBarHidden(true);
+    m_list = KSBListVideoView::make(playerView.frame(), m_urlArray, m_isVariety);
+    m_list->setIndenx(m_isFromOffLine ? m_currentLoadNumber : m_playInSengment * KSBEpisodeSegmentSize + m_rowInSengment);
+    m_list->setDelegate(std::static_pointer_cast<KSBListVideoViewDelegate>(self()));
+    m_list->showListHorizontalView(playerView);
+}
+
+void PlayViewController::viewWillAppear(bool animated)
+{
+    KSBBaseViewController::viewWillAppear(animated);
+    if (m_isFromOffLine)
+        PortraitToLandscape();
+    kit::Application::shared().setIdleTimerDisabled(true);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, animated);
+    reclaimPlayerIfLost();
+}
+
+void PlayViewController::viewDidAppear(bool animated)
+{
+    KSBBaseViewController::viewDidAppear(animated);
+    if (auto navigation = navigationController(); navigation && navigation->interactivePopGestureRecognizer())
+        navigation->interactivePopGestureRecognizer()->setEnabled(false);
+}
+
+void PlayViewController::viewWillDisappear(bool animated)
+{
+    KSBBaseViewController::viewWillDisappear(animated);
+    kit::Application::shared().setIdleTimerDisabled(false);
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false, animated);
+        if (navigation->interactivePopGestureRecognizer())
+            navigation->interactivePopGestureRecognizer()->setEnabled(true);
+    }
+    // Another page may take the shared player while this one is covered; keep where it was.
+    if (m_playView && m_playView->myMedia() && !m_departed)
+        m_positionWhenCovered = playingPosition();
+}
+
+void PlayViewController::reclaimPlayerIfLost()
+{
+    if (!m_positionWhenCovered || !m_playView)
+        return;
+    const std::int64_t position = *std::exchange(m_positionWhenCovered, std::nullopt);
+    if (!m_playView->myMedia() || m_playView->ownsPlayer())
+        return;
+    // The page above took the player and tore it down when it left: set it up again and play the
+    // same source again, from where it was once it had played.
+    m_playView->setUpPlayerAgain();
+    if (!m_singletype && m_urlArray.empty())
+        return;
+    if (!m_playStartTime)
+        m_currentTimeNumber = position;
+    startPlayVoieo(m_movieNumq, m_playInSourceNum);
+}

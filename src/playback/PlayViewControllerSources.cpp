@@ -1,0 +1,174 @@
+// The play page's sources: which source of an episode plays, how a downloaded file, a direct
+// address and an address resolved through the server reach the player, and the resolution chain.
+
+#include "src/playback/PlayViewController.h"
+
+#include "kit/base/AppFolders.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/media/MediaPlayer.h"
+#include "kit/media/MediaSource.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "src/api/KSBNetInterface.h"
+#include "src/api/NSStringKSB.h"
+#include "src/playback/KSBplayVideoView.h"
+#include "src/playback/PlayEpisodeFile.h"
+#include "src/store/AppDefaults.h"
+#include "src/store/KSBsharedManger.h"
+
+namespace {
+
+// The server leads the chain with its "Step" values; a chain that would go on past this many passes
+// fails like any other broken chain.
+constexpr int kMaxResolutionPasses = 16;
+
+KSBNetInterface& api() { return KSBNetInterface::startInterface(); }
+
+std::string uid() { return KSBsharedManger::startManger().Uid(); }
+
+// The headers the server names for a page fetch; none when it names none.
+kit::Value pageHeaders(const kit::Value& header)
+{
+    return header.isDictionary() && header.count() > 0 ? header : kit::Value();
+}
+
+} // namespace
+
+void PlayViewController::startPlayVoieo(std::int64_t episode, std::int64_t source)
+{
+    if (m_urlArray.empty()) {
+        if (m_isFromOffLine && m_singletype)
+            playLocalEpisode(*m_singletype);
+        return;
+    }
+    if (episode < 0 || episode >= static_cast<std::int64_t>(m_urlArray.size())) {
+        showError("记录出错，请重新选择集数!");
+        return;
+    }
+    m_singletype = m_urlArray[static_cast<std::size_t>(episode)];
+    if (!m_model->CanSave() && m_cacheBtn)
+        m_cacheBtn->setUserInteractionEnabled(false);
+    const bool downloaded = PlayEpisodeFile::isDownloaded(m_singletype->Id());
+
+    static const KSBVideoDetailListSingleModel::UrlList noSources;
+    const auto& urls = m_singletype->Urls() ? *m_singletype->Urls() : noSources;
+    if (source < 0 || source >= static_cast<std::int64_t>(urls.size())) {
+        m_playView->stopLoadingVideo();
+        showUnplayableAlert();
+        m_playInSourceNum = 0;
+        m_movieNumq = 0;
+        m_playView->prompt()->setHidden(true);
+        return;
+    }
+    const auto& chosen = urls[static_cast<std::size_t>(source)];
+    m_movieNumq = episode;
+    m_playInSourceNum = source;
+    // A source without an address counts as one whose rewriting gives nothing.
+    const kit::Value& videoUrl = chosen->VideoUrl();
+    const std::string url = videoUrl.stringValue();
+    std::optional<std::string> serverUrl = videoUrl.isString() ? std::optional(url) : std::nullopt;
+    m_complexFlag = isComplexUrl(url);
+    const std::uint64_t attempt = ++m_sourceAttempt;
+
+    if (m_complexFlag) {
+        auto page = self();
+        auto episodeRecord = m_singletype;
+        dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithDataWithBlock(m_singletype->Id(), url, downloaded, "", "",
+            [page, episodeRecord, downloaded, serverUrl, attempt](const std::string& resolved) {
+                // A chain that ends after another source or episode was chosen plays nothing.
+                if (attempt != page->m_sourceAttempt)
+                    return;
+                if (downloaded)
+                    page->playLocalEpisode(*episodeRecord);
+                else
+                    page->playServerUrl(resolved);
+                page->m_currentURLString = serverUrl;
+            });
+        return;
+    }
+    if (downloaded)
+        playLocalEpisode(*m_singletype);
+    else if (auto rewritten = NSStringKSB::judgeNSStringUrl(url))
+        playServerUrl(*rewritten);
+    m_currentURLString = serverUrl;
+}
+
+bool PlayViewController::isComplexUrl(const std::string& url) const
+{
+    if (!m_dataResult)
+        return false;
+    const kit::Array* fragments = m_dataResult->VideoExtra().asArray();
+    if (!fragments)
+        return false;
+    for (const kit::Value& fragment : *fragments) {
+        const std::string* text = fragment.asString();
+        if (text && !text->empty() && url.find(*text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+void PlayViewController::playLocalEpisode(const Episode& episode)
+{
+    auto fileName = PlayEpisodeFile::fileName(episode.Id());
+    auto player = m_playView->myMedia();
+    if (!fileName || !player)
+        return;
+    player->setSegmentSource(kit::AppFolders::downloads(), { *fileName });
+    player->prepareAsync();
+}
+
+void PlayViewController::playServerUrl(const std::string& url)
+{
+    // An address from the server may name only a network stream, never a file of this device.
+    auto player = m_playView->myMedia();
+    if (!player)
+        return;
+    auto checked = kit::MediaSource::fromUrl(url, player->localRoot());
+    if (!checked || checked->kind() != kit::MediaSource::Kind::Network)
+        return;
+    m_playView->setDataUrl(url);
+}
+
+void PlayViewController::showUnplayableAlert()
+{
+    auto alert = kit::AlertView::make("视频无法播放", AppDefaults::noticeContent(), "确定");
+    alert->show();
+}
+
+void PlayViewController::dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithDataWithBlock(const kit::Value& episodeId,
+    const std::string& url, bool, const std::string& step, const std::string& data, ResolvedUrlBlock completion)
+{
+    resolvePass(episodeId.decimalText(), url, step, data, 1, std::move(completion));
+}
+
+void PlayViewController::resolvePass(const std::string& episodeId, const std::string& url, const std::string& step,
+    const std::string& data, int pass, ResolvedUrlBlock completion)
+{
+    if (pass > kMaxResolutionPasses)
+        return;
+    auto page = self();
+    api().getThirdVideoRequestWithUid(uid(), episodeId, url, step, data, "1",
+        [page, episodeId, url, pass, completion](bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
+            if (!isSuccess)
+                return;
+            const kit::Value& next = reply["Data"];
+            const std::int64_t steps = next["Step"].integerValue();
+            api().geturlWithUrl(next["Url"].stringValue(), pageHeaders(next["Header"]),
+                [page, episodeId, url, pass, steps, completion](bool fetched, const kit::Value& text, const std::optional<std::string>&) {
+                    if (!fetched)
+                        return;
+                    const std::string body = text.stringValue();
+                    if (steps >= 2) {
+                        page->resolvePass(episodeId, url, std::to_string(steps - 1), body, pass + 1, completion);
+                        return;
+                    }
+                    api().getparseVideoUrlWithUid(uid(), episodeId, url, "1", body,
+                        [completion](bool parsed, const kit::Value& answer, const std::optional<std::string>&) {
+                            if (parsed)
+                                completion(answer.at({ "Data", "Url" }).stringValue());
+                        });
+                });
+        });
+}
