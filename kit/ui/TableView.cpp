@@ -130,6 +130,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 
 void TableView::reloadData()
 {
+    m_selected.clear();
     m_needsReload = true;
     setNeedsLayout();
 }
@@ -142,7 +143,6 @@ void TableView::ensureData()
         m_needsReload = false;
         m_needsGeometry = true;
         recycleEverything();
-        m_selected.clear();
     }
     if (m_needsGeometry) {
         m_needsGeometry = false;
