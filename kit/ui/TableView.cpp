@@ -185,15 +185,11 @@ void TableView::computeGeometry()
 
 void TableView::recycleEverything()
 {
-    for (auto& [indexPath, cell] : m_visibleCells) {
+    m_cells.clear([this](const std::shared_ptr<TableViewCell>& cell) {
         cell->removeFromSuperview();
         m_pool.enqueue(cell);
-    }
-    m_visibleCells.clear();
-    for (auto& [key, view] : m_supplementaryViews)
-        if (view)
-            view->removeFromSuperview();
-    m_supplementaryViews.clear();
+    });
+    m_supplementaryViews.clear([](const std::shared_ptr<View>& view) { view->removeFromSuperview(); });
 }
 
 int TableView::numberOfSections()
@@ -278,32 +274,25 @@ void TableView::updateVisibleCells(const Rect& visible)
             if (overlaps(tops[row], tops[row + 1], visible))
                 wanted.push_back(IndexPath::forRow(row, section));
     }
-    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
-        if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
-            ++it;
-            continue;
-        }
-        it->second->removeFromSuperview();
-        m_pool.enqueue(it->second);
-        it = m_visibleCells.erase(it);
-    }
     auto source = dataSource();
-    for (const IndexPath& indexPath : wanted) {
-        auto found = m_visibleCells.find(indexPath);
-        if (found != m_visibleCells.end()) {
-            configure(*found->second, indexPath);
-            continue;
-        }
-        auto cell = source ? source->cellForRow(*this, indexPath) : nullptr;
-        if (!cell)
-            cell = TableViewCell::make();
-        configure(*cell, indexPath);
-        cell->layoutIfNeeded();
-        insertSubview(cell, 0);
-        m_visibleCells[indexPath] = cell;
-        if (auto watcher = delegate())
-            watcher->willDisplayCell(*this, *cell, indexPath);
-    }
+    m_cells.update(
+        wanted,
+        [&](const IndexPath& indexPath) {
+            auto cell = source ? source->cellForRow(*this, indexPath) : nullptr;
+            if (!cell)
+                cell = TableViewCell::make();
+            configure(*cell, indexPath);
+            cell->layoutIfNeeded();
+            insertSubview(cell, 0);
+            if (auto watcher = delegate())
+                watcher->willDisplayCell(*this, *cell, indexPath);
+            return cell;
+        },
+        [&](TableViewCell& cell, const IndexPath& indexPath) { configure(cell, indexPath); },
+        [&](const std::shared_ptr<TableViewCell>& cell) {
+            cell->removeFromSuperview();
+            m_pool.enqueue(cell);
+        });
 }
 
 void TableView::configure(TableViewCell& cell, const IndexPath& indexPath)
@@ -318,72 +307,56 @@ void TableView::configure(TableViewCell& cell, const IndexPath& indexPath)
 
 void TableView::updateSupplementaryViews(const Rect& visible)
 {
-    std::vector<std::pair<SupplementaryKey, Rect>> wanted;
+    std::vector<SupplementaryKey> wanted;
     for (int section = 0; section < static_cast<int>(m_sections.size()); ++section) {
         const auto& geometry = m_sections[section];
         if (overlaps(geometry.headerTop, geometry.headerTop + geometry.headerHeight, visible))
-            wanted.push_back({ { section, false }, { 0, geometry.headerTop, visible.width(), geometry.headerHeight } });
+            wanted.push_back({ section, false });
         if (overlaps(geometry.footerTop, geometry.bottom(), visible))
-            wanted.push_back({ { section, true }, { 0, geometry.footerTop, visible.width(), geometry.footerHeight } });
-    }
-    for (auto it = m_supplementaryViews.begin(); it != m_supplementaryViews.end();) {
-        bool stays = std::any_of(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == it->first; });
-        if (stays) {
-            ++it;
-            continue;
-        }
-        if (it->second)
-            it->second->removeFromSuperview();
-        it = m_supplementaryViews.erase(it);
+            wanted.push_back({ section, true });
     }
     auto watcher = delegate();
-    for (const auto& [key, frame] : wanted) {
-        auto found = m_supplementaryViews.find(key);
-        if (found == m_supplementaryViews.end()) {
+    auto frameOf = [&](const SupplementaryKey& key) {
+        const auto& geometry = m_sections[key.section];
+        return key.footer ? Rect { 0, geometry.footerTop, visible.width(), geometry.footerHeight }
+                          : Rect { 0, geometry.headerTop, visible.width(), geometry.headerHeight };
+    };
+    m_supplementaryViews.update(
+        wanted,
+        [&](const SupplementaryKey& key) {
             std::shared_ptr<View> view;
             if (watcher)
                 view = key.footer ? watcher->viewForFooterInSection(*this, key.section)
                                   : watcher->viewForHeaderInSection(*this, key.section);
             if (view)
                 addSubview(view);
-            found = m_supplementaryViews.emplace(key, view).first;
-        }
-        if (found->second)
-            found->second->setFrame(frame);
-    }
+            return view;
+        },
+        [&](View& view, const SupplementaryKey& key) { view.setFrame(frameOf(key)); },
+        [](const std::shared_ptr<View>& view) { view->removeFromSuperview(); });
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
 {
     layoutIfNeeded();
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (auto& [indexPath, cell] : m_visibleCells)
-        cells.push_back(cell);
-    return cells;
+    return m_cells.views();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows()
 {
     layoutIfNeeded();
-    std::vector<IndexPath> indexPaths;
-    for (auto& [indexPath, cell] : m_visibleCells)
-        indexPaths.push_back(indexPath);
-    return indexPaths;
+    return m_cells.keys();
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& indexPath)
 {
     layoutIfNeeded();
-    auto found = m_visibleCells.find(indexPath);
-    return found == m_visibleCells.end() ? nullptr : found->second;
+    return m_cells.find(indexPath);
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell)
 {
-    for (auto& [indexPath, visible] : m_visibleCells)
-        if (visible.get() == &cell)
-            return indexPath;
-    return std::nullopt;
+    return m_cells.keyOf(cell);
 }
 
 // --- Selection and editing ---
@@ -412,15 +385,15 @@ void TableView::selectRow(const IndexPath& indexPath, bool animated)
                 deselectRow(other, animated);
     }
     m_selected.insert(indexPath);
-    if (auto found = m_visibleCells.find(indexPath); found != m_visibleCells.end())
-        found->second->setSelected(true, animated);
+    if (auto cell = m_cells.find(indexPath))
+        cell->setSelected(true, animated);
 }
 
 void TableView::deselectRow(const IndexPath& indexPath, bool animated)
 {
     m_selected.erase(indexPath);
-    if (auto found = m_visibleCells.find(indexPath); found != m_visibleCells.end())
-        found->second->setSelected(false, animated);
+    if (auto cell = m_cells.find(indexPath))
+        cell->setSelected(false, animated);
 }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const
@@ -472,28 +445,15 @@ void TableView::tapRow(const IndexPath& indexPath)
 
 // --- Touches: a finger that lands on a row and lifts there, without dragging, taps it ---
 
-std::shared_ptr<TableViewCell> TableView::cellUnder(const Touch& touch) const
-{
-    for (auto view = touch.view.lock(); view && view.get() != this; view = view->superview()) {
-        if (view->superview().get() != this)
-            continue;
-        auto cell = std::dynamic_pointer_cast<TableViewCell>(view);
-        bool listed = cell && std::any_of(m_visibleCells.begin(), m_visibleCells.end(),
-                                  [&](const auto& entry) { return entry.second == cell; });
-        return listed ? cell : nullptr;
-    }
-    return nullptr;
-}
-
 void TableView::touchBegan(const Touch& touch)
 {
     m_touchedCell.reset();
     if (touchStoppedScrolling())
         return;
-    auto cell = cellUnder(touch);
-    auto indexPath = cell ? indexPathForCell(*cell) : std::nullopt;
+    auto indexPath = m_cells.keyUnder(touch, *this);
     if (!indexPath || !canSelectRow(*indexPath))
         return;
+    auto cell = m_cells.find(*indexPath);
     m_touchedCell = cell;
     if (!m_editing)
         cell->setHighlighted(true);

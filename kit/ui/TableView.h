@@ -6,9 +6,9 @@
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
+#include "kit/ui/VisibleSet.h"
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -138,7 +138,6 @@ private:
     bool canEditRow(const IndexPath& indexPath);
     bool canSelectRow(const IndexPath& indexPath);
     void tapRow(const IndexPath& indexPath);
-    std::shared_ptr<TableViewCell> cellUnder(const Touch& touch) const;
     void markTableChanged();
 
     Style m_style { Style::Plain };
@@ -158,8 +157,8 @@ private:
     bool m_needsGeometry { true };
     bool m_updating { false };
     std::vector<SectionGeometry> m_sections;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
-    std::map<SupplementaryKey, std::shared_ptr<View>> m_supplementaryViews;
+    VisibleSet<IndexPath, TableViewCell> m_cells;
+    VisibleSet<SupplementaryKey, View> m_supplementaryViews;
 
     bool m_allowsSelection { true };
     bool m_allowsMultipleSelection { false };
