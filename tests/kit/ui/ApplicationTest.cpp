@@ -3,8 +3,12 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Device.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/SignalWatcher.h"
 #include "kit/ui/TextInputTarget.h"
 #include "kit/ui/ViewController.h"
+
+#include <atomic>
+#include <csignal>
 
 using namespace kit;
 
@@ -85,7 +89,7 @@ protected:
     std::shared_ptr<RecordingDelegate> delegate;
 };
 
-TEST_F(ApplicationTest, TheLifeCycleRunsInThePlatformsOrder)
+TEST_F(ApplicationTest, TheLifeCycleRunsInOrder)
 {
     app().launch({ { "remoteNotification", Value(Dictionary {}) } });
     app().resignActive(); // the window loses focus
@@ -238,4 +242,16 @@ TEST_F(ApplicationTest, APageLoadsItsViewOnceAndHearsItComeAndGo)
     EXPECT_EQ(child->events.back(), "will rotate 4");
     child->removeFromParentViewController();
     EXPECT_TRUE(container->childViewControllers().empty());
+}
+
+TEST(SignalWatcherTest, InterruptAndTerminateBecomeCallsOffTheSignalHandler)
+{
+    std::atomic<int> calls { 0 };
+    {
+        SignalWatcher watcher([&] { ++calls; });
+        std::raise(SIGINT);
+        std::raise(SIGTERM);
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return calls == 2; }, 5));
+    }
+    EXPECT_EQ(calls, 2);
 }
