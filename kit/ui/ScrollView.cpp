@@ -195,7 +195,7 @@ void ScrollView::setContentOffset(Point offset, bool animated)
 void ScrollView::animateContentOffset(Point offset, double duration, std::function<void(bool)> completion)
 {
     stopMotion();
-    if (!(duration > 0) || weak_from_this().expired()) {
+    if (!(duration > 0) || !View::areAnimationsEnabled() || weak_from_this().expired()) {
         moveContentOffset(offset);
         if (completion)
             completion(true);

@@ -38,7 +38,7 @@ public:
     void setContentOffset(Point offset, bool animated = false);
     // Moves to `offset` over `duration` seconds, easing in and out, reporting each step. The
     // completion runs once: finished when the offset arrived, not finished when a touch, another
-    // offset or another animation took over.
+    // offset or another animation took over. With animations switched off it moves at once.
     void animateContentOffset(Point offset, double duration, std::function<void(bool finished)> completion = {});
     // Extra room around the content (a refresh header holds its place with it).
     const EdgeInsets& contentInset() const { return m_contentInset; }
