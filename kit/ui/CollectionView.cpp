@@ -63,17 +63,23 @@ void CollectionView::reloadData()
 }
 
 // Counts come from the data source when a reload is pending; frames from the layout whenever
-// the counts, the layout or the width changed.
+// the counts, the layout or the width changed. A data source that reloads while being asked
+// waits for the next layout pass.
 void CollectionView::ensureData()
 {
+    if (m_updating)
+        return;
     if (m_needsReload) {
         m_needsReload = false;
         recycleEverything();
         auto source = dataSource();
         int sections = source ? std::max(0, source->numberOfSections(*this)) : 0;
-        m_counts.assign(static_cast<size_t>(sections), 0);
+        std::vector<int> counts(static_cast<size_t>(sections), 0);
+        m_updating = true;
         for (int section = 0; section < sections; ++section)
-            m_counts[section] = std::max(0, source->numberOfItemsInSection(*this, section));
+            counts[section] = std::max(0, source->numberOfItemsInSection(*this, section));
+        m_updating = false;
+        m_counts = std::move(counts);
         m_framesLayout = nullptr;
     }
     // The layout tells this view when it changes.
@@ -142,9 +148,9 @@ void CollectionView::updateVisibleViews()
 {
     if (m_updating)
         return;
-    auto keep = shared_from_this();
-    m_updating = true;
+    auto keep = weak_from_this().lock();
     ensureData();
+    m_updating = true;
     Rect visible = bounds();
     std::vector<IndexPath> wantedItems;
     std::vector<int> wantedHeaders;
@@ -238,7 +244,7 @@ void CollectionView::touchEnded(const Touch&)
     m_touchedItem.reset();
     if (!item)
         return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     if (auto watcher = delegate())
         watcher->didSelectItem(*this, *item);
 }

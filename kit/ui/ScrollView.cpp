@@ -385,7 +385,7 @@ void ScrollView::startTicking()
 
 void ScrollView::tick()
 {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     double now = RunLoop::main().now();
     if (m_animation) {
         OffsetAnimation* animation = m_animation.get();

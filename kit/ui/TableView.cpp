@@ -137,8 +137,13 @@ void TableView::reloadData()
 
 // --- Data and geometry ---
 
+// Runs no deeper than once: a data source that reloads or asks for counts while being asked
+// gets the rows as they stand, and its reload waits for the next layout pass.
 void TableView::ensureData()
 {
+    if (m_updating || (!m_needsReload && !m_needsGeometry))
+        return;
+    m_updating = true;
     if (m_needsReload) {
         m_needsReload = false;
         m_needsGeometry = true;
@@ -148,6 +153,7 @@ void TableView::ensureData()
         m_needsGeometry = false;
         computeGeometry();
     }
+    m_updating = false;
 }
 
 void TableView::computeGeometry()
@@ -239,12 +245,11 @@ void TableView::layoutSubviews()
 
 void TableView::updateVisibleViews()
 {
-    // A data source that asks the table for its rows while being asked must not start over.
     if (m_updating)
         return;
-    auto keep = shared_from_this();
-    m_updating = true;
+    auto keep = weak_from_this().lock();
     ensureData();
+    m_updating = true;
     double width = bounds().width();
     if (contentSize().width != width)
         setContentSize({ width, contentSize().height });
@@ -420,7 +425,7 @@ void TableView::setEditing(bool editing, bool animated)
 
 void TableView::tapRow(const IndexPath& indexPath)
 {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock();
     auto watcher = delegate();
     bool multiple = m_editing || m_allowsMultipleSelection;
     if (multiple && m_selected.contains(indexPath)) {
