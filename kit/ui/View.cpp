@@ -156,6 +156,9 @@ void View::attach(std::shared_ptr<View> view, size_t index)
     m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->m_superview = this;
     setNeedsDisplay();
+    // A view laid out by nothing yet (built before it was shared) gets its pass now.
+    if (view->m_needsLayout && !view->m_layoutPassPosted)
+        view->setNeedsLayout();
     if (sameParent)
         return;
     view->didMoveToSuperview();

@@ -222,3 +222,19 @@ TEST_F(ViewTest, ViewsHearWhenTheyEnterOrLeaveAWindow)
     parent->removeFromSuperview();
     EXPECT_EQ(listener->moves, (std::vector<bool> { true, false }));
 }
+
+TEST_F(ViewTest, AViewBuiltBeforeItWasSharedIsLaidOutOnceAdded)
+{
+    struct Built : CountingView {
+        Built()
+            : CountingView(Rect { 0, 0, 50, 50 })
+        {
+            setFrame({ 0, 0, 60, 60 });
+        }
+    };
+    auto built = std::make_shared<Built>();
+    auto parent = View::make();
+    parent->addSubview(built);
+    loop().runPending();
+    EXPECT_EQ(built->layouts, 1);
+}
