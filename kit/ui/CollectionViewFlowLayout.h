@@ -45,11 +45,11 @@ public:
     // Where everything goes in a view `width` wide with these numbers of items per section.
     Frames layout(double width, const std::vector<int>& itemCounts) const;
 
+private:
+    friend class CollectionView;
     // Counts changes, so that the view knows when to lay out again.
     unsigned version() const { return m_version; }
     void setCollectionView(const std::shared_ptr<View>& view) { m_collectionView = view; }
-
-private:
     void changed();
 
     Size m_itemSize { 50, 50 };
