@@ -8,8 +8,11 @@
 #include "kit/ui/VideoView.h"
 #include "src/playback/KSBplayVideoViewDelegate.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 class MediaPlayer;
@@ -45,6 +48,11 @@ public:
     void setDataUrl(std::string_view url);
     // Resets and tears the player down and forgets it; the view never sets it up again.
     void setRelease();
+    // Sets the shared player up on this view's carrier again, as at creation, for a page whose
+    // player another view has taken meanwhile (a second play page pushed over it). A player
+    // taken from another view resets first; either way the set-up event comes again. Nothing
+    // after setRelease.
+    void setUpPlayerAgain();
     // True adds the next button once; false does nothing (the flag is not kept).
     void setIsMultiset(bool isMultiset);
     // Landscape mode: shows the list and favourite buttons, the title, the banner holder and
@@ -98,10 +106,13 @@ private:
     void buildTopBar(const kit::Rect& frame);
     void buildRightColumn(const kit::Rect& frame);
     void buildBottomBar(const kit::Rect& frame);
+    void wireControls();
     void addGess();
     void addVideoPlay();
     void placeBottomBar(double width);
     bool isPortraitMode() const;
+    std::vector<std::shared_ptr<kit::View>> landscapeOnlyViews() const;
+    void tell(const std::function<void(KSBplayVideoViewDelegate&)>& call);
     // The picture that announces the state after the delegate's toggle.
     void updatePlayPicture();
 

@@ -45,8 +45,7 @@ public:
     static constexpr double kRemovalDuration = 0.2;
 
 private:
-    void build(kit::View& host);
-    void centreRingOn(const kit::View& host);
+    void centreRingOn();
     // Shrinks the disc and fades the overlay out, then takes this overlay off its host.
     void startRemovalAnimation();
     void takeOff();
