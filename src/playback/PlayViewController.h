@@ -17,6 +17,7 @@
 #include "src/playback/KSBListVideoViewDelegate.h"
 #include "src/playback/KSBMultipleChoiceViewDelegate.h"
 #include "src/playback/KSBplayVideoViewDelegate.h"
+#include "src/playback/PlayHistoryWriter.h"
 #include "src/playback/seriesTableViewCellDelegate.h"
 #include "src/widgets/KSBSengmentedControlDelegate.h"
 
@@ -35,7 +36,6 @@ class Button;
 class Label;
 class MediaPlayer;
 class PanGestureRecognizer;
-class ScrollView;
 class Slider;
 class TableView;
 class TableViewCell;
@@ -43,6 +43,7 @@ class TapGestureRecognizer;
 class Timer;
 class View;
 }
+class IntroductionTextView;
 class KSBListVideoView;
 class KSBMultipleChoiceView;
 class KSBSengmentedControl;
@@ -90,7 +91,8 @@ public:
     // Inputs, set by the opener before the push.
     // The video; every opener sets it.
     const std::shared_ptr<KSBVideoInfoModel>& Model() const { return m_model; }
-    void setModel(std::shared_ptr<KSBVideoInfoModel> model) { m_model = std::move(model); }
+    // A page without one plays an empty record.
+    void setModel(std::shared_ptr<KSBVideoInfoModel> model);
     // Opened from the watch history: the 0-based episode and the position to resume in
     // milliseconds (0: the position comes from the history file).
     bool isFromRecent() const { return m_isFromRecent; }
@@ -174,8 +176,8 @@ public:
     void PortraitToLandscape();
     void letViewFullFromOffLine();
     void hySegmentedControlSelectAtIndex(int index, KSBSengmentedControl& control) override;
-    void seriesTableViewBtnDelegateAtIndex(seriesTableViewCell& cell, int index) override;
-    void KSBListVideoWithAtindex(KSBListVideoView& list, const kit::IndexPath& indexPath) override;
+    void seriesTableViewBtnDelegate(seriesTableViewCell& cell, int index) override;
+    void KSBListVideo(KSBListVideoView& list, const kit::IndexPath& indexPath) override;
     int numberOfRowsInSection(kit::TableView& table, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
     std::optional<double> heightForRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
@@ -184,6 +186,9 @@ public:
     void didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
 
     // History and favourites
+    // Queues the write of the playing episode's record, once playback has been prepared at least
+    // once: what the record needs is taken now, the poster fetch and the file change run on a
+    // background queue.
     void recordHistoryToFile();
     void checkIsCollected();
     void CollectClick();
@@ -220,7 +225,7 @@ public:
     const std::shared_ptr<kit::Button>& cacheBtn() const { return m_cacheBtn; }
     const std::shared_ptr<kit::View>& threeBtnView() const { return m_threeBtnView; }
     const std::shared_ptr<kit::View>& changeView() const { return m_changeView; }
-    const std::shared_ptr<kit::ScrollView>& introduceTextView() const { return m_introduceTextView; }
+    const std::shared_ptr<IntroductionTextView>& introduceTextView() const { return m_introduceTextView; }
     const std::shared_ptr<kit::AdBannerView>& adView() const { return m_adView; }
     const std::shared_ptr<kit::AdBannerView>& FulladView() const { return m_fulladView; }
     const std::shared_ptr<KSBListVideoView>& list() const { return m_list; }
@@ -256,13 +261,14 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    struct HistorySnapshot;
     struct DownloadPlan;
 
     // Load and flow (PlayViewController.cpp)
+    void setPlayingPosition(std::int64_t episode);
     void takeDetailReply(const kit::Value& reply);
     std::int64_t chooseFirstEpisode();
     void moveSegmentControlTo(std::int64_t segment);
+    std::int64_t historyPositionOfPlayingEpisode() const;
     void playNextEpisode();
     std::shared_ptr<PlayViewController> self();
 
@@ -271,7 +277,7 @@ private:
     void playLocalEpisode(const Episode& episode);
     void playServerUrl(const std::string& url);
     void showUnplayableAlert();
-    void resolvePass(const kit::Value& episodeId, const std::string& url, const std::string& step,
+    void resolvePass(const std::string& episodeId, const std::string& url, const std::string& step,
         const std::string& data, int pass, ResolvedUrlBlock completion);
 
     // Layout (PlayViewControllerLayout.cpp)
@@ -284,25 +290,23 @@ private:
     void layOutPortrait();
     void setPortraitExtrasHidden(bool hidden);
     void chooseEpisode(std::int64_t index);
-    void installRotationHandler();
     void reclaimPlayerIfLost();
 
     // Controls (PlayViewControllerControls.cpp)
+    std::int64_t playingPosition() const;
     void togglePlayback();
-    void seekToSliderValue();
-    void showSliderTime(double fraction);
     void panBegan(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);
-    void panChanged(kit::PanGestureRecognizer& recognizer);
+    void panChanged(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);
+    void stepSlider(KSBplayVideoView& view, double velocityX);
     void panEnded();
     void fadeOutPanel(double duration);
     void changeVolume(double velocityY);
     void changeBrightness(double velocityY);
     bool isLandscapeMode() const;
     void setFullScreenImage(const char* name);
-    void keepPositionAndWriteHistory();
 
     // History and favourites (PlayViewControllerHistory.cpp)
-    std::optional<HistorySnapshot> historySnapshot() const;
+    std::optional<PlayHistoryWriter::Entry> historyEntry() const;
     void setFavouriteState(bool favourite);
 
     // Downloads (PlayViewControllerDownloads.cpp)
@@ -311,12 +315,13 @@ private:
     kit::Value downloadRecord(const Episode& episode, const std::string& row, const std::string& url, bool complex,
         const std::optional<kit::Data>& poster) const;
 
-    // Leaving (PlayViewControllerLeaving.cpp)
+    // Leaving and the application delegate (PlayViewControllerLeaving.cpp)
+    void registerInBackSlot();
+    void installRotationHandler();
     void departure(bool mayReturnToOpener);
     void popPage(bool animated);
     void showRatingAlert();
     void enableBackButton();
-    void layOutTableAboveBanner(bool bannerShown);
 
     // Inputs
     std::shared_ptr<KSBVideoInfoModel> m_model;
@@ -352,6 +357,9 @@ private:
     std::shared_ptr<kit::Timer> m_timer;
     double m_timingNumber { 0 };
     std::shared_ptr<std::vector<std::string>> m_haveCacheArray { std::make_shared<std::vector<std::string>>() };
+    // Counts the sources handed out, so that a resolution chain that ends after another source
+    // was chosen plays nothing.
+    std::uint64_t m_sourceAttempt { 0 };
     // The position when another page took the player from this one, to resume there.
     std::optional<std::int64_t> m_positionWhenCovered;
 
@@ -365,7 +373,7 @@ private:
     std::shared_ptr<kit::View> m_changeView;
     std::shared_ptr<kit::TableView> m_tableView;
     std::shared_ptr<KSBSengmentedControl> m_sengment2;
-    std::shared_ptr<kit::ScrollView> m_introduceTextView;
+    std::shared_ptr<IntroductionTextView> m_introduceTextView;
     std::shared_ptr<kit::AdBannerView> m_adView;
     std::shared_ptr<kit::AdBannerView> m_fulladView;
     std::shared_ptr<KSBListVideoView> m_list;

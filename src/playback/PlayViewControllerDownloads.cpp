@@ -8,8 +8,8 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "src/api/NSStringKSB.h"
+#include "src/app/AppDelegate.h"
 #include "src/playback/KSBMultipleChoiceView.h"
-#include "src/playback/PlayEpisodeFile.h"
 #include "src/playback/PosterFetch.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
@@ -99,7 +99,7 @@ PlayViewController::DownloadPlan PlayViewController::planDownloads(const Episode
         const auto& episode = episodes[k];
         auto source = episode ? firstValidSource(*episode) : nullptr;
         // An episode whose id cannot name a file can never be played from one.
-        if (!source || m_playError || !PlayEpisodeFile::fileName(episode->Id())) {
+        if (!source || m_playError || !KSBDownloadRecord::finishedFilePath(episode->Id())) {
             plan.failed = true;
             return plan;
         }
@@ -123,7 +123,7 @@ void PlayViewController::postDownloads(const DownloadPlan& plan, const std::opti
     auto page = self();
     for (const auto& item : plan.items) {
         if (!item.complex) {
-            kit::NotificationCenter::defaultCenter().post(std::string(KSBDownloadRecord::SendUrl), this,
+            kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, this,
                 downloadRecord(*item.episode, item.row, item.url, false, poster));
             continue;
         }
@@ -131,7 +131,7 @@ void PlayViewController::postDownloads(const DownloadPlan& plan, const std::opti
             [page, item, poster](const std::string& resolved) {
                 if (resolved.empty())
                     return;
-                kit::NotificationCenter::defaultCenter().post(std::string(KSBDownloadRecord::SendUrl), page.get(),
+                kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, page.get(),
                     page->downloadRecord(*item.episode, item.row, resolved, true, poster));
             });
     }

@@ -500,7 +500,8 @@ void PlayViewController::reclaimPlayerIfLost()
     if (!m_positionWhenCovered || !m_playView)
         return;
     const std::int64_t position = *std::exchange(m_positionWhenCovered, std::nullopt);
-    if (!m_playView->myMedia() || m_playView->ownsPlayer())
+    auto player = m_playView->myMedia();
+    if (!player || player->duration() > 0 || player->isPlaying())
         return;
     // The page above took the player and tore it down when it left: set it up again and play the
     // same source again, from where it was once it had played.

@@ -3,7 +3,6 @@
 
 #include "src/playback/PlayViewController.h"
 
-#include "kit/base/AppFolders.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/media/MediaSource.h"
@@ -13,9 +12,11 @@
 #include "src/api/KSBNetInterface.h"
 #include "src/api/NSStringKSB.h"
 #include "src/playback/KSBplayVideoView.h"
-#include "src/playback/PlayEpisodeFile.h"
 #include "src/store/AppDefaults.h"
+#include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBsharedManger.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -26,6 +27,14 @@ constexpr int kMaxResolutionPasses = 16;
 KSBNetInterface& api() { return KSBNetInterface::startInterface(); }
 
 std::string uid() { return KSBsharedManger::startManger().Uid(); }
+
+// Whether the episode's finished download is there to play.
+bool isDownloaded(const kit::Value& episodeId)
+{
+    auto path = KSBDownloadRecord::finishedFilePath(episodeId);
+    std::error_code error;
+    return path && std::filesystem::is_regular_file(*path, error);
+}
 
 // The headers the server names for a page fetch; none when it names none.
 kit::Value pageHeaders(const kit::Value& header)
@@ -49,7 +58,7 @@ void PlayViewController::startPlayVoieo(std::int64_t episode, std::int64_t sourc
     m_singletype = m_urlArray[static_cast<std::size_t>(episode)];
     if (!m_model->CanSave() && m_cacheBtn)
         m_cacheBtn->setUserInteractionEnabled(false);
-    const bool downloaded = PlayEpisodeFile::isDownloaded(m_singletype->Id());
+    const bool downloaded = isDownloaded(m_singletype->Id());
 
     static const KSBVideoDetailListSingleModel::UrlList noSources;
     const auto& urls = m_singletype->Urls() ? *m_singletype->Urls() : noSources;
@@ -111,11 +120,12 @@ bool PlayViewController::isComplexUrl(const std::string& url) const
 
 void PlayViewController::playLocalEpisode(const Episode& episode)
 {
-    auto fileName = PlayEpisodeFile::fileName(episode.Id());
+    // Only a file of the download folder, and only under a name the episode's id may make.
+    auto path = KSBDownloadRecord::finishedFilePath(episode.Id());
     auto player = m_playView->myMedia();
-    if (!fileName || !player)
+    if (!path || !player)
         return;
-    player->setSegmentSource(kit::AppFolders::downloads(), { *fileName });
+    player->setSegmentSource(path->parent_path(), { path->filename().string() });
     player->prepareAsync();
 }
 
@@ -133,7 +143,7 @@ void PlayViewController::playServerUrl(const std::string& url)
 
 void PlayViewController::showUnplayableAlert()
 {
-    auto alert = kit::AlertView::make("视频无法播放", AppDefaults::noticeContent(), "确定");
+    auto alert = kit::AlertView::make("视频无法播放", kit::UserDefaults::standard().stringValue(DefaultsKey::NoticeContent), "确定");
     alert->show();
 }
 
