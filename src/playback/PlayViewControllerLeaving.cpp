@@ -8,10 +8,10 @@
 #include "kit/base/Timer.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
-#include "kit/net/UrlOpener.h"
 #include "kit/services/AdBannerView.h"
 #include "kit/services/AdInterstitial.h"
 #include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 #include "src/app/AppDelegate.h"
@@ -111,8 +111,9 @@ void PlayViewController::alertViewClickedButtonAtIndex(kit::AlertView&, int inde
 {
     switch (index) {
     case GoRate:
-        // The rating page opens outside the app; "isEvaluation" stays "0", so the next departure asks again.
-        kit::UrlOpener::open(kit::UserDefaults::standard().stringValue(DefaultsKey::CommentUrl));
+        // The rating page opens outside the app, through kit's URL opener only; "isEvaluation" stays
+        // "0", so the next departure asks again.
+        kit::Application::shared().openURL(kit::UserDefaults::standard().stringValue(DefaultsKey::CommentUrl));
         popPage(m_isFromOffLine);
         break;
     case NeverAgain:
