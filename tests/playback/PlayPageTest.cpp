@@ -1,0 +1,246 @@
+#include "PlayPageTest.h"
+
+#include "kit/base/AppFolders.h"
+#include "kit/base/DispatchQueue.h"
+#include "kit/base/Files.h"
+#include "kit/base/Json.h"
+#include "kit/base/Settings.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/media/MediaPlayer.h"
+#include "kit/net/ReachabilityMonitor.h"
+#include "kit/ui/Toast.h"
+#include "src/store/KSBDownloadRecord.h"
+#include "src/store/KSBHistoryRecord.h"
+#include "src/store/KSBsharedManger.h"
+#include "src/store/RecordFile.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path sourceFolder()
+{
+    const char* folder = std::getenv("NV_SOURCE_DIR");
+    return folder ? folder : ".";
+}
+
+// scripts/make-media once per build tree, under a lock shared by the test processes.
+void prepareMedia()
+{
+    const std::filesystem::path folder = NV_PLAYBACK_MEDIA_DIR;
+    std::filesystem::create_directories(folder);
+    int lock = ::open((folder / ".lock").c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const std::string command = "'" + (sourceFolder() / "scripts" / "make-media").string() + "' '" + folder.string() + "' >/dev/null";
+    const int status = std::system(command.c_str());
+    ::close(lock);
+    ASSERT_EQ(status, 0) << "scripts/make-media failed";
+}
+
+std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool writeRecords(const std::filesystem::path& path, const kit::Array& records)
+{
+    return RecordFile::change(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& current) {
+        current = records;
+        return true;
+    });
+}
+
+} // namespace
+
+void PlayPageTest::SetUpTestSuite()
+{
+    // No sound in tests: SDL's dummy driver takes the samples in real time.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    prepareMedia();
+}
+
+void PlayPageTest::SetUp()
+{
+    AppUiTest::SetUp();
+    kit::Settings::shared().reload();
+    kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
+
+    devserver::ServerOptions options = devserver::ServerOptions::defaults();
+    options.port = 0;
+    options.quiet = true;
+    options.mediaFolder = NV_PLAYBACK_MEDIA_DIR;
+    server = devserver::DevServer::create(options);
+    std::string error;
+    ASSERT_TRUE(server->start(&error)) << error;
+    const devserver::Addresses& addresses = server->addresses();
+    kit::Settings& settings = kit::Settings::shared();
+    ASSERT_TRUE(settings.set("apiBaseUrl", addresses.base));
+    ASSERT_TRUE(settings.set("webBaseUrl", addresses.web));
+    ASSERT_TRUE(settings.set("downloadProxyBaseUrl", addresses.base));
+    ASSERT_TRUE(settings.set("cloudVideoPrefix", addresses.cloud));
+
+    KSBsharedManger::startManger().setUid("10001");
+    kit::UserDefaults::standard().set("IOSDownLoad", kit::Value("1"));
+    kit::Toast::shared()->hide();
+
+    opener = kit::ViewController::make();
+    navigation = kit::NavigationController::make(opener);
+    window->setRootViewController(navigation);
+    loop().advance(0.01);
+}
+
+void PlayPageTest::TearDown()
+{
+    if (auto player = kit::MediaPlayer::shared())
+        player->reset();
+    waitForBackgroundJobs();
+    window->setRootViewController(nullptr);
+    page.reset();
+    navigation.reset();
+    opener.reset();
+    kit::Toast::shared()->hide();
+    if (server)
+        server->stop();
+    KSBsharedManger::startManger().setUid({});
+    kit::ReachabilityMonitor::setOverride(std::nullopt);
+    AppUiTest::TearDown();
+}
+
+std::shared_ptr<KSBVideoInfoModel> PlayPageTest::video(const std::string& id) const
+{
+    const std::string text = server->addresses().substitute(readText(sourceFolder() / "devserver" / "data" / "videos.json"));
+    auto catalogue = kit::Json::parse(text);
+    if (catalogue && catalogue->asArray())
+        for (const kit::Value& entry : *catalogue->asArray())
+            if (entry["Id"].decimalText() == id)
+                return KSBVideoInfoModel::initWithDict(entry);
+    ADD_FAILURE() << "no video " << id << " in the catalogue";
+    return std::make_shared<KSBVideoInfoModel>();
+}
+
+std::shared_ptr<PlayViewController> PlayPageTest::open(const std::string& id,
+    const std::function<void(PlayViewController&)>& configure)
+{
+    page = PlayViewController::make();
+    page->setModel(video(id));
+    if (configure)
+        configure(*page);
+    navigation->pushViewController(page, false);
+    loop().advance(0.01);
+    return page;
+}
+
+bool PlayPageTest::waitFor(const std::function<bool()>& condition, double limit)
+{
+    return kit::RunLoop::main().runUntil(condition, limit);
+}
+
+bool PlayPageTest::waitForDetail()
+{
+    return waitFor([this] { return page->dataResult() != nullptr; });
+}
+
+bool PlayPageTest::waitForPrepared()
+{
+    return waitFor([this] { return page->TimeNumber() > 0; });
+}
+
+void PlayPageTest::runFor(double seconds)
+{
+    kit::RunLoop::main().runUntil([] { return false; }, seconds);
+}
+
+void PlayPageTest::waitForBackgroundJobs()
+{
+    kit::DispatchQueue::global().waitIdle();
+}
+
+std::vector<std::string> PlayPageTest::apiMethods() const
+{
+    std::vector<std::string> methods;
+    for (const kit::Value& entry : apiCalls({}))
+        methods.push_back(entry["Method"].stringValue());
+    return methods;
+}
+
+std::vector<kit::Value> PlayPageTest::apiCalls(const std::string& method) const
+{
+    std::vector<kit::Value> calls;
+    const kit::Value log = server->requestLog().since(0);
+    if (const kit::Array* entries = log["Entries"].asArray())
+        for (const kit::Value& entry : *entries)
+            if (entry["Kind"].stringValue() == "api" && (method.empty() || entry["Method"].stringValue() == method))
+                calls.push_back(entry);
+    return calls;
+}
+
+std::vector<kit::Value> PlayPageTest::httpRequests() const
+{
+    std::vector<kit::Value> requests;
+    const kit::Value log = server->requestLog().since(0);
+    if (const kit::Array* entries = log["Entries"].asArray())
+        for (const kit::Value& entry : *entries)
+            if (entry["Kind"].stringValue() == "http")
+                requests.push_back(entry);
+    return requests;
+}
+
+std::vector<std::string> PlayPageTest::mediaPaths() const
+{
+    // The download proxy serves "url=<play-URL>?ref=brumlet&...": its target's path stands for it.
+    static const std::string proxyPath = "/hack/flv/download";
+    std::vector<std::string> paths;
+    for (const kit::Value& request : httpRequests()) {
+        std::string path = request["Path"].stringValue();
+        if (path == proxyPath) {
+            const std::string query = request["Query"].stringValue();
+            const std::string target = query.substr(0, query.find("?ref=brumlet"));
+            const auto hostEnd = target.find('/', target.find("//") + 2);
+            path = "proxy " + (hostEnd == std::string::npos ? std::string() : target.substr(hostEnd));
+        }
+        if (path.find("/media/") != std::string::npos && (paths.empty() || paths.back() != path))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+std::vector<std::shared_ptr<kit::AlertView>> PlayPageTest::visibleAlerts() const
+{
+    std::vector<std::shared_ptr<kit::AlertView>> alerts;
+    for (const auto& view : window->subviews())
+        if (auto alert = std::dynamic_pointer_cast<kit::AlertView>(view); alert && alert->isVisible())
+            alerts.push_back(alert);
+    return alerts;
+}
+
+void PlayPageTest::fail(const std::string& rule)
+{
+    std::string error;
+    auto parsed = devserver::FailureRule::parse(rule, &error);
+    ASSERT_TRUE(parsed) << error;
+    server->failures().add(*parsed);
+}
+
+kit::Array PlayPageTest::historyRecords()
+{
+    return RecordFile::read(kit::AppFolders::caches() / KSBHistoryRecord::fileName).records;
+}
+
+void PlayPageTest::writeHistory(const kit::Array& records)
+{
+    ASSERT_TRUE(writeRecords(kit::AppFolders::caches() / KSBHistoryRecord::fileName, records));
+}
+
+void PlayPageTest::writeDownloadList(const kit::Array& records)
+{
+    ASSERT_TRUE(writeRecords(kit::AppFolders::caches() / KSBDownloadRecord::fileName, records));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "devserver/DevServer.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/NavigationController.h"
+#include "src/model/KSBVideoInfoModel.h"
+#include "src/playback/PlayViewController.h"
+#include "tests/support/AppUiTest.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A case of the play page: the devserver in this process on free ports with the app's settings
+// pointing at it, real media, a fresh home folder, the manual clock, and a navigation stack in the
+// key window whose root stands for the page that opened the play page.
+class PlayPageTest : public AppUiTest {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The video of the catalogue with this id, as a list page hands it over.
+    std::shared_ptr<KSBVideoInfoModel> video(const std::string& id) const;
+    // A play page for the video, set up by `configure` and pushed without animation.
+    std::shared_ptr<PlayViewController> open(const std::string& id,
+        const std::function<void(PlayViewController&)>& configure = {});
+
+    // Runs the loop until the condition holds (real time: the server and the player work on
+    // their own threads; the manual clock does not move).
+    static bool waitFor(const std::function<bool()>& condition, double limit = 15);
+    // A successful detail reply has been taken in.
+    bool waitForDetail();
+    // Playback has been prepared: the page knows the duration.
+    bool waitForPrepared();
+    // Lets the loop run for a while of real time, for what must not happen.
+    static void runFor(double seconds);
+    // The history job and every other background job have ended.
+    static void waitForBackgroundJobs();
+
+    // What the app asked of the server since the case began: API Methods in order, the API calls
+    // of one Method, every other request, and the media asked for in order (a request through the
+    // download proxy as "proxy " and its target's path; repeats of one path count once).
+    std::vector<std::string> apiMethods() const;
+    std::vector<kit::Value> apiCalls(const std::string& method) const;
+    std::vector<kit::Value> httpRequests() const;
+    std::vector<std::string> mediaPaths() const;
+
+    // The alerts on screen.
+    std::vector<std::shared_ptr<kit::AlertView>> visibleAlerts() const;
+    // Adds a failure rule to the server ("getVideoDetail=error").
+    void fail(const std::string& rule);
+
+    // The history file's records, newest first.
+    static kit::Array historyRecords();
+    static void writeHistory(const kit::Array& records);
+    static void writeDownloadList(const kit::Array& records);
+
+    std::shared_ptr<devserver::DevServer> server;
+    std::shared_ptr<kit::ViewController> opener;
+    std::shared_ptr<kit::NavigationController> navigation;
+    std::shared_ptr<PlayViewController> page;
+};
