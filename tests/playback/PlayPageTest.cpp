@@ -8,6 +8,8 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/net/ReachabilityMonitor.h"
+#include "kit/ui/Device.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Toast.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
@@ -71,6 +73,8 @@ void PlayPageTest::SetUpTestSuite()
 void PlayPageTest::SetUp()
 {
     AppUiTest::SetUp();
+    kit::Device::current().reset();
+    kit::Screen::main().reset();
     kit::Settings::shared().reload();
     kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
 
@@ -112,6 +116,8 @@ void PlayPageTest::TearDown()
         server->stop();
     KSBsharedManger::startManger().setUid({});
     kit::ReachabilityMonitor::setOverride(std::nullopt);
+    kit::Device::current().reset();
+    kit::Screen::main().reset();
     AppUiTest::TearDown();
 }
 

@@ -17,6 +17,12 @@
 // pointing at it, real media, a fresh home folder, the manual clock, and a navigation stack in the
 // key window whose root stands for the page that opened the play page.
 class PlayPageTest : public AppUiTest {
+public:
+    // The history file's records, newest first, and the record files as a case sets them up.
+    static kit::Array historyRecords();
+    static void writeHistory(const kit::Array& records);
+    static void writeDownloadList(const kit::Array& records);
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -52,11 +58,6 @@ protected:
     std::vector<std::shared_ptr<kit::AlertView>> visibleAlerts() const;
     // Adds a failure rule to the server ("getVideoDetail=error").
     void fail(const std::string& rule);
-
-    // The history file's records, newest first.
-    static kit::Array historyRecords();
-    static void writeHistory(const kit::Array& records);
-    static void writeDownloadList(const kit::Array& records);
 
     std::shared_ptr<devserver::DevServer> server;
     std::shared_ptr<kit::ViewController> opener;
