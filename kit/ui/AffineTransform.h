@@ -34,8 +34,6 @@ public:
     AffineTransform inverted() const;
 
     Point apply(Point point) const;
-    // Maps a vector (no translation).
-    Point applyToVector(Point vector) const;
     // The bounding box of the mapped rectangle.
     Rect apply(const Rect& rect) const;
 

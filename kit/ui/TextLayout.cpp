@@ -161,7 +161,8 @@ void TextLayout::apply() const
         : mode == LineBreakMode::TruncateMiddle                        ? PANGO_ELLIPSIZE_MIDDLE
                                                                        : PANGO_ELLIPSIZE_END;
     pango_layout_set_ellipsize(layout, ellipsize);
-    pango_layout_set_height(layout, m_impl->maximumLines > 0 ? -m_impl->maximumLines : -1);
+    // A negative height counts lines; without a line limit the text wraps down to the height limit.
+    pango_layout_set_height(layout, m_impl->maximumLines > 0 ? -m_impl->maximumLines : G_MAXINT);
     if (m_impl->maximumHeight > 0) {
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
@@ -176,11 +177,6 @@ Size TextLayout::size() const
     pango_layout_get_extents(m_impl->layout, nullptr, &logical);
     double width = static_cast<double>(logical.width) / PANGO_SCALE;
     return { std::ceil(width - 0.001), std::ceil(m_impl->visibleHeight() - 0.001) };
-}
-
-int TextLayout::lineCount() const
-{
-    return pango_layout_get_line_count(m_impl->layout);
 }
 
 void TextLayout::draw(cairo_t* cairo, Point origin, const Color& color) const
