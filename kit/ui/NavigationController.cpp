@@ -127,6 +127,12 @@ bool NavigationController::hidesBottomBar() const
         [](const auto& page) { return page->hidesBottomBarWhenPushed(); });
 }
 
+NavigationController::Pages NavigationController::childrenForRotation() const
+{
+    auto top = topViewController();
+    return top && top->isViewLoaded() ? Pages { top } : Pages {};
+}
+
 bool NavigationController::shouldAutorotate() const
 {
     auto top = topViewController();

@@ -73,6 +73,7 @@ public:
 protected:
     void loadView() override;
     void childViewControllersDidChange() override;
+    Pages childrenForRotation() const override;
 
 private:
     struct Transition {

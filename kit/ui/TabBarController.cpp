@@ -90,9 +90,10 @@ void TabBarController::showSelected(bool appearanceFollows)
     m_shown = selected;
     if (!selected)
         return;
+    auto selectedView = selected->view();
     if (visible)
         selected->beginAppearanceTransition(true, false);
-    view()->insertSubviewBelow(selected->view(), *m_tabBar);
+    view()->insertSubviewBelow(selectedView, *m_tabBar);
     layoutContent();
     if (visible)
         selected->endAppearanceTransition();
@@ -112,6 +113,12 @@ void TabBarController::layoutContent()
     m_tabBar->setHidden(hidden);
     if (auto shown = m_shown.lock(); shown && shown->isViewLoaded())
         shown->view()->setFrame({ 0, 0, bounds.width(), bounds.height() - (hidden ? 0 : TabBar::kHeight) });
+}
+
+TabBarController::Pages TabBarController::childrenForRotation() const
+{
+    auto selected = selectedViewController();
+    return selected && selected->isViewLoaded() ? Pages { selected } : Pages {};
 }
 
 bool TabBarController::shouldAutorotate() const

@@ -40,6 +40,7 @@ public:
 protected:
     void loadView() override;
     void childViewControllersDidChange() override;
+    Pages childrenForRotation() const override;
 
 private:
     void layoutContent();

@@ -118,6 +118,15 @@ std::vector<std::shared_ptr<ViewController>> ViewController::childrenOnScreen() 
     return onScreen;
 }
 
+std::vector<std::shared_ptr<ViewController>> ViewController::childrenForRotation() const
+{
+    std::vector<std::shared_ptr<ViewController>> loaded;
+    for (const auto& child : m_children)
+        if (child->isViewLoaded())
+            loaded.push_back(child);
+    return loaded;
+}
+
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 {
     auto keep = shared_from_this();
@@ -149,19 +158,19 @@ void ViewController::endAppearanceTransition()
 
 void ViewController::willRotateTo(InterfaceOrientation orientation, double duration)
 {
-    for (auto& child : childrenOnScreen())
+    for (auto& child : childrenForRotation())
         child->willRotateTo(orientation, duration);
 }
 
 void ViewController::willAnimateRotationTo(InterfaceOrientation orientation, double duration)
 {
-    for (auto& child : childrenOnScreen())
+    for (auto& child : childrenForRotation())
         child->willAnimateRotationTo(orientation, duration);
 }
 
 void ViewController::didRotateFrom(InterfaceOrientation orientation)
 {
-    for (auto& child : childrenOnScreen())
+    for (auto& child : childrenForRotation())
         child->didRotateFrom(orientation);
 }
 

@@ -18,7 +18,7 @@ class TabBarController;
 // comes on screen and goes off it, answers which interface orientations it allows, and may hold
 // child pages (containers decide which child is asked and shown). Containers and the window
 // drive the appearance transitions; each hook runs once per transition. A container passes its
-// own appearance and the rotation's steps on to the children whose views are inside its view.
+// own appearance on to the children whose views are inside its view.
 class ViewController : public std::enable_shared_from_this<ViewController> {
 public:
     static std::shared_ptr<ViewController> make();
@@ -67,7 +67,8 @@ public:
     // controller its top page, a tab bar controller its selected page).
     virtual bool shouldAutorotate() const { return true; }
     virtual OrientationMask supportedInterfaceOrientations() const { return OrientationMask::AllButUpsideDown; }
-    // Steps of an interface rotation; by default each goes on to the children on screen.
+    // Steps of an interface rotation; by default each goes on to the children that rotate with
+    // this page (childrenForRotation).
     // willAnimateRotationTo runs inside the rotation's animation, after the screen's bounds
     // have swapped; the views are laid out again in the same animation.
     virtual void willRotateTo(InterfaceOrientation orientation, double duration);
@@ -85,6 +86,8 @@ protected:
     virtual void viewDidDisappear(bool) { }
     // After a child was added or removed.
     virtual void childViewControllersDidChange() { }
+    // The children told of a rotation: by default those whose views are loaded.
+    virtual std::vector<std::shared_ptr<ViewController>> childrenForRotation() const;
 
 private:
     std::shared_ptr<View> m_view;
