@@ -77,7 +77,7 @@ void NavigationController::loadView()
 double NavigationController::barHeight() const
 {
     bool landscape = isLandscape(Application::shared().interfaceOrientation());
-    double statusBar = landscape || Application::shared().isStatusBarHidden() ? 0 : Application::kStatusBarHeight;
+    double statusBar = Application::shared().isStatusBarHidden() ? 0 : Application::kStatusBarHeight;
     return statusBar + (landscape ? NavigationBar::kLandscapeContentHeight : NavigationBar::kContentHeight);
 }
 

@@ -217,7 +217,7 @@ TEST_F(ControllerTest, RotationReachesTheTopPageAndSwapsTheBounds)
     EXPECT_EQ(player->boundsWhenRotating, (Rect { 0, 0, 568, 320 }));
     loop().advance(Application::kRotationDuration);
     window->layoutIfNeeded();
-    EXPECT_EQ(player->view()->frame(), (Rect { 0, 32, 568, 320 - 32 })) << "laid out again under a landscape bar";
+    EXPECT_EQ(player->view()->frame(), (Rect { 0, 20 + 32, 568, 320 - 20 - 32 })) << "laid out again under a landscape bar";
     EXPECT_EQ(navigation->navigationBar()->frame().width(), 568);
 
     Device::current().setOrientation(DeviceOrientation::Portrait);
