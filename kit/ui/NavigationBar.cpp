@@ -1,19 +1,13 @@
 #include "kit/ui/NavigationBar.h"
 
 #include "kit/ui/Button.h"
-#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Painter.h"
 
 #include <algorithm>
 
 namespace kit {
 
 namespace {
-
-constexpr double kHairline = 0.5;
-const Color kDefaultBackground = Color::grayLevel(0.97);
-const Color kDefaultShadow = Color::grayLevel(0, 0.3);
 
 void fadeIn(const std::vector<std::shared_ptr<View>>& views)
 {
@@ -41,23 +35,20 @@ std::shared_ptr<NavigationBar> NavigationBar::make(const Rect& frame)
 }
 
 NavigationBar::NavigationBar(const Rect& frame)
-    : View(frame)
+    : BarView(ShadowEdge::Bottom, frame)
     , m_titleLabel(Label::make())
-    , m_shadowView(ImageView::make())
 {
     const Appearance& shared = appearance();
     m_titleFont = shared.titleFont.value_or(m_titleFont);
     m_titleColor = shared.titleColor.value_or(m_titleColor);
-    m_backgroundImage = shared.backgroundImage;
-    m_shadowImage = shared.shadowImage;
-    m_barTintColor = shared.barTintColor;
+    setBackgroundImage(shared.backgroundImage);
+    setShadowImage(shared.shadowImage);
+    setBarTintColor(shared.barTintColor);
     if (shared.tintColor)
         setTintColor(shared.tintColor);
     m_titleLabel->setFont(m_titleFont);
     m_titleLabel->setTextColor(m_titleColor);
     m_titleLabel->setTextAlignment(TextAlignment::Center);
-    setShadowImage(m_shadowImage);
-    addSubview(m_shadowView);
 }
 
 void NavigationBar::setTitleFont(const Font& font)
@@ -71,26 +62,6 @@ void NavigationBar::setTitleColor(const Color& color)
 {
     m_titleColor = color;
     m_titleLabel->setTextColor(color);
-}
-
-void NavigationBar::setBackgroundImage(Image image)
-{
-    m_backgroundImage = std::move(image);
-    setNeedsDisplay();
-}
-
-void NavigationBar::setShadowImage(Image image)
-{
-    m_shadowImage = std::move(image);
-    m_shadowView->setImage(m_shadowImage);
-    m_shadowView->setBackgroundColor(m_shadowImage.isEmpty() ? kDefaultShadow : Color::clearColor());
-    setNeedsLayout();
-}
-
-void NavigationBar::setBarTintColor(std::optional<Color> color)
-{
-    m_barTintColor = color;
-    setNeedsDisplay();
 }
 
 void NavigationBar::setItems(std::shared_ptr<NavigationItem> top, std::shared_ptr<NavigationItem> back, bool animated)
@@ -203,6 +174,7 @@ Rect NavigationBar::contentStrip() const
 
 void NavigationBar::layoutSubviews()
 {
+    BarView::layoutSubviews();
     Rect strip = contentStrip();
     auto place = [&](View& view, double x) {
         Size size = view.frame().size;
@@ -227,16 +199,6 @@ void NavigationBar::layoutSubviews()
         double x = std::clamp(strip.midX() - width / 2, left, std::max(left, right - width));
         m_titleView->setFrame({ x, strip.midY() - size.height / 2, width, size.height });
     }
-    double shadowHeight = m_shadowImage.isEmpty() ? kHairline : m_shadowImage.size().height;
-    m_shadowView->setFrame({ 0, bounds().height(), bounds().width(), shadowHeight });
-}
-
-void NavigationBar::draw(Painter& painter)
-{
-    if (!m_backgroundImage.isEmpty())
-        painter.drawImage(m_backgroundImage, bounds());
-    else
-        painter.fillRect(bounds(), m_barTintColor.value_or(kDefaultBackground));
 }
 
 } // namespace kit
