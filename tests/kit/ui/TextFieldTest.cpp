@@ -3,6 +3,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Key.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
 
 using namespace kit;
 
@@ -151,4 +152,18 @@ TEST_F(TextFieldTest, TheClearButtonShowsByItsModeAndEmptiesTheText)
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(log, (Log { "[changed]" }));
     EXPECT_TRUE(field->clearButton()->isHidden());
+}
+
+TEST_F(TextFieldTest, ATextViewScrollsWhatDoesNotFit)
+{
+    auto text = TextView::make({ 0, 400, 320, 60 });
+    window->addSubview(text);
+    text->setFont(Font::system(16));
+    text->setText(std::string(40, 'x') + "\n" + std::string(400, 'y'));
+    window->layoutIfNeeded();
+    EXPECT_GT(text->contentSize().height, 60);
+    EXPECT_EQ(text->contentSize().width, 320);
+    drag(*window, { 160, 450 }, { 160, 410 }, 10, 0.2);
+    loop().advance(1);
+    EXPECT_GT(text->contentOffset().y, 0);
 }
