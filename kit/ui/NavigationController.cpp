@@ -244,6 +244,13 @@ void NavigationController::startTransition(std::shared_ptr<ViewController> from,
         tabs->updateTabBarVisibility();
     bool visible = isOnScreen();
     m_transition = Transition { fromShown ? from : nullptr, to, std::move(leaving), push, false, visible, m_nextTransitionId++ };
+    // The pages hear of it first: one may hide or show the bar, which moves the page's room.
+    if (visible) {
+        if (fromShown)
+            from->beginAppearanceTransition(false, animated);
+        if (to)
+            to->beginAppearanceTransition(true, animated);
+    }
     Rect content = contentFrame();
     double width = content.width();
     if (to) {
@@ -255,12 +262,6 @@ void NavigationController::startTransition(std::shared_ptr<ViewController> from,
             container->insertSubviewBelow(toView, *from->view());
         else
             container->insertSubviewBelow(toView, *m_bar);
-    }
-    if (visible) {
-        if (fromShown)
-            from->beginAppearanceTransition(false, animated);
-        if (to)
-            to->beginAppearanceTransition(true, animated);
     }
     auto moveToEnds = [this, content, width, push, fromShown] {
         if (m_transition->to)

@@ -302,3 +302,28 @@ TEST_F(ControllerTest, TheBarFollowsTheTopPagesItem)
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(navigation->topViewController()->view()->frame(), (Rect { 0, 0, 320, 568 }));
 }
+
+TEST_F(ControllerTest, APageThatHidesTheBarAsItAppearsTakesTheWholeScreen)
+{
+    // The play page's way: no bar while it is shown, the bar back as it leaves.
+    class FullScreenPage : public Page {
+    public:
+        using Page::Page;
+
+    protected:
+        void viewWillAppear(bool animated) override { navigationController()->setNavigationBarHidden(true, animated); }
+        void viewWillDisappear(bool animated) override { navigationController()->setNavigationBarHidden(false, animated); }
+    };
+    auto root = page("root");
+    auto navigation = showInTab(root);
+    auto player = std::make_shared<FullScreenPage>("player", log);
+    navigation->pushViewController(player, true);
+    EXPECT_EQ(player->view()->presentation().frame(), (Rect { 320, 0, 320, 568 })) << "it slides in at its full height";
+    loop().advance(NavigationController::kTransitionDuration);
+    EXPECT_EQ(player->view()->frame(), (Rect { 0, 0, 320, 568 }));
+    navigation->popViewController(true);
+    EXPECT_FALSE(navigation->navigationBar()->isHidden());
+    loop().advance(NavigationController::kTransitionDuration);
+    window->layoutIfNeeded();
+    EXPECT_EQ(root->view()->frame(), (Rect { 0, 64, 320, 568 - 64 - TabBar::kHeight }));
+}
