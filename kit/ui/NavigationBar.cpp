@@ -121,7 +121,7 @@ std::vector<std::shared_ptr<View>> NavigationBar::leftViews()
 
 std::shared_ptr<View> NavigationBar::makeBackButton()
 {
-    std::string title = "Back";
+    std::string title = "返回";
     if (auto custom = m_backItem->backBarButtonItem())
         title = custom->title();
     else if (!m_backItem->title().empty())

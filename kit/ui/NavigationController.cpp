@@ -164,10 +164,10 @@ void NavigationController::setViewControllers(Pages pages, bool animated)
     auto to = pages.empty() ? nullptr : pages.back();
     // A new top page comes in as a push; one that was already in the stack, as a pop.
     bool push = std::find(m_stack.begin(), m_stack.end(), to) == m_stack.end();
-    m_stack = pages;
     for (auto& page : pages)
         if (page->parentViewController().get() != this)
             addChildViewController(page);
+    m_stack = pages;
     startTransition(from, to, std::move(leaving), push, animated);
 }
 

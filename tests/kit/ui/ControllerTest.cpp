@@ -153,6 +153,9 @@ TEST_F(ControllerTest, PoppingToAPageLetsEveryPageAboveItGo)
     navigation->pushViewController(third, false);
     loop().advance(NavigationController::kTransitionDuration);
 
+    navigation->setViewControllers({ root, second, third });
+    EXPECT_EQ(navigation->viewControllers(), (NavigationController::Pages { root, second, third })) << "nothing changes";
+
     auto popped = navigation->popToViewController(*root, true);
     EXPECT_EQ(popped, (NavigationController::Pages { third, second }));
     EXPECT_EQ(navigation->topViewController(), root);
@@ -161,6 +164,13 @@ TEST_F(ControllerTest, PoppingToAPageLetsEveryPageAboveItGo)
     EXPECT_EQ(third->parentViewController(), nullptr);
     EXPECT_TRUE(navigation->popToRootViewController(true).empty());
     EXPECT_EQ(navigation->popViewController(true), nullptr) << "the root stays";
+
+    navigation->setViewControllers({ page("first"), second });
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->topViewController(), second);
+    loop().advance(NavigationController::kTransitionDuration);
+    EXPECT_EQ(root->parentViewController(), nullptr);
+    EXPECT_EQ(navigation->childViewControllers().size(), 2u);
 }
 
 TEST_F(ControllerTest, TheEdgeSwipePopsWhenAllowedAndCanBeCalledOff)
