@@ -45,18 +45,12 @@ void ImageCache::storeInMemory(const std::string& url, Entry entry)
 void ImageCache::evict()
 {
     // The newest picture stays even when it alone is over the limit.
-    while (m_cost > m_limit && m_recency.size() > 1) {
+    while (m_cost > kMemoryLimit && m_recency.size() > 1) {
         auto it = m_slots.find(m_recency.back());
         m_cost -= it->second.cost;
         m_slots.erase(it);
         m_recency.pop_back();
     }
-}
-
-void ImageCache::setMemoryLimit(std::size_t bytes)
-{
-    m_limit = bytes;
-    evict();
 }
 
 void ImageCache::clearMemory()

@@ -38,8 +38,6 @@ public:
     std::optional<Entry> memoryEntry(const std::string& url);
     void storeInMemory(const std::string& url, Entry entry);
     void clearMemory();
-    std::size_t memoryCost() const { return m_cost; }
-    void setMemoryLimit(std::size_t bytes);
 
     // Any thread; whole files written atomically.
     static std::optional<DiskEntry> readDisk(const std::string& url);
@@ -48,7 +46,7 @@ public:
     static std::filesystem::path folder();
     static std::string fileName(std::string_view url);
 
-    static constexpr std::size_t kDefaultMemoryLimit = 48 * 1024 * 1024;
+    static constexpr std::size_t kMemoryLimit = 48 * 1024 * 1024;
 
 private:
     struct Slot {
@@ -62,7 +60,6 @@ private:
     // Most recently used first.
     std::list<std::string> m_recency;
     std::size_t m_cost { 0 };
-    std::size_t m_limit { kDefaultMemoryLimit };
 };
 
 } // namespace kit

@@ -9,6 +9,7 @@ namespace kit {
 namespace {
 
 const Color kDiscColor = Color::grayLevel(0.7);
+const Color kStrokeColor = Color::whiteColor();
 
 } // namespace
 
@@ -30,12 +31,6 @@ void GlyphView::setGlyph(Glyph glyph)
     setNeedsDisplay();
 }
 
-void GlyphView::setColor(const Color& color)
-{
-    m_color = color;
-    setNeedsDisplay();
-}
-
 // The strokes are laid on a square centred in the bounds, so the mark keeps its shape.
 void GlyphView::draw(Painter& painter)
 {
@@ -46,21 +41,21 @@ void GlyphView::draw(Painter& painter)
     switch (m_glyph) {
     case Glyph::Tick: {
         double width = side * 0.1;
-        painter.drawLine(at(0.12, 0.52), at(0.4, 0.8), m_color, width, true);
-        painter.drawLine(at(0.4, 0.8), at(0.9, 0.22), m_color, width, true);
+        painter.drawLine(at(0.12, 0.52), at(0.4, 0.8), kStrokeColor, width, true);
+        painter.drawLine(at(0.4, 0.8), at(0.9, 0.22), kStrokeColor, width, true);
         return;
     }
     case Glyph::Cross: {
         double width = side * 0.1;
-        painter.drawLine(at(0.18, 0.18), at(0.82, 0.82), m_color, width, true);
-        painter.drawLine(at(0.82, 0.18), at(0.18, 0.82), m_color, width, true);
+        painter.drawLine(at(0.18, 0.18), at(0.82, 0.82), kStrokeColor, width, true);
+        painter.drawLine(at(0.82, 0.18), at(0.18, 0.82), kStrokeColor, width, true);
         return;
     }
     case Glyph::ClearDisc: {
         painter.fillEllipse(square, kDiscColor);
         double width = side * 0.1;
-        painter.drawLine(at(0.32, 0.32), at(0.68, 0.68), m_color, width, true);
-        painter.drawLine(at(0.68, 0.32), at(0.32, 0.68), m_color, width, true);
+        painter.drawLine(at(0.32, 0.32), at(0.68, 0.68), kStrokeColor, width, true);
+        painter.drawLine(at(0.68, 0.32), at(0.32, 0.68), kStrokeColor, width, true);
         return;
     }
     }

@@ -4,7 +4,7 @@
 
 namespace kit {
 
-// A small mark drawn in strokes, filling its bounds: a tick, a cross, or a cross cut out of a
+// A small white mark drawn in strokes, filling its bounds: a tick, a cross, or a cross cut out of a
 // grey disc (the clear button of a text field). Takes no touches.
 class GlyphView : public View {
 public:
@@ -15,8 +15,6 @@ public:
 
     Glyph glyph() const { return m_glyph; }
     void setGlyph(Glyph glyph);
-    const Color& color() const { return m_color; }
-    void setColor(const Color& color);
 
     void automationProperties(AutomationProperties& properties) const override;
 
@@ -25,7 +23,6 @@ protected:
 
 private:
     Glyph m_glyph { Glyph::Tick };
-    Color m_color { Color::whiteColor() };
 };
 
 } // namespace kit

@@ -143,11 +143,6 @@ bool TextField::resignFirstResponder()
     return true;
 }
 
-bool TextField::isFirstResponder() const
-{
-    return m_editing;
-}
-
 void TextField::endEditing()
 {
     m_editing = false;

@@ -57,8 +57,7 @@ public:
     // when refused or when the field is not in a window.
     bool becomeFirstResponder();
     bool resignFirstResponder() override;
-    bool isFirstResponder() const;
-    bool isEditing() const { return m_editing; }
+    bool isFirstResponder() const { return m_editing; }
     // The composition under way, if any.
     const std::string& markedText() const { return m_markedText; }
     const std::shared_ptr<Button>& clearButton() const { return m_clearButton; }
