@@ -32,12 +32,15 @@ public:
         if (pan.state() == kit::GestureRecognizer::State::Began)
             add("pan-began");
     }
+    void KSBplayVideoViewWithmediaPlayerSetupPlayerPreference(KSBplayVideoView&, kit::MediaPlayer&) override
+    {
+        add("setup");
+    }
     void KSBplayVideoViewWithmediaPlayerBufferingUpdate(KSBplayVideoView&, kit::MediaPlayer&, int percent) override
     {
         add("buffering " + std::to_string(percent));
     }
 
-    // Events other than the set-up, which the player sends on its own after each set-up.
     std::vector<std::string> events;
 
 private:
@@ -66,6 +69,9 @@ protected:
         view->setDelegate(page);
         window->addSubview(view);
         view->layoutIfNeeded();
+        loop().runPending();
+        setupReported = page->events == std::vector<std::string> { "setup" };
+        page->events.clear();
     }
 
     void TearDown() override
@@ -87,11 +93,13 @@ protected:
 
     std::shared_ptr<KSBplayVideoView> view;
     std::shared_ptr<RecordingPage> page;
+    bool setupReported { false };
 };
 
 TEST_F(PlayerViewTest, StartsInPortraitWithItsBarsAndPromptOverTheSharedPlayer)
 {
     EXPECT_EQ(view->myMedia(), kit::MediaPlayer::shared());
+    EXPECT_TRUE(setupReported);
     EXPECT_EQ(view->myMedia()->bufferSize(), 524288);
     const auto& order = view->subviews();
     ASSERT_EQ(order.size(), 5u);
@@ -113,8 +121,6 @@ TEST_F(PlayerViewTest, StartsInPortraitWithItsBarsAndPromptOverTheSharedPlayer)
 
 TEST_F(PlayerViewTest, AnEmptyUrlPreparesNothing)
 {
-    loop().advance(1);
-    page->events.clear();
     view->setDataUrl("");
     loop().advance(1);
     EXPECT_TRUE(page->events.empty());
@@ -194,8 +200,6 @@ TEST_F(PlayerViewTest, HidingTheBarsTakesTheStatusBarAndBannerOnlyInLandscape)
 
 TEST_F(PlayerViewTest, ADoubleTapIsOneDoubleTapAndALoneTapWaitsForIt)
 {
-    loop().advance(1);
-    page->events.clear();
     kit::Point picture { 100, 100 };
     tap(picture);
     loop().advance(0.1);
@@ -267,4 +271,24 @@ TEST_F(PlayerViewTest, ALayoutPassCentresTheBufferingRingOnTheCarrier)
     EXPECT_EQ(ring->borderView()->frame(), kit::Rect(568 / 2 - 45, 320 / 2 - 40, 90, 90));
     view->stopLoadingProVideoView();
     EXPECT_EQ(sonViewMovie::current(), nullptr);
+}
+
+TEST_F(PlayerViewTest, ThePlayerTalksToTheViewThatSetItUpLast)
+{
+    auto otherPage = std::make_shared<RecordingPage>();
+    auto other = KSBplayVideoView::make({ 0, 0, 320, 227 });
+    other->setDelegate(otherPage);
+    loop().runPending();
+    otherPage->events.clear();
+
+    view->setDataUrl("ftp://127.0.0.1/clip.mp4");
+    loop().advance(1);
+    EXPECT_TRUE(page->events.empty());
+    EXPECT_EQ(otherPage->events, (std::vector<std::string> { "error" }));
+
+    view->setUpPlayerAgain();
+    view->setDataUrl("ftp://127.0.0.1/clip.mp4");
+    loop().advance(1);
+    EXPECT_EQ(page->events, (std::vector<std::string> { "setup", "error" }));
+    other->setRelease();
 }
