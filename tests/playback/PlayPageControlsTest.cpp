@@ -1,0 +1,277 @@
+// The player's controls on the play page: the position display and the bars' auto-hide on the
+// 1/3-second tick, the slider, the play button and double tap, pans and the full-screen button.
+
+#include "PlayPageTest.h"
+
+#include "kit/media/MediaPlayer.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Device.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Slider.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "src/playback/KSBplayVideoView.h"
+#include "src/playback/progressView.h"
+
+namespace {
+
+constexpr double kTick = 1.0 / 3;
+
+class PlayPageControlsTest : public PlayPageTest {
+protected:
+    void openPlaying(const std::string& id = "1002")
+    {
+        open(id);
+        ASSERT_TRUE(waitForPrepared());
+    }
+
+    KSBplayVideoView& player() { return *page->playView(); }
+    bool barsHidden() { return player().operationView()->isHidden(); }
+    void ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            loop().advance(kTick);
+    }
+    void singleTap()
+    {
+        auto recognizer = kit::TapGestureRecognizer::make();
+        page->KSBplayVideoViewWithhandleSingleTap(player(), *recognizer);
+    }
+
+    // The gesture panel on the player view, if one shows.
+    std::shared_ptr<progressView> panel()
+    {
+        for (const auto& view : player().subviews())
+            if (auto found = std::dynamic_pointer_cast<progressView>(view))
+                return found;
+        return nullptr;
+    }
+
+    // A drag in window points, a move every 1/60 s; the picture shows between the player's bars
+    // (y 60 to 187 in portrait).
+    void drag(kit::Point from, kit::Point to, int steps = 6)
+    {
+        window->sendTouch(kit::TouchPhase::Began, from);
+        for (int i = 1; i <= steps; ++i) {
+            loop().advance(1.0 / 60);
+            const double f = static_cast<double>(i) / steps;
+            window->sendTouch(kit::TouchPhase::Moved, { from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f });
+        }
+        window->sendTouch(kit::TouchPhase::Ended, to);
+    }
+};
+
+TEST(PlayPageTimeTextTest, SecondsAreShownAsHoursMinutesAndSeconds)
+{
+    const std::pair<std::int64_t, const char*> cases[] = { { 0, "00:00:00" }, { 59, "00:00:59" }, { 61, "00:01:01" },
+        { 3600, "01:00:00" }, { 3725, "01:02:05" }, { 360000, "100:00:00" } };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(PlayViewController::timeFormatted(seconds), text) << seconds;
+}
+
+TEST_F(PlayPageControlsTest, TheBarsHideAfterSixteenTicksAndASingleTapTogglesThem)
+{
+    openPlaying();
+    ticks(15);
+    EXPECT_FALSE(barsHidden());
+    ticks(1);
+    EXPECT_TRUE(barsHidden());
+    EXPECT_EQ(page->TimingNumber(), 16);
+    ticks(5);
+    EXPECT_EQ(page->TimingNumber(), 16) << "the counter stands while the bars are hidden";
+
+    singleTap();
+    EXPECT_FALSE(barsHidden());
+    EXPECT_EQ(page->TimingNumber(), 0);
+    ticks(15);
+    EXPECT_FALSE(barsHidden());
+    ticks(1);
+    EXPECT_TRUE(barsHidden());
+
+    singleTap();
+    ticks(3);
+    singleTap();
+    EXPECT_TRUE(barsHidden()) << "a tap while they show hides them at once";
+    EXPECT_EQ(page->TimingNumber(), 17);
+    singleTap();
+    EXPECT_FALSE(barsHidden());
+}
+
+TEST_F(PlayPageControlsTest, TheTickShowsThePlayersPosition)
+{
+    openPlaying();
+    runFor(1.2);
+    ticks(1);
+    const double value = player().slider()->value();
+    EXPECT_GT(value, 0.1);
+    EXPECT_LT(value, 0.5);
+    EXPECT_EQ(player().currentTime()->text(), PlayViewController::timeFormatted(player().myMedia()->currentPosition() / 1000));
+}
+
+TEST_F(PlayPageControlsTest, HoldingTheSliderFreezesTheDisplayAndReleasingItSeeks)
+{
+    openPlaying();
+    auto& slider = *player().slider();
+    page->KSBplayVideoViewWithsliderdownChanged(player(), slider);
+    slider.setValue(0.5);
+    page->KSBplayVideoViewWithsliderClickChanged(player(), slider);
+    EXPECT_EQ(player().currentTime()->text(), "00:00:03");
+    runFor(0.5);
+    ticks(3);
+    EXPECT_EQ(slider.value(), 0.5);
+    EXPECT_EQ(player().currentTime()->text(), "00:00:03");
+
+    page->KSBplayVideoViewWithsliderUpDownChanged(player(), slider);
+    EXPECT_TRUE(page->isTimer());
+    EXPECT_GE(player().myMedia()->currentPosition(), 2900);
+}
+
+TEST_F(PlayPageControlsTest, ASliderReleasedOutsideSeeksNothingAndTheDisplayStaysFrozen)
+{
+    openPlaying();
+    auto& slider = *player().slider();
+    page->KSBplayVideoViewWithsliderdownChanged(player(), slider);
+    slider.setValue(0.8);
+    page->KSBplayVideoViewWithsliderClickChanged(player(), slider);
+    ticks(3);
+    EXPECT_FALSE(page->isTimer());
+    EXPECT_LT(player().myMedia()->currentPosition(), 2000);
+    EXPECT_EQ(slider.value(), 0.8);
+}
+
+TEST_F(PlayPageControlsTest, AHorizontalPanStepsTheSliderAndSeeksWhenTheFingerLifts)
+{
+    openPlaying("1001"); // ten seconds: one step is 0.3 of the slider
+    const double before = player().slider()->value();
+    drag({ 60, 100 }, { 200, 104 });
+    const double after = player().slider()->value();
+    EXPECT_GT(after, before + 0.25);
+    EXPECT_TRUE(page->isTimer());
+    const std::int64_t target = static_cast<std::int64_t>(static_cast<float>(after) * static_cast<float>(page->TimeNumber()));
+    EXPECT_NEAR(static_cast<double>(player().myMedia()->currentPosition()), static_cast<double>(target), 200);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(panel()->imageView()->image().name(), "全屏播放-快进");
+    EXPECT_EQ(panel()->label()->text(), player().currentTime()->text());
+    loop().advance(0.2);
+    EXPECT_EQ(panel(), nullptr) << "the panel fades out and goes";
+
+    drag({ 200, 100 }, { 60, 96 });
+    EXPECT_LT(player().slider()->value(), after);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(panel()->imageView()->image().name(), "全屏播放-快退");
+}
+
+TEST_F(PlayPageControlsTest, APanThatBeginsWithAnyHorizontalPartIsASeek)
+{
+    openPlaying("1001");
+    window->sendTouch(kit::TouchPhase::Began, { 100, 80 });
+    loop().advance(1.0 / 60);
+    window->sendTouch(kit::TouchPhase::Moved, { 102, 100 });
+    EXPECT_FALSE(page->isTimer()) << "the position display stops for a seek";
+    EXPECT_NE(panel(), nullptr);
+    window->sendTouch(kit::TouchPhase::Ended, { 102, 100 });
+    EXPECT_TRUE(page->isTimer());
+}
+
+TEST_F(PlayPageControlsTest, AVerticalPanOnTheRightChangesTheVolumeWithoutAPanel)
+{
+    openPlaying();
+    kit::Application::shared().setVolume(0.5);
+    drag({ 250, 70 }, { 250, 180 });
+    EXPECT_LT(kit::Application::shared().volume(), 0.5);
+    EXPECT_GT(kit::Application::shared().volume(), 0.4);
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_TRUE(page->isTimer());
+
+    const double lowered = kit::Application::shared().volume();
+    drag({ 250, 180 }, { 250, 70 });
+    EXPECT_GT(kit::Application::shared().volume(), lowered);
+}
+
+TEST_F(PlayPageControlsTest, AVerticalPanOnTheLeftChangesTheBrightnessAndSaysItBefore)
+{
+    openPlaying();
+    kit::Screen::main().setBrightness(0.8);
+    drag({ 60, 70 }, { 60, 180 });
+    const double brightness = kit::Screen::main().brightness();
+    EXPECT_LT(brightness, 0.8);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(panel()->imageView()->image().name(), "更多-屏幕亮度-大");
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.f％", brightness * 100 + 1);
+    EXPECT_EQ(panel()->label()->text(), expected);
+    loop().advance(0.6);
+    EXPECT_EQ(panel(), nullptr);
+}
+
+TEST_F(PlayPageControlsTest, InLandscapeTheFullScreenButtonMutesAndRestores)
+{
+    openPlaying();
+    page->PortraitToLandscape();
+    kit::Application::shared().setVolume(0.6);
+    auto& button = *player().btnFullScreen();
+    page->KSBplayVideoViewWithfullScreenClick(player(), button);
+    EXPECT_EQ(kit::Application::shared().volume(), 0);
+    EXPECT_EQ(button.image().name(), "全屏播放-静音");
+    page->KSBplayVideoViewWithfullScreenClick(player(), button);
+    EXPECT_DOUBLE_EQ(kit::Application::shared().volume(), 0.6);
+    EXPECT_EQ(button.image().name(), "全屏播放-有声");
+}
+
+TEST_F(PlayPageControlsTest, LoweringTheVolumeToNothingInLandscapeLeavesNothingToRestore)
+{
+    openPlaying();
+    page->PortraitToLandscape();
+    kit::Application::shared().setVolume(0.01);
+    drag({ 250, 60 }, { 250, 300 });
+    EXPECT_EQ(kit::Application::shared().volume(), 0);
+    EXPECT_EQ(player().btnFullScreen()->image().name(), "全屏播放-静音");
+    page->KSBplayVideoViewWithfullScreenClick(player(), *player().btnFullScreen());
+    EXPECT_EQ(kit::Application::shared().volume(), 0);
+}
+
+TEST_F(PlayPageControlsTest, InPortraitTheFullScreenButtonTurnsTheDevice)
+{
+    openPlaying();
+    page->KSBplayVideoViewWithfullScreenClick(player(), *player().btnFullScreen());
+    EXPECT_EQ(kit::Device::current().orientation(), kit::DeviceOrientation::LandscapeLeft);
+}
+
+TEST_F(PlayPageControlsTest, PausingAsksForTheInterstitialFirstAndStartingDoesNot)
+{
+    openPlaying();
+    loop().advance(3.5); // the first prepare's interstitial has come and let the back button go
+    ASSERT_TRUE(player().btnBack()->isUserInteractionEnabled());
+    auto recognizer = kit::TapGestureRecognizer::make();
+
+    page->KSBplayVideoViewWithhandleDoubleTap(player(), *recognizer);
+    EXPECT_FALSE(player().myMedia()->isPlaying());
+    EXPECT_FALSE(player().btnBack()->isUserInteractionEnabled()) << "the interstitial was asked for";
+    loop().advance(3.5);
+
+    page->KSBplayVideoViewWithplayClick(player(), *player().btnPlay());
+    EXPECT_TRUE(player().myMedia()->isPlaying());
+    EXPECT_TRUE(player().btnBack()->isUserInteractionEnabled());
+}
+
+TEST_F(PlayPageControlsTest, BecomingActiveRestartsPlaybackTheUserHadPaused)
+{
+    openPlaying();
+    page->KSBplayVideoViewWithplayClick(player(), *player().btnPlay());
+    ASSERT_FALSE(player().myMedia()->isPlaying());
+    page->OutApplication();
+    page->backApplication();
+    EXPECT_TRUE(player().myMedia()->isPlaying());
+}
+
+TEST_F(PlayPageControlsTest, WithoutADurationAPanNeitherStepsNorSeeks)
+{
+    open("1008");
+    ASSERT_TRUE(waitForDetail());
+    drag({ 60, 100 }, { 200, 100 });
+    EXPECT_EQ(player().slider()->value(), 0);
+    EXPECT_EQ(player().currentTime()->text(), "00:00:00");
+}
+
+} // namespace
