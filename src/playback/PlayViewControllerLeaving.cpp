@@ -140,6 +140,9 @@ void PlayViewController::AdviewInstertView()
 
 void PlayViewController::delayMethod()
 {
+    // The departure has cancelled the interstitial; none comes up over the page returned to.
+    if (m_departed)
+        return;
     interstitial()->show(true);
     auto page = self();
     kit::RunLoop::main().postAfter(kBackButtonDeadFor, [page] { page->expiration(); });

@@ -3,7 +3,9 @@
 
 #include "PlayPageTest.h"
 
+#include "kit/base/Settings.h"
 #include "kit/media/MediaPlayer.h"
+#include "kit/services/AdInterstitial.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Device.h"
@@ -20,10 +22,13 @@ constexpr double kTick = 1.0 / 3;
 
 class PlayPageControlsTest : public PlayPageTest {
 protected:
+    // Playing, with the first prepare's interstitial come and closed, so that touches reach the page.
     void openPlaying(const std::string& id = "1002")
     {
         open(id);
         ASSERT_TRUE(waitForPrepared());
+        loop().advance(0.31);
+        kit::AdInterstitial::shared(kit::Settings::shared().adKey())->dismiss();
     }
 
     KSBplayVideoView& player() { return *page->playView(); }
@@ -241,7 +246,6 @@ TEST_F(PlayPageControlsTest, InPortraitTheFullScreenButtonTurnsTheDevice)
 TEST_F(PlayPageControlsTest, PausingAsksForTheInterstitialFirstAndStartingDoesNot)
 {
     openPlaying();
-    loop().advance(3.5); // the first prepare's interstitial has come and let the back button go
     ASSERT_TRUE(player().btnBack()->isUserInteractionEnabled());
     auto recognizer = kit::TapGestureRecognizer::make();
 

@@ -8,6 +8,7 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/net/ReachabilityMonitor.h"
+#include "kit/services/AdInterstitial.h"
 #include "kit/ui/Device.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Toast.h"
@@ -106,6 +107,7 @@ void PlayPageTest::TearDown()
 {
     if (auto player = kit::MediaPlayer::shared())
         player->reset();
+    kit::AdInterstitial::shared(kit::Settings::shared().adKey())->cancel();
     waitForBackgroundJobs();
     window->setRootViewController(nullptr);
     page.reset();
