@@ -146,22 +146,27 @@ TEST_F(PlayPageHistoryTest, ResigningActiveKeepsThePositionAndWritesTheRecord)
     EXPECT_TRUE(page->playView()->myMedia()->isPlaying());
 }
 
-TEST_F(PlayPageHistoryTest, NothingIsWrittenBeforeTheFirstPrepareOrWhenEverySourceIsInvalidOrAfterAnError)
+TEST_F(PlayPageHistoryTest, LeavingBeforeTheFirstPrepareWritesNothing)
 {
-    struct Case {
-        const char* id;
-        bool waitForAlert;
-    };
-    for (const Case& leaving : { Case { "1002", false }, Case { "1009", false }, Case { "1007", true } }) {
-        SCOPED_TRACE(leaving.id);
-        open(leaving.id);
-        if (std::string(leaving.id) == "1009")
-            ASSERT_TRUE(waitForPrepared()) << "sources marked invalid still play";
-        if (leaving.waitForAlert)
-            ASSERT_TRUE(waitFor([this] { return !visibleAlerts().empty(); }));
-        leave();
-        EXPECT_TRUE(historyRecords().empty());
-    }
+    fail("getVideoDetail=hang");
+    open("1002");
+    ASSERT_TRUE(waitFor([this] { return !apiCalls("getVideoDetail").empty(); }));
+    leave();
+    EXPECT_TRUE(page->playStartTime());
+    EXPECT_TRUE(historyRecords().empty());
+}
+
+TEST_F(PlayPageHistoryTest, NothingIsWrittenWhenEverySourceIsInvalidOrAfterTheLastSourceFailed)
+{
+    open("1009");
+    ASSERT_TRUE(waitForPrepared()) << "sources marked invalid still play";
+    leave();
+    EXPECT_TRUE(historyRecords().empty());
+
+    open("1007");
+    ASSERT_TRUE(waitFor([this] { return !visibleAlerts().empty(); }));
+    leave();
+    EXPECT_TRUE(historyRecords().empty());
 }
 
 TEST_F(PlayPageHistoryTest, AResignAfterTheDepartureLeavesTheRecordAlone)
