@@ -18,6 +18,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewQuery.h"
 #include "src/app/AppDelegate.h"
+#include "src/app/FLSideSlipViewController.h"
 #include "src/playback/KSBListVideoView.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/widgets/KSBSengmentedControl.h"
@@ -222,6 +223,29 @@ TEST_F(PlayPageLeavingTest, ThePageTakesTheBackSlotAndADestroyedPageLeavesAnothe
     page.reset();
     loop().advance(4); // the interstitial's delayed steps keep a page until they have run
     EXPECT_EQ(delegate->KBackAppDelegate(), nullptr);
+    kit::Application::shared().setDelegate(nullptr);
+}
+
+TEST_F(PlayPageLeavingTest, TheDrawersRotationHandlerArrangesThePageWhileItLives)
+{
+    auto delegate = AppDelegate::make();
+    delegate->setRoot(FLSideSlipViewController::make());
+    kit::Application::shared().setDelegate(delegate);
+    open("1004");
+    ASSERT_TRUE(waitForDetail());
+    const auto handler = delegate->root()->rootBlock();
+    ASSERT_TRUE(handler);
+    handler(kit::InterfaceOrientation::LandscapeRight, 0.3);
+    EXPECT_FALSE(page->playView()->name()->isHidden());
+    EXPECT_TRUE(page->changeView()->isHidden());
+    handler(kit::InterfaceOrientation::PortraitUpsideDown, 0.3);
+    EXPECT_TRUE(page->playView()->name()->isHidden()) << "upside down is laid out as portrait";
+    EXPECT_FALSE(page->changeView()->isHidden());
+
+    navigation->setViewControllers({ opener });
+    page.reset();
+    loop().advance(4);
+    handler(kit::InterfaceOrientation::LandscapeRight, 0.3); // its page is gone: nothing happens
     kit::Application::shared().setDelegate(nullptr);
 }
 
