@@ -244,11 +244,12 @@ void PlayViewController::playNextEpisode()
         m_currentRecentNumber += 1;
     m_historyRecord = std::to_string(kit::Value(m_historyRecord).integerValue() + 1);
     m_currentTimeNumber = 0;
-    if (auto player = m_playView->myMedia()) {
+    auto player = m_playView->myMedia();
+    if (player)
         player->pause();
-        m_playView->stopLoadingVideo();
+    m_playView->stopLoadingVideo();
+    if (player)
         player->reset();
-    }
     startPlayVoieo(m_playInSengment * KSBEpisodeSegmentSize + m_rowInSengment, 0);
     if (m_tableView)
         m_tableView->reloadData();

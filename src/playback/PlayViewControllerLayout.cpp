@@ -46,9 +46,6 @@ kit::Color labelGrey() { return kit::Color::rgb(200, 200, 200); }
 
 kit::Rect screenBounds() { return kit::Screen::main().bounds(); }
 
-double maxX(const kit::Rect& rect) { return rect.origin.x + rect.size.width; }
-double maxY(const kit::Rect& rect) { return rect.origin.y + rect.size.height; }
-
 std::vector<kit::Color> switchColors()
 {
     return { PlaybackColors::pageGrey(), PlaybackColors::pageGrey(), PlaybackColors::teal(), PlaybackColors::teal() };
@@ -87,10 +84,10 @@ void PlayViewController::subViewS()
     m_playView->setDelegate(std::weak_ptr<KSBplayVideoViewDelegate>(page));
     root->addSubview(m_playView);
 
-    m_threeBtnView = kit::View::make({ 0, maxY(m_playView->frame()), width, kBarHeight });
+    m_threeBtnView = kit::View::make({ 0, m_playView->frame().maxY(), width, kBarHeight });
     m_threeBtnView->setBackgroundColor(PlaybackColors::pageGrey());
     root->addSubview(m_threeBtnView);
-    const double barBottom = maxY(m_threeBtnView->frame());
+    const double barBottom = m_threeBtnView->frame().maxY();
 
     auto barSeparator = kit::View::make({ 0, barBottom, width, kSeparatorHeight });
     barSeparator->setBackgroundColor(separatorGrey());
@@ -103,7 +100,7 @@ void PlayViewController::subViewS()
     m_threeBtnView->addSubview(m_titleLabel);
 
     std::weak_ptr<PlayViewController> weakPage = page;
-    m_collectionBtn = makeBarButton({ 10, maxY(m_titleLabel->frame()) + 8, 60, 22 }, "收藏", "影片-底部收藏");
+    m_collectionBtn = makeBarButton({ 10, m_titleLabel->frame().maxY() + 8, 60, 22 }, "收藏", "影片-底部收藏");
     m_collectionBtn->setTag(kFavouriteTag);
     m_collectionBtn->addAction(kit::ControlEvent::TouchUpInside, [weakPage](kit::Control& sender) {
         if (auto page = weakPage.lock())
@@ -113,7 +110,7 @@ void PlayViewController::subViewS()
 
     if (AppDefaults::isDownloadEnabled()) {
         const kit::Rect favourite = m_collectionBtn->frame();
-        m_cacheBtn = makeBarButton({ maxX(favourite) + 20, favourite.origin.y, 60, 22 }, "缓存", "影片-底部缓存");
+        m_cacheBtn = makeBarButton({ favourite.maxX() + 20, favourite.origin.y, 60, 22 }, "缓存", "影片-底部缓存");
         m_cacheBtn->addAction(kit::ControlEvent::TouchUpInside, [weakPage](kit::Control& sender) {
             if (auto page = weakPage.lock())
                 page->cacheClick(static_cast<kit::Button&>(sender));
@@ -125,13 +122,13 @@ void PlayViewController::subViewS()
     m_sengment = makeSwitch({ "选集", "简介" }, false);
     root->addSubview(m_sengment);
 
-    auto switchSeparator = kit::View::make({ 0, maxY(m_sengment->frame()), width, kSeparatorHeight });
+    auto switchSeparator = kit::View::make({ 0, m_sengment->frame().maxY(), width, kSeparatorHeight });
     switchSeparator->setBackgroundColor(separatorGrey());
     switchSeparator->setTag(kSwitchSeparatorTag);
     root->addSubview(switchSeparator);
 
     // As tall as the screen below the switch, so it ends below the screen by the separator's height.
-    m_changeView = kit::View::make({ 0, maxY(switchSeparator->frame()), width, height - maxY(m_sengment->frame()) });
+    m_changeView = kit::View::make({ 0, switchSeparator->frame().maxY(), width, height - m_sengment->frame().maxY() });
     m_changeView->setBackgroundColor(PlaybackColors::pageGrey());
     root->addSubview(m_changeView);
 
@@ -143,7 +140,7 @@ std::shared_ptr<KSBSengmentedControl> PlayViewController::makeSwitch(const std::
     std::weak_ptr<KSBSengmentedControlDelegate> delegate;
     if (withDelegate)
         delegate = std::static_pointer_cast<KSBSengmentedControlDelegate>(self());
-    return KSBSengmentedControl::make(0, maxY(m_threeBtnView->frame()) + kSeparatorHeight, screenBounds().size.width,
+    return KSBSengmentedControl::make(0, m_threeBtnView->frame().maxY() + kSeparatorHeight, screenBounds().size.width,
         titles, 14, true, 60, switchColors(), delegate);
 }
 
@@ -162,6 +159,8 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
     const bool hasIntroduction = !stringIsNullOrEmpty(m_dataResult->Introduction());
     m_sengment->removeFromSuperview();
     m_sengment = hasIntroduction ? makeSwitch({ "选集", "简介" }, true) : makeSwitch({ "选集" }, true);
+    // A detail that arrives in full screen must not put the switch over the picture.
+    m_sengment->setHidden(isLandscapeMode());
     view()->addSubview(m_sengment);
 
     const kit::Rect area = m_changeView->bounds();
@@ -171,7 +170,7 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
     m_adView = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType,
         std::weak_ptr<kit::AdBannerDelegate>(page), kBannerPosition);
     m_adView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(page));
-    m_adView->setFrame({ 0, maxY(m_tableView->frame()), area.size.width, kBannerHeight });
+    m_adView->setFrame({ 0, m_tableView->frame().maxY(), area.size.width, kBannerHeight });
     m_changeView->addSubview(m_adView);
 
     if (episodes.size() == 1)
@@ -194,7 +193,7 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
 
     // A downloaded episode plays in landscape only: the switch shrinks out of sight.
     if (m_isFromOffLine)
-        m_sengment->setFrame({ 0, maxY(m_threeBtnView->frame()) + kSeparatorHeight, 0.1, 0.1 });
+        m_sengment->setFrame({ 0, m_threeBtnView->frame().maxY() + kSeparatorHeight, 0.1, 0.1 });
 }
 
 void PlayViewController::buildSingleEpisodeHeader(const Episode& episode)

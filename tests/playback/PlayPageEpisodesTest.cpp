@@ -187,8 +187,9 @@ TEST_P(PlayPageNextTest, NextGoesOnAcrossSegmentsAndStopsAfterTheLast)
     }
     EXPECT_EQ(page->movieNumq(), next.expectedEpisode);
     EXPECT_EQ(page->historyRecord(), std::to_string(next.expectedEpisode + 1));
-    if (page->sengment2())
+    if (page->sengment2()) {
         EXPECT_EQ(page->sengment2()->selectedIndex(), next.expectedSegment);
+    }
     EXPECT_TRUE(waitForPrepared());
 }
 
