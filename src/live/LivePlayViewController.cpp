@@ -403,8 +403,11 @@ void LivePlayViewController::LivePlayViewWithmediaPlayerBufferingEnd(LivePlayVie
     m_playView->stopLoadingProVideoView();
 }
 
-// The portrait turn is asked of the page on top, which the live page must no longer be, so the
-// page leaves the stack before the device turns.
+kit::OrientationMask LivePlayViewController::supportedInterfaceOrientations() const
+{
+    return m_leaving ? kit::OrientationMask::Portrait : kit::OrientationMask::LandscapeRight;
+}
+
 void LivePlayViewController::LivePlayViewWithbackClick(LivePlayView&, kit::Button&)
 {
     if (m_myTimer) {
@@ -417,11 +420,12 @@ void LivePlayViewController::LivePlayViewWithbackClick(LivePlayView&, kit::Butto
     m_playView->setRelease();
     application.setStatusBarHidden(false);
     auto navigation = navigationController();
-    if (navigation) {
+    if (navigation)
         navigation->setNavigationBarHidden(false);
-        navigation->popViewController(true);
-    }
+    m_leaving = true;
     shuping();
+    if (navigation)
+        navigation->popViewController(true);
 }
 
 void LivePlayViewController::AdviewInstertView()

@@ -77,8 +77,10 @@ public:
     using WallClock = std::function<double()>;
     void setWallClock(WallClock clock) { m_wallClock = std::move(clock); }
 
+    // Landscape right only while it plays; once the back button has torn the player down, the page
+    // turns back to portrait with the device before it leaves.
     bool shouldAutorotate() const override { return true; }
-    kit::OrientationMask supportedInterfaceOrientations() const override { return kit::OrientationMask::LandscapeRight; }
+    kit::OrientationMask supportedInterfaceOrientations() const override;
 
     // The player view's messages.
     bool answers(Operation operation) const override;
@@ -160,6 +162,7 @@ private:
     std::optional<std::string> m_currentName;
     std::shared_ptr<kit::Observation> m_topBarObservation;
     WallClock m_wallClock;
+    bool m_leaving { false };
     bool m_panVertical { false };
     bool m_panRightHalf { false };
 };
