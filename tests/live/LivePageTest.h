@@ -121,9 +121,9 @@ protected:
     std::shared_ptr<devserver::DevServer> m_server;
 
 private:
-    static std::filesystem::path catalogueWithHotTerms(const std::filesystem::path& original, const kit::Array& terms)
+    std::filesystem::path catalogueWithHotTerms(const std::filesystem::path& original, const kit::Array& terms)
     {
-        const auto folder = std::filesystem::path(::getenv("NURRIVIDEO_HOME")) / "catalogue";
+        const auto folder = home() / "catalogue";
         std::filesystem::copy(original, folder, std::filesystem::copy_options::recursive);
         auto home = kit::Json::parse(kit::FileStore::read(folder / "home.json").bytes);
         EXPECT_TRUE(home.has_value());

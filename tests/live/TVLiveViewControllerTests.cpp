@@ -85,7 +85,7 @@ TEST_F(TVLivePageTest, ADamagedCategoryFileCountsAsAbsentAndTheNextReplyReplaces
     startServer();
     const auto path = kit::AppFolders::caches() / ArchiveFile::kLiveFile;
     ASSERT_TRUE(kit::FileStore::writeAtomically(path, kit::KeyedArchive::archive(kit::Array { "not a category" })));
-    failNext("zhibo/getClass=delay:0.5@1");
+    failNext("zhibo/getClass=delay:2@1");
     auto page = showTab();
     EXPECT_TRUE(page->dataSource().empty());
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 0);
@@ -184,7 +184,7 @@ TEST_F(TabPageHeaderTest, AnEmptyHotTermReplyShowsSearchAndStoresAnEmptyList)
 {
     startServer(kit::Array {});
     ASSERT_TRUE(ArchiveFile::writeList(ArchiveFile::kHotSearchFile, { "旧词" }));
-    failNext("getHotSearch=delay:0.5@1");
+    failNext("getHotSearch=delay:2@1");
     auto page = showTab();
     EXPECT_EQ(page->header()->buttonright()->Field()->text(), "旧词") << "the cached term at once";
     ASSERT_TRUE(waitFor([&] { return page->header()->dataHot()->empty(); }));
