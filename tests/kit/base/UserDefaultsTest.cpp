@@ -2,7 +2,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/base/PropertyList.h"
-#include "TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <thread>
 #include <vector>
