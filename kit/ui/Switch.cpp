@@ -25,9 +25,9 @@ Switch::Switch(Point origin)
     m_track->layer().setBorderWidth(1.5);
     m_knob->setUserInteractionEnabled(false);
     m_knob->setBackgroundColor(Color::whiteColor());
-    m_knob->layer().setShadowOpacity(0.25);
-    m_knob->layer().setShadowRadius(2);
-    m_knob->layer().setShadowOffset({ 0, 2 });
+    m_knob->layer().setShadowOpacity(0.2);
+    m_knob->layer().setShadowRadius(1.5);
+    m_knob->layer().setShadowOffset({ 0, 1.5 });
     addSubview(m_track);
     addSubview(m_knob);
     applyLook();
@@ -78,7 +78,6 @@ void Switch::applyLook()
     double x = m_on ? b.maxX() - kKnobInset - side : b.minX() + kKnobInset;
     m_knob->setFrame({ x, b.minY() + kKnobInset, side, side });
     m_knob->layer().setCornerRadius(side / 2);
-    m_knob->layer().setShadowPath(Rect { 0, 0, side, side });
 }
 
 void Switch::automationProperties(AutomationProperties& properties) const

@@ -61,9 +61,15 @@ struct TextLayout::Impl {
     double maximumHeight { 0 };
     LineBreakMode lineBreakMode { LineBreakMode::WordWrap };
 
-    // The bottom, in points, of the last line that the limits let show.
+    // The bottom, in points, of the last line that the limits let show. Truncating modes are
+    // cut to their limits by Pango itself.
     double visibleHeight() const
     {
+        if (truncates(lineBreakMode) && pango_layout_get_width(layout) >= 0) {
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            return static_cast<double>(logical.height) / PANGO_SCALE;
+        }
         PangoLayoutIter* iter = pango_layout_get_iter(layout);
         double bottom = 0;
         int line = 0;
