@@ -161,7 +161,8 @@ void TextLayout::apply() const
         : mode == LineBreakMode::TruncateMiddle                        ? PANGO_ELLIPSIZE_MIDDLE
                                                                        : PANGO_ELLIPSIZE_END;
     pango_layout_set_ellipsize(layout, ellipsize);
-    pango_layout_set_height(layout, m_impl->maximumLines > 0 ? -m_impl->maximumLines : -1);
+    // A negative height counts lines; without a line limit the text wraps down to the height limit.
+    pango_layout_set_height(layout, m_impl->maximumLines > 0 ? -m_impl->maximumLines : G_MAXINT);
     if (m_impl->maximumHeight > 0) {
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
