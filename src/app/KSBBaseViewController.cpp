@@ -1,0 +1,59 @@
+#include "src/app/KSBBaseViewController.h"
+
+#include "kit/base/Json.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Device.h"
+#include "src/store/AppDefaults.h"
+
+std::shared_ptr<KSBBaseViewController> KSBBaseViewController::make()
+{
+    return std::make_shared<KSBBaseViewController>();
+}
+
+void KSBBaseViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    view()->setBackgroundColor(kit::Color::whiteColor());
+}
+
+void KSBBaseViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    kit::Application::shared().setStatusBarStyle(kit::Application::StatusBarStyle::LightContent);
+}
+
+bool KSBBaseViewController::stringIsNullOrEmpty(const kit::Value& value)
+{
+    auto text = value.asString();
+    return !text || text->empty();
+}
+
+std::optional<kit::Value> KSBBaseViewController::dictionaryWithJsonString(const kit::Value& text)
+{
+    auto json = text.asString();
+    if (!json)
+        return std::nullopt;
+    return kit::Json::parse(*json);
+}
+
+bool KSBBaseViewController::isWiFi()
+{
+    return AppDefaults::isWiFi();
+}
+
+void KSBBaseViewController::setIsWiFi(bool onlyOnWiFi)
+{
+    AppDefaults::setIsWiFi(onlyOnWiFi);
+}
+
+// Device::setOrientation also asks the application to bring the interface in line, which is all
+// the two steps of the platform's way (set, attempt the rotation, set again) come to here.
+void KSBBaseViewController::hengping()
+{
+    kit::Device::current().setOrientation(kit::DeviceOrientation::LandscapeLeft);
+}
+
+void KSBBaseViewController::shuping()
+{
+    kit::Device::current().setOrientation(kit::DeviceOrientation::Portrait);
+}
