@@ -50,7 +50,7 @@ public:
     void setWakeHandler(std::function<void()> handler);
 
     bool isMainThread() const;
-    // Makes the calling thread the main thread (the first caller of main() otherwise).
+    // Makes the calling thread the main thread (the process's initial thread otherwise).
     void bindToCurrentThread();
 
     // Drops all posted work, invalidates every timer, forgets the wake handler and a pending quit(),

@@ -66,11 +66,6 @@ Point AffineTransform::apply(Point p) const
     return { m_a * p.x + m_c * p.y + m_tx, m_b * p.x + m_d * p.y + m_ty };
 }
 
-Point AffineTransform::applyToVector(Point v) const
-{
-    return { m_a * v.x + m_c * v.y, m_b * v.x + m_d * v.y };
-}
-
 Rect AffineTransform::apply(const Rect& rect) const
 {
     Rect r = rect.standardized();

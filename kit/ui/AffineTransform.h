@@ -4,7 +4,7 @@
 
 namespace kit {
 
-// A 2D affine transform in the platform's convention: a point (x, y) maps to
+// A 2D affine transform: a point (x, y) maps to
 // (a·x + c·y + tx, b·x + d·y + ty). `translated`, `scaled` and `rotated` put the new step
 // before this transform (it acts on the point first); `concatenated(t)` applies this transform
 // and then t.
@@ -34,8 +34,6 @@ public:
     AffineTransform inverted() const;
 
     Point apply(Point point) const;
-    // Maps a vector (no translation).
-    Point applyToVector(Point vector) const;
     // The bounding box of the mapped rectangle.
     Rect apply(const Rect& rect) const;
 

@@ -50,8 +50,9 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
 
 Animator& Animator::shared()
 {
-    static Animator animator;
-    return animator;
+    // Never destroyed: views that outlive static destruction still report to it.
+    static Animator* animator = new Animator;
+    return *animator;
 }
 
 bool Animator::isRecording() const

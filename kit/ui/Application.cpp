@@ -19,8 +19,9 @@ namespace kit {
 
 Application& Application::shared()
 {
-    static Application application;
-    return application;
+    // Never destroyed: what the app still holds at exit is not taken apart after the run loop.
+    static Application* application = new Application;
+    return *application;
 }
 
 Application::RunOptions Application::RunOptions::parse(int argc, const char* const* argv)
@@ -64,9 +65,10 @@ int Application::run(const RunOptions& options, std::shared_ptr<ApplicationDeleg
         }
         terminate();
     });
-    if (int failure = backend->run())
-        return failure;
-    return m_exitStatus;
+    int failure = backend->run();
+    // The app's pages and views go while the run loop they use is still there.
+    m_delegate.reset();
+    return failure ? failure : m_exitStatus;
 }
 
 void Application::launch(const LaunchOptions& options)

@@ -36,7 +36,7 @@ public:
         std::optional<std::filesystem::path> script;
         static RunOptions parse(int argc, const char* const* argv);
     };
-    // Runs the app until it terminates; returns the exit status.
+    // Runs the app until it terminates, then lets the delegate go; returns the exit status.
     int run(const RunOptions& options, std::shared_ptr<ApplicationDelegate> delegate);
 
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { m_delegate = std::move(delegate); }

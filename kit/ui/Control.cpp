@@ -65,7 +65,7 @@ ControlState Control::state() const
     return state;
 }
 
-// The platform lets a button's tap win over a tap recognizer of its superviews.
+// A button's tap wins over the tap recognizers of its superviews.
 bool Control::blocksAncestorGesture(const GestureRecognizer& recognizer) const
 {
     return m_enabled && dynamic_cast<const TapGestureRecognizer*>(&recognizer) != nullptr;

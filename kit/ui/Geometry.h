@@ -3,7 +3,7 @@
 namespace kit {
 
 // Points, sizes, rectangles and edge insets in points (the unit the pages are laid out in;
-// the screen draws two pixels per point). Rectangles follow the platform's rules: a point on
+// the screen draws two pixels per point). Rectangles: a point on
 // the right or bottom edge lies outside, and a negative size is read from its far corner.
 
 struct Point {

@@ -46,7 +46,6 @@ public:
 protected:
     GestureRecognizer() = default;
 
-    virtual bool isContinuous() const { return false; }
     virtual void touchBegan(const Touch&) { }
     virtual void touchMoved(const Touch&) { }
     virtual void touchEnded(const Touch&) { }

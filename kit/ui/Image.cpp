@@ -68,12 +68,6 @@ Image Image::named(std::string_view name)
     return image;
 }
 
-void Image::clearNamedCache()
-{
-    std::lock_guard lock(s_namedMutex);
-    s_named.clear();
-}
-
 Image Image::solidColor(const Color& color, Size size)
 {
     int width = static_cast<int>(std::ceil(size.width));

@@ -17,6 +17,8 @@ namespace kit {
 // A picture: pixels at a scale (pixels per point), shared between copies. An image that could
 // not be had (a missing name, undecodable data) is empty: size 0, still safe to lay out and
 // draw. A resizable image keeps its cap insets (in points) and stretches only its middle.
+// Images may be made on any thread (a loader decodes in the background) and handed to the main
+// thread; drawing happens on the main thread.
 class Image {
 public:
     Image() = default;
@@ -50,9 +52,6 @@ public:
 
     // Same pixels, name and caps.
     friend bool operator==(const Image& a, const Image& b);
-
-    // Drops the named images kept in memory (tests).
-    static void clearNamedCache();
 
 private:
     struct Pixels;

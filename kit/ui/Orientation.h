@@ -6,7 +6,7 @@ namespace kit {
 enum class DeviceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
 
 // Which way the interface is drawn. The numbers match the device's: interface landscape right
-// is the device held landscape left (home button on the right), as on the platform.
+// is the device held landscape left (home button on the right).
 enum class InterfaceOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
 
 // A set of interface orientations; each orientation is the bit 1 << its number, so portrait is

@@ -23,7 +23,6 @@ public:
     static constexpr double kMinimumMovement = 10;
 
 protected:
-    bool isContinuous() const override { return true; }
     void touchBegan(const Touch& touch) override;
     void touchMoved(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;

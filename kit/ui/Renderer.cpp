@@ -39,14 +39,14 @@ std::string clockText()
 
 // A blurred shadow: the outline drawn several times, shrinking from the blur radius inwards,
 // each step adding a little density.
-void Renderer::drawShadow(cairo_t* cairo, View& view, const Rect& local)
+void Renderer::drawShadow(cairo_t* cairo, const View& view, const Rect& local, Point boundsOrigin)
 {
     const Layer& layer = view.layer();
     double opacity = layer.shadowOpacity() * layer.shadowColor().alpha();
     if (opacity <= 0)
         return;
-    Rect outline = layer.shadowPath() ? layer.shadowPath()->offsetBy(-view.presentation().bounds.x(), -view.presentation().bounds.y())
-                                      : local;
+    // A shadow path is given in the view's bounds; `local` starts at the view's top-left corner.
+    Rect outline = layer.shadowPath() ? layer.shadowPath()->offsetBy(-boundsOrigin.x, -boundsOrigin.y) : local;
     double radius = layer.shadowPath() ? 0 : layer.cornerRadius();
     outline = outline.offsetBy(layer.shadowOffset().width, layer.shadowOffset().height);
     double blur = layer.shadowRadius();
@@ -80,7 +80,7 @@ void Renderer::drawView(cairo_t* cairo, View& view)
     bool grouped = p.alpha < 1;
     if (grouped)
         cairo_push_group(cairo);
-    drawShadow(cairo, view, local);
+    drawShadow(cairo, view, local, p.bounds.origin);
     if (!p.backgroundColor.isClear()) {
         Painter::addRoundedRect(cairo, local, layer.cornerRadius());
         setSource(cairo, p.backgroundColor);

@@ -27,7 +27,7 @@ public:
     static bool snapshot(Window& window, const std::filesystem::path& path);
 
 private:
-    static void drawShadow(cairo_t* cairo, View& view, const Rect& local);
+    static void drawShadow(cairo_t* cairo, const View& view, const Rect& local, Point boundsOrigin);
     static void drawStatusBar(cairo_t* cairo, const Window& window);
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace kit {
@@ -9,7 +10,6 @@ namespace kit {
 namespace {
 
 std::mutex s_mutex;
-std::optional<std::filesystem::path> s_override;
 std::optional<std::filesystem::path> s_found;
 
 bool hasImages(const std::filesystem::path& folder)
@@ -43,17 +43,9 @@ std::filesystem::path search()
 std::filesystem::path Resources::folder()
 {
     std::lock_guard lock(s_mutex);
-    if (s_override)
-        return *s_override;
     if (!s_found)
         s_found = search();
     return *s_found;
-}
-
-void Resources::setFolder(std::optional<std::filesystem::path> folder)
-{
-    std::lock_guard lock(s_mutex);
-    s_override = std::move(folder);
 }
 
 } // namespace kit

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 
 namespace kit {
 
@@ -12,8 +11,6 @@ class Resources {
 public:
     static std::filesystem::path folder();
     static std::filesystem::path imagesFolder() { return folder() / "images"; }
-    // Overrides the search (tests, tools); nothing restores it.
-    static void setFolder(std::optional<std::filesystem::path> folder);
 };
 
 } // namespace kit

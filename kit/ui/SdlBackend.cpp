@@ -51,7 +51,8 @@ struct SdlBackend::Impl {
         if (renderer)
             SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // SDL stays initialised: quitting would unload the X libraries it opened, and what they
+        // keep for the process could no longer be told apart from our own leaks.
         surface = nullptr;
         texture = nullptr;
         renderer = nullptr;
@@ -227,9 +228,8 @@ bool SdlBackend::open()
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1, 0);
-    if (!m_impl->renderer)
-        m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1, SDL_RENDERER_SOFTWARE);
+    // Cairo draws every pixel already; SDL only copies them to the window, which needs no GPU.
+    m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1, SDL_RENDERER_SOFTWARE);
     SDL_StopTextInput();
     Uint32 wake = SDL_RegisterEvents(1);
     m_impl->wakeEvent = wake;

@@ -179,11 +179,6 @@ Size TextLayout::size() const
     return { std::ceil(width - 0.001), std::ceil(m_impl->visibleHeight() - 0.001) };
 }
 
-int TextLayout::lineCount() const
-{
-    return pango_layout_get_line_count(m_impl->layout);
-}
-
 void TextLayout::draw(cairo_t* cairo, Point origin, const Color& color) const
 {
     cairo_save(cairo);

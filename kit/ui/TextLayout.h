@@ -36,7 +36,6 @@ public:
 
     // The size the text takes, in points, rounded up to whole points.
     Size size() const;
-    int lineCount() const;
     // Draws the text with its top-left corner at `origin` (in the context's user space).
     void draw(cairo_t* cairo, Point origin, const Color& color) const;
 

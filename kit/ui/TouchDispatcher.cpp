@@ -23,8 +23,9 @@ bool isFinished(GestureRecognizer::State state)
 
 TouchDispatcher& TouchDispatcher::shared()
 {
-    static TouchDispatcher dispatcher;
-    return dispatcher;
+    // Never destroyed, like the animator: recognizers may go at any time.
+    static TouchDispatcher* dispatcher = new TouchDispatcher;
+    return *dispatcher;
 }
 
 std::vector<std::shared_ptr<GestureRecognizer>> TouchDispatcher::recognizersOnPath(

@@ -122,28 +122,24 @@ void View::insertSubview(std::shared_ptr<View> view, size_t index)
 
 void View::insertSubviewBelow(std::shared_ptr<View> view, const View& sibling)
 {
-    auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const auto& s) { return s.get() == &sibling; });
-    if (it == m_subviews.end())
-        return addSubview(std::move(view));
-    size_t index = static_cast<size_t>(it - m_subviews.begin());
-    // Taking the view out of this same list first would shift the sibling's index.
-    if (view && view->m_superview == this) {
-        auto own = std::find(m_subviews.begin(), m_subviews.end(), view);
-        if (own - m_subviews.begin() < it - m_subviews.begin())
-            --index;
-    }
-    insertSubview(std::move(view), index);
+    insertNextTo(std::move(view), sibling, 0);
 }
 
 void View::insertSubviewAbove(std::shared_ptr<View> view, const View& sibling)
 {
+    insertNextTo(std::move(view), sibling, 1);
+}
+
+void View::insertNextTo(std::shared_ptr<View> view, const View& sibling, size_t offset)
+{
     auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const auto& s) { return s.get() == &sibling; });
     if (it == m_subviews.end())
         return addSubview(std::move(view));
-    size_t index = static_cast<size_t>(it - m_subviews.begin()) + 1;
+    size_t index = static_cast<size_t>(it - m_subviews.begin()) + offset;
+    // Taking the view out of this same list first shifts the sibling down by one.
     if (view && view->m_superview == this) {
         auto own = std::find(m_subviews.begin(), m_subviews.end(), view);
-        if (own - m_subviews.begin() < it - m_subviews.begin())
+        if (own < it)
             --index;
     }
     insertSubview(std::move(view), index);
@@ -153,15 +149,16 @@ void View::attach(std::shared_ptr<View> view, size_t index)
 {
     bool sameParent = view->m_superview == this;
     auto oldWindow = view->window();
-    if (sameParent) {
-        std::erase(m_subviews, view);
-    } else {
-        view->removeFromSuperview();
-    }
+    if (view->m_superview)
+        view->m_superview->setNeedsDisplay();
+    view->detachFromSuperview();
     index = std::min(index, m_subviews.size());
     m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->m_superview = this;
     setNeedsDisplay();
+    // A view laid out by nothing yet (built before it was shared) gets its pass now.
+    if (view->m_needsLayout && !view->m_layoutPassPosted)
+        view->setNeedsLayout();
     if (sameParent)
         return;
     view->didMoveToSuperview();

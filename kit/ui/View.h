@@ -47,7 +47,7 @@ using AutomationProperties = std::vector<std::pair<std::string, std::string>>;
 // parent lets it go or is destroyed), so a view may build its subviews in its constructor.
 // Main thread only.
 //
-// Geometry is the platform's: `center` in the superview's coordinates, `bounds` in the view's
+// Geometry: `center` in the superview's coordinates, `bounds` in the view's
 // own (its origin is the scroll offset of the content), and `transform` about the centre;
 // `frame` is derived from the three. Layout is deferred: a change of size or bounds asks for
 // layoutSubviews, which runs once on the next pass of the run loop, before drawing, before a
@@ -195,6 +195,7 @@ private:
     friend class TouchDispatcher;
 
     void attach(std::shared_ptr<View> view, size_t index);
+    void insertNextTo(std::shared_ptr<View> view, const View& sibling, size_t offset);
     void detachFromSuperview();
     void notifyMovedToWindow();
     void notifyTintChanged();

@@ -1,7 +1,6 @@
 // Every kit/ui control on one page. Runs in a window (or headless with --headless), or writes
 // the page as a PNG with --snapshot FILE.
 
-#include "kit/base/RunLoop.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -299,7 +298,7 @@ int main(int argc, char** argv)
         auto window = application.keyWindow();
         bool written = window && Renderer::snapshot(*window, argv[i + 1]);
         application.terminate();
-        RunLoop::main().reset();
+        application.setDelegate(nullptr);
         return written ? 0 : 1;
     }
     return Application::shared().run(Application::RunOptions::parse(argc, argv), std::make_shared<GalleryDelegate>());

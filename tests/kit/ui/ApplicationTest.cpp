@@ -89,7 +89,7 @@ protected:
     std::shared_ptr<RecordingDelegate> delegate;
 };
 
-TEST_F(ApplicationTest, TheLifeCycleRunsInThePlatformsOrder)
+TEST_F(ApplicationTest, TheLifeCycleRunsInOrder)
 {
     app().launch({ { "remoteNotification", Value(Dictionary {}) } });
     app().resignActive(); // the window loses focus

@@ -124,7 +124,7 @@ TEST_F(AutomationTest, ScriptsRunLineByLineAndStopAtTheFirstFailure)
 {
     auto sink = std::make_shared<TextSink>();
     window->setFocusedTextInput(sink);
-    auto snapshot = std::filesystem::temp_directory_path() / ("kit-ui-script-" + std::to_string(getpid()) + ".png");
+    auto snapshot = home() / "script.png";
     auto result = driver.runScriptText(
         "# a comment\n"
         "tap title=播放\n"
@@ -146,7 +146,6 @@ TEST_F(AutomationTest, ScriptsRunLineByLineAndStopAtTheFirstFailure)
     EXPECT_EQ(Application::shared().state(), Application::State::Active);
     EXPECT_NE(result.output.find("kit::Window (0,0,568,320)"), std::string::npos);
     EXPECT_TRUE(std::filesystem::file_size(snapshot) > 1000);
-    std::filesystem::remove(snapshot);
 
     struct Case {
         const char* script;

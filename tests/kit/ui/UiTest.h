@@ -6,21 +6,17 @@
 #include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
 // Every kit/ui case starts from a fresh application on the manual clock, with a temporary home
 // folder, and leaves nothing behind.
-class UiTest : public ::testing::Test {
+class UiTest : public kit::testing::TempHome {
 protected:
     void SetUp() override
     {
-        static auto home = std::filesystem::temp_directory_path() / ("nurrivideo-kit-ui-" + std::to_string(getpid()));
-        setenv("NURRIVIDEO_HOME", home.c_str(), 1);
+        TempHome::SetUp();
         resetAll();
         loop().useManualClock(true);
     }
@@ -29,6 +25,7 @@ protected:
     {
         resetAll();
         loop().useManualClock(false);
+        TempHome::TearDown();
     }
 
     static void resetAll()

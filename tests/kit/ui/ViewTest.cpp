@@ -39,7 +39,7 @@ TEST(GeometryTest, RectEdgesAndInsets)
     EXPECT_EQ(Rect(10, 10, -4, -6).standardized(), Rect(6, 4, 4, 6));
 }
 
-TEST(GeometryTest, TransformsComposeInThePlatformsOrder)
+TEST(GeometryTest, TransformsApplyTheirNewestStepFirst)
 {
     // A scale put before a translation acts on the point first.
     auto t = AffineTransform::makeTranslation(100, 0).scaled(2, 2);
@@ -200,4 +200,41 @@ TEST_F(ViewTest, SubviewsBuiltInAConstructorBelongToTheirParent)
     auto composite = std::make_shared<Composite>();
     EXPECT_EQ(composite->part->superview(), composite);
     EXPECT_TRUE(composite->part->isDescendantOf(*composite));
+}
+
+TEST_F(ViewTest, ViewsHearWhenTheyEnterOrLeaveAWindow)
+{
+    struct Listener : View {
+        std::vector<bool> moves;
+        void didMoveToWindow() override { moves.push_back(window() != nullptr); }
+    };
+    auto window = makeWindow();
+    auto a = View::make(), b = View::make();
+    window->addSubview(a);
+    window->addSubview(b);
+    auto listener = std::make_shared<Listener>();
+    auto parent = View::make();
+    parent->addSubview(listener);
+    a->addSubview(parent);
+    EXPECT_EQ(listener->moves, (std::vector<bool> { true })) << "the whole subtree hears";
+    b->addSubview(parent);
+    EXPECT_EQ(listener->moves, (std::vector<bool> { true })) << "moving inside the window is no news";
+    parent->removeFromSuperview();
+    EXPECT_EQ(listener->moves, (std::vector<bool> { true, false }));
+}
+
+TEST_F(ViewTest, AViewBuiltBeforeItWasSharedIsLaidOutOnceAdded)
+{
+    struct Built : CountingView {
+        Built()
+            : CountingView(Rect { 0, 0, 50, 50 })
+        {
+            setFrame({ 0, 0, 60, 60 });
+        }
+    };
+    auto built = std::make_shared<Built>();
+    auto parent = View::make();
+    parent->addSubview(built);
+    loop().runPending();
+    EXPECT_EQ(built->layouts, 1);
 }
