@@ -3,6 +3,8 @@
 #include "kit/base/Json.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Device.h"
+#include "kit/ui/LoadingHud.h"
+#include "kit/ui/Toast.h"
 #include "src/store/AppDefaults.h"
 
 std::shared_ptr<KSBBaseViewController> KSBBaseViewController::make()
@@ -20,6 +22,26 @@ void KSBBaseViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
     kit::Application::shared().setStatusBarStyle(kit::Application::StatusBarStyle::LightContent);
+}
+
+void KSBBaseViewController::showLoading()
+{
+    kit::LoadingHud::show(*view());
+}
+
+void KSBBaseViewController::hiddenLoading()
+{
+    kit::LoadingHud::hide(*view());
+}
+
+void KSBBaseViewController::showSuccess(std::string_view text)
+{
+    kit::Toast::shared()->showSuccess(text);
+}
+
+void KSBBaseViewController::showError(std::string_view text)
+{
+    kit::Toast::shared()->showError(text);
 }
 
 bool KSBBaseViewController::stringIsNullOrEmpty(const kit::Value& value)

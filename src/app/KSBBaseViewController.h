@@ -19,6 +19,15 @@ public:
     bool shouldAutorotate() const override { return false; }
     kit::OrientationMask supportedInterfaceOrientations() const override { return kit::OrientationMask::Portrait; }
 
+    // Each showLoading adds an indicator over the page's view; each hiddenLoading takes away the
+    // most recent one still there (nothing when there is none). Both animate.
+    void showLoading();
+    void hiddenLoading();
+    // The app's one toast, with a tick or a cross; it hides itself after 1 second plus 0.06 second
+    // per UTF-16 unit of the text, and a new toast replaces it.
+    static void showSuccess(std::string_view text);
+    static void showError(std::string_view text);
+
     // True for a missing value, the JSON null and the empty text. A value that is not a text
     // counts as missing; any other text, a single blank included, is false.
     static bool stringIsNullOrEmpty(const kit::Value& value);

@@ -2,6 +2,8 @@
 
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/Device.h"
+#include "kit/ui/LoadingHud.h"
+#include "kit/ui/Toast.h"
 #include "kit/ui/Screen.h"
 #include "tests/support/AppUiTest.h"
 
@@ -50,6 +52,71 @@ TEST_F(BasePageTest, ForcesLandscapeWithTheHomeButtonRightAndBackToPortrait)
     EXPECT_EQ(Screen::main().bounds().size, (Size { 568, 320 }));
     page->shuping();
     EXPECT_EQ(Application::shared().interfaceOrientation(), InterfaceOrientation::Portrait);
+}
+
+TEST_F(BasePageTest, LoadingIndicatorsStackOverTheWholePage)
+{
+    auto page = KSBBaseViewController::make();
+    window->setRootViewController(page);
+    auto& view = *page->view();
+    page->hiddenLoading();
+    page->showLoading();
+    page->showLoading();
+    auto shown = LoadingHud::indicatorsOn(view);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->frame(), view.bounds());
+    EXPECT_EQ(view.subviews().back(), shown[1]) << "the newest on top";
+
+    page->hiddenLoading();
+    ASSERT_EQ(LoadingHud::indicatorsOn(view).size(), 1u);
+    EXPECT_EQ(LoadingHud::indicatorsOn(view)[0], shown[0]) << "the most recent goes first";
+    page->hiddenLoading();
+    page->hiddenLoading();
+    loop().advance(1);
+    EXPECT_TRUE(LoadingHud::indicatorsOn(view).empty());
+    EXPECT_EQ(shown[0]->superview(), nullptr) << "gone once faded out";
+}
+
+TEST_F(BasePageTest, ToastsStayOneSecondPlusSixHundredthsPerUnit)
+{
+    struct Case {
+        bool success;
+        std::string text;
+        double seconds;
+    };
+    const Case cases[] = {
+        { true, "", 1.0 },
+        { false, "0123456789", 1.6 },
+        { true, "请求成功", 1.24 },
+        { false, "网络😀", 1.24 }, // the face is two UTF-16 units
+    };
+    auto toast = Toast::shared();
+    for (const auto& c : cases) {
+        c.success ? KSBBaseViewController::showSuccess(c.text) : KSBBaseViewController::showError(c.text);
+        EXPECT_EQ(toast->superview(), window) << "over everything in the window";
+        EXPECT_EQ(window->subviews().back(), toast);
+        EXPECT_EQ(toast->isSuccess(), c.success);
+        EXPECT_EQ(toast->text(), c.text);
+        loop().advance(c.seconds - 0.001);
+        EXPECT_TRUE(toast->isShowing()) << c.text;
+        loop().advance(0.001);
+        EXPECT_FALSE(toast->isShowing()) << c.text;
+        loop().advance(1);
+    }
+}
+
+TEST_F(BasePageTest, ANewToastReplacesTheOneOnScreenAndStartsTheTimeAgain)
+{
+    KSBBaseViewController::showError("请求失败");
+    loop().advance(1);
+    KSBBaseViewController::showSuccess("好");
+    auto toast = Toast::shared();
+    EXPECT_TRUE(toast->isSuccess());
+    EXPECT_EQ(toast->text(), "好");
+    loop().advance(1.05);
+    EXPECT_TRUE(toast->isShowing());
+    loop().advance(0.01);
+    EXPECT_FALSE(toast->isShowing());
 }
 
 TEST_F(BasePageTest, WiFiOnlyIsOnAtFirstAndStoredSo)
