@@ -3,6 +3,7 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/Device.h"
 #include "kit/ui/LoadingHud.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/Screen.h"
 #include "tests/support/AppUiTest.h"
@@ -35,7 +36,7 @@ TEST_F(BasePageTest, ComesOnScreenWhiteWithTheLightStatusBar)
 TEST_F(BasePageTest, StaysInPortraitWhenTheDeviceTurnsOrIsForced)
 {
     auto page = KSBBaseViewController::make();
-    window->setRootViewController(page);
+    window->setRootViewController(NavigationController::make(page));
     Device::current().setOrientation(DeviceOrientation::LandscapeRight);
     page->hengping();
     EXPECT_EQ(Application::shared().interfaceOrientation(), InterfaceOrientation::Portrait);
@@ -44,8 +45,10 @@ TEST_F(BasePageTest, StaysInPortraitWhenTheDeviceTurnsOrIsForced)
 
 TEST_F(BasePageTest, ForcesLandscapeWithTheHomeButtonRightAndBackToPortrait)
 {
+    auto navigation = NavigationController::make(KSBBaseViewController::make());
+    window->setRootViewController(navigation);
     auto page = std::make_shared<FullScreenPage>();
-    window->setRootViewController(page);
+    navigation->pushViewController(page, false);
     page->hengping();
     EXPECT_EQ(Device::current().orientation(), DeviceOrientation::LandscapeLeft);
     EXPECT_EQ(Application::shared().interfaceOrientation(), InterfaceOrientation::LandscapeRight);
