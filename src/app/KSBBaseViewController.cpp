@@ -68,8 +68,8 @@ void KSBBaseViewController::setIsWiFi(bool onlyOnWiFi)
     AppDefaults::setIsWiFi(onlyOnWiFi);
 }
 
-// Device::setOrientation also asks the application to bring the interface in line, which is all
-// the two steps of the platform's way (set, attempt the rotation, set again) come to here.
+// Device::setOrientation also asks the application to bring the interface in line, so one call
+// both turns the device and lets the interface follow where the page allows it.
 void KSBBaseViewController::hengping()
 {
     kit::Device::current().setOrientation(kit::DeviceOrientation::LandscapeLeft);

@@ -118,7 +118,7 @@ void KSBSengmentedControl::segmentedControlChange(kit::Button& btn)
     auto tapped = std::find_if(m_array4Btn.begin(), m_array4Btn.end(), [&](const auto& b) { return b.get() == &btn; });
     if (tapped == m_array4Btn.end())
         return;
-    int k = btn.tag() - kFirstTag;
+    int k = static_cast<int>(tapped - m_array4Btn.begin()); // the button's tag less 1000
     double x = btn.frame().x();
     for (auto& button : m_array4Btn)
         button->setSelected(button.get() == &btn);
