@@ -2,6 +2,7 @@
 
 #include "kit/ui/Screen.h"
 #include "kit/ui/TapGestureRecognizer.h"
+#include "kit/ui/Window.h"
 #include "src/playback/CollectionViewCell.h"
 #include "src/playback/PlaybackColors.h"
 

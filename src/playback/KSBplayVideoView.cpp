@@ -263,12 +263,15 @@ void KSBplayVideoView::HorizontalView()
 {
     for (const auto& view : landscapeOnlyViews())
         view->setHidden(false);
+    // The slider's top depends on the mode.
+    setNeedsLayout();
 }
 
 void KSBplayVideoView::PortraitView()
 {
     for (const auto& view : landscapeOnlyViews())
         view->setHidden(true);
+    setNeedsLayout();
 }
 
 std::vector<std::shared_ptr<kit::View>> KSBplayVideoView::landscapeOnlyViews() const
