@@ -6,8 +6,10 @@
 
 namespace kit {
 
-// Background work. The global queue runs blocks concurrently on a small pool; a serial queue runs
-// its blocks one after another on its own thread. Results go back with RunLoop::main().post().
+// Background work. The global queue runs blocks concurrently on a small pool (joined at exit; blocks
+// not started by then are dropped); a serial queue runs its blocks one after another on its own
+// thread, which finishes the queued blocks and ends when the queue is destroyed. Results go back
+// with RunLoop::main().post().
 class DispatchQueue {
 public:
     static DispatchQueue& global();
@@ -15,7 +17,8 @@ public:
 
     virtual ~DispatchQueue() = default;
     virtual void async(std::function<void()> work) = 0;
-    // Blocks until every block queued so far has finished (tests and shutdown).
+    // Blocks until every block queued so far has finished (tests and shutdown). Never call it from
+    // one of the queue's own blocks: it would wait for itself.
     virtual void waitIdle() = 0;
 };
 

@@ -22,11 +22,16 @@ public:
     // Seconds on this loop's clock (monotonic; arbitrary origin).
     double now() const;
 
-    // Manual clock (tests). advance() moves the clock forward, firing due timers in time order and
-    // running posted work as it goes; work posted by fired timers runs before advance() returns.
+    // Manual clock (tests), starting at a fixed time. advance() moves the clock forward, firing due
+    // timers in time order (the clock stands at each timer's fire time while it fires) and running
+    // posted work as it goes; work posted by fired timers runs before advance() returns. On the
+    // real clock advance() only runs what is due.
     void useManualClock(bool manual);
     bool usesManualClock() const;
     void advance(double seconds);
+    // Moves the manual clock forward without firing anything, as if the loop had been busy; the
+    // next runPending() or advance() fires what came due (a repeating timer once, in phase).
+    void advanceWithoutFiring(double seconds);
 
     // Runs the posted work and the timers due now; returns whether anything ran.
     bool runPending();
@@ -56,7 +61,14 @@ private:
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
 
+    // What a Timer asks of its loop; timer state is guarded by the loop's lock.
     friend class Timer;
+    void addTimer(const std::shared_ptr<Timer>& timer);
+    void invalidateTimer(Timer& timer);
+    void fireTimerNow(Timer& timer);
+    bool isTimerValid(const Timer& timer) const;
+    double timerFireTime(const Timer& timer) const;
+
     struct State;
     std::unique_ptr<State> m_state;
 };

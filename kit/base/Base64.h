@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// Base64 with the standard alphabet (RFC 4648). Byte strings are carried in std::string.
+class Base64 {
+public:
+    static std::string encode(std::string_view bytes);
+    // Strict: white space is skipped; "=" padding is required; any other character outside the
+    // alphabet, a misplaced "=" or a length that is not a whole number of quads fails.
+    static std::optional<std::string> decode(std::string_view text);
+};
+
+} // namespace kit

@@ -1,0 +1,131 @@
+#include "kit/base/DispatchQueue.h"
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+// A queue served by a fixed number of threads, started with the first block: one thread makes a
+// serial queue, several a concurrent pool.
+class ThreadQueue final : public DispatchQueue {
+public:
+    enum class OnClose { FinishQueuedWork, DropQueuedWork };
+
+    ThreadQueue(std::string label, int threadCount, OnClose onClose)
+        : m_label(std::move(label))
+        , m_threadCount(threadCount)
+        , m_onClose(onClose)
+    {
+    }
+
+    ~ThreadQueue() override
+    {
+        std::deque<std::function<void()>> dropped;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->closing = true;
+            if (m_onClose == OnClose::DropQueuedWork)
+                dropped.swap(m_shared->queue);
+        }
+        m_shared->workAvailable.notify_all();
+        for (auto& thread : m_threads) {
+            // A block that drops the last reference to its own queue cannot wait for itself; its
+            // thread finishes the queue on the shared state and ends on its own.
+            if (thread.get_id() == std::this_thread::get_id())
+                thread.detach();
+            else
+                thread.join();
+        }
+    }
+
+    void async(std::function<void()> work) override
+    {
+        if (!work)
+            return;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            if (m_shared->closing)
+                return;
+            m_shared->queue.push_back(std::move(work));
+            if (m_threads.empty())
+                startThreadsLocked();
+        }
+        m_shared->workAvailable.notify_one();
+    }
+
+    void waitIdle() override
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->idle.wait(lock, [&] { return m_shared->queue.empty() && m_shared->running == 0; });
+    }
+
+private:
+    // What the threads share with the queue; it outlives the queue when a thread is detached.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable workAvailable;
+        std::condition_variable idle;
+        std::deque<std::function<void()>> queue;
+        int running { 0 };
+        bool closing { false };
+    };
+
+    void startThreadsLocked()
+    {
+        for (int i = 0; i < m_threadCount; ++i) {
+            m_threads.emplace_back(serve, m_shared);
+            // Linux keeps thread names to 15 characters; the name only helps a debugger.
+            pthread_setname_np(m_threads.back().native_handle(), m_label.substr(0, 15).c_str());
+        }
+    }
+
+    static void serve(std::shared_ptr<Shared> shared)
+    {
+        std::unique_lock lock(shared->mutex);
+        for (;;) {
+            shared->workAvailable.wait(lock, [&] { return !shared->queue.empty() || shared->closing; });
+            if (shared->queue.empty())
+                return;
+            auto work = std::move(shared->queue.front());
+            shared->queue.pop_front();
+            ++shared->running;
+            lock.unlock();
+            work();
+            work = nullptr; // its captures go before the lock is taken again
+            lock.lock();
+            if (--shared->running == 0 && shared->queue.empty())
+                shared->idle.notify_all();
+        }
+    }
+
+    std::string m_label;
+    int m_threadCount { 1 };
+    OnClose m_onClose { OnClose::FinishQueuedWork };
+    std::shared_ptr<Shared> m_shared { std::make_shared<Shared>() };
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace
+
+DispatchQueue& DispatchQueue::global()
+{
+    // Joined at exit: blocks already running finish, blocks not yet started are dropped, since the
+    // rest of the process is going away under them.
+    static ThreadQueue queue("kit.global", 4, ThreadQueue::OnClose::DropQueuedWork);
+    return queue;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::makeSerial(std::string label)
+{
+    return std::make_shared<ThreadQueue>(std::move(label), 1, ThreadQueue::OnClose::FinishQueuedWork);
+}
+
+} // namespace kit

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// Whole-file reads and atomic writes. A file that exists but cannot be used is told apart from a
+// missing one, and is moved aside ("name.unreadable-<time>") before anything replaces it.
+class FileStore {
+public:
+    enum class Status { Ok, Missing, Unreadable };
+    struct ReadResult {
+        Status status { Status::Missing };
+        std::string bytes;
+    };
+
+    // Unreadable when something is at the path but cannot be read as a file (no permission, a
+    // folder). A file whose contents the caller cannot parse is the caller's to move aside.
+    static ReadResult read(const std::filesystem::path& path);
+    // Temporary file in the same folder, fsync, rename, fsync of the folder. The parent folder is
+    // created when missing; a new file gets mode 0600. False on failure, leaving the old file as
+    // it was.
+    static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+    // Moves an unreadable file aside; returns the new path (nothing when there was no file).
+    static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path);
+
+    static std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
+    struct DiskSpace {
+        std::uint64_t total { 0 };
+        std::uint64_t free { 0 }; // what an unprivileged process may still use
+    };
+    // Of the file system holding `path`; zeros when it cannot be asked.
+    static DiskSpace diskSpace(const std::filesystem::path& path);
+    // Deletes a file or a folder tree; symbolic links are removed, never followed. True when
+    // nothing is left at the path.
+    static bool removeRecursively(const std::filesystem::path& path);
+};
+
+} // namespace kit

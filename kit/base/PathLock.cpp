@@ -1,0 +1,80 @@
+#include "kit/base/PathLock.h"
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace kit {
+
+namespace {
+
+struct Entry {
+    std::recursive_mutex mutex;
+    int holders { 0 }; // threads holding or waiting; the entry goes when it reaches 0
+};
+
+// The process-wide table of path locks. Entries live only while someone uses them, so the table
+// stays as small as the number of files being worked on.
+class Registry {
+public:
+    static Registry& shared()
+    {
+        static Registry registry;
+        return registry;
+    }
+
+    Entry& acquire(const std::string& key)
+    {
+        std::lock_guard guard(m_mutex);
+        auto& slot = m_entries[key];
+        if (!slot)
+            slot = std::make_unique<Entry>();
+        ++slot->holders;
+        return *slot;
+    }
+
+    void release(const std::string& key)
+    {
+        std::lock_guard guard(m_mutex);
+        auto it = m_entries.find(key);
+        if (it != m_entries.end() && --it->second->holders == 0)
+            m_entries.erase(it);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::unique_ptr<Entry>> m_entries;
+};
+
+// The file may not exist yet, so only the existing part of the path is resolved.
+std::string canonicalKey(const std::filesystem::path& path)
+{
+    std::error_code error;
+    auto canonical = std::filesystem::weakly_canonical(path, error);
+    if (error)
+        canonical = std::filesystem::absolute(path, error).lexically_normal();
+    return canonical.string();
+}
+
+} // namespace
+
+struct PathLock::Impl {
+    std::string key;
+    Entry* entry { nullptr };
+};
+
+PathLock::PathLock(const std::filesystem::path& path)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->key = canonicalKey(path);
+    m_impl->entry = &Registry::shared().acquire(m_impl->key);
+    m_impl->entry->mutex.lock();
+}
+
+PathLock::~PathLock()
+{
+    m_impl->entry->mutex.unlock();
+    Registry::shared().release(m_impl->key);
+}
+
+} // namespace kit

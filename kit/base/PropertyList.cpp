@@ -1,0 +1,25 @@
+#include "kit/base/PropertyList.h"
+
+#include "kit/base/BinaryPropertyList.h"
+#include "kit/base/XmlPropertyList.h"
+
+namespace kit {
+
+std::optional<Value> PropertyList::read(std::string_view bytes)
+{
+    if (BinaryPropertyList::looksBinary(bytes))
+        return BinaryPropertyList::read(bytes);
+    return XmlPropertyList::read(bytes);
+}
+
+std::string PropertyList::writeXml(const Value& value)
+{
+    return XmlPropertyList::write(value);
+}
+
+std::string PropertyList::writeBinary(const Value& value)
+{
+    return BinaryPropertyList::write(value);
+}
+
+} // namespace kit

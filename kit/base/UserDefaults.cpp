@@ -1,0 +1,91 @@
+#include "kit/base/UserDefaults.h"
+
+#include "kit/base/Files.h"
+#include "kit/base/PropertyList.h"
+
+namespace kit {
+
+UserDefaults& UserDefaults::standard()
+{
+    static UserDefaults defaults;
+    return defaults;
+}
+
+UserDefaults::UserDefaults() { load(); }
+
+void UserDefaults::resetForTesting() { standard().load(); }
+
+void UserDefaults::load()
+{
+    std::lock_guard writing(m_writeMutex);
+    std::lock_guard guard(m_mutex);
+    m_path = AppFolders::config() / "defaults.plist";
+    m_values.clear();
+    m_unsaved = false;
+    PathLock lock(m_path);
+    auto file = FileStore::read(m_path);
+    if (file.status == FileStore::Status::Missing)
+        return;
+    if (file.status == FileStore::Status::Ok) {
+        auto plist = PropertyList::read(file.bytes);
+        if (plist && plist->isDictionary()) {
+            m_values = std::move(*plist->asDictionary());
+            return;
+        }
+    }
+    // Kept for whoever wants to look at it; the next change writes a fresh file.
+    FileStore::moveAside(m_path);
+}
+
+Value UserDefaults::value(std::string_view key) const
+{
+    std::lock_guard guard(m_mutex);
+    auto it = m_values.find(key);
+    return it == m_values.end() ? Value() : it->second;
+}
+
+std::string UserDefaults::stringValue(std::string_view key) const { return value(key).stringValue(); }
+
+void UserDefaults::set(std::string_view key, Value value)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        if (!value.isNull())
+            m_values.insert_or_assign(std::string(key), std::move(value));
+        else if (auto it = m_values.find(key); it != m_values.end())
+            m_values.erase(it);
+        m_unsaved = true;
+    }
+    synchronize();
+}
+
+void UserDefaults::remove(std::string_view key) { set(key, Value()); }
+
+bool UserDefaults::synchronize()
+{
+    std::lock_guard writing(m_writeMutex);
+    Dictionary snapshot;
+    std::filesystem::path path;
+    {
+        std::lock_guard guard(m_mutex);
+        if (!m_unsaved)
+            return true;
+        snapshot = m_values;
+        path = m_path;
+        m_unsaved = false;
+    }
+    PathLock lock(path);
+    if (FileStore::writeAtomically(path, PropertyList::writeXml(Value(std::move(snapshot)))))
+        return true;
+    std::lock_guard guard(m_mutex);
+    m_unsaved = true;
+    return false;
+}
+
+std::filesystem::path UserDefaults::path() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_path;
+}
+
+} // namespace kit

@@ -1,0 +1,504 @@
+#include "kit/base/XmlPropertyList.h"
+
+#include "kit/base/detail/Base64Text.h"
+#include "kit/base/detail/Limits.h"
+#include "kit/base/detail/Utf8.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kit {
+
+namespace {
+
+constexpr std::string_view header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+
+// Base64 lines of data are kept to the width the platform's files use.
+constexpr std::size_t dataLineWidth = 76;
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Characters XML 1.0 can carry as they are (the Char production, less CR, which a reader would
+// turn into LF).
+bool isPlainXmlCharacter(char32_t code)
+{
+    if (code < 0x20)
+        return code == '\t' || code == '\n';
+    return code != 0xFFFE && code != 0xFFFF;
+}
+
+void appendEscaped(std::string& out, std::string_view text)
+{
+    static char const hex[] = "0123456789ABCDEF";
+    std::size_t position = 0;
+    while (position < text.size()) {
+        char32_t code = detail::nextCodePoint(text, position);
+        switch (code) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default:
+            if (isPlainXmlCharacter(code)) {
+                detail::appendUtf8(out, code);
+            } else {
+                out += "&#x";
+                for (int shift = code > 0xFF ? 12 : 4; shift >= 0; shift -= 4)
+                    out += hex[(code >> shift) & 0xF];
+                out += ';';
+            }
+        }
+    }
+}
+
+std::string realText(double d)
+{
+    if (std::isnan(d))
+        return "nan";
+    if (std::isinf(d))
+        return d > 0 ? "+infinity" : "-infinity";
+    return Value(d).decimalText();
+}
+
+class Writer {
+public:
+    std::string document(const Value& value)
+    {
+        m_out = header;
+        if (value.isNull()) {
+            m_out += "<plist version=\"1.0\"/>\n";
+            return std::move(m_out);
+        }
+        m_out += "<plist version=\"1.0\">\n";
+        write(value, 0);
+        m_out += "</plist>\n";
+        return std::move(m_out);
+    }
+
+private:
+    void indent(std::size_t level) { m_out.append(level, '\t'); }
+
+    void element(std::string_view name, std::string_view escapedText, std::size_t level)
+    {
+        indent(level);
+        m_out += '<';
+        m_out += name;
+        m_out += '>';
+        m_out += escapedText;
+        m_out += "</";
+        m_out += name;
+        m_out += ">\n";
+    }
+
+    void text(std::string_view name, std::string_view text, std::size_t level)
+    {
+        std::string escaped;
+        appendEscaped(escaped, text);
+        element(name, escaped, level);
+    }
+
+    void data(const kit::Data& bytes, std::size_t level)
+    {
+        std::string encoded = detail::encodeBase64(bytes);
+        indent(level);
+        m_out += "<data>\n";
+        for (std::size_t start = 0; start < encoded.size(); start += dataLineWidth) {
+            indent(level);
+            m_out.append(encoded, start, dataLineWidth);
+            m_out += '\n';
+        }
+        indent(level);
+        m_out += "</data>\n";
+    }
+
+    // An empty container, or one holding only nulls, is written as an empty element.
+    bool open(std::string_view name, bool empty, std::size_t level)
+    {
+        indent(level);
+        m_out += '<';
+        m_out += name;
+        m_out += empty ? "/>\n" : ">\n";
+        return !empty;
+    }
+
+    void close(std::string_view name, std::size_t level)
+    {
+        indent(level);
+        m_out += "</";
+        m_out += name;
+        m_out += ">\n";
+    }
+
+    void write(const Value& value, std::size_t level)
+    {
+        switch (value.type()) {
+        case Value::Type::Null: break;
+        case Value::Type::Boolean:
+            indent(level);
+            m_out += value.boolValue() ? "<true/>\n" : "<false/>\n";
+            break;
+        case Value::Type::Integer: element("integer", value.decimalText(), level); break;
+        case Value::Type::Real: element("real", realText(value.doubleValue()), level); break;
+        case Value::Type::String: text("string", *value.asString(), level); break;
+        case Value::Type::Data: data(*value.asData(), level); break;
+        case Value::Type::Array: {
+            const kit::Array& array = *value.asArray();
+            if (!open("array", std::all_of(array.begin(), array.end(), isNullValue), level))
+                break;
+            for (const Value& element : array)
+                write(element, level + 1);
+            close("array", level);
+            break;
+        }
+        case Value::Type::Dictionary: {
+            const kit::Dictionary& dictionary = *value.asDictionary();
+            bool empty = std::all_of(dictionary.begin(), dictionary.end(), [](const auto& entry) { return entry.second.isNull(); });
+            if (!open("dict", empty, level))
+                break;
+            for (const auto& [key, element] : dictionary) {
+                if (element.isNull())
+                    continue;
+                text("key", key, level + 1);
+                write(element, level + 1);
+            }
+            close("dict", level);
+            break;
+        }
+        }
+    }
+
+    static bool isNullValue(const Value& value) { return value.isNull(); }
+
+    std::string m_out;
+};
+
+// An integer as written: an optional sign and decimal digits, or 0x and hex digits. Beyond the
+// signed 64-bit range an unsigned number becomes a real, as in JSON.
+std::optional<Value> integerOfText(std::string_view text)
+{
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    std::uint64_t magnitude = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    constexpr std::uint64_t signedLimit = std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    if (negative) {
+        if (magnitude > signedLimit + 1)
+            return std::nullopt;
+        return Value(magnitude == 0 ? std::int64_t(0) : -std::int64_t(magnitude - 1) - 1);
+    }
+    return Value(magnitude); // a Value made from an unsigned beyond the signed range is a real
+}
+
+std::optional<Value> realOfText(std::string_view text)
+{
+    if (text == "nan" || text == "NaN")
+        return Value(std::numeric_limits<double>::quiet_NaN());
+    if (text == "+infinity" || text == "infinity" || text == "inf" || text == "+inf")
+        return Value(std::numeric_limits<double>::infinity());
+    if (text == "-infinity" || text == "-inf")
+        return Value(-std::numeric_limits<double>::infinity());
+    if (!text.empty() && text[0] == '+')
+        text.remove_prefix(1);
+    double d = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), d, std::chars_format::general);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(d))
+        return std::nullopt;
+    return Value(d);
+}
+
+struct Tag {
+    std::string_view name;
+    bool closing { false };
+    bool empty { false };
+};
+
+// A reader of the property-list subset of XML: the prolog, comments, processing instructions and
+// a document type are skipped; elements carry no meaningful attributes; text knows the five
+// named entities, character references and CDATA.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : m_text(text) { }
+
+    std::optional<Value> document()
+    {
+        if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
+            m_position = 3;
+        auto root = nextTag();
+        if (!root || root->closing)
+            return std::nullopt;
+        std::optional<Value> value;
+        if (root->name != "plist") {
+            value = readValue(*root, 0);
+        } else if (root->empty) {
+            value = Value();
+        } else {
+            auto inner = nextTag();
+            if (inner && inner->closing && inner->name == "plist")
+                value = Value();
+            else if (inner && !inner->closing && (value = readValue(*inner, 0)) && !closes(nextTag(), "plist"))
+                value.reset();
+        }
+        skipMarkup();
+        if (m_position != m_text.size())
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    bool startsWith(std::string_view prefix) const { return m_text.substr(m_position, prefix.size()) == prefix; }
+
+    bool skipPast(std::string_view terminator)
+    {
+        std::size_t found = m_text.find(terminator, m_position);
+        if (found == std::string_view::npos)
+            return false;
+        m_position = found + terminator.size();
+        return true;
+    }
+
+    // The declaration's brackets may hold an internal subset with '>' inside.
+    bool skipDocumentType()
+    {
+        int brackets = 0;
+        for (; m_position < m_text.size(); ++m_position) {
+            char c = m_text[m_position];
+            brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
+            if (c == '>' && brackets <= 0) {
+                ++m_position;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // White space, comments, processing instructions and the document type between elements.
+    bool skipMarkup()
+    {
+        while (m_position < m_text.size()) {
+            if (isSpace(m_text[m_position])) {
+                ++m_position;
+            } else if (startsWith("<!--")) {
+                if (!skipPast("-->"))
+                    return false;
+            } else if (startsWith("<?")) {
+                if (!skipPast("?>"))
+                    return false;
+            } else if (startsWith("<!DOCTYPE")) {
+                if (!skipDocumentType())
+                    return false;
+            } else {
+                return true;
+            }
+        }
+        return true;
+    }
+
+    static bool isNameCharacter(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':';
+    }
+
+    std::optional<Tag> nextTag()
+    {
+        if (!skipMarkup() || !startsWith("<"))
+            return std::nullopt;
+        ++m_position;
+        Tag tag;
+        if (startsWith("/")) {
+            tag.closing = true;
+            ++m_position;
+        }
+        std::size_t start = m_position;
+        while (m_position < m_text.size() && isNameCharacter(m_text[m_position]))
+            ++m_position;
+        tag.name = m_text.substr(start, m_position - start);
+        if (tag.name.empty())
+            return std::nullopt;
+        // Attributes are skipped; a quoted value may hold '>'.
+        char quote = 0;
+        for (; m_position < m_text.size(); ++m_position) {
+            char c = m_text[m_position];
+            if (quote) {
+                quote = c == quote ? 0 : quote;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                tag.empty = m_text[m_position - 1] == '/';
+                ++m_position;
+                if (tag.closing && tag.empty)
+                    return std::nullopt;
+                return tag;
+            }
+        }
+        return std::nullopt;
+    }
+
+    static bool closes(const std::optional<Tag>& tag, std::string_view name)
+    {
+        return tag && tag->closing && tag->name == name;
+    }
+
+    bool readReference(std::string& out)
+    {
+        // The longest reference is "&#x10FFFF;"; looking no further keeps a run of '&' linear.
+        std::size_t end = m_text.substr(0, m_position + 12).find(';', m_position);
+        if (end == std::string_view::npos)
+            return false;
+        std::string_view name = m_text.substr(m_position + 1, end - m_position - 1);
+        m_position = end + 1;
+        static constexpr std::pair<std::string_view, char> named[] = {
+            { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' },
+        };
+        for (const auto& [entity, character] : named) {
+            if (name == entity) {
+                out += character;
+                return true;
+            }
+        }
+        if (name.size() < 2 || name[0] != '#')
+            return false;
+        int base = name[1] == 'x' ? 16 : 10;
+        name.remove_prefix(base == 16 ? 2 : 1);
+        std::uint32_t code = 0;
+        auto [ptr, error] = std::from_chars(name.data(), name.data() + name.size(), code, base);
+        if (name.empty() || error != std::errc() || ptr != name.data() + name.size() || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        detail::appendUtf8(out, code);
+        return true;
+    }
+
+    // The character data of an element up to and including its closing tag.
+    std::optional<std::string> readText(const Tag& open)
+    {
+        std::string out;
+        if (open.empty)
+            return out;
+        while (m_position < m_text.size()) {
+            char c = m_text[m_position];
+            if (c == '&') {
+                if (!readReference(out))
+                    return std::nullopt;
+            } else if (startsWith("<![CDATA[")) {
+                std::size_t start = m_position + 9;
+                if (!skipPast("]]>"))
+                    return std::nullopt;
+                out.append(m_text.substr(start, m_position - 3 - start));
+            } else if (startsWith("<!--")) {
+                if (!skipPast("-->"))
+                    return std::nullopt;
+            } else if (c == '<') {
+                if (!closes(nextTag(), open.name))
+                    return std::nullopt;
+                return out;
+            } else if (c == '\r') {
+                // XML reads a line end of CR LF or a lone CR as LF.
+                out += '\n';
+                m_position += startsWith("\r\n") ? 2 : 1;
+            } else {
+                out += c;
+                ++m_position;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Value> readContainer(const Tag& open, std::size_t depth)
+    {
+        bool isDictionary = open.name == "dict";
+        Value container = isDictionary ? Value(kit::Dictionary {}) : Value(kit::Array {});
+        if (open.empty)
+            return container;
+        for (;;) {
+            auto tag = nextTag();
+            if (closes(tag, open.name))
+                return container;
+            if (!tag || tag->closing)
+                return std::nullopt;
+            std::optional<std::string> key;
+            if (isDictionary) {
+                if (tag->name != "key" || !(key = readText(*tag)) || !(tag = nextTag()) || tag->closing)
+                    return std::nullopt;
+            }
+            auto element = readValue(*tag, depth + 1);
+            if (!element)
+                return std::nullopt;
+            // A value with no form here (a date) counts as missing.
+            if (!isDictionary)
+                container.append(std::move(*element));
+            else if (!element->isNull())
+                container.set(*key, std::move(*element));
+        }
+    }
+
+    std::optional<Value> readValue(const Tag& open, std::size_t depth)
+    {
+        if (depth >= detail::maximumNestingDepth)
+            return std::nullopt;
+        if (open.name == "dict" || open.name == "array")
+            return readContainer(open, depth);
+        if (open.name == "true" || open.name == "false") {
+            auto text = readText(open);
+            if (!text || !trimmed(*text).empty())
+                return std::nullopt;
+            return Value(open.name == "true");
+        }
+        auto text = readText(open);
+        if (!text)
+            return std::nullopt;
+        if (open.name == "string")
+            return Value(std::move(*text));
+        if (open.name == "integer")
+            return integerOfText(trimmed(*text));
+        if (open.name == "real")
+            return realOfText(trimmed(*text));
+        if (open.name == "data") {
+            auto bytes = detail::decodeBase64(*text);
+            return bytes ? std::optional<Value>(Value(std::move(*bytes))) : std::nullopt;
+        }
+        if (open.name == "date")
+            return Value();
+        return std::nullopt;
+    }
+
+    std::string_view m_text;
+    std::size_t m_position { 0 };
+};
+
+} // namespace
+
+std::optional<Value> XmlPropertyList::read(std::string_view text)
+{
+    return Reader(text).document();
+}
+
+std::string XmlPropertyList::write(const Value& value)
+{
+    return Writer().document(value);
+}
+
+} // namespace kit

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "kit/base/Value.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// The XML form of a property list. Written in the platform's layout (plist 1.0 DTD, tab indents,
+// sorted keys); text that XML 1.0 cannot hold as characters (control characters, CR, U+FFFE,
+// U+FFFF) is written as character references, so every string reads back exactly.
+class XmlPropertyList {
+public:
+    static std::optional<Value> read(std::string_view text);
+    // A null has no property-list form: it is left out of dictionaries and arrays; a null at the
+    // top gives an empty plist element, which reads back as null.
+    static std::string write(const Value& value);
+};
+
+} // namespace kit

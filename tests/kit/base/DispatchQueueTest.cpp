@@ -1,0 +1,106 @@
+#include "kit/base/DispatchQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+using kit::DispatchQueue;
+
+namespace {
+
+// Lets `count` threads meet; gives up after a generous real-time limit, so a queue that does not
+// run blocks side by side fails the test instead of hanging it.
+class Meeting {
+public:
+    explicit Meeting(int count)
+        : m_waiting(count)
+    {
+    }
+
+    bool arriveAndWait()
+    {
+        std::unique_lock lock(m_mutex);
+        if (--m_waiting == 0)
+            m_allHere.notify_all();
+        return m_allHere.wait_for(lock, std::chrono::seconds(30), [&] { return m_waiting <= 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_allHere;
+    int m_waiting { 0 };
+};
+
+TEST(DispatchQueueTest, SerialQueueRunsItsBlocksInOrderOneAtATimeOnOneThread)
+{
+    auto queue = DispatchQueue::makeSerial("test.serial");
+    std::vector<int> order;
+    std::set<std::thread::id> threads;
+    std::atomic<int> inside = 0;
+    std::atomic<int> mostInside = 0;
+    for (int i = 0; i < 500; ++i)
+        queue->async([&, i] {
+            mostInside = std::max(mostInside.load(), ++inside);
+            order.push_back(i);
+            threads.insert(std::this_thread::get_id());
+            --inside;
+        });
+
+    queue->waitIdle();
+
+    ASSERT_EQ(order.size(), 500u);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_EQ(mostInside, 1);
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+}
+
+TEST(DispatchQueueTest, DestroyingASerialQueueFinishesItsQueuedWork)
+{
+    auto queue = DispatchQueue::makeSerial("test.serial");
+    std::atomic<int> ran = 0;
+    for (int i = 0; i < 100; ++i)
+        queue->async([&] { ++ran; });
+
+    queue.reset();
+
+    EXPECT_EQ(ran, 100);
+}
+
+TEST(DispatchQueueTest, ASerialQueueMayBeDestroyedByItsOwnBlock)
+{
+    auto queue = DispatchQueue::makeSerial("test.serial");
+    std::promise<void> outsideReleased;
+    std::promise<void> finished;
+    queue->async([queue, released = outsideReleased.get_future().share()]() mutable {
+        released.wait();
+        queue.reset(); // the last reference: the queue is destroyed on its own thread
+    });
+    queue->async([&] { finished.set_value(); });
+    queue.reset();
+    outsideReleased.set_value();
+
+    EXPECT_EQ(finished.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+}
+
+TEST(DispatchQueueTest, GlobalQueueRunsBlocksSideBySide)
+{
+    constexpr int together = 4;
+    Meeting meeting(together);
+    std::atomic<int> met = 0;
+    for (int i = 0; i < together; ++i)
+        DispatchQueue::global().async([&] { met += meeting.arriveAndWait(); });
+
+    DispatchQueue::global().waitIdle();
+
+    EXPECT_EQ(met, together);
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "kit/base/RunLoop.h"
+
+#include "kit/base/DispatchQueue.h"
+#include "kit/base/Timer.h"
+#include "tests/kit/base/ManualClockTest.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using kit::RunLoop;
+using kit::Timer;
+
+namespace {
+
+using RunLoopTest = ManualClockTest;
+
+TEST_F(RunLoopTest, PostsFromManyThreadsRunOnTheMainThreadInOrderPerThread)
+{
+    constexpr int threadCount = 8;
+    constexpr int postsPerThread = 200;
+    std::vector<std::vector<int>> arrived(threadCount);
+    int offMainThread = 0;
+    std::vector<std::thread> posters;
+    for (int t = 0; t < threadCount; ++t) {
+        posters.emplace_back([&, t] {
+            for (int i = 0; i < postsPerThread; ++i)
+                RunLoop::main().post([&, t, i] {
+                    arrived[t].push_back(i);
+                    offMainThread += !RunLoop::main().isMainThread();
+                });
+        });
+    }
+
+    bool allArrived = loop().runUntil([&] {
+        for (const auto& list : arrived)
+            if (list.size() != postsPerThread)
+                return false;
+        return true;
+    }, 30);
+    for (auto& poster : posters)
+        poster.join();
+
+    ASSERT_TRUE(allArrived);
+    EXPECT_EQ(offMainThread, 0);
+    for (const auto& list : arrived)
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+}
+
+TEST_F(RunLoopTest, PostAfterRunsOnceItsDelayHasPassedAndCanBeCancelled)
+{
+    std::vector<std::string> ran;
+    loop().postAfter(1, [&] { ran.push_back("kept"); });
+    loop().postAfter(0.5, [&] { ran.push_back("cancelled"); })->invalidate();
+
+    loop().advance(0.999);
+    EXPECT_TRUE(ran.empty());
+    loop().advance(0.001);
+    EXPECT_EQ(ran, std::vector<std::string> { "kept" });
+}
+
+TEST_F(RunLoopTest, WorkScheduledByAFiringTimerRunsWithinTheSameAdvance)
+{
+    std::vector<std::pair<std::string, double>> events;
+    auto note = [&](std::string what) { events.emplace_back(std::move(what), elapsed()); };
+    Timer::schedule(1, false, [&](Timer&) {
+        note("timer");
+        loop().post([&] { note("posted"); });
+        loop().postAfter(0.5, [&] { note("delayed"); });
+    });
+    Timer::schedule(1.2, false, [&](Timer&) { note("later"); });
+
+    loop().advance(2);
+
+    std::vector<std::pair<std::string, double>> expected { { "timer", 1 }, { "posted", 1 }, { "later", 1.2 }, { "delayed", 1.5 } };
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(elapsed(), 2);
+}
+
+TEST_F(RunLoopTest, RunPendingRunsOnlyWhatWasWaitingWhenItStarted)
+{
+    int runs = 0;
+    std::function<void()> again = [&] {
+        ++runs;
+        loop().post(again);
+    };
+    loop().post(again);
+
+    EXPECT_TRUE(loop().runPending());
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(loop().runPending());
+    EXPECT_EQ(runs, 2);
+    loop().reset();
+    EXPECT_FALSE(loop().runPending());
+}
+
+TEST_F(RunLoopTest, SecondsUntilNextTimer)
+{
+    EXPECT_LT(loop().secondsUntilNextTimer(), 0);
+    Timer::schedule(2.5, false, nullptr);
+    EXPECT_EQ(loop().secondsUntilNextTimer(), 2.5);
+    loop().advanceWithoutFiring(3);
+    EXPECT_EQ(loop().secondsUntilNextTimer(), 0);
+}
+
+TEST_F(RunLoopTest, RunUntilWaitsForABackgroundResultWithoutMovingTheManualClock)
+{
+    bool fired = false;
+    loop().postAfter(0.001, [&] { fired = true; });
+    int result = 0;
+    bool resultOnMainThread = false;
+    kit::DispatchQueue::global().async([&] {
+        int computed = 6 * 7;
+        RunLoop::main().post([&, computed] {
+            result = computed;
+            resultOnMainThread = RunLoop::main().isMainThread();
+        });
+    });
+
+    EXPECT_TRUE(loop().runUntil([&] { return result != 0; }, 30));
+    EXPECT_EQ(result, 42);
+    EXPECT_TRUE(resultOnMainThread);
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(elapsed(), 0);
+}
+
+TEST_F(RunLoopTest, RunUntilGivesUpAtItsRealTimeLimit)
+{
+    EXPECT_FALSE(loop().runUntil([] { return false; }, 0.01));
+}
+
+TEST_F(RunLoopTest, RunReturnsAfterQuitFromAnotherThread)
+{
+    std::thread quitter([] { RunLoop::main().quit(); });
+    loop().run();
+    quitter.join();
+
+    int ran = 0;
+    loop().post([&] { ++ran; });
+    Timer::schedule(0, false, [&](Timer&) { loop().quit(); });
+    loop().run();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(RunLoopTest, WakeHandlerHearsPostsAndNewTimersUntilReset)
+{
+    std::atomic<int> wakes = 0;
+    loop().setWakeHandler([&] { ++wakes; });
+
+    std::thread([] { RunLoop::main().post([] { }); }).join();
+    Timer::schedule(1, false, nullptr);
+    EXPECT_EQ(wakes, 2);
+
+    loop().reset();
+    loop().post([] { });
+    EXPECT_EQ(wakes, 2);
+}
+
+TEST_F(RunLoopTest, ResetDropsPostedWorkAndTimers)
+{
+    bool ran = false;
+    loop().post([&] { ran = true; });
+    auto timer = Timer::schedule(1, true, [&](Timer&) { ran = true; });
+
+    loop().reset();
+    loop().advance(2);
+
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(timer->isValid());
+}
+
+TEST_F(RunLoopTest, KnowsItsMainThread)
+{
+    EXPECT_TRUE(loop().isMainThread());
+    bool elsewhere = true;
+    std::thread([&] { elsewhere = RunLoop::main().isMainThread(); }).join();
+    EXPECT_FALSE(elsewhere);
+}
+
+} // namespace
