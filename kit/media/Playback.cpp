@@ -7,6 +7,7 @@ namespace kit {
 
 namespace {
 constexpr double kTurn = 0.01;
+constexpr double kWatchInterval = 0.02;
 // A stream has enough queued when it has this many packets (so an unevenly interleaved source
 // can always feed both decoders)...
 constexpr int kEnoughPackets = 25;
@@ -28,6 +29,8 @@ Playback::~Playback()
     requestStop();
     if (m_reader.joinable())
         m_reader.join();
+    if (m_watcher.joinable())
+        m_watcher.join();
     // Outputs first (they read the decoders' queues), then the decoders.
     m_presenter.reset();
     m_audioOutput.reset();
@@ -80,7 +83,19 @@ void Playback::run()
     }
     m_prepared = true;
     emit(Event::Kind::Prepared);
+    m_watcher = std::thread([this] { watchBuffering(); });
     readLoop();
+}
+
+// Runs beside the reader, which may sit blocked in a network read for as long as the data is late.
+void Playback::watchBuffering()
+{
+    std::unique_lock lock(m_readerMutex);
+    while (!m_readerWake.wait_for(lock, std::chrono::duration<double>(kWatchInterval), [&] { return m_stopping.load(); })) {
+        lock.unlock();
+        updateBuffering();
+        lock.lock();
+    }
 }
 
 ffmpeg::CodecContextPtr Playback::openCodec(const AVStream& stream) const
@@ -176,7 +191,6 @@ void Playback::readLoop()
     auto packet = ffmpeg::makePacket();
     while (!m_stopping) {
         handleSeekRequest();
-        updateBuffering();
         checkCompletion();
         if (m_endOfInput || queuesFull()) {
             waitForWork(kTurn);
@@ -327,6 +341,7 @@ void Playback::setPaused(bool paused)
 void Playback::seek(double seconds)
 {
     m_lastPosition = std::max(seconds, 0.0);
+    m_seekFloor = m_lastPosition;
     m_seekPending = true;
     {
         std::lock_guard lock(m_readerMutex);
@@ -345,8 +360,12 @@ double Playback::position() const
     if (!m_prepared || m_seekPending)
         return m_lastPosition;
     double time = masterClock().value();
-    if (!std::isnan(time))
-        m_lastPosition = std::max(time, 0.0);
+    if (std::isnan(time))
+        return m_lastPosition;
+    if (time < m_seekFloor)
+        return m_seekFloor;
+    m_seekFloor = 0;
+    m_lastPosition = std::max(time, 0.0);
     return m_lastPosition;
 }
 

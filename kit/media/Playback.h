@@ -9,6 +9,7 @@
 #include "kit/media/MediaFrames.h"
 #include "kit/media/MediaSource.h"
 #include "kit/media/PacketQueue.h"
+#include "kit/media/PlaybackEvent.h"
 #include "kit/media/VideoDecoder.h"
 #include "kit/media/VideoPresenter.h"
 
@@ -24,8 +25,8 @@
 namespace kit {
 
 // One playing session of one source. The reader thread opens the source, starts the decoders and
-// outputs, then moves packets into the queues; it also carries out seeks and notices buffering
-// and the end. Events come out on the session's threads; the player moves them to the main
+// outputs, then moves packets into the queues; it also carries out seeks and notices the end. A
+// watcher thread notices buffering (the reader may be blocked in a read just then). Events come out on the session's threads; the player moves them to the main
 // thread. Destroying a session stops and joins all of its threads.
 //
 //   reader ──▶ audio packets ──▶ audio decoder ──▶ audio chunks ──▶ audio output ──▶ sink (clock)
@@ -39,13 +40,7 @@ public:
         Scaler::Size surface;
         bool stretch { false };
     };
-    struct Event {
-        enum class Kind { Prepared, Error, Complete, BufferingStart, BufferingUpdate, BufferingEnd };
-        Kind kind { Kind::Prepared };
-        double duration { 0 };
-        int percent { 0 };
-        std::string message;
-    };
+    using Event = PlaybackEvent;
     struct Callbacks {
         std::function<void(Event)> onEvent;
         VideoPresenter::Present onPicture;
@@ -67,7 +62,8 @@ public:
 
     void setPaused(bool paused);
     void seek(double seconds);
-    // Seconds from the start; the seek target until the clocks know better, else the last known time.
+    // Seconds from the start. After a seek it reads the target until playback (which resumes at
+    // the key frame before it) has passed it, so it never jumps back.
     double position() const;
     int bufferProgress() const { return m_bufferProgress.load(); }
     void setSurface(Scaler::Size surface, bool stretch);
@@ -81,6 +77,7 @@ private:
     ffmpeg::CodecContextPtr openCodec(const AVStream& stream) const;
     void readLoop();
     void handleSeekRequest();
+    void watchBuffering();
     void updateBuffering();
     void checkCompletion();
     bool queuesFull() const;
@@ -124,16 +121,18 @@ private:
     std::atomic<bool> m_buffering { false };
     bool m_effectivePaused { false };
 
-    // Reader thread only.
+    // The monitor belongs to the watcher thread, the completion flag to the reader.
     BufferingMonitor m_monitor;
-    bool m_endOfInput { false };
+    std::atomic<bool> m_endOfInput { false };
     bool m_completeSent { false };
     std::atomic<int> m_bufferProgress { 0 };
 
     // Main thread only.
     mutable double m_lastPosition { 0 };
+    mutable double m_seekFloor { 0 };
 
     std::thread m_reader;
+    std::thread m_watcher;
 };
 
 } // namespace kit

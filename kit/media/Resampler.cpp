@@ -55,7 +55,9 @@ bool Resampler::configureFor(const AVFrame& frame, const AVChannelLayout& layout
     swr_free(&m_context);
     AVChannelLayout outputLayout {};
     av_channel_layout_default(&outputLayout, m_outputChannels);
-    int status = swr_alloc_set_opts2(&m_context, &outputLayout, AV_SAMPLE_FMT_FLT, m_outputRate, &layout,
+    // FFmpeg 5.1 takes the layouts as non-const though it only reads them.
+    int status = swr_alloc_set_opts2(&m_context, &outputLayout, AV_SAMPLE_FMT_FLT, m_outputRate,
+        const_cast<AVChannelLayout*>(&layout),
         static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outputLayout);
     if (status < 0 || swr_init(m_context) < 0) {
