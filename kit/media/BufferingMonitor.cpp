@@ -24,7 +24,8 @@ BufferingMonitor::Change BufferingMonitor::update(const Input& input)
             m_starvedSince = -1;
             return Change::Ended;
         }
-        if (progress == m_progress)
+        // Decoders still take a little from the queue; the refill reads as never going back.
+        if (progress <= m_progress)
             return Change::None;
         m_progress = progress;
         return Change::Progressed;

@@ -7,7 +7,7 @@ namespace kit {
 // Decides when playback is buffering. A run starts when playback has been starved of data for a
 // moment (a short gap, such as the refill after a seek, is not a run) and ends when the queued
 // data reaches the buffer size or the input has ended. Progress is how far the queued data has
-// got towards that size.
+// got towards that size; within a run it never goes back.
 class BufferingMonitor {
 public:
     explicit BufferingMonitor(std::int64_t bufferSize);

@@ -95,11 +95,32 @@ Demuxer::OpenResult Demuxer::open(const MediaSource& source, double timeout)
     av_dict_free(&options);
     if (status < 0)
         return failure(status, "open");
-    status = avformat_find_stream_info(m_context, nullptr);
-    if (status < 0)
-        return failure(status, "stream info");
+    if (!headerDescribesStreams()) {
+        status = avformat_find_stream_info(m_context, nullptr);
+        if (status < 0)
+            return failure(status, "stream info");
+    }
     disarmDeadline();
     return { true, {} };
+}
+
+// An MP4 header already says all the decoders need; probing the streams would only decode frames
+// ahead of time (tens of milliseconds for HD) before the source can be prepared.
+bool Demuxer::headerDescribesStreams() const
+{
+    if (std::strncmp(m_context->iformat->name, "mov,", 4) != 0 || m_context->nb_streams == 0)
+        return false;
+    for (unsigned i = 0; i < m_context->nb_streams; ++i) {
+        const AVCodecParameters& stream = *m_context->streams[i]->codecpar;
+        bool described = stream.codec_id != AV_CODEC_ID_NONE;
+        if (stream.codec_type == AVMEDIA_TYPE_VIDEO)
+            described = described && stream.width > 0 && stream.height > 0 && stream.extradata_size > 0;
+        else if (stream.codec_type == AVMEDIA_TYPE_AUDIO)
+            described = described && stream.sample_rate > 0 && stream.ch_layout.nb_channels > 0;
+        if (!described)
+            return false;
+    }
+    return true;
 }
 
 Demuxer::ReadResult Demuxer::read(AVPacket* packet)

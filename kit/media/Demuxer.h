@@ -40,6 +40,7 @@ private:
     static int interrupted(void* self);
     static int readScript(void* self, std::uint8_t* buffer, int size);
     OpenResult failure(int status, const char* what) const;
+    bool headerDescribesStreams() const;
     void armDeadline(double seconds);
     void disarmDeadline() { m_deadline = 0; }
     bool deadlinePassed() const;

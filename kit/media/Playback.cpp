@@ -13,6 +13,16 @@ constexpr double kWatchInterval = 0.02;
 constexpr int kEnoughPackets = 25;
 // ...but the queues never grow past this, whatever the interleaving.
 constexpr std::int64_t kQueueHardLimit = 64 * 1024 * 1024;
+
+// Frame threads cost a picture of delay each before the first one comes out, and CPU time to
+// coordinate: one decoder thread keeps up with 720p, two with 1080p, four with anything larger.
+int decoderThreads(const AVCodecParameters& parameters)
+{
+    std::int64_t pixels = static_cast<std::int64_t>(parameters.width) * parameters.height;
+    if (parameters.codec_type != AVMEDIA_TYPE_VIDEO || pixels <= 1280 * 720)
+        return 1;
+    return pixels <= 1920 * 1088 ? 2 : 4;
+}
 }
 
 Playback::Playback(Settings settings, Callbacks callbacks)
@@ -108,7 +118,7 @@ ffmpeg::CodecContextPtr Playback::openCodec(const AVStream& stream) const
         return nullptr;
     context->pkt_timebase = stream.time_base;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "threads", "auto", 0);
+    av_dict_set_int(&options, "threads", decoderThreads(*stream.codecpar), 0);
     int status = avcodec_open2(context.get(), codec, &options);
     av_dict_free(&options);
     return status < 0 ? nullptr : std::move(context);

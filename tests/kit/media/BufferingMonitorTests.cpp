@@ -37,6 +37,7 @@ TEST(BufferingMonitorTest, ARunStartsAfterALastingStarvationAndEndsAtTheBufferSi
         { 0.10, true, true, false, 0, Change::Started, 0 },
         { 0.20, false, false, false, 250, Change::Progressed, 25 },
         { 0.25, false, false, false, 259, Change::None, 25 },
+        { 0.27, false, false, false, 120, Change::None, 25 },
         { 0.30, false, false, false, 990, Change::Progressed, 99 },
         { 0.40, false, false, false, 1000, Change::Ended, 100 },
         { 0.50, true, false, false, 400, Change::None, 40 },

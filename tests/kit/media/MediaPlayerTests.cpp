@@ -229,6 +229,7 @@ TEST_F(MediaPlayerTest, BufferingRunWhilePausedByTheOwner)
 {
     TestHttpServer server;
     player->setBufferSize(24 * 1024);
+    player->setNetworkTimeout(10); // longer than the server's stall
     // As the pages do: pause at the start of buffering, start again at its end.
     delegate->onBufferingStart = [](MediaPlayer& p) { p.pause(); };
     delegate->onBufferingEnd = [](MediaPlayer& p) { p.start(); };
@@ -243,7 +244,7 @@ TEST_F(MediaPlayerTest, BufferingRunWhilePausedByTheOwner)
             lowestProgress = std::min(lowestProgress, player->bufferProgress());
         }
         return delegate->has("complete");
-    }));
+    })) << ::testing::PrintToString(delegate->events);
 
     const auto& events = delegate->events;
     auto prepared = std::find(events.begin(), events.end(), "prepared");
@@ -257,7 +258,8 @@ TEST_F(MediaPlayerTest, BufferingRunWhilePausedByTheOwner)
             break;
         EXPECT_TRUE(*event == "buffering-start" || *event == "buffering-update") << *event;
     }
-    EXPECT_TRUE(std::is_sorted(delegate->percents.begin(), delegate->percents.end()));
+    for (const auto& run : delegate->runs)
+        EXPECT_TRUE(std::is_sorted(run.begin(), run.end())) << ::testing::PrintToString(run);
     EXPECT_TRUE(pausedDuringRun);
     EXPECT_LT(lowestProgress, 100);
     EXPECT_EQ(delegate->count("complete"), 1);

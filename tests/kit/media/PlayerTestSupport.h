@@ -51,11 +51,13 @@ public:
     void mediaPlayerSetupPreference(kit::MediaPlayer& player) override { record("setup", nullptr, player); }
     void mediaPlayerBufferingStart(kit::MediaPlayer& player) override
     {
+        runs.emplace_back();
         record("buffering-start", onBufferingStart, player);
     }
     void mediaPlayerBufferingUpdate(kit::MediaPlayer& player, int percent) override
     {
-        percents.push_back(percent);
+        if (!runs.empty())
+            runs.back().push_back(percent);
         record("buffering-update", nullptr, player);
     }
     void mediaPlayerBufferingEnd(kit::MediaPlayer& player) override { record("buffering-end", onBufferingEnd, player); }
@@ -64,7 +66,8 @@ public:
     bool has(const std::string& name) const { return count(name) > 0; }
 
     std::vector<std::string> events;
-    std::vector<int> percents;
+    // The progress figures of each buffering run.
+    std::vector<std::vector<int>> runs;
     std::string errorMessage;
     Reaction onPrepared;
     Reaction onComplete;
