@@ -21,7 +21,6 @@ public:
     int serial() const { return m_packetSerial; }
     // Serial at which the decoder last drained (0: not drained); read by the reader's end check.
     int finishedSerial() const { return m_finished.load(); }
-    const AVCodecContext& context() const { return *m_context; }
 
 private:
     bool receiveFromCodec(AVFrame* frame, Result& result);

@@ -129,17 +129,24 @@ Demuxer::ReadResult Demuxer::read(AVPacket* packet)
     int status = av_read_frame(m_context, packet);
     bool timedOut = deadlinePassed();
     disarmDeadline();
-    if (status >= 0)
+    if (status >= 0) {
+        m_failingSince = 0;
         return ReadResult::Packet;
+    }
     if (m_aborted)
         return ReadResult::Aborted;
     if (timedOut)
         return ReadResult::TimedOut;
     if (status == AVERROR_EOF || (m_context->pb && avio_feof(m_context->pb)))
         return ReadResult::EndOfStream;
-    if (status == AVERROR(EAGAIN))
-        return ReadResult::Again;
-    return m_context->pb && m_context->pb->error ? ReadResult::Failed : ReadResult::Again;
+    if (m_context->pb && m_context->pb->error)
+        return ReadResult::Failed;
+    // A damaged packet or a passing network error is read past, but an error that lasts (a
+    // stream without a byte reader, such as RTSP, whose server went away) ends the session.
+    double now = Clock::now();
+    if (m_failingSince == 0)
+        m_failingSince = now;
+    return now - m_failingSince > m_timeout ? ReadResult::Failed : ReadResult::Again;
 }
 
 bool Demuxer::seek(double seconds)

@@ -50,6 +50,7 @@ private:
     std::string m_script;
     std::size_t m_scriptOffset { 0 };
     double m_timeout { 15 };
+    double m_failingSince { 0 };
     std::atomic<bool> m_aborted { false };
     std::atomic<double> m_deadline { 0 };
 };

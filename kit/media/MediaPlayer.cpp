@@ -13,38 +13,28 @@
 
 namespace kit {
 
-// Hands the newest picture from the presenter thread to the main thread. Only one wake-up is
-// posted at a time; a picture replaced before the main thread took it counts as dropped.
+// Hands pictures from the presenter thread to the main thread, one at a time: while one waits to
+// be shown the next is refused, and the presenter holds it back (or skips it if it falls late).
 class MediaPlayer::FrameMailbox {
 public:
-    // True when the main thread must be woken for it.
     bool put(std::shared_ptr<const VideoFrame> frame)
     {
         std::lock_guard lock(m_mutex);
         if (m_frame)
-            ++m_replaced;
+            return false;
         m_frame = std::move(frame);
-        return !std::exchange(m_posted, true);
+        return true;
     }
 
     std::shared_ptr<const VideoFrame> take()
     {
         std::lock_guard lock(m_mutex);
-        m_posted = false;
         return std::move(m_frame);
     }
 
-    int replaced() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_replaced;
-    }
-
 private:
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::shared_ptr<const VideoFrame> m_frame;
-    bool m_posted { false };
-    int m_replaced { 0 };
 };
 
 std::shared_ptr<MediaPlayer> MediaPlayer::shared()
@@ -178,11 +168,13 @@ void MediaPlayer::prepareAsync()
     };
     callbacks.onPicture = [weak, session, mailbox](std::shared_ptr<const VideoFrame> frame) {
         if (!mailbox->put(std::move(frame)))
-            return;
+            return false;
         RunLoop::main().post([weak, session, mailbox] {
+            auto frame = mailbox->take();
             if (auto player = weak.lock())
-                player->present(session, mailbox->take());
+                player->present(session, std::move(frame));
         });
+        return true;
     };
 
     Playback::Settings settings;
@@ -192,7 +184,6 @@ void MediaPlayer::prepareAsync()
     m_surface = carrierSize();
     settings.surface = { m_surface.first, m_surface.second };
     settings.stretch = m_fillMode == kFillStretch;
-    m_mailbox = mailbox;
     m_framesPresented = 0;
     m_playback = std::make_shared<Playback>(std::move(settings), std::move(callbacks));
     m_playback->begin();
@@ -295,9 +286,6 @@ void MediaPlayer::reset()
 // The session's threads are joined on the teardown queue, never on the main thread.
 void MediaPlayer::retireSession()
 {
-    if (m_mailbox)
-        m_framesReplaced = m_mailbox->replaced();
-    m_mailbox.reset();
     if (!m_playback)
         return;
     m_playback->requestStop();
@@ -308,9 +296,7 @@ MediaPlayer::Statistics MediaPlayer::statistics() const
 {
     Statistics statistics;
     statistics.framesPresented = m_framesPresented;
-    statistics.framesDropped = m_mailbox ? m_mailbox->replaced() : m_framesReplaced;
-    if (m_playback)
-        statistics.framesDropped += m_playback->statistics().dropped;
+    statistics.framesDropped = m_playback ? m_playback->droppedPictures() : 0;
     return statistics;
 }
 

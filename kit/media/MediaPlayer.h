@@ -124,14 +124,12 @@ private:
     std::optional<MediaSource> m_source;
     std::uint64_t m_session { 0 };
     std::shared_ptr<Playback> m_playback;
-    std::shared_ptr<FrameMailbox> m_mailbox;
     bool m_paused { true };
     bool m_buffering { false };
     bool m_completionPending { false };
     std::int64_t m_durationMs { 0 };
     std::pair<int, int> m_surface;
     int m_framesPresented { 0 };
-    int m_framesReplaced { 0 };
 
     std::shared_ptr<DispatchQueue> m_teardown;
 };

@@ -185,11 +185,13 @@ bool Playback::openVideo(int streamIndex)
         masterTime = [this] { return m_audioClock.value(); };
     VideoDecoder::Timing timing { stream.time_base, av_guess_frame_rate(&m_demuxer.context(), &stream, nullptr),
         m_demuxer.startTime() };
-    m_videoDecoder = std::make_unique<VideoDecoder>(std::move(codec), timing, m_videoPackets, m_videoPictures,
+    auto decoder = std::make_unique<VideoDecoder>(std::move(codec), timing, m_videoPackets, m_videoPictures,
         VideoDecoder::Sync { masterTime, &m_videoClock });
     {
+        // Under the lock, so that a change of surface from the main thread cannot slip past it.
         std::lock_guard lock(m_surfaceMutex);
-        m_videoDecoder->setSurface(m_settings.surface, m_settings.stretch);
+        decoder->setSurface(m_settings.surface, m_settings.stretch);
+        m_videoDecoder = std::move(decoder);
     }
     m_presenter = std::make_unique<VideoPresenter>(m_videoPictures, m_videoPackets,
         VideoPresenter::Sync { masterTime, &m_videoClock }, m_callbacks.onPicture);
@@ -384,15 +386,15 @@ void Playback::setSurface(Scaler::Size surface, bool stretch)
     std::lock_guard lock(m_surfaceMutex);
     m_settings.surface = surface;
     m_settings.stretch = stretch;
-    if (m_prepared && m_videoDecoder)
+    if (m_videoDecoder)
         m_videoDecoder->setSurface(surface, stretch);
 }
 
-Playback::Statistics Playback::statistics() const
+int Playback::droppedPictures() const
 {
     if (!m_prepared || !m_presenter)
-        return {};
-    return { m_presenter->presentedCount(), m_presenter->droppedCount() + m_videoDecoder->droppedCount() };
+        return 0;
+    return m_presenter->droppedCount() + m_videoDecoder->droppedCount();
 }
 
 } // namespace kit

@@ -45,10 +45,6 @@ public:
         std::function<void(Event)> onEvent;
         VideoPresenter::Present onPicture;
     };
-    struct Statistics {
-        int presented { 0 };
-        int dropped { 0 };
-    };
 
     Playback(Settings settings, Callbacks callbacks);
     ~Playback();
@@ -67,7 +63,8 @@ public:
     double position() const;
     int bufferProgress() const { return m_bufferProgress.load(); }
     void setSurface(Scaler::Size surface, bool stretch);
-    Statistics statistics() const;
+    // Pictures skipped to keep up: dropped before scaling or instead of being shown.
+    int droppedPictures() const;
 
 private:
     void run();

@@ -83,9 +83,11 @@ std::shared_ptr<const VideoFrame> Scaler::scale(const AVFrame& picture, Size sur
     if (surface.width <= 0 || surface.height <= 0 || picture.width <= 0 || picture.height <= 0)
         return nullptr;
     Size target = fittedSize({ picture.width, picture.height }, picture.sample_aspect_ratio, surface, stretch);
+    // Area averaging: the pictures mostly shrink (HD into a phone screen), where it is both the
+    // sharper and the cheaper filter; enlarging, it interpolates linearly.
     m_context = sws_getCachedContext(m_context, picture.width, picture.height,
         static_cast<AVPixelFormat>(picture.format), target.width, target.height, AV_PIX_FMT_RGB32,
-        SWS_BILINEAR, nullptr, nullptr, nullptr);
+        SWS_AREA, nullptr, nullptr, nullptr);
     if (!m_context)
         return nullptr;
 

@@ -84,10 +84,12 @@ void VideoPresenter::step()
         m_pausedAt = now;
         m_wasPaused = true;
     }
-    int first = picture->serial;
-    if (m_showFirstOf.compare_exchange_strong(first, -1)) {
-        m_frameTimer = now;
-        show(*picture);
+    if (m_showFirstOf == picture->serial) {
+        if (show(*picture)) {
+            m_showFirstOf = -1;
+            m_frameTimer = now;
+            m_last = picture;
+        }
         return;
     }
     if (m_paused) {
@@ -107,31 +109,33 @@ void VideoPresenter::step()
         sleep(std::min(m_frameTimer + delay - now, kTurn));
         return;
     }
-    m_frameTimer += delay;
-    if (delay > 0 && now - m_frameTimer > kSyncThresholdMax)
-        m_frameTimer = now;
-    if (!std::isnan(picture->pts))
-        m_sync.videoClock->set(picture->pts, picture->serial);
+    double frameTimer = m_frameTimer + delay;
+    if (delay > 0 && now - frameTimer > kSyncThresholdMax)
+        frameTimer = now;
 
     // Already past the next picture's time: skip this one rather than fall behind.
     auto next = m_pictures.peek(1);
-    if (m_sync.masterTime && next && now > m_frameTimer + durationBetween(*picture, *next)) {
+    bool late = m_sync.masterTime && next && now > frameTimer + durationBetween(*picture, *next);
+    if (late) {
         ++m_dropped;
-        m_last = picture;
         m_pictures.pop();
+    } else if (!show(*picture)) {
+        // The main thread has not shown the previous picture yet: try again shortly.
+        sleep(kTurn / 5);
         return;
     }
-    show(*picture);
+    m_frameTimer = frameTimer;
+    m_last = picture;
+    if (!std::isnan(picture->pts))
+        m_sync.videoClock->set(picture->pts, picture->serial);
 }
 
-void VideoPresenter::show(const VideoPicture& picture)
+bool VideoPresenter::show(const VideoPicture& picture)
 {
-    m_last = picture;
+    if (picture.frame && !m_present(picture.frame))
+        return false;
     m_pictures.pop();
-    if (picture.frame) {
-        ++m_presented;
-        m_present(picture.frame);
-    }
+    return true;
 }
 
 double VideoPresenter::durationBetween(const VideoPicture& shown, const VideoPicture& next)

@@ -18,7 +18,8 @@ namespace kit {
 // clock (showing a picture sooner, later or not at all), and hands pictures on to be shown.
 class VideoPresenter {
 public:
-    using Present = std::function<void(std::shared_ptr<const VideoFrame>)>;
+    // Hands a picture on to be shown; false while the one before is still waiting to be shown.
+    using Present = std::function<bool(std::shared_ptr<const VideoFrame>)>;
     struct Sync {
         // The master clock's time now; unset when video is its own master (no audio).
         std::function<double()> masterTime;
@@ -34,7 +35,6 @@ public:
     // The first picture of `serial` shows at once, even while paused (after opening and seeking).
     void showFirstPictureOf(int serial) { m_showFirstOf = serial; }
     int droppedCount() const { return m_dropped.load(); }
-    int presentedCount() const { return m_presented.load(); }
 
 private:
     void run();
@@ -42,7 +42,8 @@ private:
     void step();
     double targetDelay(double delay) const;
     static double durationBetween(const VideoPicture& shown, const VideoPicture& next);
-    void show(const VideoPicture& picture);
+    // False when the picture could not be handed on yet (it stays at the head of the queue).
+    bool show(const VideoPicture& picture);
     void sleep(double seconds);
 
     FrameQueue<VideoPicture>& m_pictures;
@@ -55,7 +56,6 @@ private:
     std::atomic<bool> m_paused { true };
     std::atomic<int> m_showFirstOf { -1 };
     std::atomic<int> m_dropped { 0 };
-    std::atomic<int> m_presented { 0 };
     // Touched only by the thread.
     std::optional<VideoPicture> m_last;
     double m_frameTimer { 0 };
