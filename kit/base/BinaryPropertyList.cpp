@@ -17,21 +17,23 @@ constexpr std::string_view magic = "bplist00";
 constexpr std::size_t trailerSize = 32;
 constexpr std::string_view uidKey = "CF$UID";
 
-enum Marker : std::uint8_t {
-    Null = 0x00,
-    False = 0x08,
-    True = 0x09,
-    Integer = 0x10,
-    Real = 0x20,
-    Date = 0x30,
-    Data = 0x40,
-    AsciiString = 0x50,
-    Utf16String = 0x60,
-    Uid = 0x80,
-    Array = 0xA0,
-    Set = 0xC0,
-    Dictionary = 0xD0,
-};
+// The high four bits of an object's first byte say its kind (the low four, its size); the
+// whole byte for the three fixed objects.
+namespace Marker {
+constexpr std::uint8_t Null = 0x00;
+constexpr std::uint8_t False = 0x08;
+constexpr std::uint8_t True = 0x09;
+constexpr std::uint8_t Integer = 0x10;
+constexpr std::uint8_t Real = 0x20;
+constexpr std::uint8_t Date = 0x30;
+constexpr std::uint8_t Data = 0x40;
+constexpr std::uint8_t AsciiString = 0x50;
+constexpr std::uint8_t Utf16String = 0x60;
+constexpr std::uint8_t Uid = 0x80;
+constexpr std::uint8_t Array = 0xA0;
+constexpr std::uint8_t Set = 0xC0;
+constexpr std::uint8_t Dictionary = 0xD0;
+}
 
 // The number of bytes (1, 2, 4 or 8) a big-endian unsigned number needs.
 unsigned widthFor(std::uint64_t value)
@@ -116,7 +118,7 @@ private:
         }
         out += char(marker | 0x0F);
         unsigned width = widthFor(length);
-        out += char(Integer | std::countr_zero(width));
+        out += char(Marker::Integer | std::countr_zero(width));
         appendBigEndian(out, length, width);
     }
 
@@ -124,7 +126,7 @@ private:
     {
         bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (ascii) {
-            appendMarker(out, AsciiString, text.size());
+            appendMarker(out, Marker::AsciiString, text.size());
             out += text;
             return;
         }
@@ -138,7 +140,7 @@ private:
                 units += char16_t(code);
             }
         }
-        appendMarker(out, Utf16String, units.size());
+        appendMarker(out, Marker::Utf16String, units.size());
         for (char16_t unit : units)
             appendBigEndian(out, unit, 2);
     }
@@ -158,37 +160,37 @@ private:
         const Value& value = *object.value;
         if (auto uid = BinaryPropertyList::uidOf(value); uid && m_uids == BinaryPropertyList::Uids::AsUids) {
             unsigned width = widthFor(*uid);
-            out += char(Uid | (width - 1));
+            out += char(Marker::Uid | (width - 1));
             appendBigEndian(out, *uid, width);
             return;
         }
         switch (value.type()) {
-        case Value::Type::Null: out += char(Null); break;
-        case Value::Type::Boolean: out += char(value.boolValue() ? True : False); break;
+        case Value::Type::Null: out += char(Marker::Null); break;
+        case Value::Type::Boolean: out += char(value.boolValue() ? Marker::True : Marker::False); break;
         case Value::Type::Integer: {
             std::int64_t integer = value.integerValue();
             // Only the eight-byte form is signed.
             unsigned width = integer < 0 ? 8 : widthFor(std::uint64_t(integer));
-            out += char(Integer | std::countr_zero(width));
+            out += char(Marker::Integer | std::countr_zero(width));
             appendBigEndian(out, std::uint64_t(integer), width);
             break;
         }
         case Value::Type::Real:
-            out += char(Real | 3);
+            out += char(Marker::Real | 3);
             appendBigEndian(out, std::bit_cast<std::uint64_t>(value.doubleValue()), 8);
             break;
         case Value::Type::String: appendString(out, *value.asString()); break;
         case Value::Type::Data:
-            appendMarker(out, Data, value.asData()->size());
+            appendMarker(out, Marker::Data, value.asData()->size());
             out.append(reinterpret_cast<const char*>(value.asData()->data()), value.asData()->size());
             break;
         case Value::Type::Array:
-            appendMarker(out, Array, object.references.size());
+            appendMarker(out, Marker::Array, object.references.size());
             appendReferences(out, object.references, 0, object.references.size());
             break;
         case Value::Type::Dictionary: {
             std::size_t pairs = object.references.size() / 2;
-            appendMarker(out, Dictionary, pairs);
+            appendMarker(out, Marker::Dictionary, pairs);
             appendReferences(out, object.references, 0, pairs);
             appendReferences(out, object.references, pairs, pairs);
             break;
@@ -249,7 +251,7 @@ private:
             return std::nullopt;
         std::uint8_t integerMarker = static_cast<unsigned char>(m_bytes[at]);
         unsigned width = 1u << (integerMarker & 0x0F);
-        if ((integerMarker & 0xF0) != Integer || width > 8 || at + 1 + width > m_objectsEnd)
+        if ((integerMarker & 0xF0) != Marker::Integer || width > 8 || at + 1 + width > m_objectsEnd)
             return std::nullopt;
         std::uint64_t value = bigEndian(at + 1, width);
         at += 1 + width;
@@ -312,7 +314,7 @@ private:
     std::optional<Value> container(std::uint8_t marker, std::size_t at, std::size_t depth)
     {
         auto count = length(marker, at);
-        bool isDictionary = (marker & 0xF0) == Dictionary;
+        bool isDictionary = (marker & 0xF0) == Marker::Dictionary;
         std::size_t referencesPerEntry = isDictionary ? 2 : 1;
         if (!count || !fits(at, *count, referencesPerEntry * m_referenceWidth))
             return std::nullopt;
@@ -355,43 +357,43 @@ private:
         std::uint8_t marker = static_cast<unsigned char>(m_bytes[at++]);
         std::uint8_t low = marker & 0x0F;
         switch (marker & 0xF0) {
-        case Null:
-            if (marker == Null)
+        case Marker::Null:
+            if (marker == Marker::Null)
                 return Value();
-            if (marker == False || marker == True)
-                return Value(marker == True);
+            if (marker == Marker::False || marker == Marker::True)
+                return Value(marker == Marker::True);
             return std::nullopt;
-        case Integer:
+        case Marker::Integer:
             if (low > 4 || !fits(at, 1u << low, 1))
                 return std::nullopt;
             return integer(at, 1u << low);
-        case Real: {
+        case Marker::Real: {
             if ((low != 2 && low != 3) || !fits(at, 1u << low, 1))
                 return std::nullopt;
             if (low == 2)
                 return Value(double(std::bit_cast<float>(std::uint32_t(bigEndian(at, 4)))));
             return Value(std::bit_cast<double>(bigEndian(at, 8)));
         }
-        case Date:
+        case Marker::Date:
             // A date has no form here and counts as missing.
             if (low != 3 || !fits(at, 8, 1))
                 return std::nullopt;
             return Value();
-        case Data:
-        case AsciiString:
-        case Utf16String: {
+        case Marker::Data:
+        case Marker::AsciiString:
+        case Marker::Utf16String: {
             auto count = length(marker, at);
-            std::size_t unitSize = (marker & 0xF0) == Utf16String ? 2 : 1;
+            std::size_t unitSize = (marker & 0xF0) == Marker::Utf16String ? 2 : 1;
             if (!count || !fits(at, *count, unitSize))
                 return std::nullopt;
             std::string_view bytes = m_bytes.substr(at, *count * unitSize);
-            if ((marker & 0xF0) == Data)
+            if ((marker & 0xF0) == Marker::Data)
                 return Value(kit::Data(bytes.begin(), bytes.end()));
-            if ((marker & 0xF0) == AsciiString)
+            if ((marker & 0xF0) == Marker::AsciiString)
                 return Value(latin1(bytes));
             return Value(utf16(at, *count));
         }
-        case Uid: {
+        case Marker::Uid: {
             unsigned width = low + 1u;
             if (!fits(at, width, 1))
                 return std::nullopt;
@@ -400,9 +402,9 @@ private:
                 return std::nullopt;
             return BinaryPropertyList::uidReference(std::uint32_t(uid));
         }
-        case Array:
-        case Set:
-        case Dictionary:
+        case Marker::Array:
+        case Marker::Set:
+        case Marker::Dictionary:
             return container(marker, at, depth);
         default:
             return std::nullopt;

@@ -21,7 +21,7 @@ public:
     bool null() override { return add(Value()); }
     bool boolean(bool b) override { return add(Value(b)); }
     bool number_integer(number_integer_t i) override { return add(Value(std::int64_t(i))); }
-    // An unsigned number only reaches here when it does not fit a signed 64-bit integer.
+    // Every non-negative integer arrives here; beyond the signed range Value makes it a real.
     bool number_unsigned(number_unsigned_t u) override { return add(Value(std::uint64_t(u))); }
     bool number_float(number_float_t d, const string_t&) override { return add(Value(double(d))); }
     bool string(string_t& s) override { return add(Value(std::move(s))); }

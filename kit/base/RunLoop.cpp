@@ -2,6 +2,8 @@
 
 #include "kit/base/Timer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -77,7 +79,9 @@ struct RunLoop::State {
     Nanos manualNow { kManualStart };
     bool quitRequested { false };
     std::shared_ptr<const std::function<void()>> wakeHandler;
-    std::atomic<std::thread::id> mainThread { std::this_thread::get_id() };
+    // Unbound (the default id) until bindToCurrentThread(): the process's initial thread is then
+    // the main thread, whichever thread happens to reach the run loop first.
+    std::atomic<std::thread::id> mainThread {};
 
     Nanos nowLocked() const { return manualClock ? manualNow : realNow(); }
 
@@ -353,7 +357,13 @@ void RunLoop::setWakeHandler(std::function<void()> handler)
         handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr);
 }
 
-bool RunLoop::isMainThread() const { return m_state->mainThread.load() == std::this_thread::get_id(); }
+bool RunLoop::isMainThread() const
+{
+    auto bound = m_state->mainThread.load();
+    if (bound == std::thread::id {})
+        return ::gettid() == ::getpid();
+    return bound == std::this_thread::get_id();
+}
 
 void RunLoop::bindToCurrentThread() { m_state->mainThread.store(std::this_thread::get_id()); }
 

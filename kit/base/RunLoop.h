@@ -41,7 +41,8 @@ public:
     void run();
     void quit();
     // Runs pending work until `condition` holds or `realSecondsLimit` of real time has passed
-    // (for tests that wait on other threads). Returns the condition's last value.
+    // (for tests that wait on other threads). It fires only timers already due and never moves the
+    // manual clock. Returns the condition's last value.
     bool runUntil(const std::function<bool()>& condition, double realSecondsLimit);
 
     // Called from the posting thread whenever work is posted or a timer is scheduled, so a window
@@ -49,10 +50,11 @@ public:
     void setWakeHandler(std::function<void()> handler);
 
     bool isMainThread() const;
-    // Makes the calling thread the main thread (the first caller of main() otherwise).
+    // Makes the calling thread the main thread (the process's initial thread otherwise).
     void bindToCurrentThread();
 
-    // Drops all posted work and timers (tests, between cases).
+    // Drops all posted work, invalidates every timer, forgets the wake handler and a pending quit(),
+    // and puts the manual clock back at its start (tests, between cases).
     void reset();
 
 private:

@@ -33,7 +33,7 @@ constexpr Known known[] = {
     { "replyKey", "bnVycml2aWQ=", isEightBytesOfBase64 }, // "nurrivid"
     { "replyIv", "MTIzNDU2Nzg=", isEightBytesOfBase64 },  // "12345678"
     { "packageName", "com.nurrivideo.app", isNotEmpty },
-    { "cloudVideoPrefix", "http://cloud.nv.local", isCloudVideoPrefix },
+    { "cloudVideoPrefix", "http://127.0.0.1:8801", isCloudVideoPrefix },
     { "downloadProxyBaseUrl", "http://127.0.0.1:8800", isNotEmpty },
     { "analyticsKey", "a9ea4618b26c3c0da82f3d97b545b459", isNotEmpty },
     { "shareKey", "9d0b8eab35ea7e6cb141ec0a38d4d794", isNotEmpty },

@@ -1,5 +1,7 @@
 #include "kit/base/Text.h"
 
+#include "kit/base/detail/Utf8.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <iconv.h>
@@ -9,46 +11,21 @@ namespace kit {
 
 namespace {
 
-bool isContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xbf)
-{
-    return byte >= low && byte <= high;
-}
-
-// Bytes in the well-formed UTF-8 character at the start of `text` (Unicode table 3-7); 0 when the
-// text does not start with one.
-std::size_t characterLength(std::string_view text)
-{
-    auto at = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
-    unsigned char lead = at(0);
-    if (lead < 0x80)
-        return text.empty() ? 0 : 1;
-    if (lead >= 0xc2 && lead <= 0xdf)
-        return isContinuation(at(1)) ? 2 : 0;
-    if (lead >= 0xe0 && lead <= 0xef) {
-        unsigned char low = lead == 0xe0 ? 0xa0 : 0x80;
-        unsigned char high = lead == 0xed ? 0x9f : 0xbf;
-        return isContinuation(at(1), low, high) && isContinuation(at(2)) ? 3 : 0;
-    }
-    if (lead >= 0xf0 && lead <= 0xf4) {
-        unsigned char low = lead == 0xf0 ? 0x90 : 0x80;
-        unsigned char high = lead == 0xf4 ? 0x8f : 0xbf;
-        return isContinuation(at(1), low, high) && isContinuation(at(2)) && isContinuation(at(3)) ? 4 : 0;
-    }
-    return 0;
-}
-
-// Walks a text character by character: {bytes, UTF-16 units}; a stray byte is one of each.
+// One character at the start of a text: {bytes, UTF-16 units}. A byte that does not begin a
+// well-formed character stands alone, as its replacement character would.
 struct Step {
     std::size_t bytes;
     std::size_t units;
+    bool wellFormed;
 };
 
 Step nextStep(std::string_view text)
 {
-    std::size_t length = characterLength(text);
-    if (length == 0)
-        return { 1, 1 };
-    return { length, length == 4 ? 2u : 1u };
+    std::size_t position = 0;
+    char32_t code = detail::nextCodePoint(text, position);
+    // A real U+FFFD takes three bytes; a malformed sequence comes back as U+FFFD after one.
+    bool wellFormed = code != detail::replacementCharacter || position > 1;
+    return { position, code > 0xFFFF ? 2u : 1u, wellFormed };
 }
 
 std::string lowered(std::string_view text)
@@ -133,10 +110,10 @@ std::string_view Text::utf16Prefix(std::string_view utf8, std::size_t units)
 bool Text::isValidUtf8(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        std::size_t length = characterLength(bytes);
-        if (length == 0)
+        Step step = nextStep(bytes);
+        if (!step.wellFormed)
             return false;
-        bytes.remove_prefix(length);
+        bytes.remove_prefix(step.bytes);
     }
     return true;
 }

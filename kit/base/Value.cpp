@@ -28,15 +28,21 @@ std::string_view skipBlanks(std::string_view text)
     return text.substr(i);
 }
 
+// Takes an optional sign off the front of a text; true when it was a minus.
+bool takeSign(std::string_view& text)
+{
+    if (text.empty() || (text[0] != '+' && text[0] != '-'))
+        return false;
+    bool negative = text[0] == '-';
+    text.remove_prefix(1);
+    return negative;
+}
+
 // Leading blanks, an optional sign, digits; saturates at the 64-bit limits like the platform does.
 std::int64_t integerOfText(std::string_view text)
 {
     text = skipBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+    bool negative = takeSign(text);
     std::uint64_t magnitude = 0;
     std::uint64_t const limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
                                          : std::uint64_t(std::numeric_limits<std::int64_t>::max());
@@ -75,11 +81,7 @@ bool overflowsUpward(std::string_view number)
 double doubleOfText(std::string_view text)
 {
     text = skipBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+    bool negative = takeSign(text);
     std::size_t end = 0;
     auto skipDigits = [&] {
         std::size_t start = end;
@@ -112,8 +114,7 @@ double doubleOfText(std::string_view text)
 bool boolOfText(std::string_view text)
 {
     text = skipBlanks(text);
-    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
-        text.remove_prefix(1);
+    takeSign(text);
     while (!text.empty() && text[0] == '0')
         text.remove_prefix(1);
     if (text.empty())

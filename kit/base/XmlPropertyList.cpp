@@ -158,7 +158,8 @@ private:
         case Value::Type::Data: data(*value.asData(), level); break;
         case Value::Type::Array: {
             const kit::Array& array = *value.asArray();
-            if (!open("array", std::all_of(array.begin(), array.end(), isNullValue), level))
+            bool empty = std::all_of(array.begin(), array.end(), [](const Value& element) { return element.isNull(); });
+            if (!open("array", empty, level))
                 break;
             for (const Value& element : array)
                 write(element, level + 1);
@@ -181,8 +182,6 @@ private:
         }
         }
     }
-
-    static bool isNullValue(const Value& value) { return value.isNull(); }
 
     std::string m_out;
 };

@@ -1,6 +1,6 @@
 #include "kit/base/Files.h"
 
-#include "TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <algorithm>
 

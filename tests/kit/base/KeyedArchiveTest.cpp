@@ -153,7 +153,7 @@ TEST(KeyedArchive, AnythingElseIsUnreadable)
         array({ uid(9) }),                                                                          // dangling element
         array({ uid(1) }),                                                                          // holds itself
         array({ 3 }),                                                                               // not a reference
-        archiveOf({ kit::Array { "bare array" } }),
+        archiveOf({ Value(kit::Array { "bare array" }) }),
         archiveOf({ "x" }, uid(5)),
         archiveOf({ "x" }, "root"),
         frame("$archiver", "SomethingElse"),

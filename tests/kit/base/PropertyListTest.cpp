@@ -73,7 +73,7 @@ RoundTripCase const roundTripCases[] = {
     { "all bytes", allBytes() },
     { "empty array", kit::Array {} },
     { "empty dictionary", kit::Dictionary {} },
-    { "mixed array", kit::Array { 1, 1.0, true, "1", kit::Data { 1 }, kit::Array { kit::Array {} } } },
+    { "mixed array", kit::Array { 1, 1.0, true, "1", kit::Data { 1 }, kit::Array { Value(kit::Array {}) } } },
     { "awkward keys", kit::Dictionary { { "", 1 }, { "a&<b>", 2 }, { "键", 3 }, { "\x01\r", 4 }, { "CF$UID", 5 } } },
     { "nested record", kit::Dictionary {
         { "list", kit::Array { kit::Dictionary { { "id", 17 }, { "title", "片名" }, { "score", 8.5 }, { "hot", false } } } },

@@ -132,7 +132,7 @@ TEST_F(RunLoopTest, RunUntilGivesUpAtItsRealTimeLimit)
     EXPECT_FALSE(loop().runUntil([] { return false; }, 0.01));
 }
 
-TEST_F(RunLoopTest, RunReturnsAfterQuitFromAnotherThread)
+TEST_F(RunLoopTest, RunReturnsOnceQuitIsCalledFromAnyThread)
 {
     std::thread quitter([] { RunLoop::main().quit(); });
     loop().run();

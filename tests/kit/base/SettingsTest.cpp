@@ -2,7 +2,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/base/Text.h"
-#include "TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <regex>
 #include <sys/stat.h>
@@ -84,7 +84,7 @@ TEST_F(SettingsTest, ValuesThatDoNotFitTheirKeyCountAsMissing)
     EXPECT_EQ(settings().apiBaseUrl(), "http://10.0.0.2:9000");
     EXPECT_EQ(settings().webBaseUrl(), "http://127.0.0.1:8800/NurriVideo");
     EXPECT_EQ(settings().replyKeyBytes(), "nurrivid");
-    EXPECT_EQ(settings().cloudVideoPrefix(), "http://cloud.nv.local");
+    EXPECT_EQ(settings().cloudVideoPrefix(), "http://127.0.0.1:8801");
     EXPECT_EQ(settings().get("custom"), "kept");
     EXPECT_EQ(settings().get("unknown"), "");
 }
@@ -95,7 +95,7 @@ TEST_F(SettingsTest, SetPersistsOnlyFittingValues)
     EXPECT_TRUE(settings().set("replyKey", "c2VjcmV0ISE="));
     EXPECT_TRUE(settings().set("custom", "值"));
     EXPECT_FALSE(settings().set("replyIv", "MTIz"));
-    EXPECT_FALSE(settings().set("cloudVideoPrefix", "http://cloud.nv.local/"));
+    EXPECT_FALSE(settings().set("cloudVideoPrefix", "http://127.0.0.1:8801/"));
     EXPECT_FALSE(settings().set("custom", "\xff"));
 
     settings().reload();

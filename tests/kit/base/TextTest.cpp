@@ -55,6 +55,7 @@ TEST(TextTest, ValidatesUtf8)
         { "plain", true },
         { "中文 😀 é", true },
         { "\xf4\x8f\xbf\xbf", true },  // U+10FFFF
+        { "\xef\xbf\xbd", true },      // U+FFFD itself
         { "\xc3\x28", false },         // bad continuation
         { "\xc0\xaf", false },         // overlong
         { "\xe0\x80\xaf", false },     // overlong

@@ -9,6 +9,7 @@
 namespace kit::testing {
 
 // Points NURRIVIDEO_HOME at a fresh temporary folder for the test, and removes it afterwards.
+// Shared by every test folder that touches the app's files.
 class TempHome : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,0 +1,47 @@
+#pragma once
+
+// What must hold for any input given to a parser of outside input, shared by the fuzz targets
+// and the replay of their corpus in the tests. Each check returns false when a property fails;
+// a crash or sanitizer report fails by itself.
+
+#include "kit/base/Json.h"
+#include "kit/base/KeyedArchive.h"
+#include "kit/base/PropertyList.h"
+
+#include <string_view>
+
+namespace fuzzcheck {
+
+// Whatever parses writes back to text that parses to the same value.
+inline bool checkJson(std::string_view bytes)
+{
+    auto value = kit::Json::parse(bytes);
+    if (!value)
+        return true;
+    return kit::Json::parse(kit::Json::write(*value)) == value;
+}
+
+// Whatever reads writes back, in either form, to bytes that read again.
+inline bool checkPropertyList(std::string_view bytes)
+{
+    auto value = kit::PropertyList::read(bytes);
+    if (!value)
+        return true;
+    return kit::PropertyList::read(kit::PropertyList::writeXml(*value)).has_value()
+        && kit::PropertyList::read(kit::PropertyList::writeBinary(*value)).has_value();
+}
+
+inline bool checkKeyedArchive(std::string_view bytes)
+{
+    auto value = kit::KeyedArchive::unarchive(bytes);
+    if (!value)
+        return true;
+    return kit::KeyedArchive::unarchive(kit::KeyedArchive::archive(*value)).has_value();
+}
+
+inline std::string_view bytesOf(const unsigned char* data, std::size_t size)
+{
+    return { reinterpret_cast<const char*>(data), size };
+}
+
+} // namespace fuzzcheck

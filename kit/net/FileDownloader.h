@@ -1,0 +1,84 @@
+#pragma once
+
+#include "kit/net/DownloadEvent.h"
+#include "kit/net/DownloadTransfer.h"
+#include "kit/net/HttpWorker.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kit {
+
+class DownloadJob;
+
+// A queue of resumable file transfers run one at a time, first in, first out. A transfer starts
+// as soon as it is queued and the ones before it have ended; it appends to its partial file and
+// renames it to its destination only when complete. Every callback runs on the main thread.
+class FileDownloader : public std::enable_shared_from_this<FileDownloader> {
+public:
+    struct Request {
+        std::string url;
+        std::filesystem::path destination;
+        std::filesystem::path partialPath;
+        Value info;
+    };
+
+    // The browser user agent episode servers expect; the transfers send no other header of ours.
+    static constexpr const char* userAgent = "Mozilla/5.0 (Windows NT 6.3; WOW64) AppleWebKit/537.36 "
+                                             "(KHTML, like Gecko) Chrome/39.0.2138.3 Safari/537.36";
+
+    static std::shared_ptr<FileDownloader> create(HttpWorker& worker = HttpWorker::shared());
+    // Whatever is left is cancelled silently.
+    ~FileDownloader();
+
+    // Any thread.
+    std::shared_ptr<DownloadTransfer> enqueue(Request request);
+    // The running transfer first, then the waiting ones in order. Any thread.
+    std::vector<std::shared_ptr<DownloadTransfer>> transfers() const;
+
+    // Main thread. Nothing more is reported for the transfer, not even what is already on its way,
+    // and its partial file is left as it is.
+    void cancel(const std::shared_ptr<DownloadTransfer>& transfer);
+    // Main thread. Stops every running and waiting transfer and reports each once as failed
+    // (Cancelled), later on the main thread. A transfer that had just completed reports its
+    // completion instead.
+    void cancelAll();
+
+    // A transfer that receives nothing for this long times out, and is retried timeoutRetries
+    // times before it fails. The figures apply to transfers started afterwards.
+    void setIdleTimeout(double seconds);
+    double idleTimeout() const;
+    void setTimeoutRetries(int retries);
+    int timeoutRetries() const;
+
+    // The final response's headers (never a redirect hop's), before any bytes of that response.
+    std::function<void(DownloadTransfer&, const HttpHeaders&)> onResponseHeaders;
+    // Byte increments whose running sum is the size of the file so far.
+    std::function<void(DownloadTransfer&, std::int64_t increment)> onBytesReceived;
+    // The destination file is in place.
+    std::function<void(DownloadTransfer&)> onFinished;
+    std::function<void(DownloadTransfer&, const HttpError&)> onFailed;
+
+private:
+    explicit FileDownloader(HttpWorker& worker);
+
+    void startNextLocked();
+    void stopRunningLocked();
+    void deliver(const std::shared_ptr<DownloadTransfer>& transfer, const DownloadEvent& event);
+    void end(const std::shared_ptr<DownloadTransfer>& transfer, DownloadTransfer::State state);
+    void reportCancelled(const std::shared_ptr<DownloadTransfer>& transfer);
+
+    HttpWorker& m_worker;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<DownloadTransfer> m_running;
+    std::shared_ptr<DownloadJob> m_runningJob;
+    std::deque<std::shared_ptr<DownloadTransfer>> m_waiting;
+    std::uint64_t m_nextId { 1 };
+    double m_idleTimeout { 60 };
+    int m_timeoutRetries { 2 };
+};
+
+} // namespace kit

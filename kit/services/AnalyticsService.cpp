@@ -1,0 +1,19 @@
+#include "kit/services/AnalyticsService.h"
+
+namespace kit {
+
+AnalyticsService& AnalyticsService::shared()
+{
+    static AnalyticsService service;
+    return service;
+}
+
+void AnalyticsService::start(std::string appKey, ReportPolicy policy, std::string channelId)
+{
+    m_started = true;
+    m_appKey = std::move(appKey);
+    m_policy = policy;
+    m_channelId = std::move(channelId);
+}
+
+} // namespace kit

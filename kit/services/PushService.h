@@ -1,0 +1,76 @@
+#pragma once
+
+#include "kit/base/Value.h"
+#include "kit/ui/ApplicationDelegate.h"
+
+#include <memory>
+#include <optional>
+
+namespace kit {
+
+class Timer;
+
+// The push service of this system, with no network of its own. Registration hands the
+// application delegate a device token made once per install and kept in the config folder.
+// Remote notifications and in-app messages arrive from the spool folder (looked at every
+// kSpoolPollInterval seconds on the run loop once the service has started) and from
+// deliverRemoteNotification / deliverMessage (the automation driver and tests). Remote
+// notifications go to the application delegate when it is a RemoteNotificationDelegate; an
+// in-app message is posted on the default notification centre as kMessageNotification with
+// the message as user info. Both reach the app on the main thread, in arrival order.
+// Main thread only, except the two deliver calls, which are safe from any thread.
+class PushService {
+public:
+    static PushService& shared();
+
+    enum class Types : unsigned { None = 0, Badge = 1 << 0, Sound = 1 << 1, Alert = 1 << 2 };
+
+    static constexpr const char* kMessageNotification = "kit.PushService.didReceiveMessage";
+    static constexpr double kSpoolPollInterval = 0.5;
+
+    // Asks for the given kinds of notification; the device token reaches the application delegate
+    // on a later pass of the run loop.
+    void registerForRemoteNotifications(Types types);
+    Types registeredTypes() const { return m_types; }
+
+    // The app hands the token back to the service; absent until it does.
+    void registerDeviceToken(const Data& token) { m_deviceToken = token; }
+    const std::optional<Data>& deviceToken() const { return m_deviceToken; }
+
+    // Starts taking in arrivals. A remote notification the app was launched with (under
+    // "remoteNotification" in the launch options) is delivered first.
+    void start(const LaunchOptions& options);
+    bool isStarted() const { return m_spoolTimer != nullptr; }
+
+    // The service's own receipt of a remote notification the app was given. With no server to
+    // report to there is nothing to do; the app calls it all the same.
+    void handleRemoteNotification(const Value&) { }
+
+    // Arrivals, delivered on the main thread after what was delivered before them.
+    void deliverRemoteNotification(Value userInfo);
+    void deliverMessage(Value userInfo);
+
+    // Takes what is waiting in the spool folder now (the poll runs it too).
+    void pollSpool();
+
+    // Back to a service that has not registered or started (tests, between cases).
+    void reset();
+
+private:
+    PushService() = default;
+
+    Types m_types { Types::None };
+    std::optional<Data> m_deviceToken;
+    std::shared_ptr<Timer> m_spoolTimer;
+};
+
+constexpr PushService::Types operator|(PushService::Types a, PushService::Types b)
+{
+    return static_cast<PushService::Types>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool operator&(PushService::Types a, PushService::Types b)
+{
+    return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
+}
+
+} // namespace kit

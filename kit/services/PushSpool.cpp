@@ -1,0 +1,79 @@
+#include "kit/services/PushSpool.h"
+
+#include "kit/base/AppFolders.h"
+#include "kit/base/FileStore.h"
+#include "kit/base/Json.h"
+
+#include <algorithm>
+#include <optional>
+#include <system_error>
+
+namespace kit {
+
+namespace {
+
+std::optional<PushSpool::Arrival> parseArrival(const std::string& bytes)
+{
+    auto json = Json::parse(bytes);
+    if (!json || !json->isDictionary() || !(*json)["payload"].isDictionary())
+        return std::nullopt;
+    const std::string* kind = (*json)["kind"].asString();
+    if (!kind)
+        return std::nullopt;
+    if (*kind == "remote")
+        return PushSpool::Arrival { PushSpool::Kind::RemoteNotification, (*json)["payload"] };
+    if (*kind == "message")
+        return PushSpool::Arrival { PushSpool::Kind::Message, (*json)["payload"] };
+    return std::nullopt;
+}
+
+} // namespace
+
+PushSpool::PushSpool(std::filesystem::path folder)
+    : m_folder(std::move(folder))
+{
+}
+
+std::filesystem::path PushSpool::defaultFolder()
+{
+    return AppFolders::home() / "push-spool";
+}
+
+std::vector<PushSpool::Arrival> PushSpool::take()
+{
+    std::vector<Arrival> arrivals;
+    for (const auto& path : waitingFiles()) {
+        auto size = FileStore::fileSize(path);
+        FileStore::ReadResult file;
+        if (size && *size <= kMaxFileSize)
+            file = FileStore::read(path);
+        auto arrival = file.status == FileStore::Status::Ok ? parseArrival(file.bytes) : std::nullopt;
+        if (!arrival) {
+            FileStore::moveAside(path);
+            continue;
+        }
+        // A file that cannot be removed would come back on every look; it is left unread instead.
+        std::error_code error;
+        if (std::filesystem::remove(path, error))
+            arrivals.push_back(std::move(*arrival));
+    }
+    return arrivals;
+}
+
+std::vector<std::filesystem::path> PushSpool::waitingFiles() const
+{
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        std::error_code statusError;
+        bool regular = it->symlink_status(statusError).type() == std::filesystem::file_type::regular;
+        if (regular && !name.starts_with(".") && name.ends_with(".json"))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace kit

@@ -1,0 +1,23 @@
+#include "kit/services/ShareService.h"
+
+namespace kit {
+
+ShareService& ShareService::shared()
+{
+    static ShareService service;
+    return service;
+}
+
+std::optional<ShareService::PlatformSetup> ShareService::platformSetup(Platform platform) const
+{
+    if (auto it = m_platforms.find(platform); it != m_platforms.end())
+        return it->second;
+    return std::nullopt;
+}
+
+bool ShareService::handleOpenURL(const std::string&) const
+{
+    return false;
+}
+
+} // namespace kit

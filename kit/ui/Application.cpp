@@ -1,0 +1,314 @@
+#include "kit/ui/Application.h"
+
+#include "kit/base/RunLoop.h"
+#include "kit/base/Timer.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/ui/AutomationDriver.h"
+#include "kit/ui/Device.h"
+#include "kit/ui/HeadlessBackend.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/SdlBackend.h"
+#include "kit/ui/SignalWatcher.h"
+#include "kit/ui/ViewController.h"
+
+#include <algorithm>
+#include <iostream>
+#include <string_view>
+
+namespace kit {
+
+Application& Application::shared()
+{
+    // Never destroyed: what the app still holds at exit is not taken apart after the run loop.
+    static Application* application = new Application;
+    return *application;
+}
+
+Application::RunOptions Application::RunOptions::parse(int argc, const char* const* argv)
+{
+    RunOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "--headless")
+            options.headless = true;
+        else if (argument == "--manual-clock")
+            options.manualClock = true;
+        else if (argument == "--script" && i + 1 < argc)
+            options.script = argv[++i];
+    }
+    return options;
+}
+
+int Application::run(const RunOptions& options, std::shared_ptr<ApplicationDelegate> delegate)
+{
+    auto& loop = RunLoop::main();
+    loop.bindToCurrentThread();
+    loop.useManualClock(options.manualClock);
+    setDelegate(std::move(delegate));
+    std::unique_ptr<Backend> backend;
+    if (options.headless)
+        backend = std::make_unique<HeadlessBackend>();
+    else
+        backend = std::make_unique<SdlBackend>();
+    SignalWatcher signals([] { RunLoop::main().post([] { Application::shared().terminate(); }); });
+    loop.post([this, &backend, script = options.script] {
+        launch();
+        if (!script)
+            return;
+        AutomationDriver driver;
+        driver.setIdleHandler([&backend] { backend->pump(); });
+        auto result = driver.runScript(*script);
+        std::cout << result.output << std::flush;
+        if (!result.ok) {
+            std::cerr << script->string() << ':' << result.line << ": " << result.message << '\n';
+            m_exitStatus = 1;
+        }
+        terminate();
+    });
+    int failure = backend->run();
+    // The app's pages and views go while the run loop they use is still there.
+    m_delegate.reset();
+    return failure ? failure : m_exitStatus;
+}
+
+void Application::launch(const LaunchOptions& options)
+{
+    if (m_state != State::NotRunning)
+        return;
+    m_state = State::Inactive;
+    if (auto delegate = m_delegate)
+        delegate->didFinishLaunching(*this, options);
+    becomeActive();
+}
+
+void Application::resignActive()
+{
+    if (m_state != State::Active)
+        return;
+    m_state = State::Inactive;
+    if (auto delegate = m_delegate)
+        delegate->willResignActive(*this);
+}
+
+void Application::becomeActive()
+{
+    if (m_state == State::Background)
+        return enterForeground();
+    if (m_state != State::Inactive)
+        return;
+    m_state = State::Active;
+    if (auto delegate = m_delegate)
+        delegate->didBecomeActive(*this);
+}
+
+void Application::enterBackground()
+{
+    if (m_state == State::Background || m_state == State::NotRunning)
+        return;
+    resignActive();
+    m_state = State::Background;
+    if (auto delegate = m_delegate)
+        delegate->didEnterBackground(*this);
+    if (m_backgroundExpiry)
+        m_backgroundExpiry->invalidate();
+    m_backgroundExpiry = Timer::schedule(kBackgroundTimeLimit, false, [](Timer&) { Application::shared().expireBackgroundTasks(); });
+}
+
+void Application::enterForeground()
+{
+    if (m_state != State::Background)
+        return;
+    if (m_backgroundExpiry) {
+        m_backgroundExpiry->invalidate();
+        m_backgroundExpiry.reset();
+    }
+    m_state = State::Inactive;
+    if (auto delegate = m_delegate)
+        delegate->willEnterForeground(*this);
+    becomeActive();
+}
+
+void Application::terminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    if (auto delegate = m_delegate)
+        delegate->willTerminate(*this);
+    UserDefaults::standard().synchronize();
+    RunLoop::main().quit();
+}
+
+bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication)
+{
+    auto delegate = m_delegate;
+    return delegate && delegate->openURL(*this, url, sourceApplication);
+}
+
+bool Application::openURL(const std::string& url)
+{
+    if (!m_urlOpener || !m_urlOpener(url))
+        return false;
+    enterBackground();
+    return true;
+}
+
+Application::BackgroundTaskId Application::beginBackgroundTask(std::function<void()> expirationHandler)
+{
+    BackgroundTaskId task = m_nextBackgroundTask++;
+    m_backgroundTasks.emplace(task, std::move(expirationHandler));
+    return task;
+}
+
+void Application::endBackgroundTask(BackgroundTaskId task)
+{
+    m_backgroundTasks.erase(task);
+}
+
+// Time is up: each open task's handler runs (it is expected to end its task); the tasks are
+// over either way.
+void Application::expireBackgroundTasks()
+{
+    m_backgroundExpiry.reset();
+    auto tasks = std::move(m_backgroundTasks);
+    m_backgroundTasks.clear();
+    for (auto& [task, handler] : tasks)
+        if (handler)
+            handler();
+}
+
+void Application::setStatusBarHidden(bool hidden)
+{
+    m_statusBarHidden = hidden;
+    if (auto window = keyWindow())
+        window->markNeedsDisplay();
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style)
+{
+    m_statusBarStyle = style;
+    if (auto window = keyWindow())
+        window->markNeedsDisplay();
+}
+
+void Application::setVolume(double volume)
+{
+    volume = std::clamp(volume, 0.0, 1.0);
+    if (volume == m_volume)
+        return;
+    m_volume = volume;
+    if (onVolumeChanged)
+        onVolumeChanged(volume);
+}
+
+void Application::attemptRotationToDeviceOrientation()
+{
+    InterfaceOrientation target;
+    if (!interfaceOrientationFor(Device::current().orientation(), target) || target == m_interfaceOrientation)
+        return;
+    auto window = keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (root && (!root->shouldAutorotate() || !allows(root->supportedInterfaceOrientations(), target)))
+        return;
+    rotateInterface(target);
+}
+
+// The root page hears the rotation's steps; the window takes the screen's new bounds at once
+// and the page lays itself out inside the rotation's animation.
+void Application::rotateInterface(InterfaceOrientation orientation)
+{
+    InterfaceOrientation old = m_interfaceOrientation;
+    auto window = keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (root)
+        root->willRotateTo(orientation, kRotationDuration);
+    m_interfaceOrientation = orientation;
+    Screen::main().setInterfaceOrientation(orientation);
+    if (!window)
+        return;
+    View::performWithoutAnimation([&] { window->fitToScreen(); });
+    std::weak_ptr<ViewController> weakRoot = root;
+    View::animate(
+        kRotationDuration,
+        [&] {
+            if (root)
+                root->willAnimateRotationTo(orientation, kRotationDuration);
+            window->layoutIfNeeded();
+        },
+        [weakRoot, old](bool) {
+            if (auto root = weakRoot.lock())
+                root->didRotateFrom(old);
+        });
+}
+
+void Application::handleKey(Key key)
+{
+    auto window = keyWindow();
+    auto input = window ? window->focusedTextInput() : nullptr;
+    auto& device = Device::current();
+    bool portrait = device.orientation() == DeviceOrientation::Portrait;
+    switch (key) {
+    case Key::Return:
+        if (input)
+            input->insertText("\n");
+        break;
+    case Key::Backspace:
+        if (input)
+            input->deleteBackward();
+        break;
+    case Key::Rotate:
+        device.setOrientation(portrait ? DeviceOrientation::LandscapeLeft : DeviceOrientation::Portrait);
+        break;
+    case Key::RotateOtherWay:
+        device.setOrientation(portrait ? DeviceOrientation::LandscapeRight : DeviceOrientation::Portrait);
+        break;
+    case Key::Home:
+        if (m_state == State::Background)
+            enterForeground();
+        else
+            enterBackground();
+        break;
+    case Key::Quit:
+        terminate();
+        break;
+    }
+}
+
+void Application::handleText(std::string_view text)
+{
+    auto window = keyWindow();
+    if (auto input = window ? window->focusedTextInput() : nullptr)
+        input->insertText(text);
+}
+
+void Application::handleMarkedText(std::string_view text)
+{
+    auto window = keyWindow();
+    if (auto input = window ? window->focusedTextInput() : nullptr)
+        input->setMarkedText(text);
+}
+
+void Application::reset()
+{
+    if (m_backgroundExpiry)
+        m_backgroundExpiry->invalidate();
+    m_backgroundExpiry.reset();
+    m_delegate.reset();
+    m_state = State::NotRunning;
+    m_terminated = false;
+    m_exitStatus = 0;
+    m_urlOpener = {};
+    m_backgroundTasks.clear();
+    m_idleTimerDisabled = false;
+    m_statusBarHidden = false;
+    m_statusBarStyle = StatusBarStyle::Default;
+    m_iconBadgeNumber = 0;
+    m_volume = 1;
+    onVolumeChanged = {};
+    m_interfaceOrientation = InterfaceOrientation::Portrait;
+    m_keyWindow.reset();
+    Screen::main().reset();
+    Device::current().reset();
+}
+
+} // namespace kit

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "kit/ui/Geometry.h"
+#include "kit/ui/Key.h"
+#include "kit/ui/Orientation.h"
+#include "kit/ui/ViewQuery.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+class View;
+class Window;
+
+// Drives the app as a person would, for tests, demos and `--script FILE`: finds views on the key
+// window, taps, drags, types, presses keys, turns the device, leaves and re-enters the app, lets
+// time pass, waits for something to appear, dumps the view tree and takes snapshots. It sends
+// the same events the window backend sends and adds no behaviour of its own.
+//
+// Time passes on the run loop's clock: on the manual clock the driver advances it; on the real
+// clock it runs the loop for that long.
+class AutomationDriver {
+public:
+    AutomationDriver() = default;
+
+    // Visible views (not hidden, not transparent, in the key window) that match, front-most first.
+    std::shared_ptr<View> find(const ViewQuery& query) const;
+    std::vector<std::shared_ptr<View>> findAll(const ViewQuery& query) const;
+
+    // Taps the centre of the front-most matching view; false when there is none.
+    bool tap(const ViewQuery& query);
+    bool doubleTap(const ViewQuery& query);
+    void tapAt(Point location);
+    void doubleTapAt(Point location);
+    // Drags from one window point to another over `duration` seconds, then holds still for
+    // `hold` seconds before lifting (a hold makes the release's speed zero).
+    void pan(Point from, Point to, double duration = 0.3, double hold = 0);
+    void typeText(std::string_view text);
+    void pressKey(Key key);
+    void rotate(DeviceOrientation orientation);
+    // The home button, and coming back to the app.
+    void goHome();
+    void comeBack();
+    void advance(double seconds);
+    // Runs the loop until a matching view shows or `realSecondsLimit` of real time has passed.
+    bool waitFor(const ViewQuery& query, double realSecondsLimit);
+
+    // One line per view, indented by depth: class, frame in window points, hidden, alpha, tag and
+    // what the view shows (texts, titles, image names, selected, enabled, values).
+    std::string dumpTree() const;
+    bool snapshot(const std::filesystem::path& path) const;
+
+    // Runs between steps (a window backend draws and takes its events there).
+    void setIdleHandler(std::function<void()> handler) { m_idle = std::move(handler); }
+
+    struct ScriptResult {
+        bool ok { true };
+        // The line that failed (from 1).
+        int line { 0 };
+        std::string message;
+        // What dump commands without a file printed.
+        std::string output;
+    };
+    // One command a line; see docs/architecture.md for the commands.
+    ScriptResult runScript(const std::filesystem::path& path);
+    ScriptResult runScriptText(std::string_view script);
+
+    // The view's class name, demangled ("kit::Button", "PlayViewController").
+    static std::string className(const View& view);
+
+    // The pause between touch-down and lift of a tap, and between the taps of a double tap.
+    static constexpr double kTapHold = 0.05;
+    static constexpr double kDoubleTapGap = 0.1;
+
+private:
+    std::shared_ptr<Window> window() const;
+    void elapse(double seconds);
+    void idle();
+    std::string runCommand(const std::vector<std::string>& words);
+
+    std::function<void()> m_idle;
+};
+
+} // namespace kit

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "kit/ui/Color.h"
+#include "kit/ui/Geometry.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace kit {
+
+// A picture: pixels at a scale (pixels per point), shared between copies. An image that could
+// not be had (a missing name, undecodable data) is empty: size 0, still safe to lay out and
+// draw. A resizable image keeps its cap insets (in points) and stretches only its middle.
+// Images may be made on any thread (a loader decodes in the background) and handed to the main
+// thread; drawing happens on the main thread.
+class Image {
+public:
+    Image() = default;
+
+    // A named picture of the app: resources/images/<name>@2x.png (drawn at scale 2) or
+    // <name>.png (scale 1). Loaded once and kept.
+    static Image named(std::string_view name);
+    // A `size`-point image filled with `color`, at scale 1.
+    static Image solidColor(const Color& color, Size size);
+    // PNG, JPEG or GIF (first frame) bytes, at scale 1.
+    static Image fromData(std::span<const std::uint8_t> bytes);
+    static Image fromFile(const std::filesystem::path& path, double scale = 1);
+    // Premultiplied ARGB32 pixels in Cairo's layout, copied.
+    static Image fromPixels(int width, int height, int stride, std::span<const std::uint8_t> pixels, double scale);
+
+    bool isEmpty() const { return !m_pixels; }
+    // Size in points (pixels ÷ scale).
+    Size size() const;
+    double scale() const;
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // The name it was loaded by; empty for other images.
+    const std::string& name() const { return m_name; }
+
+    Image resizable(const EdgeInsets& capInsets) const;
+    bool isResizable() const { return m_resizable; }
+    const EdgeInsets& capInsets() const { return m_capInsets; }
+
+    // The pixels, for drawing; null for an empty image.
+    cairo_surface_t* surface() const;
+
+    // Same pixels, name and caps.
+    friend bool operator==(const Image& a, const Image& b);
+
+private:
+    struct Pixels;
+    std::shared_ptr<const Pixels> m_pixels;
+    std::string m_name;
+    EdgeInsets m_capInsets;
+    bool m_resizable { false };
+};
+
+} // namespace kit

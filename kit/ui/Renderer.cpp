@@ -1,0 +1,181 @@
+#include "kit/ui/Renderer.h"
+
+#include "kit/ui/Application.h"
+#include "kit/ui/Painter.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TextLayout.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+namespace kit {
+
+namespace {
+
+// How dark the dimming gets at brightness 0.
+constexpr double kDarkestDimming = 0.8;
+
+void setSource(cairo_t* cairo, const Color& color, double alphaFactor = 1)
+{
+    cairo_set_source_rgba(cairo, color.red(), color.green(), color.blue(), color.alpha() * alphaFactor);
+}
+
+std::string clockText()
+{
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[8];
+    std::strftime(text, sizeof text, "%H:%M", &local);
+    return text;
+}
+
+} // namespace
+
+// A blurred shadow: the outline drawn several times, shrinking from the blur radius inwards,
+// each step adding a little density.
+void Renderer::drawShadow(cairo_t* cairo, const View& view, const Rect& local, Point boundsOrigin)
+{
+    const Layer& layer = view.layer();
+    double opacity = layer.shadowOpacity() * layer.shadowColor().alpha();
+    if (opacity <= 0)
+        return;
+    // A shadow path is given in the view's bounds; `local` starts at the view's top-left corner.
+    Rect outline = layer.shadowPath() ? layer.shadowPath()->offsetBy(-boundsOrigin.x, -boundsOrigin.y) : local;
+    double radius = layer.shadowPath() ? 0 : layer.cornerRadius();
+    outline = outline.offsetBy(layer.shadowOffset().width, layer.shadowOffset().height);
+    double blur = layer.shadowRadius();
+    int steps = std::max(1, static_cast<int>(std::ceil(blur)));
+    cairo_push_group(cairo);
+    for (int i = 0; i < steps; ++i) {
+        double grow = blur * (1 - static_cast<double>(i) / steps);
+        Painter::addRoundedRect(cairo, outline.insetBy(-grow, -grow), radius + grow);
+        setSource(cairo, layer.shadowColor().withAlpha(1), 1.0 / steps);
+        cairo_fill(cairo);
+    }
+    cairo_pop_group_to_source(cairo);
+    cairo_paint_with_alpha(cairo, opacity);
+}
+
+void Renderer::drawView(cairo_t* cairo, View& view)
+{
+    View::Presentation p = view.presentation();
+    if (view.isHidden() || p.alpha <= 0)
+        return;
+    const Layer& layer = view.layer();
+    Rect local { 0, 0, p.bounds.width(), p.bounds.height() };
+    cairo_save(cairo);
+    cairo_translate(cairo, p.center.x, p.center.y);
+    if (!p.transform.isIdentity()) {
+        const AffineTransform& t = p.transform;
+        cairo_matrix_t matrix { t.a(), t.b(), t.c(), t.d(), t.tx(), t.ty() };
+        cairo_transform(cairo, &matrix);
+    }
+    cairo_translate(cairo, -local.width() / 2, -local.height() / 2);
+    bool grouped = p.alpha < 1;
+    if (grouped)
+        cairo_push_group(cairo);
+    drawShadow(cairo, view, local, p.bounds.origin);
+    if (!p.backgroundColor.isClear()) {
+        Painter::addRoundedRect(cairo, local, layer.cornerRadius());
+        setSource(cairo, p.backgroundColor);
+        cairo_fill(cairo);
+    }
+    cairo_save(cairo);
+    if (view.clipsToBounds()) {
+        Painter::addRoundedRect(cairo, local, layer.cornerRadius());
+        cairo_clip(cairo);
+    }
+    cairo_translate(cairo, -p.bounds.x(), -p.bounds.y());
+    Painter painter(cairo);
+    view.draw(painter);
+    for (auto& subview : view.subviewsInDrawingOrder())
+        drawView(cairo, *subview);
+    cairo_restore(cairo);
+    if (layer.borderWidth() > 0 && !layer.borderColor().isClear()) {
+        double inset = layer.borderWidth() / 2;
+        Painter::addRoundedRect(cairo, local.insetBy(inset, inset), std::max(0.0, layer.cornerRadius() - inset));
+        setSource(cairo, layer.borderColor());
+        cairo_set_line_width(cairo, layer.borderWidth());
+        cairo_stroke(cairo);
+    }
+    if (grouped) {
+        cairo_pop_group_to_source(cairo);
+        cairo_paint_with_alpha(cairo, p.alpha);
+    }
+    cairo_restore(cairo);
+}
+
+void Renderer::drawStatusBar(cairo_t* cairo, const Window& window)
+{
+    auto& application = Application::shared();
+    if (application.isStatusBarHidden())
+        return;
+    Color color = application.statusBarStyle() == Application::StatusBarStyle::LightContent ? Color::whiteColor()
+                                                                                         : Color::blackColor();
+    double width = window.bounds().width();
+    double height = Application::kStatusBarHeight;
+    TextLayout clock(clockText(), Font::boldSystem(12));
+    Size clockSize = clock.size();
+    clock.draw(cairo, { (width - clockSize.width) / 2, (height - clockSize.height) / 2 }, color);
+    TextLayout carrier("NurriVideo", Font::system(12));
+    carrier.draw(cairo, { 6, (height - carrier.size().height) / 2 }, color);
+    // The battery: an outline, its tip and a full charge.
+    Rect battery { width - 6 - 24, (height - 10) / 2, 22, 10 };
+    Painter painter(cairo);
+    painter.strokeRect(battery.insetBy(0.5, 0.5), color, 1, 2);
+    painter.fillRect(battery.insetBy(2, 2), color, 1);
+    painter.fillRect({ battery.maxX() + 0.5, battery.midY() - 2, 1.5, 4 }, color);
+}
+
+void Renderer::drawWindow(cairo_t* cairo, Window& window)
+{
+    drawView(cairo, window);
+    cairo_save(cairo);
+    cairo_translate(cairo, window.frame().x(), window.frame().y());
+    drawStatusBar(cairo, window);
+    double dimming = (1 - Screen::main().brightness()) * kDarkestDimming;
+    if (dimming > 0) {
+        cairo_rectangle(cairo, 0, 0, window.bounds().width(), window.bounds().height());
+        cairo_set_source_rgba(cairo, 0, 0, 0, dimming);
+        cairo_fill(cairo);
+    }
+    cairo_restore(cairo);
+}
+
+Image Renderer::renderWindow(Window& window)
+{
+    window.layoutIfNeeded();
+    double scale = Screen::main().scale();
+    Size size = window.bounds().size;
+    int width = static_cast<int>(std::lround(size.width * scale));
+    int height = static_cast<int>(std::lround(size.height * scale));
+    if (width <= 0 || height <= 0)
+        return {};
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cairo = cairo_create(surface);
+    cairo_scale(cairo, scale, scale);
+    drawWindow(cairo, window);
+    cairo_destroy(cairo);
+    cairo_surface_flush(surface);
+    Image image = Image::fromPixels(width, height, cairo_image_surface_get_stride(surface),
+        { cairo_image_surface_get_data(surface), static_cast<size_t>(cairo_image_surface_get_stride(surface)) * height },
+        scale);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+bool Renderer::snapshot(Window& window, const std::filesystem::path& path)
+{
+    Image image = renderWindow(window);
+    if (image.isEmpty())
+        return false;
+    return cairo_surface_write_to_png(image.surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace kit

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+namespace kit {
+
+// Where the app's resources are: $NV_SOURCE_DIR/resources when set, else a "resources" folder
+// next to the executable or above it (the build tree), else share/nurrivideo/resources beside
+// the install's bin folder, else the source tree the kit was built from.
+class Resources {
+public:
+    static std::filesystem::path folder();
+    static std::filesystem::path imagesFolder() { return folder() / "images"; }
+};
+
+} // namespace kit

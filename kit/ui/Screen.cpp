@@ -1,0 +1,42 @@
+#include "kit/ui/Screen.h"
+
+#include "kit/ui/Application.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit {
+
+Screen& Screen::main()
+{
+    static Screen screen;
+    return screen;
+}
+
+Rect Screen::bounds() const
+{
+    if (isLandscape(m_orientation))
+        return { 0, 0, kPortraitSize.height, kPortraitSize.width };
+    return { 0, 0, kPortraitSize.width, kPortraitSize.height };
+}
+
+Size Screen::pixelSize() const
+{
+    Size points = bounds().size;
+    return { std::round(points.width * scale()), std::round(points.height * scale()) };
+}
+
+void Screen::setBrightness(double brightness)
+{
+    m_brightness = std::clamp(brightness, 0.0, 1.0);
+    if (auto window = Application::shared().keyWindow())
+        window->setNeedsDisplay();
+}
+
+void Screen::reset()
+{
+    m_orientation = InterfaceOrientation::Portrait;
+    m_brightness = 1;
+}
+
+} // namespace kit

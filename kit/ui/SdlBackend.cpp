@@ -1,0 +1,293 @@
+#include "kit/ui/SdlBackend.h"
+
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Animator.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Renderer.h"
+#include "kit/ui/Screen.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace kit {
+
+namespace {
+
+constexpr int kFrameMilliseconds = 16;
+// Longest sleep when nothing is scheduled: the loop still looks at the window now and then.
+constexpr int kIdleMilliseconds = 500;
+
+} // namespace
+
+struct SdlBackend::Impl {
+    SDL_Window* window { nullptr };
+    SDL_Renderer* renderer { nullptr };
+    SDL_Texture* texture { nullptr };
+    cairo_surface_t* surface { nullptr };
+    int width { 0 };
+    int height { 0 };
+    Uint32 wakeEvent { 0 };
+    bool mouseDown { false };
+    bool textInputActive { false };
+    bool screenSaverDisabled { false };
+    bool animatedLastFrame { false };
+    int frames { 0 };
+
+    ~Impl() { close(); }
+
+    void close()
+    {
+        if (!window)
+            return;
+        RunLoop::main().setWakeHandler({});
+        if (surface)
+            cairo_surface_destroy(surface);
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        // SDL stays initialised: quitting would unload the X libraries it opened, and what they
+        // keep for the process could no longer be told apart from our own leaks.
+        surface = nullptr;
+        texture = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+    }
+
+    // Keeps the window, its texture and its drawing surface at the screen's pixel size.
+    void fitToScreen()
+    {
+        Size pixels = Screen::main().pixelSize();
+        int w = static_cast<int>(pixels.width), h = static_cast<int>(pixels.height);
+        if (w == width && h == height && texture)
+            return;
+        width = w;
+        height = h;
+        SDL_SetWindowSize(window, w, h);
+        if (texture)
+            SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (surface)
+            cairo_surface_destroy(surface);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (auto key = Application::shared().keyWindow())
+            key->markNeedsDisplay();
+    }
+
+    void followApplication()
+    {
+        auto& application = Application::shared();
+        if (application.isIdleTimerDisabled() != screenSaverDisabled) {
+            screenSaverDisabled = application.isIdleTimerDisabled();
+            screenSaverDisabled ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        }
+        auto key = application.keyWindow();
+        auto input = key ? key->focusedTextInput() : nullptr;
+        if ((input != nullptr) != textInputActive) {
+            textInputActive = input != nullptr;
+            textInputActive ? SDL_StartTextInput() : SDL_StopTextInput();
+        }
+        if (input) {
+            double scale = Screen::main().scale();
+            Rect r = input->textInputRect();
+            SDL_Rect rect { int(r.x() * scale), int(r.y() * scale), int(r.width() * scale), int(r.height() * scale) };
+            SDL_SetTextInputRect(&rect);
+        }
+        fitToScreen();
+    }
+
+    void draw()
+    {
+        auto key = Application::shared().keyWindow();
+        if (!key || !surface || !texture)
+            return;
+        key->layoutIfNeeded();
+        bool animating = Animator::shared().isAnimating();
+        bool needed = key->takeNeedsDisplay() || animating || animatedLastFrame;
+        animatedLastFrame = animating;
+        if (!needed)
+            return;
+        cairo_t* cairo = cairo_create(surface);
+        cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cairo);
+        cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
+        double scale = Screen::main().scale();
+        cairo_scale(cairo, scale, scale);
+        Renderer::drawWindow(cairo, *key);
+        cairo_destroy(cairo);
+        cairo_surface_flush(surface);
+        SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        ++frames;
+    }
+
+    void sendTouch(TouchPhase phase, int x, int y)
+    {
+        if (auto key = Application::shared().keyWindow()) {
+            double scale = Screen::main().scale();
+            key->sendTouch(phase, { x / scale, y / scale });
+        }
+    }
+
+    void handleKey(const SDL_KeyboardEvent& event)
+    {
+        auto& application = Application::shared();
+        bool shift = event.keysym.mod & KMOD_SHIFT;
+        bool control = event.keysym.mod & KMOD_CTRL;
+        switch (event.keysym.sym) {
+        case SDLK_BACKSPACE:
+            return application.handleKey(Key::Backspace);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return application.handleKey(Key::Return);
+        case SDLK_F2:
+            return application.handleKey(shift ? Key::RotateOtherWay : Key::Rotate);
+        case SDLK_F3:
+            return application.handleKey(Key::Home);
+        case SDLK_F10:
+            return application.handleKey(Key::Quit);
+        case SDLK_q:
+            if (control)
+                application.handleKey(Key::Quit);
+            return;
+        default:
+            return;
+        }
+    }
+
+    void handle(const SDL_Event& event)
+    {
+        auto& application = Application::shared();
+        switch (event.type) {
+        case SDL_QUIT:
+            return application.terminate();
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT)
+                return;
+            mouseDown = true;
+            return sendTouch(TouchPhase::Began, event.button.x, event.button.y);
+        case SDL_MOUSEMOTION:
+            if (mouseDown)
+                sendTouch(TouchPhase::Moved, event.motion.x, event.motion.y);
+            return;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !mouseDown)
+                return;
+            mouseDown = false;
+            return sendTouch(TouchPhase::Ended, event.button.x, event.button.y);
+        case SDL_KEYDOWN:
+            return handleKey(event.key);
+        case SDL_TEXTINPUT:
+            return application.handleText(event.text.text);
+        case SDL_TEXTEDITING:
+            return application.handleMarkedText(event.edit.text);
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                application.resignActive();
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                application.becomeActive();
+            else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                if (auto key = application.keyWindow())
+                    key->markNeedsDisplay();
+            return;
+        default:
+            return;
+        }
+    }
+};
+
+SdlBackend::SdlBackend()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+SdlBackend::~SdlBackend() = default;
+
+bool SdlBackend::open()
+{
+    if (m_impl->window)
+        return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "SDL: " << SDL_GetError() << '\n';
+        return false;
+    }
+    Size pixels = Screen::main().pixelSize();
+    m_impl->window = SDL_CreateWindow("NurriVideo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        static_cast<int>(pixels.width), static_cast<int>(pixels.height), SDL_WINDOW_SHOWN);
+    if (!m_impl->window) {
+        std::cerr << "SDL: " << SDL_GetError() << '\n';
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    // Cairo draws every pixel already; SDL only copies them to the window, which needs no GPU.
+    m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_StopTextInput();
+    Uint32 wake = SDL_RegisterEvents(1);
+    m_impl->wakeEvent = wake;
+    RunLoop::main().setWakeHandler([wake] {
+        SDL_Event event {};
+        event.type = wake;
+        SDL_PushEvent(&event);
+    });
+    m_impl->fitToScreen();
+    return m_impl->renderer != nullptr;
+}
+
+int SdlBackend::run()
+{
+    if (!open())
+        return 1;
+    auto& loop = RunLoop::main();
+    auto& application = Application::shared();
+    while (!application.isTerminated()) {
+        loop.runPending();
+        pump();
+        if (application.isTerminated())
+            break;
+        double untilTimer = loop.secondsUntilNextTimer();
+        int wait = untilTimer < 0 ? kIdleMilliseconds : static_cast<int>(std::ceil(untilTimer * 1000));
+        if (Animator::shared().isAnimating() || m_impl->animatedLastFrame)
+            wait = std::min(wait, kFrameMilliseconds);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, std::clamp(wait, 0, kIdleMilliseconds)))
+            m_impl->handle(event);
+    }
+    m_impl->close();
+    return 0;
+}
+
+void SdlBackend::pump()
+{
+    if (!m_impl->window)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        m_impl->handle(event);
+    m_impl->followApplication();
+    m_impl->draw();
+}
+
+Size SdlBackend::windowPixelSize() const
+{
+    if (!m_impl->window)
+        return {};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_impl->window, &w, &h);
+    return { static_cast<double>(w), static_cast<double>(h) };
+}
+
+int SdlBackend::framesDrawn() const
+{
+    return m_impl->frames;
+}
+
+} // namespace kit

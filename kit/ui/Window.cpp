@@ -1,0 +1,133 @@
+#include "kit/ui/Window.h"
+
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "kit/ui/TouchDispatcher.h"
+#include "kit/ui/ViewController.h"
+
+#include <cmath>
+
+namespace kit {
+
+std::shared_ptr<Window> Window::make()
+{
+    return std::make_shared<Window>(Screen::main().bounds());
+}
+
+Window::Window(const Rect& frame)
+    : View(frame)
+{
+    setBackgroundColor(Color::blackColor());
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller)
+{
+    if (controller == m_rootViewController)
+        return;
+    auto old = std::move(m_rootViewController);
+    m_rootViewController = std::move(controller);
+    if (old && old->isViewLoaded()) {
+        if (m_visible)
+            old->beginAppearanceTransition(false, false);
+        old->view()->removeFromSuperview();
+        if (m_visible)
+            old->endAppearanceTransition();
+    }
+    if (!m_rootViewController)
+        return;
+    auto view = m_rootViewController->view();
+    view->setFrame(bounds());
+    view->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
+    if (m_visible)
+        m_rootViewController->beginAppearanceTransition(true, false);
+    insertSubview(view, 0);
+    if (m_visible)
+        m_rootViewController->endAppearanceTransition();
+}
+
+void Window::makeKeyAndVisible()
+{
+    Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
+    if (m_visible)
+        return;
+    m_visible = true;
+    setHidden(false);
+    if (m_rootViewController) {
+        m_rootViewController->beginAppearanceTransition(true, false);
+        m_rootViewController->endAppearanceTransition();
+    }
+    markNeedsDisplay();
+}
+
+bool Window::isKeyWindow() const
+{
+    return Application::shared().keyWindow().get() == this;
+}
+
+bool Window::pointInside(Point point) const
+{
+    return bounds().contains(point);
+}
+
+// Touches arrive in window points; a finger that goes down again soon near its last tap counts
+// the taps of a series (tapCount), as double taps need.
+void Window::sendTouch(TouchPhase phase, Point location)
+{
+    auto keep = shared_from_this();
+    auto& dispatcher = TouchDispatcher::shared();
+    double now = RunLoop::main().now();
+    Touch touch;
+    touch.phase = phase;
+    touch.locationInWindow = location;
+    touch.previousLocationInWindow = phase == TouchPhase::Began ? location : m_lastLocation;
+    touch.timestamp = now;
+    m_lastLocation = location;
+    if (phase == TouchPhase::Began) {
+        layoutIfNeeded();
+        bool continuesSeries = m_lastTapTime >= 0 && now - m_lastTapTime <= TapGestureRecognizer::kMaximumIntervalBetweenTaps
+            && std::hypot(location.x - m_lastTapLocation.x, location.y - m_lastTapLocation.y) <= 40;
+        m_tapCount = continuesSeries ? m_tapCount + 1 : 1;
+        touch.tapCount = m_tapCount;
+        auto hit = hitTest(location);
+        touch.view = hit;
+        dispatcher.touchBegan(touch, hit);
+        return;
+    }
+    touch.tapCount = m_tapCount;
+    switch (phase) {
+    case TouchPhase::Moved:
+        dispatcher.touchMoved(touch);
+        break;
+    case TouchPhase::Ended:
+        m_lastTapTime = now;
+        m_lastTapLocation = location;
+        dispatcher.touchEnded(touch);
+        break;
+    case TouchPhase::Cancelled:
+        dispatcher.touchCancelled(touch);
+        break;
+    case TouchPhase::Began:
+        break;
+    }
+}
+
+void Window::setFocusedTextInput(const std::shared_ptr<TextInputTarget>& target)
+{
+    m_focusedTextInput = target;
+}
+
+bool Window::takeNeedsDisplay()
+{
+    bool needs = m_needsDisplay;
+    m_needsDisplay = false;
+    return needs;
+}
+
+void Window::fitToScreen()
+{
+    setFrame(Screen::main().bounds());
+}
+
+} // namespace kit

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "kit/ui/TextInputTarget.h"
+#include "kit/ui/Touch.h"
+#include "kit/ui/View.h"
+
+#include <memory>
+
+namespace kit {
+
+class ViewController;
+
+// The app's window: the root of the view tree, the size of the screen. It holds the root page's
+// view at the bottom and overlays added on top (a disclaimer, a picker, the toast), takes the
+// finger's touches from a backend or the automation driver, and keeps which text input has the
+// keyboard.
+class Window : public View {
+public:
+    static std::shared_ptr<Window> make();
+    explicit Window(const Rect& frame);
+
+    std::shared_ptr<ViewController> rootViewController() const { return m_rootViewController; }
+    // Puts the page's view under everything else, filling the window.
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+
+    // Makes this the application's key window and shows it.
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+    bool isVisible() const { return m_visible; }
+
+    // One finger, in window points; the backend or the driver sends what a person does.
+    void sendTouch(TouchPhase phase, Point location);
+
+    std::shared_ptr<TextInputTarget> focusedTextInput() const { return m_focusedTextInput.lock(); }
+    void setFocusedTextInput(const std::shared_ptr<TextInputTarget>& target);
+
+    // Whether anything changed since the window was last drawn; reading clears it.
+    bool takeNeedsDisplay();
+    void markNeedsDisplay() { m_needsDisplay = true; }
+
+    // Follows the screen's bounds after a rotation.
+    void fitToScreen();
+
+    bool pointInside(Point point) const override;
+
+private:
+    std::shared_ptr<ViewController> m_rootViewController;
+    std::weak_ptr<TextInputTarget> m_focusedTextInput;
+    bool m_visible { false };
+    bool m_needsDisplay { true };
+    Point m_lastLocation;
+    double m_lastTapTime { -1 };
+    Point m_lastTapLocation;
+    int m_tapCount { 0 };
+};
+
+} // namespace kit

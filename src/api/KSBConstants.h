@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// The addresses and names the app's design compiles in. Here they come from the settings file, so
+// they are never part of the program text; none of them is ever logged or shown.
+
+// The API server: "http://" and the host, no trailing slash.
+std::string KSBApiBaseUrl();
+// The web and picture server: "http://", the host, the port and "/NurriVideo", no trailing slash.
+std::string KSBWebBaseUrl();
+// The reverse-domain package name every request carries as "Package".
+std::string KSBPackageName();
+// The 21-character prefix of the cloud-video service's addresses.
+std::string KSBCloudVideoPrefix();
+// The download proxy: "http://" and its host, no trailing slash.
+std::string KSBDownloadProxyBaseUrl();

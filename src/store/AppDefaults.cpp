@@ -1,0 +1,67 @@
+#include "src/store/AppDefaults.h"
+
+#include "kit/base/UserDefaults.h"
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
+
+std::optional<std::string> textOf(std::string_view key)
+{
+    kit::Value value = defaults().value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.stringValue();
+}
+
+// The stored text, or `fallback` stored in its place when there is none.
+std::string textStoringWhenAbsent(std::string_view key, std::string_view fallback)
+{
+    if (auto text = textOf(key))
+        return *text;
+    defaults().set(key, kit::Value(fallback));
+    return std::string(fallback);
+}
+
+const char* flag(bool on) { return on ? "1" : "0"; }
+
+} // namespace
+
+bool AppDefaults::isDownloadEnabled()
+{
+    auto text = textOf(DefaultsKey::IOSDownLoad);
+    return text && *text != "0";
+}
+
+std::int64_t AppDefaults::newsPage()
+{
+    auto text = textOf(DefaultsKey::NewsPage);
+    return text ? kit::Value(*text).integerValue() : 0;
+}
+
+void AppDefaults::setNewsPage(std::int64_t count)
+{
+    defaults().set(DefaultsKey::NewsPage, kit::Value(std::to_string(count)));
+}
+
+std::int64_t AppDefaults::raiseNewsPage()
+{
+    std::int64_t old = newsPage();
+    setNewsPage(old == std::numeric_limits<std::int64_t>::max() ? old : old + 1);
+    return old;
+}
+
+std::string AppDefaults::isEvaluation() { return textStoringWhenAbsent(DefaultsKey::isEvaluation, "0"); }
+
+void AppDefaults::setIsEvaluation(bool evaluated) { defaults().set(DefaultsKey::isEvaluation, kit::Value(flag(evaluated))); }
+
+bool AppDefaults::isWiFi() { return textStoringWhenAbsent(DefaultsKey::isWiFi, "1") == "1"; }
+
+void AppDefaults::setIsWiFi(bool onlyOnWiFi) { defaults().set(DefaultsKey::isWiFi, kit::Value(flag(onlyOnWiFi))); }
+
+std::string AppDefaults::isDisclaimer() { return textOf(DefaultsKey::isDisclaimer).value_or("0"); }
+
+void AppDefaults::setIsDisclaimer(bool accepted) { defaults().set(DefaultsKey::isDisclaimer, kit::Value(flag(accepted))); }

@@ -1,0 +1,178 @@
+#include "src/store/FileManage.h"
+
+#include "kit/base/AppFolders.h"
+#include "kit/base/FileStore.h"
+#include "src/store/KSBDownloadRecord.h"
+#include "src/store/KSBHistoryRecord.h"
+#include "src/store/RecordFile.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view idKey = KSBDownloadRecord::Id;
+
+std::string idTextOf(const kit::Value& record) { return record[idKey].decimalText(); }
+
+std::optional<std::size_t> indexOfId(const kit::Array& records, std::string_view idText)
+{
+    if (idText.empty())
+        return std::nullopt;
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        if (idTextOf(records[index]) == idText)
+            return index;
+    }
+    return std::nullopt;
+}
+
+// The video id of a record, when it has one as text.
+const std::string* movieIdOf(const kit::Value& record) { return record[KSBDownloadRecord::movieId].asString(); }
+
+// Sets the keys of the first record with the id; a missing or damaged file, or no match, writes nothing.
+bool setKeys(const std::filesystem::path& path, std::string_view idText,
+    std::initializer_list<std::pair<std::string_view, kit::Value>> entries)
+{
+    return RecordFile::change(path, RecordFile::WhenDamaged::WriteNothing, [&](kit::Array& records) {
+        auto index = indexOfId(records, idText);
+        if (!index)
+            return false;
+        for (const auto& [key, value] : entries) {
+            if (value.isNull())
+                records[*index].remove(key);
+            else
+                records[*index].set(key, value);
+        }
+        return true;
+    });
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+} // namespace
+
+kit::Array FileManage::findTheLast(std::string_view movieId, const std::filesystem::path& path)
+{
+    kit::Array result { kit::Value("1"), kit::Value(0.0) };
+    if (movieId.empty())
+        return result;
+    for (const kit::Value& record : readPlistFile(path)) {
+        const std::string* recordMovieId = movieIdOf(record);
+        if (!recordMovieId || *recordMovieId != movieId)
+            continue;
+        if (const kit::Value& episode = record[KSBHistoryRecord::whichNum]; !episode.isNull())
+            result[0] = episode;
+        if (const kit::Value& position = record[KSBHistoryRecord::CurrentTime]; !position.isNull())
+            result[1] = position;
+        break;
+    }
+    return result;
+}
+
+bool FileManage::writeMovieInfoDic(const kit::Value& record, const std::filesystem::path& path)
+{
+    if (!record.isDictionary())
+        return false;
+    return RecordFile::change(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& records) {
+        if (auto index = indexOfId(records, idTextOf(record)))
+            records[*index] = record;
+        else
+            records.push_back(record);
+        return true;
+    });
+}
+
+bool FileManage::updateTheDictonary(std::string_view idText, const std::filesystem::path& path, std::string_view key,
+    const kit::Value& value)
+{
+    return setKeys(path, idText, { { key, value } });
+}
+
+bool FileManage::addFileContentRangeToFile(const std::filesystem::path& path, std::string_view idText,
+    std::string_view haveLoadSize, std::string_view totalFileSize)
+{
+    return setKeys(path, idText,
+        { { KSBDownloadRecord::HaveLoad, kit::Value(haveLoadSize) },
+            { KSBDownloadRecord::TotalFileSize, kit::Value(totalFileSize) } });
+}
+
+kit::Array FileManage::deleteTheDictonary(const kit::Value& record, const kit::Array& records)
+{
+    kit::Array remaining = records;
+    if (auto index = indexOfId(remaining, idTextOf(record)))
+        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(*index));
+    return remaining;
+}
+
+bool FileManage::checkTheId(std::string_view idText, const std::filesystem::path& path)
+{
+    return indexOfId(readPlistFile(path), idText).has_value();
+}
+
+std::optional<kit::Array> FileManage::checkTheCurrentDic(const kit::Value& record, const RecordGroups& groups)
+{
+    std::string idText = idTextOf(record);
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        if (auto index = indexOfId(groups[group], idText))
+            return kit::Array { kit::Value(group), kit::Value(*index), kit::Value(idText) };
+    }
+    return std::nullopt;
+}
+
+kit::Array FileManage::readPlistFile(const std::filesystem::path& path) { return RecordFile::read(path).records; }
+
+FileManage::RecordGroups FileManage::readLoadPlistFile(const std::filesystem::path& path)
+{
+    RecordGroups groups;
+    std::map<std::string, std::size_t, std::less<>> groupOfMovie;
+    for (kit::Value& record : readPlistFile(path)) {
+        const std::string* movieId = movieIdOf(record);
+        if (movieId) {
+            auto [found, isNew] = groupOfMovie.try_emplace(*movieId, groups.size());
+            if (!isNew) {
+                groups[found->second].push_back(std::move(record));
+                continue;
+            }
+        }
+        groups.push_back(kit::Array { std::move(record) });
+    }
+    return groups;
+}
+
+std::int64_t FileManage::readFilesSizeByMovieIdInArray(const kit::Array& records)
+{
+    std::int64_t total = 0;
+    for (const kit::Value& record : records)
+        total = saturatingAdd(total, record[KSBDownloadRecord::TotalFileSize].integerValue());
+    return total;
+}
+
+std::int64_t FileManage::fileSizeForPath(const std::filesystem::path& path)
+{
+    auto size = kit::FileStore::fileSize(path);
+    if (!size)
+        return 0;
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(*size, std::numeric_limits<std::int64_t>::max()));
+}
+
+std::int64_t FileManage::fileSizeForhomePath(const std::filesystem::path& homePath, const std::filesystem::path& tempPath)
+{
+    std::int64_t finished = fileSizeForPath(homePath);
+    return finished != 0 ? finished : fileSizeForPath(tempPath);
+}
+
+bool FileManage::deleteFile(const std::filesystem::path& path) { return kit::FileStore::removeRecursively(path); }
+
+std::uint64_t FileManage::totalDiskSpace() { return kit::FileStore::diskSpace(kit::AppFolders::home()).total; }
+
+std::uint64_t FileManage::freeDiskSpace() { return kit::FileStore::diskSpace(kit::AppFolders::home()).free; }

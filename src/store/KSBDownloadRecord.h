@@ -1,0 +1,39 @@
+#pragma once
+
+#include "kit/base/Value.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+// One episode's download: a dictionary in "locationMovie.plist" in the caches folder, one per
+// episode. These are the keys the app core and the play page touch; the offline pages own the rest
+// of the format, and every writer leaves the keys it does not know unchanged.
+namespace KSBDownloadRecord {
+
+inline constexpr std::string_view fileName = "locationMovie.plist";
+
+inline constexpr std::string_view URLString = "URLString";         // text: the address to download
+inline constexpr std::string_view VideoTypeName = "VideoTypeName"; // text, may be absent
+inline constexpr std::string_view TotalNum = "TotalNum";           // integer: the video's number of episodes
+inline constexpr std::string_view CanSave = "CanSave";             // boolean
+inline constexpr std::string_view Name = "Name";                   // text: the video's name
+inline constexpr std::string_view Id = "Id";                       // the episode id as the server gives it (a number)
+inline constexpr std::string_view movieId = "movieId";             // text: the video's id, which groups its episodes
+inline constexpr std::string_view ComplexFlag = "ComplexFlag";     // boolean: the address came through the resolution chain
+inline constexpr std::string_view thirdType = "thirdType";         // text
+inline constexpr std::string_view Picture = "Picture";             // data: the poster, may be absent
+inline constexpr std::string_view IsDownLoad = "IsDownLoad";       // boolean: queued for download
+inline constexpr std::string_view IsFinish = "IsFinish";           // boolean
+inline constexpr std::string_view whichNum = "whichNum";           // text: the episode's 1-based place, in decimal
+inline constexpr std::string_view Tag = "Tag";                     // text, may be absent
+inline constexpr std::string_view HaveLoad = "HaveLoad";           // text: decimal bytes received so far
+inline constexpr std::string_view TotalFileSize = "TotalFileSize"; // text: decimal total size, maybe with a fraction
+
+// The finished file "DownLoad/<Id>.mp4" and the partial file "DownLoad/temp/<Id>.mp4.temp" of an
+// episode in the caches folder. Nothing for an id whose text is empty or is not a plain file name
+// (a server-given id must never reach outside the download folder).
+std::optional<std::filesystem::path> finishedFilePath(const kit::Value& id);
+std::optional<std::filesystem::path> partialFilePath(const kit::Value& id);
+
+} // namespace KSBDownloadRecord

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+// One system message: the server's message dictionary as received, in "Message.plist" in the caches
+// folder, oldest first, plus whether it has been read. Every other field is kept as the server sent it.
+namespace KSBMessageRecord {
+
+inline constexpr std::string_view fileName = "Message.plist";
+
+inline constexpr std::string_view isExamine = "isExamine"; // text: "0" unread, "1" read
+inline constexpr std::string_view title = "title";         // text: the message title
+
+inline constexpr std::string_view unread = "0";
+inline constexpr std::string_view read = "1";
+
+} // namespace KSBMessageRecord

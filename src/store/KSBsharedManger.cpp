@@ -1,0 +1,38 @@
+#include "src/store/KSBsharedManger.h"
+
+KSBsharedManger& KSBsharedManger::startManger()
+{
+    // Never destroyed: background work may still read the user id while the process exits.
+    static KSBsharedManger* const instance = new KSBsharedManger();
+    return *instance;
+}
+
+std::string KSBsharedManger::Uid() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_uid;
+}
+
+void KSBsharedManger::setUid(std::string uid)
+{
+    std::lock_guard guard(m_mutex);
+    m_uid = std::move(uid);
+}
+
+std::vector<BadgeCarrier> KSBsharedManger::navItems() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_navItems;
+}
+
+void KSBsharedManger::setNavItems(std::vector<BadgeCarrier> items)
+{
+    std::lock_guard guard(m_mutex);
+    m_navItems = std::move(items);
+}
+
+void KSBsharedManger::appendNavItem(BadgeCarrier item)
+{
+    std::lock_guard guard(m_mutex);
+    m_navItems.push_back(std::move(item));
+}

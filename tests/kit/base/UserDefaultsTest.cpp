@@ -1,0 +1,104 @@
+#include "kit/base/UserDefaults.h"
+
+#include "kit/base/Files.h"
+#include "kit/base/PropertyList.h"
+#include "tests/support/TempHome.h"
+
+#include <thread>
+#include <vector>
+
+using kit::FileStore;
+using kit::UserDefaults;
+using kit::Value;
+
+namespace {
+
+class UserDefaultsTest : public kit::testing::TempHome {
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        UserDefaults::resetForTesting();
+    }
+
+    UserDefaults& defaults() { return UserDefaults::standard(); }
+    std::filesystem::path file() { return home() / "config" / "defaults.plist"; }
+};
+
+} // namespace
+
+TEST_F(UserDefaultsTest, KeepsEveryKindAcrossAReload)
+{
+    kit::Dictionary nested { { "ids", Value(kit::Array { Value(1), Value("2") }) } };
+    const std::pair<const char*, Value> entries[] = {
+        { "deviceId", Value("6F1B0C2E-0000-4000-8000-000000000000") },
+        { "count", Value(42) },
+        { "big", Value(9007199254740993LL) },
+        { "ratio", Value(0.5) },
+        { "isFirst", Value(true) },
+        { "blob", Value(kit::Data { 0, 1, 255 }) },
+        { "名字", Value("中文 & <tag>") },
+        { "nested", Value(nested) },
+    };
+    for (const auto& [key, value] : entries)
+        defaults().set(key, value);
+    EXPECT_EQ(defaults().path(), file());
+    ASSERT_TRUE(defaults().synchronize());
+
+    UserDefaults::resetForTesting();
+    for (const auto& [key, value] : entries)
+        EXPECT_EQ(defaults().value(key), value) << key;
+    EXPECT_EQ(defaults().stringValue("deviceId"), "6F1B0C2E-0000-4000-8000-000000000000");
+    EXPECT_EQ(defaults().stringValue("count"), "");
+    EXPECT_TRUE(defaults().value("absent").isNull());
+    EXPECT_NE(FileStore::read(file()).bytes.find("<plist version=\"1.0\">"), std::string::npos);
+}
+
+TEST_F(UserDefaultsTest, RemovingAndSettingNullForgetTheKey)
+{
+    defaults().set("a", Value(1));
+    defaults().set("b", Value(2));
+    defaults().remove("a");
+    defaults().set("b", Value());
+    defaults().remove("never there");
+    UserDefaults::resetForTesting();
+    EXPECT_TRUE(defaults().value("a").isNull());
+    EXPECT_TRUE(defaults().value("b").isNull());
+}
+
+TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideAndStartsEmpty)
+{
+    for (const char* contents : { "not a property list", "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>x</string></plist>" }) {
+        ASSERT_TRUE(FileStore::writeAtomically(file(), contents));
+        UserDefaults::resetForTesting();
+        EXPECT_EQ(FileStore::read(file()).status, FileStore::Status::Missing) << contents;
+        EXPECT_TRUE(defaults().value("x").isNull());
+    }
+    int aside = 0;
+    for (auto& entry : std::filesystem::directory_iterator(home() / "config"))
+        aside += entry.path().filename().string().starts_with("defaults.plist.unreadable-");
+    EXPECT_EQ(aside, 2);
+}
+
+TEST_F(UserDefaultsTest, ManyThreadsWriteAndReadWithoutLosingAKey)
+{
+    constexpr int Threads = 6;
+    constexpr int KeysEach = 15;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < KeysEach; ++i) {
+                std::string key = "k" + std::to_string(t) + "-" + std::to_string(i);
+                defaults().set(key, Value(i));
+                EXPECT_EQ(defaults().value(key), Value(i));
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    ASSERT_TRUE(defaults().synchronize());
+
+    auto stored = kit::PropertyList::read(FileStore::read(file()).bytes);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->count(), std::size_t(Threads * KeysEach));
+}

@@ -1,0 +1,455 @@
+#include "TestServer.h"
+
+#include "kit/base/RunLoop.h"
+#include "kit/net/FileDownloader.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+using test::waitFor;
+
+constexpr std::size_t fileSize = 300000;
+constexpr std::size_t partialSize = 120000;
+
+std::string patternBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+    return bytes;
+}
+
+std::string fileBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+void writeFile(const fs::path& path, std::string_view bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::optional<std::size_t> rangeStart(const httplib::Request& request)
+{
+    auto range = request.get_header_value("Range");
+    if (!range.starts_with("bytes=") || !range.ends_with("-"))
+        return std::nullopt;
+    return std::stoul(range.substr(6, range.size() - 7));
+}
+
+// What the downloader reported for one transfer, in order.
+struct Report {
+    std::vector<std::string> calls;
+    std::vector<std::int64_t> increments;
+    HttpHeaders headers;
+    std::optional<HttpError> failure;
+    std::int64_t received { 0 };
+    std::int64_t total { 0 };
+    int endings { 0 };
+};
+
+class FileDownloaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::main().bindToCurrentThread();
+        char folderTemplate[] = "/tmp/kit-net-download-XXXXXX";
+        m_folder = ::mkdtemp(folderTemplate);
+        addRoutes();
+        m_server.start();
+
+        m_downloader = FileDownloader::create();
+        m_downloader->onResponseHeaders = [this](DownloadTransfer& transfer, const HttpHeaders& headers) {
+            auto& report = reportOf(transfer, "headers");
+            report.headers = headers;
+        };
+        m_downloader->onBytesReceived = [this](DownloadTransfer& transfer, std::int64_t increment) {
+            auto& report = m_reports[transfer.id()];
+            if (report.calls.empty() || report.calls.back() != "bytes")
+                report.calls.push_back("bytes");
+            report.increments.push_back(increment);
+            report.received = transfer.receivedBytes();
+        };
+        m_downloader->onFinished = [this](DownloadTransfer& transfer) {
+            auto& report = reportOf(transfer, "finished");
+            report.received = transfer.receivedBytes();
+            report.total = transfer.totalBytes();
+            ++report.endings;
+        };
+        m_downloader->onFailed = [this](DownloadTransfer& transfer, const HttpError& error) {
+            auto& report = reportOf(transfer, "failed");
+            report.failure = error;
+            ++report.endings;
+        };
+    }
+
+    void TearDown() override
+    {
+        m_downloader.reset();
+        RunLoop::main().reset();
+        fs::remove_all(m_folder);
+    }
+
+    Report& reportOf(DownloadTransfer& transfer, const std::string& call)
+    {
+        EXPECT_TRUE(RunLoop::main().isMainThread());
+        auto& report = m_reports[transfer.id()];
+        report.calls.push_back(call);
+        return report;
+    }
+
+    void addRoutes()
+    {
+        auto& routes = m_server.routes();
+        routes.Get("/file", [this](const httplib::Request& request, httplib::Response& response) {
+            m_userAgent = request.get_header_value("User-Agent");
+            m_acceptEncoding = request.get_header_value("Accept-Encoding");
+            serve(request, response);
+        });
+        routes.Get("/ignores-range", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(m_content, "video/mp4");
+        });
+        routes.Get("/wrong-start", [this](const httplib::Request& request, httplib::Response& response) {
+            if (rangeStart(request)) {
+                response.status = 206;
+                response.set_header("Content-Range", "bytes 0-" + std::to_string(fileSize - 1) + "/" + std::to_string(fileSize));
+            }
+            response.set_content(m_content, "video/mp4");
+        });
+        routes.Get("/other-416", [this](const httplib::Request& request, httplib::Response& response) {
+            if (!rangeStart(request))
+                return response.set_content(m_content, "video/mp4");
+            response.status = 416;
+            response.set_header("Content-Range", "bytes */1");
+        });
+        routes.Get("/always-416", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 416;
+            response.set_header("Content-Range", "bytes */1");
+        });
+        routes.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 404;
+            response.set_content("no such episode", "text/html");
+        });
+        routes.Get("/hop", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_header("X-Hop", "1");
+            response.set_redirect(m_server.url("/file"));
+        });
+        routes.Get("/chunked", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("video/mp4", [this](std::size_t offset, httplib::DataSink& sink) {
+                auto piece = std::min<std::size_t>(32768, fileSize - offset);
+                sink.write(m_content.data() + offset, piece);
+                if (offset + piece == fileSize)
+                    sink.done();
+                return true;
+            });
+        });
+        routes.Get("/stall-first", [this](const httplib::Request& request, httplib::Response& response) {
+            if (m_stalls-- > 0)
+                m_server.stall(10);
+            serve(request, response);
+        });
+        // The first partialSize bytes, then nothing until the server stops; ranges are served whole.
+        routes.Get("/stops-midway", [this](const httplib::Request& request, httplib::Response& response) {
+            if (rangeStart(request))
+                return serve(request, response);
+            response.set_content_provider(fileSize, "video/mp4",
+                [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset < partialSize) {
+                        sink.write(m_content.data() + offset, partialSize - offset);
+                        return true;
+                    }
+                    m_server.stall(20);
+                    return false;
+                });
+        });
+    }
+
+    void serve(const httplib::Request& request, httplib::Response& response)
+    {
+        auto start = rangeStart(request);
+        if (!start)
+            return response.set_content(m_content, "video/mp4");
+        if (*start >= fileSize) {
+            response.status = 416;
+            response.set_header("Content-Range", "bytes */" + std::to_string(fileSize));
+            return;
+        }
+        response.status = 206;
+        response.set_header("Content-Range",
+            "bytes " + std::to_string(*start) + "-" + std::to_string(fileSize - 1) + "/" + std::to_string(fileSize));
+        response.set_content(m_content.substr(*start), "video/mp4");
+    }
+
+    std::shared_ptr<DownloadTransfer> enqueue(const std::string& path, const std::string& name = "episode")
+    {
+        return m_downloader->enqueue({ m_server.url(path), destination(name), partial(name), Value("key-" + name) });
+    }
+    fs::path destination(const std::string& name) const { return m_folder / "DownLoad" / (name + ".mp4"); }
+    fs::path partial(const std::string& name) const { return m_folder / "DownLoad" / "temp" / (name + ".mp4.temp"); }
+
+    bool waitForEnd(const std::shared_ptr<DownloadTransfer>& transfer)
+    {
+        return waitFor([&] { return m_reports[transfer->id()].endings > 0; });
+    }
+
+    std::int64_t sum(const std::vector<std::int64_t>& increments) const
+    {
+        std::int64_t total = 0;
+        for (auto increment : increments)
+            total += increment;
+        return total;
+    }
+
+    fs::path m_folder;
+    std::string m_content { patternBytes(fileSize) };
+    std::shared_ptr<FileDownloader> m_downloader;
+    std::map<std::uint64_t, Report> m_reports;
+    std::string m_userAgent;
+    std::string m_acceptEncoding;
+    std::atomic<int> m_stalls { 0 };
+    // Last, so it stops before the members its handlers read are gone.
+    test::TestServer m_server;
+};
+
+TEST_F(FileDownloaderTest, DownloadsIntoThePartialFileAndRenamesItWhenComplete)
+{
+    auto transfer = enqueue("/file");
+    ASSERT_TRUE(waitForEnd(transfer));
+    auto& report = m_reports[transfer->id()];
+    EXPECT_EQ(report.calls, (std::vector<std::string> { "headers", "bytes", "finished" }));
+    EXPECT_EQ(fileBytes(destination("episode")), m_content);
+    EXPECT_FALSE(fs::exists(partial("episode")));
+    EXPECT_EQ(report.received, static_cast<std::int64_t>(fileSize));
+    EXPECT_EQ(report.total, static_cast<std::int64_t>(fileSize));
+    EXPECT_EQ(report.headers.value("Content-Length"), std::to_string(fileSize));
+    EXPECT_EQ(transfer->state(), DownloadTransfer::State::Finished);
+    EXPECT_EQ(transfer->info().stringValue(), "key-episode");
+    EXPECT_EQ(m_userAgent, FileDownloader::userAgent);
+    EXPECT_EQ(m_acceptEncoding, "");
+}
+
+TEST_F(FileDownloaderTest, ResumesWithARangeAndCountsTheBytesOnDiskFirst)
+{
+    fs::create_directories(partial("episode").parent_path());
+    writeFile(partial("episode"), std::string_view(m_content).substr(0, partialSize));
+    auto transfer = enqueue("/file");
+    ASSERT_TRUE(waitForEnd(transfer));
+    auto& report = m_reports[transfer->id()];
+    ASSERT_EQ(report.calls, (std::vector<std::string> { "headers", "bytes", "finished" }));
+    EXPECT_EQ(report.headers.value("Content-Range"), "bytes 120000-299999/300000");
+    EXPECT_EQ(report.increments.front(), static_cast<std::int64_t>(partialSize));
+    EXPECT_EQ(sum(report.increments), static_cast<std::int64_t>(fileSize));
+    EXPECT_EQ(report.total, static_cast<std::int64_t>(fileSize));
+    EXPECT_EQ(fileBytes(destination("episode")), m_content);
+}
+
+TEST_F(FileDownloaderTest, UnusableRangeAnswersRestartFromZero)
+{
+    struct Case {
+        std::string path;
+        std::size_t requests;
+    };
+    const std::vector<Case> cases {
+        { "/ignores-range", 1 }, // a 200 to a Range request starts the partial file afresh
+        { "/wrong-start", 2 },   // a 206 from elsewhere than the partial end: ask again without a range
+        { "/other-416", 2 },     // a 416 whose total is not the partial size: ask again without a range
+    };
+    for (auto& testCase : cases) {
+        SCOPED_TRACE(testCase.path);
+        auto name = testCase.path.substr(1);
+        fs::create_directories(partial(name).parent_path());
+        writeFile(partial(name), "stale bytes of another file");
+        auto before = m_server.requestCount();
+        auto transfer = enqueue(testCase.path, name);
+        ASSERT_TRUE(waitForEnd(transfer));
+        auto& report = m_reports[transfer->id()];
+        EXPECT_EQ(report.calls.back(), "finished");
+        EXPECT_EQ(static_cast<std::size_t>(m_server.requestCount() - before), testCase.requests);
+        EXPECT_EQ(fileBytes(destination(name)), m_content);
+        EXPECT_EQ(sum(report.increments), static_cast<std::int64_t>(fileSize));
+    }
+}
+
+TEST_F(FileDownloaderTest, A416ForTheWholeFileCompletesIt)
+{
+    fs::create_directories(partial("episode").parent_path());
+    writeFile(partial("episode"), m_content);
+    auto transfer = enqueue("/file");
+    ASSERT_TRUE(waitForEnd(transfer));
+    auto& report = m_reports[transfer->id()];
+    EXPECT_EQ(report.calls, (std::vector<std::string> { "headers", "bytes", "finished" }));
+    EXPECT_EQ(report.received, static_cast<std::int64_t>(fileSize));
+    EXPECT_EQ(fileBytes(destination("episode")), m_content);
+}
+
+TEST_F(FileDownloaderTest, A416ThatPersistsRestartsOnceThenFails)
+{
+    fs::create_directories(partial("episode").parent_path());
+    writeFile(partial("episode"), "partial");
+    auto transfer = enqueue("/always-416");
+    ASSERT_TRUE(waitForEnd(transfer));
+    auto& report = m_reports[transfer->id()];
+    EXPECT_EQ(report.calls, (std::vector<std::string> { "failed" }));
+    EXPECT_EQ(report.failure->description, "Request failed: Range Not Satisfiable (416)");
+    EXPECT_EQ(m_server.requestCount(), 2);
+    EXPECT_FALSE(fs::exists(destination("episode")));
+}
+
+TEST_F(FileDownloaderTest, OtherStatusesFailAndKeepThePartialFile)
+{
+    fs::create_directories(partial("episode").parent_path());
+    writeFile(partial("episode"), "first bytes");
+    auto transfer = enqueue("/missing");
+    ASSERT_TRUE(waitForEnd(transfer));
+    auto& report = m_reports[transfer->id()];
+    EXPECT_EQ(report.calls, (std::vector<std::string> { "failed" }));
+    EXPECT_EQ(report.failure->description, "Request failed: Not Found (404)");
+    EXPECT_EQ(fileBytes(partial("episode")), "first bytes");
+    EXPECT_FALSE(fs::exists(destination("episode")));
+}
+
+TEST_F(FileDownloaderTest, RedirectHopsAreNotReported)
+{
+    auto transfer = enqueue("/hop");
+    ASSERT_TRUE(waitForEnd(transfer));
+    auto& report = m_reports[transfer->id()];
+    EXPECT_EQ(report.calls, (std::vector<std::string> { "headers", "bytes", "finished" }));
+    EXPECT_FALSE(report.headers.contains("X-Hop"));
+    EXPECT_EQ(fileBytes(destination("episode")), m_content);
+}
+
+TEST_F(FileDownloaderTest, WithoutContentLengthTheBytesReceivedCount)
+{
+    auto transfer = enqueue("/chunked");
+    ASSERT_TRUE(waitForEnd(transfer));
+    auto& report = m_reports[transfer->id()];
+    EXPECT_FALSE(report.headers.contains("Content-Length"));
+    EXPECT_EQ(report.received, static_cast<std::int64_t>(fileSize));
+    EXPECT_EQ(report.total, static_cast<std::int64_t>(fileSize));
+    EXPECT_EQ(fileBytes(destination("episode")), m_content);
+}
+
+TEST_F(FileDownloaderTest, TimeOutsAreRetriedThenFail)
+{
+    m_downloader->setIdleTimeout(1);
+    m_stalls = 1;
+    auto retried = enqueue("/stall-first", "retried");
+    ASSERT_TRUE(waitForEnd(retried));
+    EXPECT_EQ(m_reports[retried->id()].calls.back(), "finished");
+    EXPECT_EQ(m_server.requestCount(), 2);
+
+    m_downloader->setTimeoutRetries(0);
+    m_stalls = 1;
+    auto failed = enqueue("/stall-first", "failed");
+    ASSERT_TRUE(waitForEnd(failed));
+    EXPECT_EQ(m_reports[failed->id()].failure->code, HttpError::Code::TimedOut);
+}
+
+TEST_F(FileDownloaderTest, DiskFullFailsTheTransfer)
+{
+    fs::create_directories(partial("episode").parent_path());
+    fs::create_symlink("/dev/full", partial("episode"));
+    auto transfer = enqueue("/file");
+    ASSERT_TRUE(waitForEnd(transfer));
+    EXPECT_EQ(m_reports[transfer->id()].failure->code, HttpError::Code::DiskFull);
+    EXPECT_FALSE(fs::exists(destination("episode")));
+}
+
+TEST_F(FileDownloaderTest, RunsOneTransferAtATimeInOrder)
+{
+    std::vector<std::shared_ptr<DownloadTransfer>> queued;
+    std::vector<std::string> statesAtEachStart;
+    m_downloader->onResponseHeaders = [&](DownloadTransfer&, const HttpHeaders&) {
+        std::string states;
+        for (auto& transfer : queued)
+            states += "WRFXC"[static_cast<int>(transfer->state())];
+        statesAtEachStart.push_back(states);
+    };
+    for (auto name : { "a", "b", "c" })
+        queued.push_back(enqueue("/file", name));
+    EXPECT_EQ(m_downloader->transfers(), queued);
+    ASSERT_TRUE(waitForEnd(queued.back()));
+    EXPECT_EQ(statesAtEachStart, (std::vector<std::string> { "RWW", "FRW", "FFR" }));
+    for (auto& transfer : queued)
+        EXPECT_EQ(m_reports[transfer->id()].calls.back(), "finished");
+    EXPECT_TRUE(m_downloader->transfers().empty());
+}
+
+TEST_F(FileDownloaderTest, CancelMidTransferIsSilentAndFinishesNothing)
+{
+    auto cancelled = enqueue("/stops-midway", "cancelled");
+    auto next = enqueue("/file", "next");
+    ASSERT_TRUE(waitFor([&] { return m_reports[cancelled->id()].received > 0; }));
+    auto callsBefore = m_reports[cancelled->id()].calls;
+    m_downloader->cancel(cancelled);
+    EXPECT_EQ(cancelled->state(), DownloadTransfer::State::Cancelled);
+    ASSERT_TRUE(waitForEnd(next));
+    test::settle();
+    EXPECT_EQ(m_reports[cancelled->id()].calls, callsBefore);
+    EXPECT_FALSE(fs::exists(destination("cancelled")));
+    EXPECT_LE(fs::file_size(partial("cancelled")), partialSize);
+    EXPECT_EQ(fileBytes(destination("next")), m_content);
+}
+
+TEST_F(FileDownloaderTest, CancelAllReportsEveryTransferOnce)
+{
+    auto running = enqueue("/stops-midway", "a");
+    auto waiting = enqueue("/file", "b");
+    auto last = enqueue("/file", "c");
+    ASSERT_TRUE(waitFor([&] { return m_reports[running->id()].received > 0; }));
+    m_downloader->cancelAll();
+    EXPECT_TRUE(m_downloader->transfers().empty());
+    ASSERT_TRUE(waitFor([&] { return m_reports[last->id()].endings > 0; }));
+    test::settle();
+    for (auto& transfer : { running, waiting, last }) {
+        auto& report = m_reports[transfer->id()];
+        EXPECT_EQ(report.endings, 1);
+        EXPECT_EQ(report.calls.back(), "failed");
+        EXPECT_EQ(report.failure->code, HttpError::Code::Cancelled);
+        EXPECT_EQ(transfer->state(), DownloadTransfer::State::Failed);
+    }
+    EXPECT_EQ(m_reports[waiting->id()].calls, (std::vector<std::string> { "failed" }));
+    EXPECT_FALSE(fs::exists(destination("a")));
+}
+
+TEST_F(FileDownloaderTest, KilledMidTransferThenResumedGivesTheSameFile)
+{
+    fs::create_directories(partial("episode").parent_path());
+    std::vector<std::string> arguments { NV_DOWNLOAD_HELPER, m_server.url("/stops-midway"), destination("episode"),
+        partial("episode") };
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t helper = 0;
+    ASSERT_EQ(::posix_spawn(&helper, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+
+    bool reachedMidway = waitFor([&] {
+        std::error_code ignored;
+        return fs::file_size(partial("episode"), ignored) == partialSize;
+    }, 30);
+    ::kill(helper, SIGKILL);
+    ::waitpid(helper, nullptr, 0);
+    ASSERT_TRUE(reachedMidway);
+    ASSERT_FALSE(fs::exists(destination("episode")));
+
+    auto transfer = enqueue("/stops-midway");
+    ASSERT_TRUE(waitForEnd(transfer));
+    EXPECT_EQ(m_reports[transfer->id()].increments.front(), static_cast<std::int64_t>(partialSize));
+    EXPECT_EQ(fileBytes(destination("episode")), m_content);
+}
+
+} // namespace
+} // namespace kit

@@ -1,0 +1,275 @@
+#include "TestServer.h"
+
+#include "kit/base/RunLoop.h"
+#include "kit/base/Text.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/ReachabilityMonitor.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <map>
+
+namespace kit {
+namespace {
+
+using test::TestServer;
+using test::waitFor;
+
+const std::vector<std::string> pageTypes { "text/html", "application/json", "text/plain", "text/xml", "text/h323",
+    "text/asa", "text/asp", "text/css", "text/x-ms-odc", "text/vnd.rn-realtext", "text/x-vcard" };
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::main().bindToCurrentThread();
+        // /answer?status=404&type=text/html&body=x answers as told.
+        m_server.routes().Get("/answer", [](const httplib::Request& request, httplib::Response& response) {
+            response.status = std::stoi(request.get_param_value("status"));
+            response.set_content(request.get_param_value("body"), request.get_param_value("type").c_str());
+        });
+        m_server.routes().Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.get_header_value("Content-Type") + "\n" + request.body, "text/plain");
+        });
+        m_server.routes().Get("/headers", [](const httplib::Request& request, httplib::Response& response) {
+            std::string seen;
+            for (auto& [name, value] : request.headers)
+                seen += name + ": " + value + "\n";
+            response.set_content(seen, "text/plain");
+        });
+        m_server.routes().Get("/stall", [this](const httplib::Request&, httplib::Response& response) {
+            m_server.stall(10);
+            response.set_content("late", "text/plain");
+        });
+        m_server.routes().Get(R"(/number/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.matches[1].str(), "text/plain");
+        });
+        m_server.routes().Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("file:///etc/passwd");
+        });
+        m_server.routes().Get("/to-answer", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_header("X-Hop", "1");
+            response.set_redirect(m_server.url("/answer?status=200&type=text/plain&body=landed"));
+        });
+        m_server.start();
+    }
+
+    void TearDown() override { RunLoop::main().reset(); }
+
+    // Sends the request and waits for its one completion.
+    HttpResult exchange(HttpRequest request)
+    {
+        std::optional<HttpResult> result;
+        HttpClient().send(std::move(request), [&](const HttpResult& delivered) { result = delivered; });
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+        return result.value_or(HttpResult {});
+    }
+
+    std::string answerUrl(int status, const std::string& type, const std::string& body)
+    {
+        return m_server.url("/answer?" + HttpRequest::formEncode({ { "status", std::to_string(status) }, { "type", type }, { "body", body } }));
+    }
+
+    TestServer m_server;
+};
+
+struct AcceptanceCase {
+    int status;
+    std::string type;
+    std::string body;
+    std::vector<std::string> accepted;
+    std::string failure; // empty when accepted
+};
+
+TEST_F(HttpClientTest, StatusAndContentTypeRules)
+{
+    const std::vector<AcceptanceCase> cases {
+        { 200, "text/plain", "ok", { "text/plain" }, "" },
+        { 200, "text/plain; charset=utf-8", "ok", { "text/plain" }, "" },
+        { 200, "Text/Plain", "ok", { "text/plain" }, "" },
+        { 201, "text/plain", "ok", { "text/plain" }, "" },
+        { 200, "text/html", "<p>", { "text/plain" }, "Request failed: unacceptable content-type: text/html" },
+        { 200, "text/html; charset=GBK", "<p>", { "text/plain" }, "Request failed: unacceptable content-type: text/html" },
+        { 200, "text/html", "", { "text/plain" }, "" },
+        { 200, "text/html", "<p>", pageTypes, "" },
+        { 200, "image/png", "x", pageTypes, "Request failed: unacceptable content-type: image/png" },
+        { 200, "image/png", "x", {}, "" },
+        { 404, "text/plain", "gone", { "text/plain" }, "Request failed: Not Found (404)" },
+        { 500, "text/html", "oops", { "text/plain" }, "Request failed: Internal Server Error (500)" },
+        { 302, "text/plain", "no location", { "text/plain" }, "Request failed: Found (302)" },
+    };
+    for (auto& testCase : cases) {
+        SCOPED_TRACE(std::to_string(testCase.status) + " " + testCase.type + " [" + testCase.body + "]");
+        auto request = HttpRequest::get(answerUrl(testCase.status, testCase.type, testCase.body));
+        request.acceptance.contentTypes = testCase.accepted;
+        auto result = exchange(request);
+        EXPECT_EQ(result.error ? result.error->description : "", testCase.failure);
+        EXPECT_EQ(result.response.status, testCase.status);
+        EXPECT_EQ(result.response.body, testCase.body);
+    }
+}
+
+TEST_F(HttpClientTest, FormPostSendsEscapedFieldsInOrder)
+{
+    auto request = HttpRequest::formPost(m_server.url("/echo"), { { "b", "x y" }, { "a", "中/?&=+" } });
+    request.timeout = 10;
+    auto result = exchange(request);
+    ASSERT_TRUE(result.succeeded()) << result.error->description;
+    EXPECT_EQ(result.response.body, "application/x-www-form-urlencoded\nb=x%20y&a=%E4%B8%AD/?%26%3D%2B");
+}
+
+TEST_F(HttpClientTest, GbkBodyArrivesAsRawBytes)
+{
+    const std::string gbk = "\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7"; // 你好，世界
+    m_server.routes().Get("/gbk", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(gbk, "text/html; charset=GBK");
+    });
+    auto result = exchange(HttpRequest::get(m_server.url("/gbk")));
+    ASSERT_TRUE(result.succeeded());
+    EXPECT_EQ(result.response.body, gbk);
+    EXPECT_EQ(result.response.mimeType(), "text/html");
+    EXPECT_EQ(result.response.charset(), "gbk");
+    EXPECT_EQ(Text::decode(result.response.body, result.response.charset()), "你好，世界");
+}
+
+TEST_F(HttpClientTest, NetworkFailuresHavePlainDescriptions)
+{
+    struct Case {
+        std::string url;
+        double timeout;
+        HttpError::Code code;
+        std::string description;
+    };
+    const std::vector<Case> cases {
+        { m_server.url("/stall"), 1, HttpError::Code::TimedOut, "The request timed out." },
+        { "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/", 5, HttpError::Code::CannotConnect,
+            "Could not connect to the server." },
+        { "not a url", 5, HttpError::Code::InvalidUrl, "The URL is not valid." },
+        { "", 5, HttpError::Code::InvalidUrl, "The URL is not valid." },
+        { "http://", 5, HttpError::Code::InvalidUrl, "The URL is not valid." },
+        { "file:///etc/passwd", 5, HttpError::Code::UnsupportedUrl, "The URL is not supported." },
+        { "ftp://127.0.0.1/file", 5, HttpError::Code::UnsupportedUrl, "The URL is not supported." },
+        { m_server.url("/to-file"), 5, HttpError::Code::UnsupportedUrl, "The URL is not supported." },
+    };
+    for (auto& testCase : cases) {
+        SCOPED_TRACE(testCase.url);
+        auto request = HttpRequest::get(testCase.url);
+        request.timeout = testCase.timeout;
+        auto result = exchange(request);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->code, testCase.code);
+        EXPECT_EQ(result.error->description, testCase.description);
+    }
+}
+
+TEST_F(HttpClientTest, RedirectKeepsOnlyTheFinalResponse)
+{
+    auto result = exchange(HttpRequest::get(m_server.url("/to-answer")));
+    ASSERT_TRUE(result.succeeded());
+    EXPECT_EQ(result.response.status, 200);
+    EXPECT_EQ(result.response.reasonPhrase, "OK");
+    EXPECT_EQ(result.response.body, "landed");
+    EXPECT_FALSE(result.response.headers.contains("X-Hop"));
+}
+
+TEST_F(HttpClientTest, InjectedHeadersAreDropped)
+{
+    HttpHeaders headers {
+        { "X-Good", "1" },
+        { "X-Split", "a\r\nX-Injected: 1" },
+        { "X-Newline", "a\nX-Injected: 2" },
+        { "Bad Name", "v" },
+        { "X-Colon:Name", "v" },
+        { "X-Nul", std::string("a\0X-Injected: 3", 15) },
+        { "Content-Length", "5" },
+        { "Referer", "http://example.invalid/page" },
+    };
+    auto result = exchange(HttpRequest::get(m_server.url("/headers"), headers));
+    ASSERT_TRUE(result.succeeded());
+    auto& seen = result.response.body;
+    EXPECT_NE(seen.find("X-Good: 1\n"), std::string::npos);
+    EXPECT_NE(seen.find("Referer: http://example.invalid/page\n"), std::string::npos);
+    for (auto dropped : { "X-Injected", "X-Split", "X-Newline", "Bad Name", "X-Colon", "X-Nul", "Content-Length" })
+        EXPECT_EQ(seen.find(dropped), std::string::npos) << dropped;
+}
+
+TEST_F(HttpClientTest, BodyPastTheCapFails)
+{
+    auto request = HttpRequest::get(answerUrl(200, "text/plain", std::string(5000, 'x')));
+    request.maximumBodySize = 1000;
+    auto result = exchange(request);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code, HttpError::Code::ResponseTooLarge);
+}
+
+TEST_F(HttpClientTest, ConcurrentRequestsEachCompleteOnceOnTheMainThread)
+{
+    constexpr int count = 40;
+    std::map<std::string, int> completions;
+    bool allOnMainThread = true;
+    for (int i = 0; i < count; ++i) {
+        HttpClient().send(HttpRequest::get(m_server.url("/number/" + std::to_string(i))), [&](const HttpResult& result) {
+            allOnMainThread = allOnMainThread && RunLoop::main().isMainThread();
+            ++completions[result.response.body];
+            EXPECT_TRUE(result.succeeded()) << result.error->description;
+        });
+    }
+    ASSERT_TRUE(waitFor([&] { return completions.size() == count; }));
+    test::settle();
+    EXPECT_TRUE(allOnMainThread);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(completions[std::to_string(i)], 1) << i;
+}
+
+TEST_F(HttpClientTest, RequestStartedOnABackgroundThreadCompletesOnTheMainThread)
+{
+    std::optional<bool> onMainThread;
+    std::thread starter([&] {
+        HttpClient().send(HttpRequest::get(answerUrl(200, "text/plain", "ok")),
+            [&](const HttpResult&) { onMainThread = RunLoop::main().isMainThread(); });
+    });
+    starter.join();
+    ASSERT_TRUE(waitFor([&] { return onMainThread.has_value(); }));
+    EXPECT_TRUE(*onMainThread);
+}
+
+TEST_F(HttpClientTest, SynchronousFetchAnswersInLine)
+{
+    auto fetched = std::async(std::launch::async, [&] {
+        return HttpClient().fetch(HttpRequest::get(answerUrl(200, "text/plain", "in line")));
+    });
+    auto result = fetched.get();
+    ASSERT_TRUE(result.succeeded());
+    EXPECT_EQ(result.response.body, "in line");
+
+    auto slow = HttpRequest::get(m_server.url("/stall"));
+    slow.timeout = 1;
+    EXPECT_EQ(HttpClient().fetch(slow).error->code, HttpError::Code::TimedOut);
+}
+
+TEST_F(HttpClientTest, NetworkSwitchedOffFailsRequests)
+{
+    ReachabilityMonitor::setOverride(NetworkStatus::None);
+    auto result = exchange(HttpRequest::get(answerUrl(200, "text/plain", "ok")));
+    ReachabilityMonitor::setOverride(std::nullopt);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->description, "The network is not available.");
+}
+
+TEST_F(HttpClientTest, ShutdownDoesNotWaitForTheNetwork)
+{
+    auto worker = std::make_unique<HttpWorker>();
+    bool delivered = false;
+    HttpClient(*worker).send(HttpRequest::get(m_server.url("/stall")), [&](const HttpResult&) { delivered = true; });
+    auto stalled = std::async(std::launch::async, [&] { return HttpClient(*worker).fetch(HttpRequest::get(m_server.url("/stall"))); });
+    ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 2; }));
+
+    worker.reset();
+    EXPECT_EQ(stalled.get().error->code, HttpError::Code::Cancelled);
+    test::settle();
+    EXPECT_FALSE(delivered);
+}
+
+} // namespace
+} // namespace kit

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace kit::test {
+
+// A cpp-httplib server on a free loopback port, for one test. Set the routes, then start().
+// Range requests reach the handlers as they are: the handlers answer them themselves.
+class TestServer {
+public:
+    TestServer();
+    ~TestServer();
+
+    httplib::Server& routes() { return m_server; }
+    void start();
+    std::string url(const std::string& path) const;
+
+    // For handlers that stall: waits in small steps until the server stops or `seconds` passed.
+    void stall(double seconds) const;
+    int requestCount() const { return m_requests; }
+
+private:
+    httplib::Server m_server;
+    int m_port { 0 };
+    std::atomic<bool> m_stopping { false };
+    std::atomic<int> m_requests { 0 };
+    std::thread m_thread;
+};
+
+// A port on which nothing listens.
+int closedPort();
+
+// Runs the main loop until the condition holds or `seconds` of real time passed.
+bool waitFor(const std::function<bool()>& condition, double seconds = 10);
+// Runs the main loop for a short real-time while, so late deliveries would show.
+void settle(double seconds = 0.3);
+
+} // namespace kit::test

@@ -1,0 +1,138 @@
+#include "ServicesTest.h"
+
+#include "kit/base/FileStore.h"
+#include "kit/base/Json.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/services/PushSpool.h"
+#include "kit/services/RemoteNotificationDelegate.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An application delegate that notes each arrival in order: remote notifications by their
+// entry, in-app messages by the notification it observes.
+class RecordingDelegate : public kit::ApplicationDelegate, public kit::RemoteNotificationDelegate {
+public:
+    RecordingDelegate()
+    {
+        m_observation = kit::NotificationCenter::defaultCenter().addObserver(kit::PushService::kMessageNotification,
+            &kit::PushService::shared(), [this](const kit::Notification& notification) {
+                EXPECT_TRUE(kit::RunLoop::main().isMainThread());
+                arrivals.push_back("message " + kit::Json::write(notification.userInfo));
+            });
+    }
+
+    void didRegisterForRemoteNotifications(kit::Application&, const kit::Data& deviceToken) override { token = deviceToken; }
+    void didReceiveRemoteNotificationWithCompletion(kit::Application&, const kit::Value& userInfo,
+        const std::function<void(kit::BackgroundFetchResult)>& completion) override
+    {
+        EXPECT_TRUE(kit::RunLoop::main().isMainThread());
+        arrivals.push_back("remote " + kit::Json::write(userInfo));
+        completion(kit::BackgroundFetchResult::NewData);
+    }
+
+    std::vector<std::string> arrivals;
+    std::optional<kit::Data> token;
+
+private:
+    kit::NotificationCenter::Observation m_observation;
+};
+
+class PushServiceTest : public ServicesTest {
+protected:
+    void SetUp() override
+    {
+        ServicesTest::SetUp();
+        kit::Application::shared().setDelegate(delegate);
+    }
+
+    void drop(const std::string& name, const std::string& text)
+    {
+        ASSERT_TRUE(kit::FileStore::writeAtomically(kit::PushSpool::defaultFolder() / name, text));
+    }
+
+    std::vector<std::string> namesInSpool() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(kit::PushSpool::defaultFolder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::shared_ptr<RecordingDelegate> delegate { std::make_shared<RecordingDelegate>() };
+};
+
+TEST_F(PushServiceTest, SpoolHandsOverBothShapesInNameOrderAndSetsMalformedFilesAside)
+{
+    drop("003.json", R"({"kind":"remote","payload":{"type":4,"params":"e30="}})");
+    drop("001.json", R"({"kind":"remote","payload":{"type":2,"params":"abc"}})");
+    drop("002.json", R"({"kind":"message","payload":{"content":{"data":{"title":"t"}}}})");
+    drop("010.json", "{not json");
+    drop("011.json", R"({"kind":"other","payload":{}})");
+    drop("012.json", R"({"kind":"remote","payload":"text"})");
+    drop("013.json", R"(["remote",{}])");
+    drop(".020.json", R"({"kind":"remote","payload":{}})"); // still being written
+    kit::PushService::shared().start({});
+
+    loop().advance(kit::PushService::kSpoolPollInterval / 2);
+    EXPECT_TRUE(delegate->arrivals.empty()) << "nothing before the first look";
+    loop().advance(kit::PushService::kSpoolPollInterval / 2);
+
+    EXPECT_EQ(delegate->arrivals, (std::vector<std::string> {
+                                      R"(remote {"params":"abc","type":2})",
+                                      R"(message {"content":{"data":{"title":"t"}}})",
+                                      R"(remote {"params":"e30=","type":4})",
+                                  }));
+    auto names = namesInSpool();
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0], ".020.json");
+    for (size_t i = 1; i < names.size(); ++i)
+        EXPECT_NE(names[i].find(".json.unreadable-"), std::string::npos) << names[i];
+
+    drop("030.json", R"({"kind":"message","payload":{}})");
+    loop().advance(kit::PushService::kSpoolPollInterval);
+    EXPECT_EQ(delegate->arrivals.back(), "message {}") << "a later drop is taken; the moved-aside files are not";
+    EXPECT_EQ(delegate->arrivals.size(), 4u);
+}
+
+TEST_F(PushServiceTest, LaunchNotificationAndDriverCallsArriveInOrderOnTheRunLoop)
+{
+    auto& push = kit::PushService::shared();
+    push.start({ { "remoteNotification", kit::Dictionary { { "type", 3 } } } });
+    push.deliverMessage(kit::Dictionary { { "content", "not a dictionary" } });
+    push.deliverRemoteNotification(kit::Dictionary { { "type", "7" } });
+    EXPECT_TRUE(delegate->arrivals.empty()) << "never inside the call";
+
+    loop().runPending();
+    EXPECT_EQ(delegate->arrivals, (std::vector<std::string> {
+                                      R"(remote {"type":3})",
+                                      R"(message {"content":"not a dictionary"})",
+                                      R"(remote {"type":"7"})",
+                                  }));
+}
+
+TEST_F(PushServiceTest, RegistrationHandsTheDelegateATokenKeptAcrossLaunches)
+{
+    using Types = kit::PushService::Types;
+    auto& push = kit::PushService::shared();
+    push.registerForRemoteNotifications(Types::Badge | Types::Sound | Types::Alert);
+    EXPECT_FALSE(delegate->token);
+    loop().runPending();
+    ASSERT_TRUE(delegate->token);
+    EXPECT_EQ(delegate->token->size(), 32u);
+    EXPECT_FALSE(push.deviceToken()) << "absent until the app hands it back";
+    push.registerDeviceToken(*delegate->token);
+    EXPECT_EQ(push.deviceToken(), delegate->token);
+
+    auto first = *delegate->token;
+    push.reset();
+    push.registerForRemoteNotifications(Types::Alert);
+    loop().runPending();
+    EXPECT_EQ(delegate->token, first);
+}
+
+} // namespace

@@ -1,0 +1,373 @@
+#include "UiTest.h"
+
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Painter.h"
+#include "kit/ui/Renderer.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Slider.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/VideoView.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+using namespace kit;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+    bool isDark() const { return a > 128 && r + g + b < 200; }
+};
+
+// The pixel under a point of an image drawn at the screen's scale.
+Rgba pixelAt(const Image& image, double x, double y)
+{
+    cairo_surface_t* surface = image.surface();
+    int px = static_cast<int>(x * image.scale()), py = static_cast<int>(y * image.scale());
+    std::uint32_t argb;
+    std::memcpy(&argb, cairo_image_surface_get_data(surface) + py * cairo_image_surface_get_stride(surface) + px * 4, 4);
+    int a = argb >> 24;
+    auto unpremultiply = [a](std::uint32_t c) { return a ? static_cast<int>((c & 0xff) * 255 / a) : 0; };
+    return { unpremultiply(argb >> 16), unpremultiply(argb >> 8), unpremultiply(argb), a };
+}
+
+// Rows and columns (in pixels) that hold dark pixels inside a rectangle of points.
+struct Ink {
+    int top { -1 }, bottom { -1 }, left { -1 }, right { -1 }, count { 0 };
+    int height() const { return count ? bottom - top + 1 : 0; }
+    int width() const { return count ? right - left + 1 : 0; }
+};
+
+Ink inkIn(const Image& image, const Rect& rect)
+{
+    Ink ink;
+    double s = image.scale();
+    for (int y = static_cast<int>(rect.minY() * s); y < static_cast<int>(rect.maxY() * s); ++y) {
+        for (int x = static_cast<int>(rect.minX() * s); x < static_cast<int>(rect.maxX() * s); ++x) {
+            if (!pixelAt(image, x / s, y / s).isDark())
+                continue;
+            if (!ink.count++) {
+                ink.top = ink.bottom = y;
+                ink.left = ink.right = x;
+            }
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+        }
+    }
+    return ink;
+}
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+std::filesystem::path testData(const char* name)
+{
+    const char* source = std::getenv("NV_SOURCE_DIR");
+    return std::filesystem::path(source ? source : ".") / "tests/kit/ui/data" / name;
+}
+
+} // namespace
+
+class DrawingTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        window = makeWindow();
+        window->setBackgroundColor(Color::whiteColor());
+        Application::shared().setStatusBarHidden(true);
+    }
+
+    Image render() { return Renderer::renderWindow(*window); }
+
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(DrawingTest, EveryPictureThePagesNameIsThere)
+{
+    const char* const names[] = {
+        "backGroundImage", "tou", "侧拉框按钮", "推荐", "推荐-选中效果", "分类", "分类-选中效果", "直播", "直播-选中效果",
+        "搜索-图标", "搜索-清除按钮", "搜索-结果-返回按钮", "全屏播放-返回按钮", "全屏播放-选集列表", "全屏播放-收藏按钮",
+        "全屏播放-收藏按钮-点击效果", "全屏播放-播放", "全屏播放-暂停", "全屏播放-播放进度按钮", "影片-全屏播放",
+        "全屏播放-下一曲", "全屏播放-快进", "全屏播放-快退", "全屏播放-静音", "全屏播放-有声", "更多-屏幕亮度-大",
+        "全屏播放-集数框-选中下载", "影片-底部收藏", "影片-底部缓存", "央视内容页", "默认加载", "默认加载图", "最近-删除",
+        "最近-离线缓存(等待）", "最近-离线缓存（下载）", "最近-离线缓存（暂停）", "最近-观看记录-初始状态背景图", "观看记录",
+        "下载记录", "我的-我的收藏", "我的-系统消息", "我的-设置",
+    };
+    for (const char* name : names) {
+        Image image = Image::named(name);
+        EXPECT_FALSE(image.isEmpty()) << name;
+        EXPECT_EQ(image.scale(), 2) << name;
+        EXPECT_EQ(image.size().width * 2, image.pixelWidth()) << name;
+        EXPECT_EQ(image.name(), name);
+    }
+}
+
+TEST_F(DrawingTest, AMissingPictureIsEmptyAndStillLaysOut)
+{
+    for (const char* name : { "没有这张图", "", "../images/推荐", "." }) {
+        Image image = Image::named(name);
+        EXPECT_TRUE(image.isEmpty()) << name;
+        EXPECT_EQ(image.size(), (Size {})) << name;
+    }
+    auto view = ImageView::make(Image::named("没有这张图"));
+    EXPECT_EQ(view->frame(), Rect());
+    view->setFrame({ 0, 0, 10, 10 });
+    window->addSubview(view);
+    EXPECT_FALSE(render().isEmpty());
+}
+
+TEST_F(DrawingTest, PicturesDecodeFromPngJpegAndGifData)
+{
+    Image png = Image::named("全屏播放-播放");
+    std::vector<std::uint8_t> pngBytes;
+    cairo_surface_write_to_png_stream(
+        png.surface(),
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+            bytes->insert(bytes->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &pngBytes);
+    Image decoded = Image::fromData(pngBytes);
+    EXPECT_EQ(decoded.pixelWidth(), png.pixelWidth());
+    EXPECT_EQ(decoded.scale(), 1);
+
+    Image jpeg = Image::fromData(readFile(testData("red-6x4.jpg")));
+    ASSERT_EQ(jpeg.size(), (Size { 6, 4 }));
+    Rgba red = pixelAt(jpeg, 3, 2);
+    EXPECT_GT(red.r, 200);
+    EXPECT_LT(red.g, 60);
+
+    Image gif = Image::fromData(readFile(testData("blue-6x4.gif")));
+    ASSERT_EQ(gif.size(), (Size { 6, 4 }));
+    EXPECT_GT(pixelAt(gif, 2, 1).b, 200);
+
+    const std::uint8_t garbage[] = { 0x89, 'P', 'N', 'G', 1, 2, 3 };
+    EXPECT_TRUE(Image::fromData(garbage).isEmpty());
+    EXPECT_TRUE(Image::fromData({}).isEmpty());
+}
+
+TEST_F(DrawingTest, SolidAndStretchableImages)
+{
+    Image solid = Image::solidColor(Color::rgb(50, 49, 55), { 1, 1 });
+    EXPECT_EQ(solid.size(), (Size { 1, 1 }));
+    Rgba p = pixelAt(solid, 0, 0);
+    EXPECT_EQ(p.r, 50);
+    EXPECT_EQ(p.b, 55);
+    EXPECT_TRUE(Image::solidColor(Color::redColor(), { 0, 5 }).isEmpty());
+
+    // A 12-point picture: red 4-point corners, green edges, blue middle.
+    Image tile = Image::solidColor(Color::blueColor(), { 12, 12 });
+    {
+        cairo_t* c = cairo_create(tile.surface());
+        cairo_set_source_rgb(c, 0, 1, 0);
+        cairo_rectangle(c, 0, 0, 12, 4);
+        cairo_fill(c);
+        cairo_set_source_rgb(c, 1, 0, 0);
+        for (auto [x, y] : { std::pair { 0, 0 }, { 8, 0 }, { 0, 8 }, { 8, 8 } })
+            cairo_rectangle(c, x, y, 4, 4);
+        cairo_fill(c);
+        cairo_destroy(c);
+    }
+    Image stretchable = tile.resizable({ 4, 4, 4, 4 });
+    EXPECT_TRUE(stretchable.isResizable());
+    auto view = ImageView::make(Rect { 0, 0, 60, 60 });
+    view->setImage(stretchable);
+    window->addSubview(view);
+    Image picture = render();
+    EXPECT_GT(pixelAt(picture, 3, 3).r, 200) << "corners keep their size";
+    EXPECT_GT(pixelAt(picture, 57, 57).r, 200);
+    EXPECT_GT(pixelAt(picture, 30, 2).g, 200) << "edges stretch along";
+    EXPECT_GT(pixelAt(picture, 30, 30).b, 200) << "the middle stretches both ways";
+}
+
+TEST_F(DrawingTest, NamedFontsMapToInstalledFamiliesWithChineseFallback)
+{
+    struct Case {
+        const char* name;
+        Font::Weight weight;
+    };
+    const Case cases[] = {
+        { "Helvetica-Bold", Font::Weight::Bold },
+        { "HelveticaNeue-UltraLight", Font::Weight::UltraLight },
+        { "Arial", Font::Weight::Regular },
+        { "NoSuchFamily-Light", Font::Weight::Light },
+    };
+    std::string cjk = Font::system(14).family();
+    EXPECT_NE(cjk.find("CJK"), std::string::npos) << cjk;
+    for (const auto& c : cases) {
+        Font font = Font::named(c.name, 16);
+        EXPECT_EQ(font.weight(), c.weight) << c.name;
+        EXPECT_FALSE(font.family().empty()) << c.name;
+        EXPECT_NE(font.familyList().find(cjk), std::string::npos) << c.name;
+        EXPECT_EQ(font.size(), 16);
+    }
+    EXPECT_EQ(Font::boldSystem(12).weight(), Font::Weight::Bold);
+    EXPECT_GT(Font::system(20).lineHeight(), Font::system(10).lineHeight());
+}
+
+TEST_F(DrawingTest, LabelsMeasureAndLimitTheirLines)
+{
+    auto label = Label::make();
+    label->setFont(Font::system(14));
+    label->setText("稍等,影片正在玩命加载！");
+    Size one = label->sizeThatFits({ 0, 0 });
+    EXPECT_GT(one.width, 100);
+    EXPECT_LE(one.height, Font::system(14).lineHeight());
+    label->setNumberOfLines(0);
+    Size wrapped = label->sizeThatFits({ 60, 0 });
+    EXPECT_LE(wrapped.width, 60);
+    EXPECT_GT(wrapped.height, 2.5 * one.height);
+    label->setNumberOfLines(2);
+    EXPECT_NEAR(label->sizeThatFits({ 60, 0 }).height, 2 * Font::system(14).lineHeight(), 1.5);
+    label->setText("");
+    EXPECT_EQ(label->sizeThatFits({ 60, 0 }), (Size {}));
+}
+
+TEST_F(DrawingTest, ChineseTextRendersAsGlyphsNotBoxes)
+{
+    auto label = Label::make({ 10, 100, 300, 60 });
+    label->setFont(Font::system(40));
+    label->setText("一");
+    window->addSubview(label);
+    Ink stroke = inkIn(render(), label->frame());
+    ASSERT_GT(stroke.count, 0);
+    EXPECT_GT(stroke.width(), 50) << "a long horizontal stroke";
+    EXPECT_LT(stroke.height(), 16) << "and nothing above or below it, as a missing-glyph box would have";
+
+    label->setText("中文字幕");
+    Ink text = inkIn(render(), label->frame());
+    EXPECT_GT(text.height(), 50);
+    label->setTextColor(Color::whiteColor());
+    EXPECT_EQ(inkIn(render(), label->frame()).count, 0);
+}
+
+TEST_F(DrawingTest, LayerPropertiesShowInThePicture)
+{
+    auto box = View::make({ 100, 100, 100, 100 });
+    box->setBackgroundColor(Color::redColor());
+    auto inner = View::make({ 50, 50, 100, 100 }); // sticks out at the bottom right
+    inner->setBackgroundColor(Color::blueColor());
+    box->addSubview(inner);
+    window->addSubview(box);
+
+    Image plain = render();
+    EXPECT_GT(pixelAt(plain, 102, 102).r, 200);
+    EXPECT_GT(pixelAt(plain, 220, 220).b, 200);
+
+    box->setClipsToBounds(true);
+    box->layer().setCornerRadius(20);
+    box->layer().setBorderWidth(4);
+    box->layer().setBorderColor(Color::greenColor());
+    Image styled = render();
+    EXPECT_EQ(pixelAt(styled, 220, 220).r, 255) << "clipped: the window's white shows";
+    EXPECT_EQ(pixelAt(styled, 220, 220).b, 255);
+    EXPECT_EQ(pixelAt(styled, 101, 101).g, 255) << "a rounded corner shows the window";
+    EXPECT_GT(pixelAt(styled, 150, 101).g, 200) << "the border is on top";
+    EXPECT_LT(pixelAt(styled, 150, 101).r, 60);
+
+    box->setAlpha(0.5);
+    Rgba faded = pixelAt(render(), 130, 130);
+    EXPECT_NEAR(faded.g, 128, 3) << "red at half over white";
+    box->setAlpha(1);
+    box->setTransform(AffineTransform::makeTranslation(100, 0));
+    EXPECT_EQ(pixelAt(render(), 130, 130).g, 255);
+    box->setHidden(true);
+    EXPECT_EQ(pixelAt(render(), 230, 130).g, 255);
+
+    auto shadowed = View::make({ 50, 400, 100, 50 });
+    shadowed->setBackgroundColor(Color::whiteColor());
+    window->addSubview(shadowed);
+    EXPECT_EQ(pixelAt(render(), 100, 452).r, 255);
+    shadowed->layer().setShadowOpacity(0.8);
+    shadowed->layer().setShadowOffset({ 0, 3 });
+    EXPECT_LT(pixelAt(render(), 100, 452).r, 230) << "a shadow falls below";
+}
+
+TEST_F(DrawingTest, ControlsDrawTheirStates)
+{
+    auto button = Button::make(Button::Type::Custom, { 10, 60, 60, 60 });
+    button->setBackgroundColor(Color::grayLevel(0.2));
+    button->setImage(Image::named("全屏播放-播放"));
+    auto slider = Slider::make({ 10, 140, 300, 30 });
+    slider->setMinimumTrackTintColor(Color::rgb(0, 161, 141));
+    slider->setValue(0.5);
+    auto toggle = Switch::make({ 10, 200 });
+    window->addSubview(button);
+    window->addSubview(slider);
+    window->addSubview(toggle);
+
+    Image normal = render();
+    Rgba play = pixelAt(normal, 37, 90);
+    EXPECT_GT(play.r, 200) << "the white play triangle";
+    Rgba track = pixelAt(normal, 40, 155);
+    EXPECT_EQ(track.g, 161) << "the minimum track left of the thumb";
+    EXPECT_GT(pixelAt(normal, 280, 155).r, 150) << "the grey maximum track";
+    EXPECT_EQ(pixelAt(normal, 14, 215).g, 255) << "a switch that is off is white";
+
+    button->setHighlighted(true);
+    toggle->setOn(true);
+    Image changed = render();
+    EXPECT_LT(pixelAt(changed, 37, 90).r, play.r) << "a pressed button darkens its image";
+    Rgba green = pixelAt(changed, 14, 215);
+    EXPECT_EQ(green.r, 76);
+    EXPECT_EQ(green.g, 217);
+}
+
+TEST_F(DrawingTest, TheWindowAddsStatusBarAndDimming)
+{
+    Rect bar { 0, 0, 320, 20 };
+    EXPECT_EQ(inkIn(render(), bar).count, 0);
+    Application::shared().setStatusBarHidden(false);
+    EXPECT_GT(inkIn(render(), bar).count, 0);
+    Application::shared().setStatusBarStyle(Application::StatusBarStyle::LightContent);
+    EXPECT_EQ(inkIn(render(), bar).count, 0) << "light content is white on white";
+
+    Screen::main().setBrightness(-1);
+    EXPECT_EQ(Screen::main().brightness(), 0);
+    EXPECT_LT(pixelAt(render(), 160, 300).r, 60);
+    Screen::main().setBrightness(0.5);
+    EXPECT_NEAR(pixelAt(render(), 160, 300).r, 153, 2);
+}
+
+TEST_F(DrawingTest, AVideoViewShowsTheLatestFrameCentred)
+{
+    auto video = VideoView::make({ 0, 100, 100, 50 });
+    std::vector<std::pair<int, int>> sizes;
+    video->onSurfaceSizeChanged = [&] { sizes.emplace_back(video->pixelWidth(), video->pixelHeight()); };
+    window->addSubview(video);
+    EXPECT_EQ(video->pixelWidth(), 200);
+    EXPECT_EQ(video->pixelHeight(), 100);
+    EXPECT_EQ(pixelAt(render(), 50, 125).r, 0) << "black before the first frame";
+
+    auto frame = std::make_shared<VideoFrame>();
+    frame->width = 100;
+    frame->height = 100;
+    frame->stride = 400;
+    frame->pixels.assign(40000, 0xff); // opaque white
+    video->presentFrame(frame);
+    Image picture = render();
+    EXPECT_EQ(pixelAt(picture, 50, 125).r, 255);
+    EXPECT_EQ(pixelAt(picture, 10, 125).r, 0) << "a narrower frame leaves black bars";
+
+    video->setFrame({ 0, 100, 160, 90 });
+    video->layoutIfNeeded();
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>> { { 200, 100 }, { 320, 180 } }));
+    video->presentFrame(nullptr);
+    EXPECT_FALSE(video->hasFrame());
+}

@@ -1,0 +1,249 @@
+#include "src/store/FileManage.h"
+
+#include "StoreTestHome.h"
+#include "src/store/KSBDownloadRecord.h"
+#include "src/store/KSBHistoryRecord.h"
+
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class FileManageTests : public StoreTestHome {
+protected:
+    std::filesystem::path downloads() const { return cachesFile(KSBDownloadRecord::fileName); }
+    std::filesystem::path history() const { return cachesFile(KSBHistoryRecord::fileName); }
+
+    std::vector<std::string> idTexts(const kit::Array& records) const
+    {
+        std::vector<std::string> texts;
+        for (const kit::Value& each : records)
+            texts.push_back(each["Id"].decimalText());
+        return texts;
+    }
+
+    std::vector<std::filesystem::path> putAside(const std::filesystem::path& path) const
+    {
+        std::vector<std::filesystem::path> found;
+        for (auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+            if (entry.path().filename().string().starts_with(path.filename().string() + ".unreadable-"))
+                found.push_back(entry.path());
+        }
+        return found;
+    }
+};
+
+TEST_F(FileManageTests, WriteReplacesTheRecordWithTheSameIdTextElseAppends)
+{
+    struct Case {
+        kit::Value id;
+        std::vector<std::string> ids; // after the write
+        std::size_t replacedAt;       // where the new record sits
+    };
+    const Case cases[] = {
+        { "12", { "12", "7" }, 0 },     // a text finds a number
+        { 7, { "12", "7" }, 1 },        // a number finds a text
+        { 13, { "12", "7", "13" }, 2 }, // a new id goes last
+        { nullptr, { "12", "7", "" }, 2 }, // no id matches nothing
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.id.description());
+        writeRecords(downloads(), { record(12, "A", { { "Name", "old" } }), record("7", "A") });
+        ASSERT_TRUE(FileManage::writeMovieInfoDic(record(each.id, "B", { { "Name", "new" } }), downloads()));
+        kit::Array records = FileManage::readPlistFile(downloads());
+        EXPECT_EQ(idTexts(records), each.ids);
+        EXPECT_EQ(records[each.replacedAt]["Name"], kit::Value("new"));
+        EXPECT_EQ(records[each.replacedAt]["movieId"], kit::Value("B"));
+    }
+}
+
+TEST_F(FileManageTests, WriteCreatesAMissingFileWithTheOneRecord)
+{
+    kit::Value only = record(5, "A", { { "IsDownLoad", true }, { "Picture", kit::Data { 1, 2, 3 } }, { "TotalNum", 24 } });
+    ASSERT_TRUE(FileManage::writeMovieInfoDic(only, downloads()));
+    EXPECT_EQ(FileManage::readPlistFile(downloads()), kit::Array { only }); // kinds come back as written
+    EXPECT_FALSE(FileManage::writeMovieInfoDic(kit::Value("not a record"), downloads()));
+}
+
+TEST_F(FileManageTests, ANullInARecordIsLeftOutOfTheFile)
+{
+    ASSERT_TRUE(FileManage::writeMovieInfoDic(record(5, "A", { { "Tag", nullptr } }), downloads()));
+    EXPECT_FALSE(FileManage::readPlistFile(downloads())[0].contains("Tag"));
+}
+
+TEST_F(FileManageTests, ADamagedFileIsMovedAsideBeforeAWriteReplacesIt)
+{
+    const std::string damaged[] = {
+        "not a property list",
+        kit::PropertyList::writeXml(kit::Value(kit::Dictionary { { "Id", 1 } })), // not an array
+    };
+    for (const std::string& bytes : damaged) {
+        ASSERT_TRUE(kit::FileStore::writeAtomically(downloads(), bytes));
+        EXPECT_TRUE(FileManage::readPlistFile(downloads()).empty());
+        EXPECT_TRUE(FileManage::readLoadPlistFile(downloads()).empty());
+
+        ASSERT_TRUE(FileManage::writeMovieInfoDic(record(9, "A"), downloads()));
+        EXPECT_EQ(idTexts(FileManage::readPlistFile(downloads())), std::vector<std::string> { "9" });
+        auto aside = putAside(downloads());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(bytesOf(aside[0]), bytes);
+        std::filesystem::remove(aside[0]);
+    }
+
+    ASSERT_TRUE(kit::FileStore::writeAtomically(downloads(), "")); // an empty file holds no records: nothing to keep
+    ASSERT_TRUE(FileManage::writeMovieInfoDic(record(9, "A"), downloads()));
+    EXPECT_EQ(FileManage::readPlistFile(downloads()).size(), 1u);
+    EXPECT_TRUE(putAside(downloads()).empty());
+}
+
+TEST_F(FileManageTests, UpdatesChangeOneRecordOrLeaveTheFileByteForByte)
+{
+    writeRecords(downloads(), { record(1, "A"), record(2, "A", { { "IsDownLoad", true } }), record("2", "B") });
+    const std::string before = bytesOf(downloads());
+
+    EXPECT_FALSE(FileManage::updateTheDictonary("3", downloads(), "IsDownLoad", false));
+    EXPECT_FALSE(FileManage::updateTheDictonary("", downloads(), "IsDownLoad", false));
+    EXPECT_FALSE(FileManage::addFileContentRangeToFile(downloads(), "02", "10", "20"));
+    EXPECT_EQ(bytesOf(downloads()), before);
+
+    ASSERT_TRUE(FileManage::updateTheDictonary("2", downloads(), "IsDownLoad", false));
+    ASSERT_TRUE(FileManage::addFileContentRangeToFile(downloads(), "2", "1024", "4096.5"));
+    kit::Array records = FileManage::readPlistFile(downloads());
+    EXPECT_EQ(idTexts(records), (std::vector<std::string> { "1", "2", "2" }));
+    EXPECT_EQ(records[1]["IsDownLoad"], kit::Value(false));
+    EXPECT_EQ(records[1]["HaveLoad"], kit::Value("1024"));
+    EXPECT_EQ(records[1]["TotalFileSize"], kit::Value("4096.5"));
+    EXPECT_EQ(records[2], record("2", "B")); // only the first match changes
+}
+
+TEST_F(FileManageTests, UpdatesNeverCreateOrReplaceAFile)
+{
+    EXPECT_FALSE(FileManage::addFileContentRangeToFile(downloads(), "1", "10", "20"));
+    EXPECT_FALSE(std::filesystem::exists(downloads()));
+
+    ASSERT_TRUE(kit::FileStore::writeAtomically(downloads(), "damaged"));
+    EXPECT_FALSE(FileManage::updateTheDictonary("1", downloads(), "IsDownLoad", false));
+    EXPECT_EQ(bytesOf(downloads()), "damaged");
+    EXPECT_TRUE(putAside(downloads()).empty());
+}
+
+TEST_F(FileManageTests, CheckTheIdMatchesByDecimalText)
+{
+    writeRecords(downloads(), { record(12, "A"), record("x7", "A"), record(nullptr, "A") });
+    const std::pair<const char*, bool> cases[] = {
+        { "12", true }, { "x7", true }, { "012", false }, { "", false }, { "7", false },
+    };
+    for (auto [idText, found] : cases)
+        EXPECT_EQ(FileManage::checkTheId(idText, downloads()), found) << idText;
+    EXPECT_FALSE(FileManage::checkTheId("12", cachesFile("missing.plist")));
+}
+
+TEST_F(FileManageTests, DeleteTheDictonaryDropsOnlyTheFirstMatch)
+{
+    kit::Array records { record(1, "A"), record("2", "A"), record(2, "B") };
+    EXPECT_EQ(idTexts(FileManage::deleteTheDictonary(record(2, "Z"), records)), (std::vector<std::string> { "1", "2" }));
+    EXPECT_EQ(FileManage::deleteTheDictonary(record(nullptr, "A"), records), records);
+}
+
+TEST_F(FileManageTests, RecordsAreGroupedByVideoInOrderOfFirstAppearance)
+{
+    writeRecords(downloads(), { record(1, "A"), record(2, "B"), record(3, "A"), record(4, "C"), record(5, "B"),
+                                  record(6, nullptr), record(7, 70) });
+    FileManage::RecordGroups groups = FileManage::readLoadPlistFile(downloads());
+    std::vector<std::vector<std::string>> ids;
+    for (const kit::Array& group : groups)
+        ids.push_back(idTexts(group));
+    // A record without a text video id stands alone.
+    EXPECT_EQ(ids, (std::vector<std::vector<std::string>> { { "1", "3" }, { "2", "5" }, { "4" }, { "6" }, { "7" } }));
+
+    EXPECT_EQ(FileManage::checkTheCurrentDic(record("4", "C"), groups), (kit::Array { 2, 0, "4" }));
+    EXPECT_EQ(FileManage::checkTheCurrentDic(record(5, "B"), groups), (kit::Array { 1, 1, "5" }));
+    EXPECT_EQ(FileManage::checkTheCurrentDic(record(8, "A"), groups), std::nullopt);
+    EXPECT_TRUE(FileManage::readLoadPlistFile(cachesFile("missing.plist")).empty());
+}
+
+TEST_F(FileManageTests, FindTheLastTakesTheFirstRecordOfTheVideo)
+{
+    kit::Array defaults { "1", 0.0 };
+    EXPECT_EQ(FileManage::findTheLast("A", history()), defaults); // missing file
+
+    writeRecords(history(), {});
+    EXPECT_EQ(FileManage::findTheLast("A", history()), defaults); // empty list
+
+    writeRecords(history(),
+        { record("1", "B", { { "whichNum", "4" }, { "CurrentTime", 5000 } }),
+            record("2", "A", { { "whichNum", "3" }, { "CurrentTime", 1500 } }),
+            record("3", "A", { { "whichNum", "2" }, { "CurrentTime", 900 } }), record("4", "C") });
+    EXPECT_EQ(FileManage::findTheLast("A", history()), (kit::Array { "3", 1500 })); // the newest, nearest the start
+    EXPECT_EQ(FileManage::findTheLast("C", history()), defaults);                   // missing fields keep their defaults
+    EXPECT_EQ(FileManage::findTheLast("Z", history()), defaults);
+    EXPECT_EQ(FileManage::findTheLast("", history()), defaults);
+}
+
+TEST_F(FileManageTests, TotalFileSizeSumsWholeNumbers)
+{
+    const std::pair<kit::Array, std::int64_t> cases[] = {
+        { {}, 0 },
+        { { record(1, "A", { { "TotalFileSize", "100.9" } }), record(2, "A", { { "TotalFileSize", "200" } }) }, 300 },
+        { { record(1, "A", { { "TotalFileSize", 50 } }), record(2, "A"),
+              record(3, "A", { { "TotalFileSize", "abc" } }) },
+            50 },
+        { { record(1, "A", { { "TotalFileSize", "9223372036854775807" } }), record(2, "A", { { "TotalFileSize", "1" } }) },
+            std::numeric_limits<std::int64_t>::max() },
+    };
+    for (const auto& [records, total] : cases)
+        EXPECT_EQ(FileManage::readFilesSizeByMovieIdInArray(records), total) << kit::Value(records).description();
+}
+
+TEST_F(FileManageTests, FileSizesPreferTheFinishedFile)
+{
+    auto finished = kit::AppFolders::downloads() / "5.mp4";
+    auto partial = kit::AppFolders::downloadsTemp() / "5.mp4.temp";
+    EXPECT_EQ(FileManage::fileSizeForhomePath(finished, partial), 0);
+    ASSERT_TRUE(kit::FileStore::writeAtomically(partial, "1234"));
+    EXPECT_EQ(FileManage::fileSizeForhomePath(finished, partial), 4);
+    ASSERT_TRUE(kit::FileStore::writeAtomically(finished, "123456"));
+    EXPECT_EQ(FileManage::fileSizeForhomePath(finished, partial), 6);
+
+    EXPECT_TRUE(FileManage::deleteFile(kit::AppFolders::downloads()));
+    EXPECT_EQ(FileManage::fileSizeForPath(finished), 0);
+    EXPECT_GT(FileManage::totalDiskSpace(), 0u);
+    EXPECT_LE(FileManage::freeDiskSpace(), FileManage::totalDiskSpace());
+}
+
+TEST_F(FileManageTests, DownloadFilesAreNamedByTheIdTextAndStayInTheirFolder)
+{
+    EXPECT_EQ(KSBDownloadRecord::finishedFilePath(12), kit::AppFolders::downloads() / "12.mp4");
+    EXPECT_EQ(KSBDownloadRecord::partialFilePath("12"), kit::AppFolders::downloadsTemp() / "12.mp4.temp");
+    const kit::Value unsafeIds[] = { nullptr, "", "..", "../x", "a/b" };
+    for (const kit::Value& unsafe : unsafeIds) {
+        EXPECT_EQ(KSBDownloadRecord::finishedFilePath(unsafe), std::nullopt) << unsafe.description();
+        EXPECT_EQ(KSBDownloadRecord::partialFilePath(unsafe), std::nullopt) << unsafe.description();
+    }
+}
+
+TEST_F(FileManageTests, ConcurrentWritersLoseNoRecord)
+{
+    constexpr int threads = 6;
+    constexpr int recordsPerThread = 10;
+    std::vector<std::thread> writers;
+    for (int thread = 0; thread < threads; ++thread) {
+        writers.emplace_back([this, thread] {
+            for (int each = 0; each < recordsPerThread; ++each) {
+                int id = thread * recordsPerThread + each;
+                FileManage::writeMovieInfoDic(record(id, "A"), downloads());
+                FileManage::addFileContentRangeToFile(downloads(), std::to_string(id), "1", "2");
+            }
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+
+    kit::Array records = FileManage::readPlistFile(downloads());
+    EXPECT_EQ(records.size(), std::size_t(threads * recordsPerThread));
+    // Every record also kept its own update.
+    EXPECT_EQ(FileManage::readFilesSizeByMovieIdInArray(records), 2 * threads * recordsPerThread);
+}
+
+} // namespace
