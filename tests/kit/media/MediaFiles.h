@@ -8,6 +8,7 @@
 // caches folder where the player accepts local files.
 //   clip.mp4, clip.ts   3 s of test pattern (320 × 240, 25 fps, a key frame every second) and tone
 //   part1.mp4, part2.mp4   2 s each, for segment lists
+//   red.mp4   1 s of plain red, no sound
 class MediaFiles {
 public:
     static void prepare();

@@ -364,6 +364,35 @@ TEST_F(MediaPlayerTest, PicturesAreScaledForTheCarrier)
     EXPECT_TRUE(showsSize(80, 60));
 }
 
+TEST_F(MediaPlayerTest, PicturesAreArgbInNativeOrder)
+{
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("red.mp4").string()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitFor([&] { return surface->frames > 0; }));
+    const auto& frame = *surface->last;
+    auto pixel = *reinterpret_cast<const std::uint32_t*>(
+        frame.pixels.data() + static_cast<std::size_t>(frame.height / 2) * frame.stride + frame.width / 2 * 4);
+    EXPECT_EQ(pixel >> 24, 0xffu);
+    EXPECT_GT((pixel >> 16) & 0xff, 240u) << std::hex << pixel;
+    EXPECT_LT((pixel >> 8) & 0xff, 16u) << std::hex << pixel;
+    EXPECT_LT(pixel & 0xff, 16u) << std::hex << pixel;
+}
+
+TEST_F(MediaPlayerTest, VideoWithoutSoundRunsOnItsOwnClock)
+{
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("red.mp4").string()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("prepared"));
+    player->start();
+    ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 300; }));
+    player->pause();
+    auto held = player->currentPosition();
+    runFor(0.2);
+    EXPECT_EQ(player->currentPosition(), held);
+    player->start();
+    ASSERT_TRUE(waitForEvent("complete"));
+}
+
 TEST_F(MediaPlayerTest, TheSharedPlayerIsOne)
 {
     EXPECT_EQ(MediaPlayer::shared(), MediaPlayer::shared());
