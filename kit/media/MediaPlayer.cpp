@@ -15,7 +15,9 @@ namespace kit {
 
 // Hands pictures from the presenter thread to the main thread, one at a time: while one waits to
 // be shown the next is refused, and the presenter holds it back (or skips it if it falls late).
-class MediaPlayer::FrameMailbox {
+namespace {
+
+class FrameMailbox {
 public:
     bool put(std::shared_ptr<const VideoFrame> frame)
     {
@@ -36,6 +38,8 @@ private:
     std::mutex m_mutex;
     std::shared_ptr<const VideoFrame> m_frame;
 };
+
+} // namespace
 
 std::shared_ptr<MediaPlayer> MediaPlayer::shared()
 {

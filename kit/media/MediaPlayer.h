@@ -93,7 +93,6 @@ public:
 
 private:
     enum class State { Idle, Initialized, Preparing, Prepared, Completed, Failed };
-    class FrameMailbox;
 
     MediaPlayer();
     void setSource(std::optional<MediaSource> source);

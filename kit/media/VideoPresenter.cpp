@@ -13,6 +13,8 @@ constexpr double kSyncThresholdMax = 0.1;
 // A frame longer than this is shown twice as long instead of being stretched to catch up.
 constexpr double kFrameDuplicationThreshold = 0.1;
 constexpr double kMaxFrameDuration = 10.0;
+// How soon to offer a picture again while the main thread has not shown the one before.
+constexpr double kHandOverRetry = 0.002;
 }
 
 VideoPresenter::VideoPresenter(FrameQueue<VideoPicture>& pictures, const PacketQueue& packets, Sync sync,
@@ -85,11 +87,13 @@ void VideoPresenter::step()
         m_wasPaused = true;
     }
     if (m_showFirstOf == picture->serial) {
-        if (show(*picture)) {
-            m_showFirstOf = -1;
-            m_frameTimer = now;
-            m_last = picture;
+        if (!show(*picture)) {
+            sleep(kHandOverRetry);
+            return;
         }
+        m_showFirstOf = -1;
+        m_frameTimer = now;
+        m_last = picture;
         return;
     }
     if (m_paused) {
@@ -120,8 +124,7 @@ void VideoPresenter::step()
         ++m_dropped;
         m_pictures.pop();
     } else if (!show(*picture)) {
-        // The main thread has not shown the previous picture yet: try again shortly.
-        sleep(kTurn / 5);
+        sleep(kHandOverRetry);
         return;
     }
     m_frameTimer = frameTimer;
