@@ -69,13 +69,13 @@ play() {
     -i "$FILE" < /dev/null 2> "$log" || true
   local drops; drops=$(tr '\r' '\n' < "$log" | grep -o 'fd= *[0-9]*' | tail -1 | tr -dc 0-9)
   read -r user system memory < "$log.time"
-  printf '%-22s ffplay: CPU %6.2f s, peak %4d MiB, %s dropped\n' "$label" "$(echo "$user + $system" | bc)" \
+  printf '%-22s ffplay: CPU %6.2f s, peak %4d MiB, %s dropped\n' "$label" "$(awk "BEGIN { print $user + $system }")" \
     $((memory / 1024)) "${drops:-?}"
   /usr/bin/time -o "$log.time" -f '%U %S %M' "$BIN/nurrivideo-player-bench" play "$FILE" \
     --surface "${width}x${height}" > "$log"
   drops=$(grep -o '[0-9]* dropped' "$log" | tr -dc 0-9)
   read -r user system memory < "$log.time"
-  printf '%-22s player: CPU %6.2f s, peak %4d MiB, %s dropped\n' "" "$(echo "$user + $system" | bc)" \
+  printf '%-22s player: CPU %6.2f s, peak %4d MiB, %s dropped\n' "" "$(awk "BEGIN { print $user + $system }")" \
     $((memory / 1024)) "$drops"
   rm -f "$log" "$log.time"
 }

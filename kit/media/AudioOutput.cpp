@@ -15,7 +15,8 @@ AudioOutput::AudioOutput(FrameQueue<AudioChunk>& chunks, const PacketQueue& pack
 {
 }
 
-// The sink goes first: closing it waits for a fill that may still be using this object.
+// The sink goes first: closing it waits for a fill that may still be using this object. (While it
+// closes, the pointer to it already reads empty: fill() must not go through it.)
 AudioOutput::~AudioOutput()
 {
     m_sink.reset();
@@ -35,6 +36,7 @@ AudioSink::Format AudioOutput::open(AudioSink::Format wanted)
 {
     m_sink = AudioSink::open(wanted, [this](float* samples, int frames) { fill(samples, frames); });
     m_format = m_sink->format();
+    m_latency = m_sink->latency();
     return m_format;
 }
 
@@ -74,7 +76,7 @@ void AudioOutput::fill(float* samples, int frames)
         }
         if (written > 0) {
             double played = static_cast<double>(m_offset) / m_format.channels / m_format.sampleRate;
-            m_clock.setAt(m_current.pts + played - m_sink->latency(), m_current.serial, callbackTime);
+            m_clock.setAt(m_current.pts + played - m_latency, m_current.serial, callbackTime);
         }
     }
     std::fill(samples + written, samples + wanted, 0.0f);

@@ -38,6 +38,7 @@ private:
     Clock& m_clock;
     std::unique_ptr<AudioSink> m_sink;
     AudioSink::Format m_format;
+    double m_latency { 0 };
     // Touched only by the sink's thread.
     AudioChunk m_current;
     std::size_t m_offset { 0 };

@@ -91,7 +91,9 @@ void VideoPresenter::step()
             sleep(kHandOverRetry);
             return;
         }
-        m_showFirstOf = -1;
+        // Only this serial's request is done: a seek may have asked for a newer one meanwhile.
+        int shown = picture->serial;
+        m_showFirstOf.compare_exchange_strong(shown, -1);
         m_frameTimer = now;
         m_last = picture;
         return;

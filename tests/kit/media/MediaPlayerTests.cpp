@@ -110,6 +110,18 @@ TEST_F(MediaPlayerTest, SeekBeforeStartReadsBackAndPlaysOnFromThere)
     EXPECT_EQ(delegate->count("complete"), 1);
 }
 
+TEST_F(MediaPlayerTest, EveryPausedSeekShowsItsPicture)
+{
+    prepareClip();
+    ASSERT_TRUE(waitFor([&] { return surface->frames > 0; }));
+    for (int target : { 2500, 500, 1500, 200, 2800, 1000, 2000, 0 }) {
+        SCOPED_TRACE(target);
+        int shown = surface->frames;
+        player->seekTo(target);
+        EXPECT_TRUE(waitFor([&] { return surface->frames > shown; }));
+    }
+}
+
 TEST_F(MediaPlayerTest, SeekIsClampedAndTheEndCompletes)
 {
     prepareClip();
