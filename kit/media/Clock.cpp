@@ -39,6 +39,9 @@ void Clock::set(double pts, int serial)
 void Clock::setAt(double pts, int serial, double time)
 {
     std::lock_guard lock(m_mutex);
+    // An output that was mid-way when playback paused reports late: the clock stays where it stopped.
+    if (m_paused)
+        return;
     m_pts = pts;
     m_drift = pts - time;
     m_serial = serial;
