@@ -61,23 +61,25 @@ echo "in process (the player only)"
 
 [ "${SKIP_PLAY:-0}" = 1 ] && exit 0
 echo
-echo "60 s of 1080p H.264 + AAC at normal speed"
+echo "60 s of 1080p H.264 + AAC at normal speed, both playing at the same time (the same machine load)"
+cpu() { awk '{ printf "%6.2f s", $1 + $2 }' "$1"; }
+memory() { awk '{ printf "%4d MiB", $3 / 1024 }' "$1"; }
 play() {
   local label=$1 width=$2 height=$3
-  local log; log=$(mktemp)
-  /usr/bin/time -o "$log.time" -f '%U %S %M' ffplay -hide_banner -autoexit -x "$width" -y "$height" \
-    -i "$FILE" < /dev/null 2> "$log" || true
-  local drops; drops=$(tr '\r' '\n' < "$log" | grep -o 'fd= *[0-9]*' | tail -1 | tr -dc 0-9)
-  read -r user system memory < "$log.time"
-  printf '%-22s ffplay: CPU %6.2f s, peak %4d MiB, %s dropped\n' "$label" "$(awk "BEGIN { print $user + $system }")" \
-    $((memory / 1024)) "${drops:-?}"
-  /usr/bin/time -o "$log.time" -f '%U %S %M' "$BIN/nurrivideo-player-bench" play "$FILE" \
-    --surface "${width}x${height}" > "$log"
-  drops=$(grep -o '[0-9]* dropped' "$log" | tr -dc 0-9)
-  read -r user system memory < "$log.time"
-  printf '%-22s player: CPU %6.2f s, peak %4d MiB, %s dropped\n' "" "$(awk "BEGIN { print $user + $system }")" \
-    $((memory / 1024)) "$drops"
-  rm -f "$log" "$log.time"
+  local work; work=$(mktemp -d)
+  /usr/bin/time -o "$work/ffplay.time" -f '%U %S %M' ffplay -hide_banner -autoexit -x "$width" -y "$height" \
+    -i "$FILE" < /dev/null 2> "$work/ffplay.log" &
+  local ffplay_pid=$!
+  /usr/bin/time -o "$work/player.time" -f '%U %S %M' "$BIN/nurrivideo-player-bench" play "$FILE" \
+    --surface "${width}x${height}" > "$work/player.log"
+  wait "$ffplay_pid" || true
+  local drops; drops=$(tr '\r' '\n' < "$work/ffplay.log" | grep -o 'fd= *[0-9]*' | tail -1 | tr -dc 0-9)
+  printf '%-22s ffplay: CPU %s, peak %s, %s dropped\n' "$label" "$(cpu "$work/ffplay.time")" \
+    "$(memory "$work/ffplay.time")" "${drops:-?}"
+  drops=$(grep -o '[0-9]* dropped' "$work/player.log" | tr -dc 0-9)
+  printf '%-22s player: CPU %s, peak %s, %s dropped\n' "" "$(cpu "$work/player.time")" \
+    "$(memory "$work/player.time")" "$drops"
+  rm -rf "$work"
 }
 play "1920 x 1080 output" 1920 1080
 play "1136 x 640 output" 1136 640

@@ -15,13 +15,16 @@ constexpr int kEnoughPackets = 25;
 constexpr std::int64_t kQueueHardLimit = 64 * 1024 * 1024;
 
 // Frame threads cost a picture of delay each before the first one comes out, and CPU time to
-// coordinate: one decoder thread keeps up with 720p, two with 1080p, four with anything larger.
+// coordinate; but a decoder that shares a busy machine keeps up better with a few of them. One
+// thread decodes standard definition with room to spare; HD gets more.
 int decoderThreads(const AVCodecParameters& parameters)
 {
     std::int64_t pixels = static_cast<std::int64_t>(parameters.width) * parameters.height;
-    if (parameters.codec_type != AVMEDIA_TYPE_VIDEO || pixels <= 1280 * 720)
+    if (parameters.codec_type != AVMEDIA_TYPE_VIDEO || pixels <= 720 * 576)
         return 1;
-    return pixels <= 1920 * 1088 ? 2 : 4;
+    if (pixels <= 1280 * 720)
+        return 2;
+    return pixels <= 1920 * 1088 ? 4 : 6;
 }
 }
 

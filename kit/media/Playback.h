@@ -26,8 +26,9 @@ namespace kit {
 
 // One playing session of one source. The reader thread opens the source, starts the decoders and
 // outputs, then moves packets into the queues; it also carries out seeks and notices the end. A
-// watcher thread notices buffering (the reader may be blocked in a read just then). Events come out on the session's threads; the player moves them to the main
-// thread. Destroying a session stops and joins all of its threads.
+// watcher thread notices buffering (the reader may be blocked in a read just then). Events come
+// out on the session's threads; the player moves them to the main thread. Destroying a session
+// stops and joins all of its threads.
 //
 //   reader ──▶ audio packets ──▶ audio decoder ──▶ audio chunks ──▶ audio output ──▶ sink (clock)
 //          └─▶ video packets ──▶ video decoder ──▶ pictures ──▶ presenter ──▶ onPicture

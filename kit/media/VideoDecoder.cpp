@@ -37,13 +37,14 @@ void VideoDecoder::setSurface(Scaler::Size size, bool stretch)
     m_stretch = stretch;
 }
 
-// Late: behind the master clock while the video clock already runs in this serial (so the first
-// picture after a seek always shows) and more packets wait to be decoded.
-bool VideoDecoder::isLate(double pts) const
+// Late: its whole time on screen already lies behind the master clock, while the video clock runs
+// in this serial (so the first picture after a seek always shows) and more packets wait to be
+// decoded. A picture only partly behind may still be shown in time.
+bool VideoDecoder::isLate(const VideoPicture& picture) const
 {
-    if (!m_sync.masterTime || m_sync.videoClock->serial() != m_decoder.serial() || m_packets.packetCount() == 0)
+    if (!m_sync.masterTime || m_sync.videoClock->serial() != picture.serial || m_packets.packetCount() == 0)
         return false;
-    double difference = pts - m_sync.masterTime();
+    double difference = picture.pts + picture.duration - m_sync.masterTime();
     return !std::isnan(difference) && std::fabs(difference) < kNoSyncThreshold && difference < 0;
 }
 
@@ -65,7 +66,7 @@ void VideoDecoder::run()
         picture.pts = frame->best_effort_timestamp != AV_NOPTS_VALUE
             ? frame->best_effort_timestamp * av_q2d(m_timing.timeBase) - m_timing.startTime
             : NAN;
-        if (isLate(picture.pts)) {
+        if (isLate(picture)) {
             ++m_dropped;
             av_frame_unref(frame.get());
             continue;

@@ -40,7 +40,7 @@ public:
 
 private:
     void run();
-    bool isLate(double pts) const;
+    bool isLate(const VideoPicture& picture) const;
 
     Decoder m_decoder;
     Timing m_timing;
