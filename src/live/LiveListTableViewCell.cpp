@@ -21,7 +21,8 @@ std::shared_ptr<kit::Label> makeLine(const kit::Font& font, const kit::Color& co
 
 } // namespace
 
-std::shared_ptr<LiveListTableViewCell> LiveListTableViewCell::make(std::weak_ptr<LiveListTableViewCellDelegate> delegate)
+std::shared_ptr<LiveListTableViewCell> LiveListTableViewCell::make(
+    std::weak_ptr<LiveListTableViewCellDelegate> delegate)
 {
     auto cell = std::make_shared<LiveListTableViewCell>();
     cell->setDelegate(std::move(delegate));

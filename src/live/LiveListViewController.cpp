@@ -37,7 +37,8 @@ void LiveListViewController::viewDidLoad()
 void LiveListViewController::loadListData()
 {
     std::weak_ptr<LiveListViewController> weak = std::static_pointer_cast<LiveListViewController>(shared_from_this());
-    KSBNetInterface::startInterface().getTVLiveListWithUid(KSBsharedManger::startManger().Uid(), m_listModel["Id"].decimalText(), "1",
+    KSBNetInterface::startInterface().getTVLiveListWithUid(KSBsharedManger::startManger().Uid(),
+        m_listModel["Id"].decimalText(), "1",
         [weak](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
             auto page = weak.lock();
             if (!page)
@@ -73,9 +74,11 @@ int LiveListViewController::numberOfRowsInSection(kit::TableView&, int)
     return TwoTileRows::rowCount(m_listDataSource->size());
 }
 
-std::shared_ptr<kit::TableViewCell> LiveListViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> LiveListViewController::cellForRow(
+    kit::TableView& table, const kit::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<LiveListTableViewCell>(table.dequeueReusableCell(LiveListTableViewCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<LiveListTableViewCell>(
+        table.dequeueReusableCell(LiveListTableViewCell::kReuseIdentifier));
     if (!cell)
         cell = LiveListTableViewCell::make(std::static_pointer_cast<LiveListViewController>(shared_from_this()));
     cell->setPair(TwoTileRows::pairAt(*m_listDataSource, indexPath.row));

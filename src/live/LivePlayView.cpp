@@ -188,7 +188,8 @@ void LivePlayView::stopLoadingVideo()
     kit::LoadingHud::hide(*m_videoView);
 }
 
-void LivePlayView::send(LivePlayViewDelegate::Operation operation, const std::function<void(LivePlayViewDelegate&)>& message)
+void LivePlayView::send(
+    LivePlayViewDelegate::Operation operation, const std::function<void(LivePlayViewDelegate&)>& message)
 {
     auto delegate = livePlayViewDelegate();
     if (delegate && delegate->answers(operation))
@@ -203,28 +204,33 @@ void LivePlayView::updatePlayPicture()
 
 void LivePlayView::backClick()
 {
-    send(LivePlayViewDelegate::Operation::BackClick, [&](auto& delegate) { delegate.LivePlayViewWithbackClick(*this, *m_btnBack); });
+    send(LivePlayViewDelegate::Operation::BackClick,
+        [&](auto& delegate) { delegate.LivePlayViewWithbackClick(*this, *m_btnBack); });
 }
 
 void LivePlayView::listClick()
 {
-    send(LivePlayViewDelegate::Operation::ListClick, [&](auto& delegate) { delegate.LivePlayViewWithListClick(*this, *m_btnList); });
+    send(LivePlayViewDelegate::Operation::ListClick,
+        [&](auto& delegate) { delegate.LivePlayViewWithListClick(*this, *m_btnList); });
 }
 
 void LivePlayView::reloadClick()
 {
-    send(LivePlayViewDelegate::Operation::ReloadClick, [&](auto& delegate) { delegate.LivePlayViewWithReloadClick(*this, *m_btnReload); });
+    send(LivePlayViewDelegate::Operation::ReloadClick,
+        [&](auto& delegate) { delegate.LivePlayViewWithReloadClick(*this, *m_btnReload); });
 }
 
 void LivePlayView::playClick()
 {
     updatePlayPicture();
-    send(LivePlayViewDelegate::Operation::PlayClick, [&](auto& delegate) { delegate.LivePlayViewWithplayClick(*this, *m_btnPlay); });
+    send(LivePlayViewDelegate::Operation::PlayClick,
+        [&](auto& delegate) { delegate.LivePlayViewWithplayClick(*this, *m_btnPlay); });
 }
 
 void LivePlayView::soundClick()
 {
-    send(LivePlayViewDelegate::Operation::SoundClick, [&](auto& delegate) { delegate.LivePlayViewWithSoundClick(*this, *m_btnSound); });
+    send(LivePlayViewDelegate::Operation::SoundClick,
+        [&](auto& delegate) { delegate.LivePlayViewWithSoundClick(*this, *m_btnSound); });
 }
 
 void LivePlayView::handleSingleTap(kit::TapGestureRecognizer& recognizer)

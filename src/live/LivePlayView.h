@@ -23,7 +23,9 @@ class TapGestureRecognizer;
 // until setRelease and turns the player's events, its buttons and the taps, double taps and pans
 // on the picture into messages to its delegate; it decides nothing about playback beyond the play
 // button's picture. There is no seeking and no sharing. Main thread only.
-class LivePlayView : public kit::View, public kit::MediaPlayerDelegate {
+class LivePlayView
+    : public kit::View
+    , public kit::MediaPlayerDelegate {
 public:
     // Builds the subviews for `frame` (the landscape screen), the gestures, and sets the shared
     // player up on the video area with this view receiving its events.

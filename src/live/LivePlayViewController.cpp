@@ -77,7 +77,8 @@ void LivePlayViewController::addPlayView()
     m_playView = LivePlayView::make({ 0, 0, screen.height(), screen.width() });
     m_playView->setBackgroundColor(kit::Color::blackColor());
     m_playView->setLivePlayViewDelegate(weakSelf());
-    m_topBarObservation = m_playView->backShareListView()->observers().observe("hidden", [weak = weakSelf()](std::string_view) {
+    auto& topBar = *m_playView->backShareListView();
+    m_topBarObservation = topBar.observers().observe("hidden", [weak = weakSelf()](std::string_view) {
         if (auto self = weak.lock())
             self->topBarHiddenChanged();
     });
@@ -88,7 +89,8 @@ void LivePlayViewController::addListTable()
 {
     const kit::Rect screen = kit::Screen::main().bounds();
     const double longSide = screen.height();
-    m_tableView = kit::TableView::make({ longSide - longSide / 3, 0, longSide / 3, screen.width() }, kit::TableView::Style::Grouped);
+    m_tableView = kit::TableView::make(
+        { longSide - longSide / 3, 0, longSide / 3, screen.width() }, kit::TableView::Style::Grouped);
     m_tableView->setBackgroundColor(kit::Color::blackColor());
     m_tableView->setAlpha(0.8);
     m_tableView->setHidden(true);
@@ -111,7 +113,8 @@ void LivePlayViewController::viewWillAppear(bool animated)
 
 void LivePlayViewController::requestDatasAndPlay()
 {
-    KSBNetInterface::startInterface().getTVLivePlayWithUid(KSBsharedManger::startManger().Uid(), m_modelDic["Id"].decimalText(), "1",
+    KSBNetInterface::startInterface().getTVLivePlayWithUid(KSBsharedManger::startManger().Uid(),
+        m_modelDic["Id"].decimalText(), "1",
         [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
             auto self = weak.lock();
             if (!self)
@@ -284,7 +287,8 @@ void LivePlayViewController::LivePlayViewWithReloadClick(LivePlayView&, kit::But
 
 void LivePlayViewController::setSoundPicture(bool muted)
 {
-    m_playView->btnSound()->setImage(kit::Image::named(muted ? LivePlayView::kMutePicture : LivePlayView::kSoundPicture));
+    m_playView->btnSound()->setImage(
+        kit::Image::named(muted ? LivePlayView::kMutePicture : LivePlayView::kSoundPicture));
 }
 
 void LivePlayViewController::LivePlayViewWithSoundClick(LivePlayView&, kit::Button&)
@@ -472,7 +476,8 @@ std::shared_ptr<kit::ViewController> LivePlayViewController::viewControllerForPr
 void LivePlayViewController::makeBanner()
 {
     const std::string key = kit::Settings::shared().adKey();
-    m_adView = kit::AdBannerView::make(key, kBannerType, std::weak_ptr<kit::AdBannerDelegate>(weakSelf()), kBannerPosition);
+    std::weak_ptr<kit::AdBannerDelegate> delegate = weakSelf();
+    m_adView = kit::AdBannerView::make(key, kBannerType, delegate, kBannerPosition);
     m_adView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(weakSelf()));
     m_adView->setFrame(m_playView->adViewBanner()->frame());
 }
@@ -492,9 +497,11 @@ int LivePlayViewController::numberOfRowsInSection(kit::TableView&, int)
 }
 
 // The names and programmes as the channel list gave them.
-std::shared_ptr<kit::TableViewCell> LivePlayViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> LivePlayViewController::cellForRow(
+    kit::TableView& table, const kit::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<LiveListSecondTableViewCell>(table.dequeueReusableCell(LiveListSecondTableViewCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<LiveListSecondTableViewCell>(
+        table.dequeueReusableCell(LiveListSecondTableViewCell::kReuseIdentifier));
     if (!cell)
         cell = LiveListSecondTableViewCell::make(table.bounds().width());
     const kit::Value& channel = (*m_listArray)[static_cast<std::size_t>(indexPath.row)];

@@ -86,7 +86,8 @@ public:
     bool answers(Operation operation) const override;
     void LivePlayViewWithmediaPlayerDidPrepared(LivePlayView& view, kit::MediaPlayer& player) override;
     void LivePlayViewWithmediaPlayerPlaybackComplete(LivePlayView& view, kit::MediaPlayer& player) override;
-    void LivePlayViewWithmediaPlayerError(LivePlayView& view, kit::MediaPlayer& player, const std::string& message) override;
+    void LivePlayViewWithmediaPlayerError(
+        LivePlayView& view, kit::MediaPlayer& player, const std::string& message) override;
     void LivePlayViewWithbackClick(LivePlayView& view, kit::Button& button) override;
     void LivePlayViewWithListClick(LivePlayView& view, kit::Button& button) override;
     void LivePlayViewWithReloadClick(LivePlayView& view, kit::Button& button) override;

@@ -37,7 +37,9 @@ public:
     virtual void LivePlayViewWithmediaPlayerDidPrepared(LivePlayView& view, kit::MediaPlayer& player) = 0;
     virtual void LivePlayViewWithmediaPlayerPlaybackComplete(LivePlayView& view, kit::MediaPlayer& player) = 0;
     // `message` says why, for the record; it is never shown.
-    virtual void LivePlayViewWithmediaPlayerError(LivePlayView& view, kit::MediaPlayer& player, const std::string& message) = 0;
+    virtual void LivePlayViewWithmediaPlayerError(
+        LivePlayView& view, kit::MediaPlayer& player, const std::string& message)
+        = 0;
 
     virtual void LivePlayViewWithbackClick(LivePlayView&, kit::Button&) { }
     virtual void LivePlayViewWithListClick(LivePlayView&, kit::Button&) { }

@@ -13,7 +13,8 @@ std::shared_ptr<kit::Label> makeNameLabel()
 
 } // namespace
 
-std::shared_ptr<TVLiveClassTableViewCell> TVLiveClassTableViewCell::make(std::weak_ptr<TVLiveClassTableViewCellDelegate> delegate)
+std::shared_ptr<TVLiveClassTableViewCell> TVLiveClassTableViewCell::make(
+    std::weak_ptr<TVLiveClassTableViewCellDelegate> delegate)
 {
     auto cell = std::make_shared<TVLiveClassTableViewCell>();
     cell->setDelegate(std::move(delegate));
@@ -52,7 +53,8 @@ void TVLiveClassTableViewCell::handleSingleTapFrom2()
 
 void TVLiveClassTableViewCell::highlightThenOpen(const std::shared_ptr<kit::View>& tile, bool first)
 {
-    std::weak_ptr<TVLiveClassTableViewCell> weak = std::static_pointer_cast<TVLiveClassTableViewCell>(shared_from_this());
+    std::weak_ptr<TVLiveClassTableViewCell> weak
+        = std::static_pointer_cast<TVLiveClassTableViewCell>(shared_from_this());
     kit::View::animate(
         kHighlightDuration, [tile] { tile->setBackgroundColor(kit::Color::lightGrayColor()); },
         [weak, tile, first](bool) {

@@ -87,9 +87,11 @@ int TVLiveViewController::numberOfRowsInSection(kit::TableView&, int)
     return TwoTileRows::rowCount(m_dataSource.size());
 }
 
-std::shared_ptr<kit::TableViewCell> TVLiveViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> TVLiveViewController::cellForRow(
+    kit::TableView& table, const kit::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<TVLiveClassTableViewCell>(table.dequeueReusableCell(TVLiveClassTableViewCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<TVLiveClassTableViewCell>(
+        table.dequeueReusableCell(TVLiveClassTableViewCell::kReuseIdentifier));
     if (!cell)
         cell = TVLiveClassTableViewCell::make(std::static_pointer_cast<TVLiveViewController>(shared_from_this()));
     cell->setPair(TwoTileRows::pairAt(m_dataSource, indexPath.row));

@@ -56,7 +56,9 @@ void TwoTileTableViewCell::layoutSubviews()
     layoutTile(*m_tile2);
 }
 
-void TwoTileTableViewCell::loadPicture(const std::shared_ptr<kit::ImageView>& view, const std::string& url, const char* placeholder)
+void TwoTileTableViewCell::loadPicture(
+    const std::shared_ptr<kit::ImageView>& view, const std::string& url, const char* placeholder)
 {
-    kit::ImageLoader::shared().load(view, url, kit::Image::named(placeholder), kit::ImageLoadOptions { .refreshCached = true });
+    kit::ImageLoader::shared().load(
+        view, url, kit::Image::named(placeholder), kit::ImageLoadOptions { .refreshCached = true });
 }

@@ -38,7 +38,8 @@ protected:
     virtual void layoutTile(kit::View& tile) = 0;
     // The placeholder at once, then the picture, revalidated when cached; a URL that names no
     // picture keeps the placeholder.
-    static void loadPicture(const std::shared_ptr<kit::ImageView>& view, const std::string& url, const char* placeholder);
+    static void loadPicture(
+        const std::shared_ptr<kit::ImageView>& view, const std::string& url, const char* placeholder);
 
     void layoutSubviews() override;
 

@@ -15,11 +15,12 @@ constexpr const char* kStamp = "ready-1";
 bool generate(const fs::path& folder)
 {
     fs::create_directories(folder / "live");
-    const std::string command = "ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=320x180:rate=25:duration=6 "
-                                "-f lavfi -i sine=frequency=330:sample_rate=44100:duration=6 "
-                                "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -r 25 -g 50 -keyint_min 50 -sc_threshold 0 "
-                                "-c:a aac -b:a 64k -ar 44100 -ac 2 -shortest -f hls -hls_time 2 -hls_list_size 0 "
-                                "-hls_segment_filename '"
+    const std::string command
+        = "ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=320x180:rate=25:duration=6 "
+          "-f lavfi -i sine=frequency=330:sample_rate=44100:duration=6 "
+          "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -r 25 -g 50 -keyint_min 50 -sc_threshold 0 "
+          "-c:a aac -b:a 64k -ar 44100 -ac 2 -shortest -f hls -hls_time 2 -hls_list_size 0 "
+          "-hls_segment_filename '"
         + (folder / "live" / "seg-%03d.ts").string() + "' '" + (folder / "live" / "loop.m3u8").string() + "'";
     return std::system(command.c_str()) == 0;
 }

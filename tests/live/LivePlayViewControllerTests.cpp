@@ -66,10 +66,14 @@ protected:
     kit::MediaPlayer& player() const { return *kit::MediaPlayer::shared(); }
     bool controlsHidden() const
     {
-        return view().backShareListView()->isHidden() && view().btnList()->isHidden() && view().operationView()->isHidden();
+        return view().backShareListView()->isHidden() && view().btnList()->isHidden()
+            && view().operationView()->isHidden();
     }
     bool backTakesTouches() const { return view().btnBack()->isUserInteractionEnabled(); }
-    static bool interstitialShowing() { return kit::AdInterstitial::shared(kit::Settings::shared().adKey())->isShowing(); }
+    static bool interstitialShowing()
+    {
+        return kit::AdInterstitial::shared(kit::Settings::shared().adKey())->isShowing();
+    }
     // The user closes the interstitial, which covers the window.
     static void closeInterstitial() { kit::AdInterstitial::shared(kit::Settings::shared().adKey())->dismiss(); }
     // The player's prepared event as the page hears it.

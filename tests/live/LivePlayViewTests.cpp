@@ -11,12 +11,27 @@ namespace {
 class RecordingPage : public LivePlayViewDelegate {
 public:
     bool answers(Operation) const override { return true; }
-    void LivePlayViewWithmediaPlayerDidPrepared(LivePlayView&, kit::MediaPlayer&) override { heard.push_back("prepared"); }
-    void LivePlayViewWithmediaPlayerPlaybackComplete(LivePlayView&, kit::MediaPlayer&) override { heard.push_back("complete"); }
-    void LivePlayViewWithmediaPlayerError(LivePlayView&, kit::MediaPlayer&, const std::string&) override { heard.push_back("error"); }
+    void LivePlayViewWithmediaPlayerDidPrepared(LivePlayView&, kit::MediaPlayer&) override
+    {
+        heard.push_back("prepared");
+    }
+    void LivePlayViewWithmediaPlayerPlaybackComplete(LivePlayView&, kit::MediaPlayer&) override
+    {
+        heard.push_back("complete");
+    }
+    void LivePlayViewWithmediaPlayerError(LivePlayView&, kit::MediaPlayer&, const std::string&) override
+    {
+        heard.push_back("error");
+    }
     void LivePlayViewWithplayClick(LivePlayView& view, kit::Button&) override { record("play", view); }
-    void LivePlayViewWithhandleSingleTap(LivePlayView& view, kit::TapGestureRecognizer&) override { record("single", view); }
-    void LivePlayViewWithhandleDoubleTap(LivePlayView& view, kit::TapGestureRecognizer&) override { record("double", view); }
+    void LivePlayViewWithhandleSingleTap(LivePlayView& view, kit::TapGestureRecognizer&) override
+    {
+        record("single", view);
+    }
+    void LivePlayViewWithhandleDoubleTap(LivePlayView& view, kit::TapGestureRecognizer&) override
+    {
+        record("double", view);
+    }
 
     void record(const char* message, LivePlayView& view)
     {
@@ -60,7 +75,8 @@ TEST_F(LivePlayViewTest, ThePlayButtonShowsWhatTheNextPressDoes)
     m_view->btnPlay()->setImage(kit::Image::named("全屏播放-播放"));
     tap(m_view->btnPlay()->convertToWindow(m_view->btnPlay()->bounds().center()));
     EXPECT_EQ(m_page->heard, (std::vector<std::string> { "prepared", "play" }));
-    EXPECT_EQ(m_page->pictures, std::vector<std::string> { "全屏播放-暂停" }) << "set before the page hears of it, the player being paused";
+    EXPECT_EQ(m_page->pictures, std::vector<std::string> { "全屏播放-暂停" })
+        << "set before the page hears of it, the player being paused";
 }
 
 TEST_F(LivePlayViewTest, ASecondTapInTimeMakesOneDoubleTap)

@@ -11,14 +11,20 @@ namespace {
 constexpr double kHour = 3'600'000;
 constexpr double kDay = 1'434'000'000'000; // some midnight, in milliseconds since 1970
 
-double at(double hours) { return kDay + hours * kHour; }
+double at(double hours)
+{
+    return kDay + hours * kHour;
+}
 
 kit::Value programme(const char* name, kit::Value start, kit::Value end)
 {
     return kit::Dictionary { { "Name", name }, { "Starttime", std::move(start) }, { "Endtime", std::move(end) } };
 }
 
-kit::Value hours(const char* name, double from, double to) { return programme(name, at(from), at(to)); }
+kit::Value hours(const char* name, double from, double to)
+{
+    return programme(name, at(from), at(to));
+}
 
 const kit::Value kAbc { kit::Array { hours("A", 10, 11), hours("B", 11, 12), hours("C", 12, 13) } };
 const kit::Value kGap { kit::Array { hours("A", 10, 11), hours("B", 14, 15) } };
@@ -32,7 +38,10 @@ struct NameCase {
     std::optional<std::string> expected; // nothing: the label keeps its text
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class ProgrammeNameTest : public ::testing::TestWithParam<NameCase> { };
 
@@ -43,8 +52,7 @@ TEST_P(ProgrammeNameTest, FollowsTheScheduleFromTheNamedProgramme)
 }
 
 INSTANTIATE_TEST_SUITE_P(Schedules, ProgrammeNameTest,
-    ::testing::Values(
-        NameCase { "A on air at 10:30", &kAbc, "A", at(10.5), std::nullopt },
+    ::testing::Values(NameCase { "A on air at 10:30", &kAbc, "A", at(10.5), std::nullopt },
         NameCase { "B on air at 11:30", &kAbc, "A", at(11.5), "B" },
         NameCase { "C on air at 12:30", &kAbc, "A", at(12.5), "C" },
         NameCase { "nothing left at 13:30", &kAbc, "A", at(13.5), std::nullopt },
@@ -111,11 +119,12 @@ TEST(ProgrammeSchedule, EntriesWithoutANameOrReadableTimesAreLeftOut)
 TEST(LiveChannelDetail, ReadsTheStreamScheduleAndProgrammeOnAir)
 {
     kit::Value reply;
-    reply.set("Data", kit::Dictionary {
-                          { "ZhiboUrl", kit::Array { kit::Dictionary { { "Url", "http://127.0.0.1:1/live/a b.m3u8?x=1" } } } },
-                          { "ZhiboProgram", kAbc },
-                          { "NowProgram", "A" },
-                      });
+    reply.set("Data",
+        kit::Dictionary {
+            { "ZhiboUrl", kit::Array { kit::Dictionary { { "Url", "http://127.0.0.1:1/live/a b.m3u8?x=1" } } } },
+            { "ZhiboProgram", kAbc },
+            { "NowProgram", "A" },
+        });
     auto detail = LiveChannelDetail::from(reply);
     ASSERT_TRUE(detail.has_value());
     EXPECT_EQ(detail->streamUrl, "http://127.0.0.1:1/live/a b.m3u8?x=1") << "unchanged";
@@ -143,11 +152,12 @@ TEST(LiveChannelDetail, NoStreamToPlayIsNoDetail)
 TEST(LiveChannelDetail, AMalformedScheduleOrProgrammeIsEmpty)
 {
     kit::Value reply;
-    reply.set("Data", kit::Dictionary {
-                          { "ZhiboUrl", kit::Array { kit::Dictionary { { "Url", "http://127.0.0.1/l.m3u8" } } } },
-                          { "ZhiboProgram", kit::Dictionary { { "Name", "A" } } },
-                          { "NowProgram", 12 },
-                      });
+    reply.set("Data",
+        kit::Dictionary {
+            { "ZhiboUrl", kit::Array { kit::Dictionary { { "Url", "http://127.0.0.1/l.m3u8" } } } },
+            { "ZhiboProgram", kit::Dictionary { { "Name", "A" } } },
+            { "NowProgram", 12 },
+        });
     auto detail = LiveChannelDetail::from(reply);
     ASSERT_TRUE(detail.has_value());
     EXPECT_TRUE(detail->schedule.isEmpty());

@@ -32,7 +32,10 @@ protected:
         return waitFor([&] { return !page.refreshHeader()->isRefreshing() && page.header()->dataHot().has_value(); });
     }
 
-    static kit::Value category(const char* name) { return kit::Dictionary { { "Id", 9 }, { "Name", name }, { "Icon", "" } }; }
+    static kit::Value category(const char* name)
+    {
+        return kit::Dictionary { { "Id", 9 }, { "Name", name }, { "Icon", "" } };
+    }
 
     std::shared_ptr<kit::NavigationController> m_navigation;
 };
@@ -45,7 +48,8 @@ TEST_F(TVLivePageTest, FiveCategoriesFromTheServerGiveThreeRowsAndAreKept)
 
     auto methods = calledMethods();
     std::sort(methods.begin(), methods.end());
-    EXPECT_EQ(methods, (std::vector<std::string> { "getClass", "getHotSearch" })) << "the two may arrive in either order";
+    EXPECT_EQ(methods, (std::vector<std::string> { "getClass", "getHotSearch" }))
+        << "the two may arrive in either order";
     ASSERT_EQ(page->dataSource().size(), 5u);
     auto& table = *page->tableView();
     EXPECT_EQ(table.numberOfRowsInSection(0), 3);
@@ -145,7 +149,8 @@ TEST_F(TabPageHeaderTest, TheSearchButtonShowsOnlyWhenDownloadsAreOn)
         std::optional<const char*> iosDownLoad;
         bool shown;
     };
-    for (const auto& c : { Case { std::nullopt, false }, Case { "0", false }, Case { "1", true }, Case { "2", true } }) {
+    for (const auto& c :
+        { Case { std::nullopt, false }, Case { "0", false }, Case { "1", true }, Case { "2", true } }) {
         SCOPED_TRACE(c.iosDownLoad.value_or("absent"));
         if (c.iosDownLoad)
             kit::UserDefaults::standard().set("IOSDownLoad", *c.iosDownLoad);
@@ -222,8 +227,8 @@ TEST_F(TabPageHeaderTest, TheUnreadBadgeShowsOneAndTheCountIsWrittenBack)
         const char* badge;
         const char* stored;
     };
-    for (const auto& c : { Case { std::nullopt, "", "0" }, Case { "0", "", "0" }, Case { "3", "1", "3" }, Case { "-2", "", "-2" },
-             Case { "abc", "", "0" } }) {
+    for (const auto& c : { Case { std::nullopt, "", "0" }, Case { "0", "", "0" }, Case { "3", "1", "3" },
+             Case { "-2", "", "-2" }, Case { "abc", "", "0" } }) {
         SCOPED_TRACE(c.newsPage.value_or("absent"));
         if (c.newsPage)
             kit::UserDefaults::standard().set("NewsPage", *c.newsPage);

@@ -9,7 +9,10 @@ namespace {
 
 class ArchiveFileTest : public StoreTestHome {
 protected:
-    static kit::Value category(const char* name) { return kit::Value(kit::Dictionary { { "Name", name }, { "Id", 1 } }); }
+    static kit::Value category(const char* name)
+    {
+        return kit::Value(kit::Dictionary { { "Name", name }, { "Id", 1 } });
+    }
 
     static std::size_t filesAside(std::string_view name)
     {
@@ -58,12 +61,17 @@ TEST_F(ArchiveFileTest, FilesOfAnotherShapeCountAsAbsentAndAreMovedAside)
     };
     const Case cases[] = {
         { "damaged bytes", "bplist00 not really", ArchiveFile::Elements::Dictionaries },
-        { "a plain property list", "<?xml version=\"1.0\"?><plist><array/></plist>", ArchiveFile::Elements::Dictionaries },
-        { "a dictionary at the root", kit::KeyedArchive::archive(category("央视")), ArchiveFile::Elements::Dictionaries },
-        { "texts where dictionaries belong", kit::KeyedArchive::archive(kit::Array { "央视" }), ArchiveFile::Elements::Dictionaries },
-        { "dictionaries where texts belong", kit::KeyedArchive::archive(kit::Array { category("央视") }), ArchiveFile::Elements::Texts },
+        { "a plain property list", "<?xml version=\"1.0\"?><plist><array/></plist>",
+            ArchiveFile::Elements::Dictionaries },
+        { "a dictionary at the root", kit::KeyedArchive::archive(category("央视")),
+            ArchiveFile::Elements::Dictionaries },
+        { "texts where dictionaries belong", kit::KeyedArchive::archive(kit::Array { "央视" }),
+            ArchiveFile::Elements::Dictionaries },
+        { "dictionaries where texts belong", kit::KeyedArchive::archive(kit::Array { category("央视") }),
+            ArchiveFile::Elements::Texts },
         { "data inside", kit::KeyedArchive::archive(kit::Array { kit::Data { 1, 2 } }), ArchiveFile::Elements::Texts },
-        { "data deep inside", kit::KeyedArchive::archive(kit::Array { kit::Dictionary { { "Icon", kit::Data { 1 } } } }),
+        { "data deep inside",
+            kit::KeyedArchive::archive(kit::Array { kit::Dictionary { { "Icon", kit::Data { 1 } } } }),
             ArchiveFile::Elements::Dictionaries },
     };
     for (const auto& c : cases) {
@@ -75,15 +83,18 @@ TEST_F(ArchiveFileTest, FilesOfAnotherShapeCountAsAbsentAndAreMovedAside)
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(filesAside(ArchiveFile::kHotSearchFile), 1u);
         ASSERT_TRUE(ArchiveFile::writeList(ArchiveFile::kHotSearchFile, { "长河" }));
-        EXPECT_EQ(ArchiveFile::readList(ArchiveFile::kHotSearchFile, ArchiveFile::Elements::Texts), (kit::Array { "长河" }));
+        EXPECT_EQ(
+            ArchiveFile::readList(ArchiveFile::kHotSearchFile, ArchiveFile::Elements::Texts), (kit::Array { "长河" }));
     }
 }
 
 TEST_F(ArchiveFileTest, NumbersAndBooleansReadBack)
 {
-    kit::Value entry(kit::Dictionary { { "Id", 3 }, { "Score", 8.5 }, { "Live", true }, { "Tags", kit::Array { "a" } } });
+    kit::Value entry(
+        kit::Dictionary { { "Id", 3 }, { "Score", 8.5 }, { "Live", true }, { "Tags", kit::Array { "a" } } });
     ASSERT_TRUE(ArchiveFile::writeList(ArchiveFile::kLiveFile, { entry }));
-    EXPECT_EQ(ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries), (kit::Array { entry }));
+    EXPECT_EQ(
+        ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries), (kit::Array { entry }));
 }
 
 } // namespace
