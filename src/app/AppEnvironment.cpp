@@ -1,0 +1,11 @@
+#include "src/app/AppEnvironment.h"
+
+#include "kit/net/UrlOpener.h"
+#include "kit/ui/Application.h"
+
+void AppEnvironment::connect(kit::Application& application, bool headless)
+{
+    if (headless)
+        kit::UrlOpener::setLauncher([](const std::vector<std::string>&) { return true; });
+    application.setURLOpener([](const std::string& url) { return kit::UrlOpener::open(url); });
+}

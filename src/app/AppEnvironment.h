@@ -1,0 +1,17 @@
+#pragma once
+
+namespace kit {
+class Application;
+}
+
+// Connects the application to the rest of the platform: web addresses leave the app only through
+// kit's URL opener (http and https, started without a shell), and the application volume is the
+// gain of the media player's audio.
+class AppEnvironment {
+public:
+    AppEnvironment() = delete;
+
+    // Headless, no browser is started: the opener takes the address and the app goes to the
+    // background as if one had come up, until the driver brings it back.
+    static void connect(kit::Application& application, bool headless);
+};
