@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kit/base/RunLoop.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/ui/Animator.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/TouchDispatcher.h"
+#include "kit/ui/Window.h"
+#include "tests/support/TempHome.h"
+
+#include <memory>
+
+// A case of the app's pages and widgets: a fresh home folder and user defaults, a fresh
+// application on the manual clock, and a key window of the screen's size.
+class AppUiTest : public kit::testing::TempHome {
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        kit::UserDefaults::resetForTesting();
+        resetUi();
+        loop().useManualClock(true);
+        window = kit::Window::make();
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        resetUi();
+        loop().useManualClock(false);
+        TempHome::TearDown();
+    }
+
+    static kit::RunLoop& loop() { return kit::RunLoop::main(); }
+
+    // A finger down and up at one window point, 0.05 s apart.
+    void tap(kit::Point point)
+    {
+        window->sendTouch(kit::TouchPhase::Began, point);
+        loop().advance(0.05);
+        window->sendTouch(kit::TouchPhase::Ended, point);
+    }
+
+    std::shared_ptr<kit::Window> window;
+
+private:
+    static void resetUi()
+    {
+        kit::RunLoop::main().reset();
+        kit::Animator::shared().reset();
+        kit::TouchDispatcher::shared().reset();
+        kit::Application::shared().reset();
+    }
+};
