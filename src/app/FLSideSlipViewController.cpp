@@ -59,14 +59,14 @@ void FLSideSlipViewController::setRootViewController(std::shared_ptr<kit::ViewCo
     m_rootViewController = std::move(root);
     if (!m_rootViewController)
         return;
-    auto root = m_rootViewController->view();
-    root->layer().setZPosition(kRootZPosition);
+    auto rootPageView = m_rootViewController->view();
+    rootPageView->layer().setZPosition(kRootZPosition);
     m_rootLayerRasterizes = false;
     addChildViewController(m_rootViewController);
-    root->setFrame(view()->bounds());
-    root->setBackgroundColor(kit::Color::whiteColor());
-    root->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
-    view()->addSubview(root);
+    rootPageView->setFrame(view()->bounds());
+    rootPageView->setBackgroundColor(kit::Color::whiteColor());
+    rootPageView->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
+    view()->addSubview(rootPageView);
 
     auto weak = weakSelf();
     m_pan = kit::PanGestureRecognizer::make();
@@ -78,13 +78,13 @@ void FLSideSlipViewController::setRootViewController(std::shared_ptr<kit::ViewCo
         auto self = weak.lock();
         return self && self->gestureRecognizerShouldBegin(recognizer);
     };
-    root->addGestureRecognizer(m_pan);
+    rootPageView->addGestureRecognizer(m_pan);
     m_tap = kit::TapGestureRecognizer::make();
     m_tap->onAction = [weak](kit::GestureRecognizer&) {
         if (auto self = weak.lock())
             self->tapInRootController();
     };
-    root->addGestureRecognizer(m_tap);
+    rootPageView->addGestureRecognizer(m_tap);
     m_tap->setEnabled(false);
 }
 
@@ -102,6 +102,12 @@ void FLSideSlipViewController::setLeftViewController(std::shared_ptr<kit::ViewCo
     addChildViewController(m_leftViewController);
     // Loads the page; its view joins the drawer's only when the drawer opens.
     m_leftViewController->view()->setAlpha(kClosedAlpha);
+}
+
+// Reading the loaded view changes nothing, though the lazy getter is not const.
+double FLSideSlipViewController::drawerWidth() const
+{
+    return isViewLoaded() ? const_cast<FLSideSlipViewController*>(this)->view()->bounds().width() : 0;
 }
 
 AffineTransform FLSideSlipViewController::tuckedTransform() const
@@ -122,7 +128,7 @@ Transform3D FLSideSlipViewController::turnedTransform(double offset, double scal
     transform.set(2, 2, scale);
     transform.set(3, 4, kPerspective);
     transform.set(4, 1, offset);
-    double width = isViewLoaded() ? view()->bounds().width() : 0;
+    double width = drawerWidth();
     double angle = width > 0 ? offset / width * std::numbers::pi / 6 : 0;
     return transform.rotatedAboutY(angle);
 }

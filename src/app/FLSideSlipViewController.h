@@ -104,6 +104,7 @@ protected:
 private:
     std::shared_ptr<kit::View> rootView() const;
     std::shared_ptr<kit::View> leftView() const;
+    double drawerWidth() const;
     kit::AffineTransform tuckedTransform() const;
     kit::AffineTransform flatOpenTransform(double offset) const;
     Transform3D turnedTransform(double offset, double scale) const;

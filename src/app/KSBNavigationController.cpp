@@ -44,8 +44,13 @@ void KSBNavigationController::pushViewController(std::shared_ptr<kit::ViewContro
         navigationBar()->setTintColor(kit::Color::whiteColor());
     }
     NavigationController::pushViewController(std::move(page), true);
-    // Without the controller's own rule the edge drag pops even under a page's own left items.
-    interactivePopGestureRecognizer()->shouldBegin = {};
+    // The edge drag pops even under a page's own left items; it still needs a page to go back to
+    // and no transition under way before it begins, or it would take the drag from the drawer.
+    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    interactivePopGestureRecognizer()->shouldBegin = [weak](kit::GestureRecognizer&) {
+        auto self = std::static_pointer_cast<KSBNavigationController>(weak.lock());
+        return self && self->viewControllers().size() > 1 && !self->isTransitioning();
+    };
 }
 
 void KSBNavigationController::pop()

@@ -30,7 +30,11 @@ TEST_F(Disclaimer, TheCardSitsInTheMiddleFifthsOfThePhoneScreen)
 {
     auto overlay = DisclaimerView::make({});
     EXPECT_EQ(overlay->frame(), kit::Rect(0, 0, 320, 568));
-    EXPECT_EQ(overlay->contentView()->frame(), kit::Rect(20, 113.6, 280, 340.8));
+    kit::Rect card = overlay->contentView()->frame();
+    EXPECT_DOUBLE_EQ(card.origin.x, 20);
+    EXPECT_DOUBLE_EQ(card.origin.y, 113.6);
+    EXPECT_DOUBLE_EQ(card.width(), 280);
+    EXPECT_DOUBLE_EQ(card.height(), 340.8);
     EXPECT_DOUBLE_EQ(overlay->webView()->frame().height(), 240.8);
     EXPECT_DOUBLE_EQ(overlay->refuseButton()->superview()->frame().height(), 47);
     EXPECT_DOUBLE_EQ(overlay->refuseButton()->frame().width(), 140);
@@ -49,7 +53,7 @@ TEST_F(Disclaimer, ItFadesInOverEverythingAndOutBeforeLeavingTheWindow)
     loop().advance(0.3);
     EXPECT_DOUBLE_EQ(overlay->presentation().alpha, 1);
     // It takes every touch, the drawer's and the tab bar's included.
-    EXPECT_TRUE(window->hitTest({ 300, 540 })->isDescendantOf(*overlay));
+    EXPECT_EQ(window->hitTest({ 300, 540 }), overlay);
 
     overlay->removeDisclaimerView();
     loop().advance(0.29);
@@ -69,7 +73,11 @@ TEST_F(Disclaimer, TheButtonsReachOnlyADelegateThatAnswers)
         loop().advance(0.3);
         driver.tap(kit::ViewQuery::byTitle("拒绝"));
         driver.tap(kit::ViewQuery::byTitle("同意"));
-        EXPECT_EQ(log->choices, answering ? std::vector<std::string> { "refuse:拒绝", "agree:同意" } : std::vector<std::string> {});
+        using Choices = std::vector<std::string>;
+        Choices expected;
+        if (answering)
+            expected = { "refuse:拒绝", "agree:同意" };
+        EXPECT_EQ(log->choices, expected);
         EXPECT_EQ(overlay->window(), window) << "the overlay neither closes nor stores anything itself";
         overlay->removeFromSuperview();
     }

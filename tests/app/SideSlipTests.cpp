@@ -214,7 +214,7 @@ TEST_F(SideSlip, TheOtherTypesOpenTransformsAsGeometry)
     EXPECT_DOUBLE_EQ(turned.m(2, 2), 0.8);
     EXPECT_DOUBLE_EQ(turned.m(1, 3), -std::sin(angle));
     EXPECT_DOUBLE_EQ(turned.m(1, 4), std::sin(angle) / 600);
-    EXPECT_DOUBLE_EQ(turned.m(3, 4), -1.0 / 600);
+    EXPECT_DOUBLE_EQ(turned.m(3, 4), -std::cos(angle) / 600);
 
     drawer->showRootViewController(false);
     drawer->showLeftViewController();

@@ -59,8 +59,12 @@ TEST_F(TabBarShell, TheStoredSwitchDecidesTwoOrThreeTabsOfEqualWidth)
         EXPECT_EQ(tabs->tabber()->btnNumber(), static_cast<std::int64_t>(c.tabs));
         EXPECT_EQ(tabs->tvlive() != nullptr, c.tabs == 3);
         double width = 320.0 / static_cast<double>(c.tabs);
-        for (size_t i = 0; i < c.tabs; ++i)
-            EXPECT_EQ(tabs->tabber()->subviews()[i]->frame(), kit::Rect(width * static_cast<double>(i), 0, width, 49));
+        for (size_t i = 0; i < c.tabs; ++i) {
+            kit::Rect frame = tabs->tabber()->subviews()[i]->frame();
+            EXPECT_NEAR(frame.origin.x, width * static_cast<double>(i), 1e-9);
+            EXPECT_NEAR(frame.width(), width, 1e-9);
+            EXPECT_EQ(frame.height(), 49);
+        }
         // Extra buttons beyond the bar's number are ignored.
         tabs->tabber()->createBarButtonWithItem(kit::TabBarItem::make("extra"));
         EXPECT_EQ(tabs->tabber()->subviews().size(), c.tabs);
@@ -76,7 +80,10 @@ TEST_F(TabBarShell, TheFirstButtonIsSelectedAtOnceAndTheDelegateToldFromNone)
         bar->createBarButtonWithItem(kit::TabBarItem::make("推荐"));
         bar->createBarButtonWithItem(kit::TabBarItem::make("分类"));
         using Calls = std::vector<std::pair<std::size_t, std::size_t>>;
-        EXPECT_EQ(delegate->calls, answering ? Calls { { static_cast<std::size_t>(-1), 0 } } : Calls {});
+        Calls expected;
+        if (answering)
+            expected.emplace_back(TabBarView::kNoButton, 0);
+        EXPECT_EQ(delegate->calls, expected);
         ASSERT_TRUE(bar->selectedButton());
         EXPECT_EQ(bar->selectedButton()->tag(), 0);
         EXPECT_EQ(bar->selectedButton()->currentTitleColor(), ShellColors::accent());
