@@ -1,6 +1,8 @@
 // Every kit/ui control on one page. Runs in a window (or headless with --headless), or writes
-// the page as a PNG with --snapshot FILE. --page lists shows the lists instead (GalleryLists).
+// the page as a PNG with --snapshot FILE. --page lists shows the lists instead (GalleryLists),
+// --page controllers the pages, alerts, toasts and web view (GalleryControllers).
 
+#include "GalleryControllers.h"
 #include "GalleryLists.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Application.h"
@@ -294,9 +296,12 @@ private:
 
 std::shared_ptr<ViewController> chosenPage(int argc, char** argv)
 {
-    for (int i = 1; i + 1 < argc; ++i)
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--page") == 0 && std::strcmp(argv[i + 1], "lists") == 0)
             return makeListsGalleryPage();
+        if (std::strcmp(argv[i], "--page") == 0 && std::strcmp(argv[i + 1], "controllers") == 0)
+            return makeControllersGalleryPage();
+    }
     return std::make_shared<GalleryPage>();
 }
 
