@@ -5,8 +5,8 @@ class Application;
 }
 
 // Connects the application to the rest of the platform: web addresses leave the app only through
-// kit's URL opener (http and https, started without a shell), and the application volume is the
-// gain of the media player's audio.
+// kit's URL opener (http and https, started without a shell), and the app goes to the background
+// whenever the browser comes up, a web page's link included.
 class AppEnvironment {
 public:
     AppEnvironment() = delete;

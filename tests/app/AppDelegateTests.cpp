@@ -125,6 +125,7 @@ TEST_F(AppLaunch, BuildsTheShellIntoTheDrawerWithThePersonalPageOnTheLeft)
     using Types = kit::PushService::Types;
     EXPECT_EQ(push.registeredTypes(), Types::Badge | Types::Sound | Types::Alert);
     EXPECT_TRUE(push.isStarted());
+    EXPECT_TRUE(push.deviceToken()) << "the token came back to the service";
     EXPECT_EQ(KSBsharedManger::startManger().NetworkStatus(), KSBNetworkStatusWiFi);
 }
 
