@@ -12,5 +12,11 @@ void SearchViewController::viewDidLoad()
     m_searchField->setBackgroundColor(kit::Color::whiteColor());
     m_searchField->setText(m_searchString.value_or(""));
     navigationItem()->setTitleView(m_searchField);
+}
+
+// The field takes the keyboard once it is on screen.
+void SearchViewController::viewDidAppear(bool animated)
+{
+    KSBBaseViewController::viewDidAppear(animated);
     m_searchField->becomeFirstResponder();
 }

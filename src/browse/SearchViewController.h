@@ -21,6 +21,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
 private:
     std::optional<std::string> m_searchString;
