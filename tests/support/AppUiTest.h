@@ -8,6 +8,7 @@
 #include "kit/ui/Window.h"
 #include "tests/support/TempHome.h"
 
+#include <cmath>
 #include <memory>
 
 // A case of the app's pages and widgets: a fresh home folder and user defaults, a fresh
@@ -40,6 +41,18 @@ protected:
         window->sendTouch(kit::TouchPhase::Began, point);
         loop().advance(0.05);
         window->sendTouch(kit::TouchPhase::Ended, point);
+    }
+
+    // Frames are kept as a centre and a size, so a computed edge may differ in its last bits.
+    static ::testing::AssertionResult sameRect(const kit::Rect& actual, const kit::Rect& expected)
+    {
+        auto near = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+        if (near(actual.x(), expected.x()) && near(actual.y(), expected.y()) && near(actual.width(), expected.width())
+            && near(actual.height(), expected.height()))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << actual.x() << ", " << actual.y() << ", " << actual.width() << ", "
+                                             << actual.height() << ") is not (" << expected.x() << ", " << expected.y()
+                                             << ", " << expected.width() << ", " << expected.height() << ")";
     }
 
     std::shared_ptr<kit::Window> window;
