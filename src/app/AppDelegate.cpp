@@ -12,7 +12,6 @@
 #include "kit/services/ShareService.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
-#include "kit/ui/Toast.h"
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/KSBBaseViewController.h"
 #include "src/app/MainTabBarController.h"
@@ -170,7 +169,7 @@ void AppDelegate::reachabilityChang(kit::NetworkStatus reported)
         status = KSBNetworkStatusCellular;
         break;
     case kit::NetworkStatus::None:
-        kit::Toast::shared()->showError(kNetworkLostText);
+        KSBBaseViewController::showError(kNetworkLostText);
         status = KSBNetworkStatusNone;
         break;
     default:

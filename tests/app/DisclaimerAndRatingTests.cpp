@@ -30,11 +30,7 @@ TEST_F(Disclaimer, TheCardSitsInTheMiddleFifthsOfThePhoneScreen)
 {
     auto overlay = DisclaimerView::make({});
     EXPECT_EQ(overlay->frame(), kit::Rect(0, 0, 320, 568));
-    kit::Rect card = overlay->contentView()->frame();
-    EXPECT_DOUBLE_EQ(card.origin.x, 20);
-    EXPECT_DOUBLE_EQ(card.origin.y, 113.6);
-    EXPECT_DOUBLE_EQ(card.width(), 280);
-    EXPECT_DOUBLE_EQ(card.height(), 340.8);
+    EXPECT_TRUE(sameRect(overlay->contentView()->frame(), { 20, 113.6, 280, 340.8 }));
     EXPECT_DOUBLE_EQ(overlay->webView()->frame().height(), 240.8);
     EXPECT_DOUBLE_EQ(overlay->refuseButton()->superview()->frame().height(), 47);
     EXPECT_DOUBLE_EQ(overlay->refuseButton()->frame().width(), 140);

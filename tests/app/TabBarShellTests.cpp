@@ -59,12 +59,8 @@ TEST_F(TabBarShell, TheStoredSwitchDecidesTwoOrThreeTabsOfEqualWidth)
         EXPECT_EQ(tabs->tabber()->btnNumber(), static_cast<std::int64_t>(c.tabs));
         EXPECT_EQ(tabs->tvlive() != nullptr, c.tabs == 3);
         double width = 320.0 / static_cast<double>(c.tabs);
-        for (size_t i = 0; i < c.tabs; ++i) {
-            kit::Rect frame = tabs->tabber()->subviews()[i]->frame();
-            EXPECT_NEAR(frame.origin.x, width * static_cast<double>(i), 1e-9);
-            EXPECT_NEAR(frame.width(), width, 1e-9);
-            EXPECT_EQ(frame.height(), 49);
-        }
+        for (size_t i = 0; i < c.tabs; ++i)
+            EXPECT_TRUE(sameRect(tabs->tabber()->subviews()[i]->frame(), { width * static_cast<double>(i), 0, width, 49 }));
         // Extra buttons beyond the bar's number are ignored.
         tabs->tabber()->createBarButtonWithItem(kit::TabBarItem::make("extra"));
         EXPECT_EQ(tabs->tabber()->subviews().size(), c.tabs);
