@@ -6,7 +6,8 @@ class Application;
 
 // Connects the application to the rest of the platform: web addresses leave the app only through
 // kit's URL opener (http and https, started without a shell), and the app goes to the background
-// whenever the browser comes up, a web page's link included.
+// whenever the browser comes up, a web page's link included; the application volume is the gain of
+// every media player's audio.
 class AppEnvironment {
 public:
     AppEnvironment() = delete;

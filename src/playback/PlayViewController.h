@@ -16,8 +16,8 @@ public:
     void setModel(std::shared_ptr<KSBVideoInfoModel> model) { m_model = std::move(model); }
     bool isEvaluation() const { return m_isEvaluation; }
     void setIsEvaluation(bool isEvaluation) { m_isEvaluation = isEvaluation; }
-    const std::shared_ptr<kit::ViewController>& classController() const { return m_classController; }
-    void setClassController(std::shared_ptr<kit::ViewController> page) { m_classController = std::move(page); }
+    std::shared_ptr<kit::ViewController> classController() const { return m_classController.lock(); }
+    void setClassController(std::weak_ptr<kit::ViewController> page) { m_classController = std::move(page); }
 
 protected:
     void viewDidLoad() override;
@@ -25,5 +25,5 @@ protected:
 private:
     std::shared_ptr<KSBVideoInfoModel> m_model;
     bool m_isEvaluation { false };
-    std::shared_ptr<kit::ViewController> m_classController;
+    std::weak_ptr<kit::ViewController> m_classController;
 };

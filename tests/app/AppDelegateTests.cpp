@@ -4,6 +4,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/base/Settings.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/media/MediaPlayer.h"
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/MainTabBarController.h"
 #include "src/offline/DownLoadManage.h"
@@ -270,6 +271,17 @@ TEST_F(AppLaunch, LeavingAndReenteringTellTheBackSlotAndOpenABackgroundTask)
     app().resignActive();
     app().becomeActive();
     EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(AppLaunch, TheVolumeIsThePlayersGainAndAWebLinkLeavesTheApp)
+{
+    launch();
+    app().setVolume(0.25);
+    EXPECT_DOUBLE_EQ(kit::MediaPlayer::globalGain(), 0.25);
+    app().setVolume(1);
+    EXPECT_TRUE(kit::UrlOpener::open("https://127.0.0.1:9/about"));
+    EXPECT_EQ(opened, std::vector<std::string> { "https://127.0.0.1:9/about" });
+    EXPECT_EQ(app().state(), kit::Application::State::Background);
 }
 
 TEST_F(AppLaunch, TerminationMarksEveryRecordNotQueuedAndKeepsTheRest)
