@@ -4,6 +4,8 @@
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/Touch.h"
 
+#include <algorithm>
+
 namespace kit {
 
 Control::Control(const Rect& frame)
@@ -28,6 +30,11 @@ void Control::sendActions(ControlEvent event)
     for (const auto& target : targets)
         if ((target.events & event) && *target.action)
             (*target.action)(*this);
+}
+
+bool Control::hasActions(ControlEvent events) const
+{
+    return std::any_of(m_targets.begin(), m_targets.end(), [events](const Target& target) { return target.events & events; });
 }
 
 void Control::setEnabled(bool enabled)

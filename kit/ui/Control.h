@@ -15,6 +15,11 @@ enum class ControlEvent : unsigned {
     TouchUpOutside = 1 << 7,
     TouchCancel = 1 << 8,
     ValueChanged = 1 << 12,
+    EditingDidBegin = 1 << 16,
+    EditingChanged = 1 << 17,
+    EditingDidEnd = 1 << 18,
+    EditingDidEndOnExit = 1 << 19,
+    AllEditingEvents = 0xF << 16,
 };
 constexpr ControlEvent operator|(ControlEvent a, ControlEvent b)
 {
@@ -50,6 +55,8 @@ public:
     void addAction(ControlEvent events, Action action);
     void removeAllActions();
     void sendActions(ControlEvent event);
+    // Whether an action waits for any of `events`.
+    bool hasActions(ControlEvent events) const;
 
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);

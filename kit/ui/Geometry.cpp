@@ -19,9 +19,20 @@ bool Rect::intersects(const Rect& other) const
     return !intersection(other).isEmpty();
 }
 
+// Flips only a negative side: recomputing a side from its edges would lose the last bits of a
+// size whose origin is fractional.
 Rect Rect::standardized() const
 {
-    return { minX(), minY(), maxX() - minX(), maxY() - minY() };
+    Rect r = *this;
+    if (r.size.width < 0) {
+        r.origin.x += r.size.width;
+        r.size.width = -r.size.width;
+    }
+    if (r.size.height < 0) {
+        r.origin.y += r.size.height;
+        r.size.height = -r.size.height;
+    }
+    return r;
 }
 
 Rect Rect::intersection(const Rect& other) const

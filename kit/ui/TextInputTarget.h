@@ -16,6 +16,8 @@ public:
     virtual void insertText(std::string_view text) = 0;
     virtual void deleteBackward() = 0;
     virtual bool hasText() const = 0;
+    // Asked to give the keyboard up because another input wants it; false keeps it.
+    virtual bool resignFirstResponder() { return true; }
     // The input method's composition, shown in place until insertText commits it; empty ends it.
     virtual void setMarkedText(std::string_view) { }
     // Where the text sits, in window points, so the input method can place its candidates.

@@ -2,7 +2,9 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kit {
 
@@ -169,6 +171,32 @@ void TextLayout::apply() const
         if (static_cast<double>(logical.height) / PANGO_SCALE > m_impl->maximumHeight + 0.5)
             pango_layout_set_height(layout, pangoUnits(m_impl->maximumHeight));
     }
+}
+
+void TextLayout::addUnderlinedSpan(std::size_t start, std::size_t end, const Color& color)
+{
+    std::size_t length = std::strlen(pango_layout_get_text(m_impl->layout));
+    if (start >= end || end > length)
+        return;
+    PangoAttrList* list = pango_layout_get_attributes(m_impl->layout);
+    list = list ? pango_attr_list_ref(list) : pango_attr_list_new();
+    auto channel = [](double value) { return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535)); };
+    for (PangoAttribute* attribute : { pango_attr_foreground_new(channel(color.red()), channel(color.green()), channel(color.blue())),
+             pango_attr_underline_new(PANGO_UNDERLINE_SINGLE) }) {
+        attribute->start_index = static_cast<guint>(start);
+        attribute->end_index = static_cast<guint>(end);
+        pango_attr_list_insert(list, attribute);
+    }
+    pango_layout_set_attributes(m_impl->layout, list);
+    pango_attr_list_unref(list);
+}
+
+std::optional<std::size_t> TextLayout::indexAt(Point point) const
+{
+    int index = 0, trailing = 0;
+    if (!pango_layout_xy_to_index(m_impl->layout, pangoUnits(point.x), pangoUnits(point.y), &index, &trailing))
+        return std::nullopt;
+    return static_cast<std::size_t>(index);
 }
 
 Size TextLayout::size() const

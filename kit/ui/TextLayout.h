@@ -4,7 +4,9 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/Geometry.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 typedef struct _cairo cairo_t;
@@ -33,6 +35,12 @@ public:
     void setMaximumHeight(double height);
     void setAlignment(TextAlignment alignment);
     void setLineBreakMode(LineBreakMode mode);
+
+    // Draws the bytes [start, end) of the text in `color`, underlined (a link in a page).
+    void addUnderlinedSpan(std::size_t start, std::size_t end, const Color& color);
+    // The byte offset of the character at `point` (from the layout's top-left corner); nothing
+    // when the point is off the text.
+    std::optional<std::size_t> indexAt(Point point) const;
 
     // The size the text takes, in points, rounded up to whole points.
     Size size() const;

@@ -1,6 +1,9 @@
 // Every kit/ui control on one page. Runs in a window (or headless with --headless), or writes
-// the page as a PNG with --snapshot FILE.
+// the page as a PNG with --snapshot FILE. --page lists shows the lists instead (GalleryLists),
+// --page controllers the pages, alerts, toasts and web view (GalleryControllers).
 
+#include "GalleryControllers.h"
+#include "GalleryLists.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -273,17 +276,34 @@ private:
 
 class GalleryDelegate : public ApplicationDelegate {
 public:
+    explicit GalleryDelegate(std::shared_ptr<ViewController> page)
+        : m_page(std::move(page))
+    {
+    }
+
     bool didFinishLaunching(Application&, const LaunchOptions&) override
     {
         m_window = Window::make();
-        m_window->setRootViewController(std::make_shared<GalleryPage>());
+        m_window->setRootViewController(m_page);
         m_window->makeKeyAndVisible();
         return true;
     }
 
 private:
+    std::shared_ptr<ViewController> m_page;
     std::shared_ptr<Window> m_window;
 };
+
+std::shared_ptr<ViewController> chosenPage(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--page") == 0 && std::strcmp(argv[i + 1], "lists") == 0)
+            return makeListsGalleryPage();
+        if (std::strcmp(argv[i], "--page") == 0 && std::strcmp(argv[i + 1], "controllers") == 0)
+            return makeControllersGalleryPage();
+    }
+    return std::make_shared<GalleryPage>();
+}
 
 } // namespace
 
@@ -293,7 +313,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--snapshot") != 0)
             continue;
         auto& application = Application::shared();
-        application.setDelegate(std::make_shared<GalleryDelegate>());
+        application.setDelegate(std::make_shared<GalleryDelegate>(chosenPage(argc, argv)));
         application.launch();
         auto window = application.keyWindow();
         bool written = window && Renderer::snapshot(*window, argv[i + 1]);
@@ -301,5 +321,6 @@ int main(int argc, char** argv)
         application.setDelegate(nullptr);
         return written ? 0 : 1;
     }
-    return Application::shared().run(Application::RunOptions::parse(argc, argv), std::make_shared<GalleryDelegate>());
+    return Application::shared().run(
+        Application::RunOptions::parse(argc, argv), std::make_shared<GalleryDelegate>(chosenPage(argc, argv)));
 }

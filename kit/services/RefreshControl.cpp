@@ -1,0 +1,181 @@
+#include "kit/services/RefreshControl.h"
+
+#include "kit/ui/Painter.h"
+
+#include <algorithm>
+
+namespace kit {
+
+namespace {
+
+const Color kTextColor = Color::rgb(90, 90, 90);
+constexpr double kArrowGap = 30;
+
+} // namespace
+
+RefreshControl::RefreshControl(double height, std::array<std::string, 3> titles, bool arrowUpWhenIdle)
+    : View({ 0, 0, 320, height })
+    , m_height(height)
+    , m_arrowUpWhenIdle(arrowUpWhenIdle)
+    , m_titles(std::move(titles))
+    , m_stateLabel(Label::make())
+    , m_spinner(ActivityIndicatorView::make(ActivityIndicatorView::Style::Gray))
+{
+    setAutoresizingMask(AutoresizingMask::FlexibleWidth);
+    m_stateLabel->setFont(Font::boldSystem(14));
+    m_stateLabel->setTextColor(kTextColor);
+    m_stateLabel->setTextAlignment(TextAlignment::Center);
+    m_stateLabel->setText(title(State::Idle));
+    addSubview(m_stateLabel);
+    addSubview(m_spinner);
+}
+
+void RefreshControl::setTitle(std::string title, State state)
+{
+    m_titles[static_cast<size_t>(state)] = std::move(title);
+    if (state == m_state)
+        m_stateLabel->setText(this->title(state));
+    setNeedsLayout();
+}
+
+void RefreshControl::didMoveToSuperview()
+{
+    auto parent = std::dynamic_pointer_cast<ScrollView>(superview());
+    if (parent && parent == m_scrollView.lock())
+        return;
+    detach();
+    if (parent)
+        attach(parent);
+}
+
+void RefreshControl::attach(const std::shared_ptr<ScrollView>& scrollView)
+{
+    m_scrollView = scrollView;
+    // A short list, or an empty one, can still be pulled.
+    scrollView->setAlwaysBounceVertical(true);
+    std::weak_ptr<View> weak = weak_from_this();
+    for (const char* key : { "contentOffset", "contentSize", "dragging" }) {
+        m_observations.push_back(scrollView->observers().observe(key, [weak](std::string_view changed) {
+            if (auto self = weak.lock())
+                static_cast<RefreshControl&>(*self).scrollViewChanged(changed);
+        }));
+    }
+    place(*scrollView);
+}
+
+void RefreshControl::detach()
+{
+    m_observations.clear();
+    if (auto scrollView = m_scrollView.lock())
+        holdInset(*scrollView, false);
+    m_heldInset = 0;
+    m_scrollView.reset();
+    setState(State::Idle);
+}
+
+void RefreshControl::scrollViewChanged(std::string_view key)
+{
+    auto scrollView = m_scrollView.lock();
+    if (!scrollView)
+        return;
+    place(*scrollView);
+    if (m_state == State::Refreshing)
+        return;
+    if (key == "dragging" && !scrollView->isDragging()) {
+        if (m_state == State::Pulling)
+            startRefreshing(false);
+        return;
+    }
+    if (scrollView->isDragging())
+        setState(pulledDistance(*scrollView) >= m_height ? State::Pulling : State::Idle);
+}
+
+void RefreshControl::beginRefreshing()
+{
+    auto scrollView = m_scrollView.lock();
+    startRefreshing(scrollView && !scrollView->isDragging());
+}
+
+void RefreshControl::startRefreshing(bool reveal)
+{
+    if (m_state == State::Refreshing)
+        return;
+    auto keep = weak_from_this().lock();
+    setState(State::Refreshing);
+    if (auto scrollView = m_scrollView.lock()) {
+        holdInset(*scrollView, true);
+        if (reveal)
+            scrollView->animateContentOffset(revealedOffset(*scrollView), kSlideDuration);
+    }
+    auto action = onRefresh;
+    if (action)
+        action();
+}
+
+void RefreshControl::endRefreshing()
+{
+    if (m_state != State::Refreshing)
+        return;
+    auto keep = weak_from_this().lock();
+    setState(State::Idle);
+    auto scrollView = m_scrollView.lock();
+    if (!scrollView)
+        return;
+    // A reply usually reloads the list just before it ends the refresh: the content settles
+    // against the new content size.
+    scrollView->layoutIfNeeded();
+    holdInset(*scrollView, false);
+    if (scrollView->isDragging())
+        return;
+    Point offset = scrollView->contentOffset();
+    Point low = scrollView->minimumContentOffset(), high = scrollView->maximumContentOffset();
+    Point rest { std::clamp(offset.x, low.x, high.x), std::clamp(offset.y, low.y, high.y) };
+    if (rest != offset)
+        scrollView->animateContentOffset(rest, kSlideDuration);
+}
+
+void RefreshControl::holdInset(ScrollView& scrollView, bool hold)
+{
+    double amount = hold ? insetToHold(scrollView) : 0;
+    if (amount != m_heldInset)
+        growInset(scrollView, amount - m_heldInset);
+    m_heldInset = amount;
+    place(scrollView);
+}
+
+void RefreshControl::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    m_stateLabel->setText(title(state));
+    if (state == State::Refreshing)
+        m_spinner->startAnimating();
+    else
+        m_spinner->stopAnimating();
+    setNeedsLayout();
+}
+
+void RefreshControl::layoutSubviews()
+{
+    Rect b = bounds();
+    m_stateLabel->setFrame(b);
+    double textWidth = std::min(b.width(), m_stateLabel->sizeThatFits({ 0, 0 }).width);
+    m_arrowCenter = { b.midX() - textWidth / 2 - kArrowGap, b.midY() };
+    m_spinner->setCenter(m_arrowCenter);
+}
+
+void RefreshControl::draw(Painter& painter)
+{
+    if (m_state == State::Refreshing)
+        return;
+    bool up = m_arrowUpWhenIdle != (m_state == State::Pulling);
+    Point c = m_arrowCenter;
+    double tipY = up ? c.y - 9 : c.y + 9;
+    double backY = up ? tipY + 6 : tipY - 6;
+    painter.drawLine({ c.x, c.y - 9 }, { c.x, c.y + 9 }, kTextColor, 2, true);
+    painter.drawLine({ c.x, tipY }, { c.x - 5, backY }, kTextColor, 2, true);
+    painter.drawLine({ c.x, tipY }, { c.x + 5, backY }, kTextColor, 2, true);
+}
+
+} // namespace kit

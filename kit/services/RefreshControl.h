@@ -1,0 +1,93 @@
+#pragma once
+
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/PropertyObservers.h"
+#include "kit/ui/ScrollView.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// What a pull-to-refresh header and a load-more footer share. The control lives in a scroll
+// view (a table or a grid), just outside the content at one edge, and follows the scroll view
+// through its observers. Pulled past that edge by more than its own height, it reads "release"
+// (Pulling); let go there, it starts refreshing: it stays in view by growing the scroll view's
+// inset at its edge and runs its action, once. endRefreshing gives the inset back and the
+// content slides to where it rests again.
+//
+// beginRefreshing from code does the same as a release, and shows the control. While the
+// control is refreshing, a further beginRefreshing (from code or by pulling) does nothing:
+// the refresh under way goes on and the action does not run a second time, so a page that
+// starts a new request only through the action never has two running at once.
+//
+// Removed from its scroll view, the control gives back the inset it held and returns to idle.
+class RefreshControl : public View {
+public:
+    enum class State { Idle, Pulling, Refreshing };
+
+    State state() const { return m_state; }
+    bool isRefreshing() const { return m_state == State::Refreshing; }
+    void beginRefreshing();
+    void endRefreshing();
+
+    // The action, run on the main thread each time refreshing begins.
+    std::function<void()> onRefresh;
+
+    // The texts shown in each state; the kit's own unless set.
+    void setTitle(std::string title, State state);
+    const std::string& title(State state) const { return m_titles[static_cast<size_t>(state)]; }
+    const std::shared_ptr<Label>& stateLabel() const { return m_stateLabel; }
+
+    double height() const { return m_height; }
+    // How long the content takes to slide when refreshing begins from code or ends.
+    static constexpr double kSlideDuration = 0.25;
+
+protected:
+    // `titles` by state; the arrow points up when idle for a control pulled upwards.
+    RefreshControl(double height, std::array<std::string, 3> titles, bool arrowUpWhenIdle);
+
+    // How far past its edge the content is pulled now (negative: not that far yet).
+    virtual double pulledDistance(const ScrollView& scrollView) const = 0;
+    // Puts the control just outside the content at its edge.
+    virtual void place(ScrollView& scrollView) = 0;
+    // The inset to add at the control's edge so that it stays in view while refreshing.
+    virtual double insetToHold(const ScrollView& scrollView) const = 0;
+    // Adds `amount` (negative: gives it back) to the scroll view's inset at the control's edge.
+    virtual void growInset(ScrollView& scrollView, double amount) = 0;
+    // The offset at which the whole control shows, once the inset is held.
+    virtual Point revealedOffset(const ScrollView& scrollView) const = 0;
+    // The part of the scroll view's inset at the control's edge that the control holds.
+    double heldInset() const { return m_heldInset; }
+
+    void didMoveToSuperview() override;
+    void layoutSubviews() override;
+    void draw(Painter& painter) override;
+
+private:
+    void attach(const std::shared_ptr<ScrollView>& scrollView);
+    void detach();
+    void scrollViewChanged(std::string_view key);
+    // A release past the edge leaves the content to the scroll view, which settles it against
+    // the grown inset; from code the control slides the content so that it shows.
+    void startRefreshing(bool reveal);
+    void setState(State state);
+    void holdInset(ScrollView& scrollView, bool hold);
+
+    double m_height { 0 };
+    bool m_arrowUpWhenIdle { false };
+    State m_state { State::Idle };
+    std::array<std::string, 3> m_titles;
+    std::shared_ptr<Label> m_stateLabel;
+    std::shared_ptr<ActivityIndicatorView> m_spinner;
+    Point m_arrowCenter;
+    std::weak_ptr<ScrollView> m_scrollView;
+    std::vector<std::shared_ptr<Observation>> m_observations;
+    double m_heldInset { 0 };
+};
+
+} // namespace kit

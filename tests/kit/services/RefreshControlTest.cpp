@@ -1,0 +1,141 @@
+#include "tests/kit/ui/UiTest.h"
+
+#include "kit/services/RefreshFooter.h"
+#include "kit/services/RefreshHeader.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/TableView.h"
+
+using namespace kit;
+
+namespace {
+
+class Rows : public TableViewDataSource {
+public:
+    int count { 30 };
+    int numberOfRowsInSection(TableView&, int) override { return count; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override { return TableViewCell::make(); }
+};
+
+class NoItems : public CollectionViewDataSource {
+public:
+    int numberOfItemsInSection(CollectionView&, int) override { return 0; }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView&, const IndexPath&) override { return nullptr; }
+};
+
+// Seconds for any slide, bounce or settling to end.
+constexpr double kSettle = 3;
+
+} // namespace
+
+class RefreshControlTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        window = makeWindow();
+        rows = std::make_shared<Rows>();
+        table = TableView::make({ 0, 0, 320, 440 });
+        table->setDataSource(rows);
+        window->addSubview(table);
+        header = RefreshHeader::attach(*table, [this] { ++refreshes; });
+    }
+
+    // A finger that pulls the list by `distance` (positive: down) and lets go without speed.
+    void pull(double distance)
+    {
+        drag(*window, { 160, 220 - distance / 2 }, { 160, 220 + distance / 2 }, 10, 0.2);
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<Rows> rows;
+    std::shared_ptr<TableView> table;
+    std::shared_ptr<RefreshHeader> header;
+    int refreshes { 0 };
+};
+
+TEST_F(RefreshControlTest, BeginningFromCodeRunsTheActionOnceAndShowsTheHeaderUntilTheEnd)
+{
+    header->beginRefreshing();
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(header->stateLabel()->text(), "正在刷新...");
+    loop().advance(kSettle);
+    EXPECT_EQ(table->contentOffset().y, -RefreshHeader::kHeight) << "the list slides down to show the header";
+
+    header->beginRefreshing();
+    pull(200);
+    loop().advance(kSettle);
+    EXPECT_EQ(refreshes, 1) << "while refreshing, neither code nor a pull runs the action again";
+    EXPECT_EQ(table->contentOffset().y, -RefreshHeader::kHeight);
+
+    header->endRefreshing();
+    loop().advance(kSettle);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_EQ(table->contentInset().top, 0);
+    EXPECT_EQ(header->stateLabel()->text(), "下拉刷新");
+    header->endRefreshing();
+    EXPECT_EQ(table->contentInset().top, 0) << "ending twice gives nothing back twice";
+
+    header->beginRefreshing();
+    EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(RefreshControlTest, APullPastTheHeaderRefreshesWhenLetGo)
+{
+    pull(60);
+    loop().advance(kSettle);
+    EXPECT_EQ(refreshes, 0) << "a short pull springs back";
+    EXPECT_EQ(table->contentOffset().y, 0);
+
+    window->sendTouch(TouchPhase::Began, { 160, 100 });
+    for (int y = 110; y <= 300; y += 10) {
+        loop().advance(1.0 / 60);
+        window->sendTouch(TouchPhase::Moved, { 160, double(y) });
+    }
+    EXPECT_EQ(header->state(), RefreshControl::State::Pulling);
+    EXPECT_EQ(header->stateLabel()->text(), "松开立即刷新");
+    loop().advance(0.2);
+    window->sendTouch(TouchPhase::Ended, { 160, 300 });
+    EXPECT_EQ(refreshes, 1);
+    loop().advance(kSettle);
+    EXPECT_EQ(table->contentOffset().y, -RefreshHeader::kHeight) << "the list comes to rest with the header in view";
+    EXPECT_EQ(header->frame().y(), -RefreshHeader::kHeight);
+
+    header->removeFromSuperview();
+    EXPECT_EQ(table->contentInset().top, 0) << "a header taken away gives its inset back";
+    EXPECT_FALSE(header->isRefreshing());
+}
+
+TEST_F(RefreshControlTest, TheFooterLoadsMoreAfterTheEndAndOnEmptyContent)
+{
+    int loads = 0;
+    auto footer = RefreshFooter::attach(*table, [&] { ++loads; });
+    table->layoutIfNeeded();
+    double end = table->maximumContentOffset().y;
+    table->setContentOffset({ 0, end });
+    EXPECT_EQ(footer->frame().y(), 30 * 44) << "right after the last row";
+    pull(-200);
+    EXPECT_EQ(loads, 1);
+    loop().advance(kSettle);
+    EXPECT_EQ(table->contentOffset().y, end + RefreshFooter::kHeight) << "the footer stays in view while loading";
+    rows->count = 40;
+    table->reloadData();
+    footer->endRefreshing();
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->contentInset().bottom, 0);
+    EXPECT_EQ(footer->frame().y(), 40 * 44);
+
+    auto grid = CollectionView::make({ 0, 0, 320, 400 }, CollectionViewFlowLayout::make());
+    auto empty = std::make_shared<NoItems>();
+    grid->setDataSource(empty);
+    window->addSubview(grid);
+    int gridLoads = 0;
+    auto gridFooter = RefreshFooter::attach(*grid, [&] { ++gridLoads; });
+    grid->layoutIfNeeded();
+    drag(*window, { 160, 300 }, { 160, 100 }, 10, 0.2);
+    EXPECT_EQ(gridLoads, 1) << "an empty grid can be pulled up";
+    loop().advance(kSettle);
+    EXPECT_EQ(grid->contentOffset().y, RefreshFooter::kHeight) << "the footer shows at the bottom of the view";
+    gridFooter->endRefreshing();
+    loop().advance(kSettle);
+    EXPECT_EQ(grid->contentOffset().y, 0);
+}
