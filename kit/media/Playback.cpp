@@ -8,6 +8,8 @@ namespace kit {
 namespace {
 constexpr double kTurn = 0.01;
 constexpr double kWatchInterval = 0.02;
+// The longest wait for the video to get going before sound and pictures start.
+constexpr double kLongestWaitForVideo = 1.0;
 // A stream has enough queued when it has this many packets (so an unevenly interleaved source
 // can always feed both decoders)...
 constexpr int kEnoughPackets = 25;
@@ -96,19 +98,48 @@ void Playback::run()
     }
     m_prepared = true;
     emit(Event::Kind::Prepared);
-    m_watcher = std::thread([this] { watchBuffering(); });
+    m_watcher = std::thread([this] { watch(); });
     readLoop();
 }
 
 // Runs beside the reader, which may sit blocked in a network read for as long as the data is late.
-void Playback::watchBuffering()
+void Playback::watch()
 {
     std::unique_lock lock(m_readerMutex);
     while (!m_readerWake.wait_for(lock, std::chrono::duration<double>(kWatchInterval), [&] { return m_stopping.load(); })) {
         lock.unlock();
+        updateStartUp();
         updateBuffering();
         lock.lock();
     }
+}
+
+// Sound and pictures start together: after opening and after each seek the outputs wait until the
+// video decoder is a few pictures ahead (its frame threads take a moment to get going), rather
+// than start the sound at once and drop the pictures that come too late for it. A video that
+// does not get going within a second is not waited for any longer.
+void Playback::waitForVideo()
+{
+    if (m_audioStream < 0 || m_videoStream < 0)
+        return;
+    m_waitingSince = -1;
+    m_waitingForVideo = true;
+}
+
+void Playback::updateStartUp()
+{
+    if (!m_waitingForVideo)
+        return;
+    double now = Clock::now();
+    if (m_waitingSince < 0 && !m_userPaused)
+        m_waitingSince = now;
+    bool ready = m_videoPictures.size() >= kPictureQueueSize
+        || m_videoDecoder->finishedSerial() == m_videoPackets.serial();
+    bool waitedEnough = m_waitingSince >= 0 && now - m_waitingSince > kLongestWaitForVideo;
+    if (!ready && !waitedEnough)
+        return;
+    m_waitingForVideo = false;
+    applyPauseState();
 }
 
 ffmpeg::CodecContextPtr Playback::openCodec(const AVStream& stream) const
@@ -150,6 +181,7 @@ std::optional<std::string> Playback::openStreams()
         if (static_cast<int>(i) != m_audioStream && static_cast<int>(i) != m_videoStream)
             context.streams[i]->discard = AVDISCARD_ALL;
     }
+    waitForVideo();
     applyPauseState();
     if (m_audioDecoder) {
         m_audioDecoder->start();
@@ -266,6 +298,8 @@ void Playback::handleSeekRequest()
             m_presenter->showFirstPictureOf(m_videoPackets.serial());
         m_endOfInput = false;
         m_completeSent = false;
+        waitForVideo();
+        applyPauseState();
     }
     m_seekPending = false;
 }
@@ -334,7 +368,7 @@ void Playback::checkCompletion()
 void Playback::applyPauseState()
 {
     std::lock_guard lock(m_pauseMutex);
-    bool paused = m_userPaused || m_buffering;
+    bool paused = m_userPaused || m_buffering || m_waitingForVideo;
     if (paused == m_effectivePaused)
         return;
     m_effectivePaused = paused;

@@ -26,7 +26,8 @@ namespace kit {
 
 // One playing session of one source. The reader thread opens the source, starts the decoders and
 // outputs, then moves packets into the queues; it also carries out seeks and notices the end. A
-// watcher thread notices buffering (the reader may be blocked in a read just then). Events come
+// watcher thread notices buffering (the reader may be blocked in a read just then) and lets sound
+// and pictures start together. Events come
 // out on the session's threads; the player moves them to the main thread. Destroying a session
 // stops and joins all of its threads.
 //
@@ -75,7 +76,9 @@ private:
     ffmpeg::CodecContextPtr openCodec(const AVStream& stream) const;
     void readLoop();
     void handleSeekRequest();
-    void watchBuffering();
+    void watch();
+    void waitForVideo();
+    void updateStartUp();
     void updateBuffering();
     void checkCompletion();
     bool queuesFull() const;
@@ -94,7 +97,9 @@ private:
     PacketQueue m_audioPackets;
     PacketQueue m_videoPackets;
     FrameQueue<AudioChunk> m_audioChunks { 9 };
-    FrameQueue<VideoPicture> m_videoPictures { 3 };
+    // Also how many pictures are decoded ahead before sound and pictures start.
+    static constexpr std::size_t kPictureQueueSize = 3;
+    FrameQueue<VideoPicture> m_videoPictures { kPictureQueueSize };
     Clock m_audioClock;
     Clock m_videoClock;
     int m_audioStream { -1 };
@@ -117,6 +122,8 @@ private:
     std::mutex m_pauseMutex;
     std::atomic<bool> m_userPaused { true };
     std::atomic<bool> m_buffering { false };
+    std::atomic<bool> m_waitingForVideo { false };
+    std::atomic<double> m_waitingSince { -1 };
     bool m_effectivePaused { false };
 
     // The monitor belongs to the watcher thread, the completion flag to the reader.
