@@ -38,6 +38,12 @@ constexpr Known known[] = {
     { "analyticsKey", "a9ea4618b26c3c0da82f3d97b545b459", isNotEmpty },
     { "shareKey", "9d0b8eab35ea7e6cb141ec0a38d4d794", isNotEmpty },
     { "adKey", "c5c8f65a97d2ab8fc271c01f794b33a7", isNotEmpty },
+    { "qqAppId", "1100482613", isNotEmpty },
+    { "qqAppKey", "Nv7kQ2mX9pL4sT8w", isNotEmpty },
+    { "weChatAppId", "wx5e1a9c03b7d2f468", isNotEmpty },
+    { "weChatAppSecret", "3f9b2c7e61d04a85b2e9c4f07a1d6e38", isNotEmpty },
+    // The share link used until a registration reply has stored one.
+    { "shareLinkUrl", "http://127.0.0.1:8800/NurriVideo/app.jsp", isNotEmpty },
 };
 
 const Known* find(std::string_view key)

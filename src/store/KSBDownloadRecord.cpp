@@ -8,10 +8,25 @@ namespace KSBDownloadRecord {
 
 namespace {
 
+// Only an id text of ASCII letters, digits, "_" and "-" names a file: anything else (a dot, a
+// slash, a blank, a character of another script) could reach outside the download folder or clash
+// on some file system, so such a record has no file at all.
+bool isPlainName(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text) {
+        bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 std::optional<std::string> fileNameOf(const kit::Value& id, std::string_view extension)
 {
     std::string text = id.decimalText();
-    if (text.empty() || text == "." || text == ".." || text.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+    if (!isPlainName(text))
         return std::nullopt;
     return text + std::string(extension);
 }

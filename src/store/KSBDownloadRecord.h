@@ -31,8 +31,9 @@ inline constexpr std::string_view HaveLoad = "HaveLoad";           // text: deci
 inline constexpr std::string_view TotalFileSize = "TotalFileSize"; // text: decimal total size, maybe with a fraction
 
 // The finished file "DownLoad/<Id>.mp4" and the partial file "DownLoad/temp/<Id>.mp4.temp" of an
-// episode in the caches folder. Nothing for an id whose text is empty or is not a plain file name
-// (a server-given id must never reach outside the download folder).
+// episode in the caches folder. Nothing unless the id's decimal text is made only of letters,
+// digits, "_" and "-" (a server-given id must never reach outside the download folder); every
+// writer and reader of these files goes through here.
 std::optional<std::filesystem::path> finishedFilePath(const kit::Value& id);
 std::optional<std::filesystem::path> partialFilePath(const kit::Value& id);
 

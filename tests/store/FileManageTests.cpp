@@ -216,7 +216,8 @@ TEST_F(FileManageTests, DownloadFilesAreNamedByTheIdTextAndStayInTheirFolder)
 {
     EXPECT_EQ(KSBDownloadRecord::finishedFilePath(12), kit::AppFolders::downloads() / "12.mp4");
     EXPECT_EQ(KSBDownloadRecord::partialFilePath("12"), kit::AppFolders::downloadsTemp() / "12.mp4.temp");
-    const kit::Value unsafeIds[] = { nullptr, "", "..", "../x", "a/b" };
+    EXPECT_EQ(KSBDownloadRecord::finishedFilePath("Ab_-9"), kit::AppFolders::downloads() / "Ab_-9.mp4");
+    const kit::Value unsafeIds[] = { nullptr, "", ".", "..", "../x", "a/b", "1.5", 1.5, "a b", "x\\y", "集", "-\n" };
     for (const kit::Value& unsafe : unsafeIds) {
         EXPECT_EQ(KSBDownloadRecord::finishedFilePath(unsafe), std::nullopt) << unsafe.description();
         EXPECT_EQ(KSBDownloadRecord::partialFilePath(unsafe), std::nullopt) << unsafe.description();

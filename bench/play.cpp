@@ -1,0 +1,185 @@
+// nurrivideo-play FILE_OR_URL: plays a file or a stream in a window of its own, with sound.
+// Space pauses and resumes, the left and right arrows seek 10 seconds, Q or Escape quits.
+// A tool for trying the media player by hand: the app shows video through kit/ui instead.
+
+#include "kit/base/RunLoop.h"
+#include "kit/media/MediaPlayer.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The window as the player's carrier: frames arrive on the main thread and are drawn centred.
+class WindowSurface : public kit::VideoSurface {
+public:
+    explicit WindowSurface(SDL_Renderer* renderer)
+        : m_renderer(renderer)
+    {
+    }
+    ~WindowSurface() override
+    {
+        if (m_texture)
+            SDL_DestroyTexture(m_texture);
+    }
+
+    int pixelWidth() const override { return outputSize().first; }
+    int pixelHeight() const override { return outputSize().second; }
+
+    void presentFrame(std::shared_ptr<const kit::VideoFrame> frame) override
+    {
+        m_frame = std::move(frame);
+        draw();
+    }
+
+    void draw()
+    {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        if (m_frame && uploadFrame()) {
+            auto [width, height] = outputSize();
+            SDL_Rect target { (width - m_frame->width) / 2, (height - m_frame->height) / 2, m_frame->width,
+                m_frame->height };
+            SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+        }
+        SDL_RenderPresent(m_renderer);
+    }
+
+private:
+    std::pair<int, int> outputSize() const
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(m_renderer, &width, &height);
+        return { width, height };
+    }
+
+    bool uploadFrame()
+    {
+        if (!m_texture || m_textureWidth != m_frame->width || m_textureHeight != m_frame->height) {
+            if (m_texture)
+                SDL_DestroyTexture(m_texture);
+            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                m_frame->width, m_frame->height);
+            m_textureWidth = m_frame->width;
+            m_textureHeight = m_frame->height;
+        }
+        return m_texture && SDL_UpdateTexture(m_texture, nullptr, m_frame->pixels.data(), m_frame->stride) == 0;
+    }
+
+    SDL_Renderer* m_renderer { nullptr };
+    SDL_Texture* m_texture { nullptr };
+    int m_textureWidth { 0 };
+    int m_textureHeight { 0 };
+    std::shared_ptr<const kit::VideoFrame> m_frame;
+};
+
+class Reporter : public kit::MediaPlayerDelegate {
+public:
+    void mediaPlayerDidPrepare(kit::MediaPlayer& player) override
+    {
+        std::printf("prepared: %lld ms\n", static_cast<long long>(player.duration()));
+        player.start();
+    }
+    void mediaPlayerPlaybackComplete(kit::MediaPlayer&) override { finished = true; }
+    void mediaPlayerError(kit::MediaPlayer&, const std::string& message) override
+    {
+        std::fprintf(stderr, "error: %s\n", message.c_str());
+        finished = true;
+        failed = true;
+    }
+    void mediaPlayerBufferingStart(kit::MediaPlayer&) override { std::printf("buffering\n"); }
+    void mediaPlayerBufferingEnd(kit::MediaPlayer&) override { std::printf("buffered\n"); }
+
+    bool finished { false };
+    bool failed { false };
+};
+
+void handleKey(SDL_Keycode key, kit::MediaPlayer& player, bool& quit)
+{
+    switch (key) {
+    case SDLK_SPACE:
+        player.isPlaying() ? player.pause() : player.start();
+        break;
+    case SDLK_LEFT:
+    case SDLK_RIGHT: {
+        auto step = key == SDLK_LEFT ? -10'000 : 10'000;
+        player.seekTo(player.currentPosition() + step);
+        player.start();
+        break;
+    }
+    case SDLK_q:
+    case SDLK_ESCAPE:
+        quit = true;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: nurrivideo-play FILE_OR_URL\n");
+        return 2;
+    }
+    std::string source = argv[1];
+    if (source.find("://") == std::string::npos)
+        source = std::filesystem::absolute(source).string();
+
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("nurrivideo-play", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!renderer) {
+        std::fprintf(stderr, "no renderer: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    int status = 0;
+    {
+        kit::RunLoop::main().bindToCurrentThread();
+        auto surface = std::make_shared<WindowSurface>(renderer);
+        auto reporter = std::make_shared<Reporter>();
+        auto player = kit::MediaPlayer::make();
+        // A tool run by hand may play any local file, not only the app's caches.
+        player->setLocalRoot("/");
+        player->setUp(surface, reporter);
+        if (!player->setDataSource(source))
+            std::fprintf(stderr, "refused: %s\n", source.c_str());
+        player->prepareAsync();
+
+        bool quit = false;
+        while (!quit && !reporter->finished) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 5)) {
+                do {
+                    if (event.type == SDL_QUIT)
+                        quit = true;
+                    else if (event.type == SDL_KEYDOWN)
+                        handleKey(event.key.keysym.sym, *player, quit);
+                    else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        player->carrierDidResize();
+                        surface->draw();
+                    }
+                } while (SDL_PollEvent(&event));
+            }
+            kit::RunLoop::main().runPending();
+        }
+        status = reporter->failed ? 1 : 0;
+        player->reset();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,437 @@
+#include "kit/media/Playback.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit {
+
+namespace {
+constexpr double kTurn = 0.01;
+constexpr double kWatchInterval = 0.02;
+// The longest wait for the video to get going before sound and pictures start.
+constexpr double kLongestWaitForVideo = 1.0;
+// A stream has enough queued when it has this many packets (so an unevenly interleaved source
+// can always feed both decoders)...
+constexpr int kEnoughPackets = 25;
+// ...but the queues never grow past this, whatever the interleaving.
+constexpr std::int64_t kQueueHardLimit = 64 * 1024 * 1024;
+
+// Frame threads cost a picture of delay each before the first one comes out, and CPU time to
+// coordinate; but a decoder that shares a busy machine keeps up better with a few of them. One
+// thread decodes standard definition with room to spare; HD gets more.
+int decoderThreads(const AVCodecParameters& parameters)
+{
+    std::int64_t pixels = static_cast<std::int64_t>(parameters.width) * parameters.height;
+    if (parameters.codec_type != AVMEDIA_TYPE_VIDEO || pixels <= 720 * 576)
+        return 1;
+    if (pixels <= 1280 * 720)
+        return 2;
+    return pixels <= 1920 * 1088 ? 4 : 6;
+}
+}
+
+Playback::Playback(Settings settings, Callbacks callbacks)
+    : m_settings(std::move(settings))
+    , m_callbacks(std::move(callbacks))
+    , m_audioClock([this] { return m_audioPackets.serial(); })
+    , m_videoClock([this] { return m_videoPackets.serial(); })
+    , m_monitor(m_settings.bufferSize)
+{
+}
+
+Playback::~Playback()
+{
+    requestStop();
+    if (m_reader.joinable())
+        m_reader.join();
+    if (m_watcher.joinable())
+        m_watcher.join();
+    // Outputs first (they read the decoders' queues), then the decoders.
+    m_presenter.reset();
+    m_audioOutput.reset();
+    m_videoDecoder.reset();
+    m_audioDecoder.reset();
+}
+
+void Playback::begin()
+{
+    m_reader = std::thread([this] { run(); });
+}
+
+void Playback::requestStop()
+{
+    {
+        std::lock_guard lock(m_readerMutex);
+        m_stopping = true;
+    }
+    m_readerWake.notify_all();
+    m_demuxer.abort();
+    m_audioPackets.abort();
+    m_videoPackets.abort();
+    m_audioChunks.abort();
+    m_videoPictures.abort();
+}
+
+void Playback::emit(Event::Kind kind, std::string message)
+{
+    Event event;
+    event.kind = kind;
+    event.message = std::move(message);
+    if (kind == Event::Kind::Prepared)
+        event.duration = m_demuxer.duration();
+    event.percent = m_bufferProgress;
+    m_callbacks.onEvent(std::move(event));
+}
+
+void Playback::run()
+{
+    auto opened = m_demuxer.open(m_settings.source, m_settings.networkTimeout);
+    if (m_stopping)
+        return;
+    if (!opened.ok) {
+        emit(Event::Kind::Error, opened.error);
+        return;
+    }
+    if (auto error = openStreams()) {
+        emit(Event::Kind::Error, *error);
+        return;
+    }
+    m_prepared = true;
+    emit(Event::Kind::Prepared);
+    m_watcher = std::thread([this] { watch(); });
+    readLoop();
+}
+
+// Runs beside the reader, which may sit blocked in a network read for as long as the data is late.
+void Playback::watch()
+{
+    std::unique_lock lock(m_readerMutex);
+    while (!m_readerWake.wait_for(lock, std::chrono::duration<double>(kWatchInterval), [&] { return m_stopping.load(); })) {
+        lock.unlock();
+        updateStartUp();
+        updateBuffering();
+        lock.lock();
+    }
+}
+
+// Sound and pictures start together: after opening and after each seek the outputs wait until the
+// video decoder is a few pictures ahead (its frame threads take a moment to get going), rather
+// than start the sound at once and drop the pictures that come too late for it. A video that
+// does not get going within a second is not waited for any longer.
+void Playback::waitForVideo()
+{
+    if (m_audioStream < 0 || m_videoStream < 0)
+        return;
+    m_waitingSince = -1;
+    m_waitingForVideo = true;
+}
+
+void Playback::updateStartUp()
+{
+    if (!m_waitingForVideo)
+        return;
+    double now = Clock::now();
+    if (m_waitingSince < 0 && !m_userPaused)
+        m_waitingSince = now;
+    bool ready = m_videoPictures.size() >= kPictureQueueSize
+        || m_videoDecoder->finishedSerial() == m_videoPackets.serial();
+    bool waitedEnough = m_waitingSince >= 0 && now - m_waitingSince > kLongestWaitForVideo;
+    if (!ready && !waitedEnough)
+        return;
+    m_waitingForVideo = false;
+    applyPauseState();
+}
+
+ffmpeg::CodecContextPtr Playback::openCodec(const AVStream& stream) const
+{
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!codec)
+        return nullptr;
+    ffmpeg::CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context || avcodec_parameters_to_context(context.get(), stream.codecpar) < 0)
+        return nullptr;
+    context->pkt_timebase = stream.time_base;
+    AVDictionary* options = nullptr;
+    av_dict_set_int(&options, "threads", decoderThreads(*stream.codecpar), 0);
+    int status = avcodec_open2(context.get(), codec, &options);
+    av_dict_free(&options);
+    return status < 0 ? nullptr : std::move(context);
+}
+
+std::optional<std::string> Playback::openStreams()
+{
+    AVFormatContext& context = m_demuxer.context();
+    int audio = av_find_best_stream(&context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    int video = av_find_best_stream(&context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    // Cover art is not a video to play.
+    if (video >= 0 && (context.streams[video]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        video = -1;
+
+    m_audioPackets.start();
+    m_videoPackets.start();
+    m_audioChunks.start();
+    m_videoPictures.start();
+    if (audio >= 0 && openAudio(audio))
+        m_audioStream = audio;
+    if (video >= 0 && openVideo(video))
+        m_videoStream = video;
+    if (m_audioStream < 0 && m_videoStream < 0)
+        return "no playable stream";
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        if (static_cast<int>(i) != m_audioStream && static_cast<int>(i) != m_videoStream)
+            context.streams[i]->discard = AVDISCARD_ALL;
+    }
+    waitForVideo();
+    applyPauseState();
+    if (m_audioDecoder) {
+        m_audioDecoder->start();
+        m_audioOutput->start();
+    }
+    if (m_videoDecoder) {
+        m_presenter->showFirstPictureOf(m_videoPackets.serial());
+        m_videoDecoder->start();
+        m_presenter->start();
+    }
+    return std::nullopt;
+}
+
+bool Playback::openAudio(int streamIndex)
+{
+    const AVStream& stream = *m_demuxer.context().streams[streamIndex];
+    auto codec = openCodec(stream);
+    if (!codec)
+        return false;
+    m_audioOutput = std::make_unique<AudioOutput>(m_audioChunks, m_audioPackets, m_audioClock);
+    auto format = m_audioOutput->open({ codec->sample_rate, codec->ch_layout.nb_channels });
+    AudioDecoder::Timing timing { stream.time_base, m_demuxer.startTime() };
+    m_audioDecoder = std::make_unique<AudioDecoder>(std::move(codec), timing, m_audioPackets, m_audioChunks, format);
+    m_audioIsMaster = true;
+    return true;
+}
+
+bool Playback::openVideo(int streamIndex)
+{
+    AVStream& stream = *m_demuxer.context().streams[streamIndex];
+    auto codec = openCodec(stream);
+    if (!codec)
+        return false;
+    std::function<double()> masterTime;
+    if (m_audioIsMaster)
+        masterTime = [this] { return m_audioClock.value(); };
+    VideoDecoder::Timing timing { stream.time_base, av_guess_frame_rate(&m_demuxer.context(), &stream, nullptr),
+        m_demuxer.startTime() };
+    auto decoder = std::make_unique<VideoDecoder>(std::move(codec), timing, m_videoPackets, m_videoPictures,
+        VideoDecoder::Sync { masterTime, &m_videoClock });
+    {
+        // Under the lock, so that a change of surface from the main thread cannot slip past it.
+        std::lock_guard lock(m_surfaceMutex);
+        decoder->setSurface(m_settings.surface, m_settings.stretch);
+        m_videoDecoder = std::move(decoder);
+    }
+    m_presenter = std::make_unique<VideoPresenter>(m_videoPictures, m_videoPackets,
+        VideoPresenter::Sync { masterTime, &m_videoClock }, m_callbacks.onPicture);
+    return true;
+}
+
+void Playback::readLoop()
+{
+    auto packet = ffmpeg::makePacket();
+    while (!m_stopping) {
+        handleSeekRequest();
+        checkCompletion();
+        if (m_endOfInput || queuesFull()) {
+            waitForWork(kTurn);
+            continue;
+        }
+        switch (m_demuxer.read(packet.get())) {
+        case Demuxer::ReadResult::Packet:
+            if (packet->stream_index == m_audioStream)
+                m_audioPackets.put(packet.get());
+            else if (packet->stream_index == m_videoStream)
+                m_videoPackets.put(packet.get());
+            av_packet_unref(packet.get());
+            break;
+        case Demuxer::ReadResult::EndOfStream:
+            if (m_audioStream >= 0)
+                m_audioPackets.putEndOfStream();
+            if (m_videoStream >= 0)
+                m_videoPackets.putEndOfStream();
+            m_endOfInput = true;
+            break;
+        case Demuxer::ReadResult::Again:
+            waitForWork(kTurn);
+            break;
+        case Demuxer::ReadResult::TimedOut:
+            emit(Event::Kind::Error, "read: timed out");
+            return;
+        case Demuxer::ReadResult::Failed:
+            emit(Event::Kind::Error, "read: input failed");
+            return;
+        case Demuxer::ReadResult::Aborted:
+            return;
+        }
+    }
+}
+
+void Playback::waitForWork(double seconds)
+{
+    std::unique_lock lock(m_readerMutex);
+    m_readerWake.wait_for(lock, std::chrono::duration<double>(seconds),
+        [&] { return m_stopping || m_seekRequest.has_value(); });
+}
+
+void Playback::handleSeekRequest()
+{
+    std::optional<double> target;
+    {
+        std::lock_guard lock(m_readerMutex);
+        target.swap(m_seekRequest);
+    }
+    if (!target)
+        return;
+    if (m_demuxer.seek(*target)) {
+        m_audioPackets.flush();
+        m_videoPackets.flush();
+        m_audioChunks.clear();
+        m_videoPictures.clear();
+        if (m_presenter)
+            m_presenter->showFirstPictureOf(m_videoPackets.serial());
+        m_endOfInput = false;
+        m_completeSent = false;
+        waitForVideo();
+        applyPauseState();
+    }
+    m_seekPending = false;
+}
+
+bool Playback::queuesFull() const
+{
+    std::int64_t queued = m_audioPackets.byteSize() + m_videoPackets.byteSize();
+    if (queued >= kQueueHardLimit)
+        return true;
+    auto enough = [](int stream, const PacketQueue& queue) {
+        return stream < 0 || queue.packetCount() > kEnoughPackets;
+    };
+    return queued >= m_settings.bufferSize && enough(m_audioStream, m_audioPackets)
+        && enough(m_videoStream, m_videoPackets);
+}
+
+bool Playback::isStarved() const
+{
+    if (m_audioPackets.packetCount() > 0 || m_videoPackets.packetCount() > 0)
+        return false;
+    if (m_audioIsMaster)
+        return m_audioChunks.size() == 0 && !m_audioOutput->hasPendingSamples();
+    return m_videoPictures.size() == 0;
+}
+
+void Playback::updateBuffering()
+{
+    BufferingMonitor::Input input;
+    input.now = Clock::now();
+    input.playing = !m_userPaused;
+    input.starved = isStarved();
+    input.endOfInput = m_endOfInput;
+    input.queuedBytes = m_audioPackets.byteSize() + m_videoPackets.byteSize();
+    auto change = m_monitor.update(input);
+    m_bufferProgress = m_monitor.progress();
+    if (change == BufferingMonitor::Change::None)
+        return;
+    if (change == BufferingMonitor::Change::Progressed) {
+        emit(Event::Kind::BufferingUpdate);
+        return;
+    }
+    // Outputs stand still while buffering, so the clocks do not run away from the picture.
+    m_buffering = m_monitor.isBuffering();
+    applyPauseState();
+    emit(change == BufferingMonitor::Change::Started ? Event::Kind::BufferingStart : Event::Kind::BufferingEnd);
+}
+
+bool Playback::outputsDrained() const
+{
+    bool audioDone = m_audioStream < 0
+        || (m_audioDecoder->finishedSerial() == m_audioPackets.serial() && m_audioChunks.size() == 0
+            && !m_audioOutput->hasPendingSamples());
+    bool videoDone = m_videoStream < 0
+        || (m_videoDecoder->finishedSerial() == m_videoPackets.serial() && m_videoPictures.size() == 0);
+    return audioDone && videoDone;
+}
+
+void Playback::checkCompletion()
+{
+    if (!m_endOfInput || m_completeSent || m_userPaused || !outputsDrained())
+        return;
+    m_completeSent = true;
+    emit(Event::Kind::Complete);
+}
+
+void Playback::applyPauseState()
+{
+    std::lock_guard lock(m_pauseMutex);
+    bool paused = m_userPaused || m_buffering || m_waitingForVideo;
+    if (paused == m_effectivePaused)
+        return;
+    m_effectivePaused = paused;
+    m_audioClock.setPaused(paused);
+    m_videoClock.setPaused(paused);
+    if (m_audioOutput)
+        m_audioOutput->setPaused(paused);
+    if (m_presenter)
+        m_presenter->setPaused(paused);
+}
+
+void Playback::setPaused(bool paused)
+{
+    m_userPaused = paused;
+    if (m_prepared)
+        applyPauseState();
+}
+
+void Playback::seek(double seconds)
+{
+    m_lastPosition = std::max(seconds, 0.0);
+    m_seekFloor = m_lastPosition;
+    m_seekPending = true;
+    {
+        std::lock_guard lock(m_readerMutex);
+        m_seekRequest = m_lastPosition;
+    }
+    m_readerWake.notify_all();
+}
+
+const Clock& Playback::masterClock() const
+{
+    return m_audioIsMaster ? m_audioClock : m_videoClock;
+}
+
+double Playback::position() const
+{
+    if (!m_prepared || m_seekPending)
+        return m_lastPosition;
+    double time = masterClock().value();
+    if (std::isnan(time))
+        return m_lastPosition;
+    if (time < m_seekFloor)
+        return m_seekFloor;
+    m_seekFloor = 0;
+    m_lastPosition = std::max(time, 0.0);
+    return m_lastPosition;
+}
+
+void Playback::setSurface(Scaler::Size surface, bool stretch)
+{
+    std::lock_guard lock(m_surfaceMutex);
+    m_settings.surface = surface;
+    m_settings.stretch = stretch;
+    if (m_videoDecoder)
+        m_videoDecoder->setSurface(surface, stretch);
+}
+
+int Playback::droppedPictures() const
+{
+    if (!m_prepared || !m_presenter)
+        return 0;
+    return m_presenter->droppedCount() + m_videoDecoder->droppedCount();
+}
+
+} // namespace kit

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "kit/media/AudioDecoder.h"
+#include "kit/media/AudioOutput.h"
+#include "kit/media/BufferingMonitor.h"
+#include "kit/media/Clock.h"
+#include "kit/media/Demuxer.h"
+#include "kit/media/FrameQueue.h"
+#include "kit/media/MediaFrames.h"
+#include "kit/media/MediaSource.h"
+#include "kit/media/PacketQueue.h"
+#include "kit/media/PlaybackEvent.h"
+#include "kit/media/VideoDecoder.h"
+#include "kit/media/VideoPresenter.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace kit {
+
+// One playing session of one source. The reader thread opens the source, starts the decoders and
+// outputs, then moves packets into the queues; it also carries out seeks and notices the end. A
+// watcher thread notices buffering (the reader may be blocked in a read just then) and lets sound
+// and pictures start together. Events come
+// out on the session's threads; the player moves them to the main thread. Destroying a session
+// stops and joins all of its threads.
+//
+//   reader ──▶ audio packets ──▶ audio decoder ──▶ audio chunks ──▶ audio output ──▶ sink (clock)
+//          └─▶ video packets ──▶ video decoder ──▶ pictures ──▶ presenter ──▶ onPicture
+class Playback {
+public:
+    struct Settings {
+        MediaSource source;
+        std::int64_t bufferSize { 524288 };
+        double networkTimeout { 15 };
+        Scaler::Size surface;
+        bool stretch { false };
+    };
+    using Event = PlaybackEvent;
+    struct Callbacks {
+        std::function<void(Event)> onEvent;
+        VideoPresenter::Present onPicture;
+    };
+
+    Playback(Settings settings, Callbacks callbacks);
+    ~Playback();
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
+
+    // Starts the reader thread: later exactly one of Prepared and Error.
+    void begin();
+    // Makes every thread wind down without waiting for them (the destructor waits).
+    void requestStop();
+
+    void setPaused(bool paused);
+    void seek(double seconds);
+    // Seconds from the start. After a seek it reads the target until playback (which resumes at
+    // the key frame before it) has passed it, so it never jumps back.
+    double position() const;
+    int bufferProgress() const { return m_bufferProgress.load(); }
+    void setSurface(Scaler::Size surface, bool stretch);
+    // Pictures skipped to keep up: dropped before scaling or instead of being shown.
+    int droppedPictures() const;
+
+private:
+    void run();
+    std::optional<std::string> openStreams();
+    bool openAudio(int streamIndex);
+    bool openVideo(int streamIndex);
+    ffmpeg::CodecContextPtr openCodec(const AVStream& stream) const;
+    void readLoop();
+    void handleSeekRequest();
+    void watch();
+    void waitForVideo();
+    void updateStartUp();
+    void updateBuffering();
+    void checkCompletion();
+    bool queuesFull() const;
+    bool outputsDrained() const;
+    bool isStarved() const;
+    void applyPauseState();
+    void waitForWork(double seconds);
+    void emit(Event::Kind kind, std::string message = {});
+    const Clock& masterClock() const;
+
+    Settings m_settings;
+    Callbacks m_callbacks;
+    mutable std::mutex m_surfaceMutex;
+
+    Demuxer m_demuxer;
+    PacketQueue m_audioPackets;
+    PacketQueue m_videoPackets;
+    FrameQueue<AudioChunk> m_audioChunks { 9 };
+    // Also how many pictures are decoded ahead before sound and pictures start.
+    static constexpr std::size_t kPictureQueueSize = 3;
+    FrameQueue<VideoPicture> m_videoPictures { kPictureQueueSize };
+    Clock m_audioClock;
+    Clock m_videoClock;
+    int m_audioStream { -1 };
+    int m_videoStream { -1 };
+    // Made by the reader before Prepared and kept until the end; the main thread uses them only
+    // once m_prepared is set.
+    std::unique_ptr<AudioOutput> m_audioOutput;
+    std::unique_ptr<AudioDecoder> m_audioDecoder;
+    std::unique_ptr<VideoDecoder> m_videoDecoder;
+    std::unique_ptr<VideoPresenter> m_presenter;
+    std::atomic<bool> m_prepared { false };
+    std::atomic<bool> m_audioIsMaster { false };
+
+    std::atomic<bool> m_stopping { false };
+    std::mutex m_readerMutex;
+    std::condition_variable m_readerWake;
+    std::optional<double> m_seekRequest;
+    std::atomic<bool> m_seekPending { false };
+
+    std::mutex m_pauseMutex;
+    std::atomic<bool> m_userPaused { true };
+    std::atomic<bool> m_buffering { false };
+    std::atomic<bool> m_waitingForVideo { false };
+    std::atomic<double> m_waitingSince { -1 };
+    bool m_effectivePaused { false };
+
+    // The monitor belongs to the watcher thread, the completion flag to the reader.
+    BufferingMonitor m_monitor;
+    std::atomic<bool> m_endOfInput { false };
+    bool m_completeSent { false };
+    std::atomic<int> m_bufferProgress { 0 };
+
+    // Main thread only.
+    mutable double m_lastPosition { 0 };
+    mutable double m_seekFloor { 0 };
+
+    std::thread m_reader;
+    std::thread m_watcher;
+};
+
+} // namespace kit

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "kit/media/FFmpeg.h"
+#include "kit/media/VideoSurface.h"
+
+#include <memory>
+
+struct SwsContext;
+
+namespace kit {
+
+// Turns decoded pictures into surface frames: one swscale pass converts to premultiplied ARGB32
+// and scales to the surface's pixel size, keeping the aspect ratio or stretching to fill it.
+// Frame buffers are recycled once the surface lets go of them.
+class Scaler {
+public:
+    struct Size {
+        int width { 0 };
+        int height { 0 };
+        bool operator==(const Size&) const = default;
+    };
+
+    Scaler();
+    ~Scaler();
+    Scaler(const Scaler&) = delete;
+    Scaler& operator=(const Scaler&) = delete;
+
+    // Null when the surface has no area or the picture cannot be converted.
+    std::shared_ptr<const VideoFrame> scale(const AVFrame& picture, Size surface, bool stretch);
+
+    // The size of the picture on the surface: all of it when stretching, else the largest size
+    // with the picture's display aspect ratio (sample aspect ratio included) that fits.
+    static Size fittedSize(Size picture, AVRational sampleAspectRatio, Size surface, bool stretch);
+
+private:
+    class FramePool;
+    static void premultiply(VideoFrame& frame);
+
+    SwsContext* m_context { nullptr };
+    std::shared_ptr<FramePool> m_pool;
+};
+
+} // namespace kit

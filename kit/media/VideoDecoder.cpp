@@ -1,0 +1,88 @@
+#include "kit/media/VideoDecoder.h"
+
+#include <cmath>
+
+namespace kit {
+
+namespace {
+// Beyond this the clocks are too far apart to be compared (a discontinuity, not lateness).
+constexpr double kNoSyncThreshold = 10.0;
+}
+
+VideoDecoder::VideoDecoder(ffmpeg::CodecContextPtr context, Timing timing, PacketQueue& packets,
+    FrameQueue<VideoPicture>& pictures, Sync sync)
+    : m_decoder(std::move(context), packets)
+    , m_timing(timing)
+    , m_packets(packets)
+    , m_pictures(pictures)
+    , m_sync(std::move(sync))
+{
+}
+
+VideoDecoder::~VideoDecoder()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void VideoDecoder::start()
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+void VideoDecoder::setSurface(Scaler::Size size, bool stretch)
+{
+    std::lock_guard lock(m_surfaceMutex);
+    m_surface = size;
+    m_stretch = stretch;
+}
+
+// Late: its whole time on screen already lies behind the master clock, while the video clock runs
+// in this serial (so the first picture after a seek always shows) and more packets wait to be
+// decoded. A picture only partly behind may still be shown in time.
+bool VideoDecoder::isLate(const VideoPicture& picture) const
+{
+    if (!m_sync.masterTime || m_sync.videoClock->serial() != picture.serial || m_packets.packetCount() == 0)
+        return false;
+    double difference = picture.pts + picture.duration - m_sync.masterTime();
+    return !std::isnan(difference) && std::fabs(difference) < kNoSyncThreshold && difference < 0;
+}
+
+void VideoDecoder::run()
+{
+    auto frame = ffmpeg::makeFrame();
+    double frameDuration = m_timing.frameRate.num > 0 && m_timing.frameRate.den > 0
+        ? av_q2d(av_inv_q(m_timing.frameRate))
+        : 0;
+    for (;;) {
+        auto result = m_decoder.decode(frame.get());
+        if (result == Decoder::Result::Aborted)
+            return;
+        if (result == Decoder::Result::EndOfStream)
+            continue;
+        VideoPicture picture;
+        picture.serial = m_decoder.serial();
+        picture.duration = frameDuration;
+        picture.pts = frame->best_effort_timestamp != AV_NOPTS_VALUE
+            ? frame->best_effort_timestamp * av_q2d(m_timing.timeBase) - m_timing.startTime
+            : NAN;
+        if (isLate(picture)) {
+            ++m_dropped;
+            av_frame_unref(frame.get());
+            continue;
+        }
+        Scaler::Size surface;
+        bool stretch = false;
+        {
+            std::lock_guard lock(m_surfaceMutex);
+            surface = m_surface;
+            stretch = m_stretch;
+        }
+        picture.frame = m_scaler.scale(*frame, surface, stretch);
+        av_frame_unref(frame.get());
+        if (!m_pictures.push(std::move(picture)))
+            return;
+    }
+}
+
+} // namespace kit

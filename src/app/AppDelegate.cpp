@@ -1,0 +1,319 @@
+#include "src/app/AppDelegate.h"
+
+#include "kit/base/AppFolders.h"
+#include "kit/base/DispatchQueue.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/Settings.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/net/ReachabilityMonitor.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/services/LocalNotificationScheduler.h"
+#include "kit/services/PushService.h"
+#include "kit/services/ShareService.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Screen.h"
+#include "src/app/FLSideSlipViewController.h"
+#include "src/app/KSBBaseViewController.h"
+#include "src/app/MainTabBarController.h"
+#include "src/app/PushPayload.h"
+#include "src/browse/VideoCollectionViewController.h"
+#include "src/model/KSBVideoInfoModel.h"
+#include "src/personal/MineViewController.h"
+#include "src/playback/PlayViewController.h"
+#include "src/store/AppDefaults.h"
+#include "src/store/KSBDownloadRecord.h"
+#include "src/store/KSBMessageRecord.h"
+#include "src/store/KSBsharedManger.h"
+#include "src/store/RecordFile.h"
+
+#include <filesystem>
+
+namespace {
+
+std::filesystem::path cachesFile(std::string_view name)
+{
+    return kit::AppFolders::caches() / std::string(name);
+}
+
+} // namespace
+
+std::shared_ptr<AppDelegate> AppDelegate::make()
+{
+    return std::make_shared<AppDelegate>();
+}
+
+std::shared_ptr<AppDelegate> AppDelegate::shared()
+{
+    return std::dynamic_pointer_cast<AppDelegate>(kit::Application::shared().delegate());
+}
+
+// The launch, in its order. Download records are marked not queued before anything can post
+// "SendUrl", so a run that was killed leaves no record shown as waiting for ever.
+bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions& options)
+{
+    markDownloadsNotQueued();
+    startAnalyticsAndShare();
+    setUpPush(options);
+    NetworkMonitoring();
+    buildShell();
+    auto personal = MineViewController::make();
+    std::weak_ptr<MineViewController> weakPersonal = personal;
+    m_sendUrlObservation = kit::NotificationCenter::defaultCenter().addObserver(kSendUrl, nullptr,
+        [weakPersonal](const kit::Notification& notification) {
+            if (auto page = weakPersonal.lock())
+                page->showNotification(notification);
+        });
+    resumeDownloadsOnWiFi();
+    m_root->setLeftViewController(personal);
+    showWindow();
+    return true;
+}
+
+void AppDelegate::startAnalyticsAndShare()
+{
+    auto& settings = kit::Settings::shared();
+    std::string key = settings.analyticsKey();
+    kit::AnalyticsService::shared().start(key, kit::AnalyticsService::ReportPolicy::Batch, {});
+    auto& share = kit::ShareService::shared();
+    share.setAppKey(key);
+    kit::Value stored = kit::UserDefaults::standard().value(DefaultsKey::ShareUrl);
+    std::string link = stored.isString() ? stored.stringValue() : settings.get("shareLinkUrl");
+    share.setUpPlatform(kit::ShareService::Platform::QQ, { settings.get("qqAppId"), settings.get("qqAppKey"), link });
+    share.setUpPlatform(kit::ShareService::Platform::WeChat,
+        { settings.get("weChatAppId"), settings.get("weChatAppSecret"), link });
+}
+
+void AppDelegate::setUpPush(const kit::LaunchOptions& options)
+{
+    auto& push = kit::PushService::shared();
+    using Types = kit::PushService::Types;
+    push.registerForRemoteNotifications(Types::Badge | Types::Sound | Types::Alert);
+    push.start(options);
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    m_messageObservation = kit::NotificationCenter::defaultCenter().addObserver(kit::PushService::kMessageNotification,
+        nullptr, [weak](const kit::Notification& notification) {
+            if (auto self = weak.lock())
+                self->networkDidReceiveMessage(notification);
+        });
+}
+
+void AppDelegate::NetworkMonitoring()
+{
+    m_reachability = kit::ReachabilityMonitor::create(kNetworkMonitoringHost);
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    m_reachability->onChange = [weak](kit::NetworkStatus status) {
+        if (auto self = weak.lock())
+            self->reachabilityChang(status);
+    };
+    m_reachability->start();
+}
+
+void AppDelegate::buildShell()
+{
+    m_main = MainTabBarController::make();
+    // Setting the root loads the drawer's view and the tab bar controller's, tabs and all.
+    m_root = FLSideSlipViewController::initWithRootViewController(m_main);
+    m_root->setLeftDistance(3 * kit::Screen::main().bounds().width() * 0.25);
+    m_root->setAnimationType(FLSideSlipViewController::kAnimationSlide);
+    m_root->setCanSlideInPush(false);
+}
+
+// The probe asks the kit's immediate status: looking up a host here would hold the launch up.
+void AppDelegate::resumeDownloadsOnWiFi()
+{
+    if (kit::ReachabilityMonitor::currentStatus() == kit::NetworkStatus::WiFi)
+        kit::DispatchQueue::global().async(&AppDelegate::whenStartAppAndLoad);
+}
+
+void AppDelegate::showWindow()
+{
+    if (!m_window)
+        m_window = kit::Window::make();
+    m_window->setRootViewController(m_root);
+    m_window->makeKeyAndVisible();
+}
+
+void AppDelegate::whenStartAppAndLoad()
+{
+    auto contents = RecordFile::read(cachesFile(KSBDownloadRecord::fileName));
+    for (const kit::Value& record : contents.records) {
+        // A record whose id cannot name a file is skipped, never turned into a path.
+        auto finished = KSBDownloadRecord::finishedFilePath(record[KSBDownloadRecord::Id]);
+        std::error_code error;
+        if (!finished || std::filesystem::exists(*finished, error))
+            continue;
+        kit::NotificationCenter::defaultCenter().post(kSendUrl, nullptr, record);
+    }
+}
+
+void AppDelegate::markDownloadsNotQueued()
+{
+    RecordFile::change(cachesFile(KSBDownloadRecord::fileName), RecordFile::WhenDamaged::WriteNothing,
+        [](kit::Array& records) {
+            for (kit::Value& record : records) {
+                if (record.isDictionary())
+                    record.set(KSBDownloadRecord::IsDownLoad, false);
+            }
+            return !records.empty();
+        });
+}
+
+void AppDelegate::reachabilityChang(kit::NetworkStatus reported)
+{
+    KSBNetworkStatus status = KSBNetworkStatusUnknown;
+    switch (reported) {
+    case kit::NetworkStatus::WiFi:
+        status = KSBNetworkStatusWiFi;
+        break;
+    case kit::NetworkStatus::Cellular:
+        status = KSBNetworkStatusCellular;
+        break;
+    case kit::NetworkStatus::None:
+        KSBBaseViewController::showError(kNetworkLostText);
+        status = KSBNetworkStatusNone;
+        break;
+    default:
+        return;
+    }
+    KSBsharedManger::startManger().setNetworkStatus(status);
+    if (auto page = KNetdelegateRecommend())
+        page->updateNet(status);
+    if (auto page = KNetdelegateClass())
+        page->updateNet(status);
+    if (auto page = KNetdelegateMine())
+        page->updateNet(status);
+}
+
+void AppDelegate::willResignActive(kit::Application& application)
+{
+    // The task stays open until it expires; its handler then ends that same task.
+    auto task = std::make_shared<kit::Application::BackgroundTaskId>(kit::Application::kInvalidBackgroundTask);
+    *task = application.beginBackgroundTask([task] { kit::Application::shared().endBackgroundTask(*task); });
+    if (auto page = KBackAppDelegate())
+        page->OutApplication();
+}
+
+void AppDelegate::didBecomeActive(kit::Application&)
+{
+    if (auto page = KBackAppDelegate())
+        page->backApplication();
+}
+
+void AppDelegate::willTerminate(kit::Application&)
+{
+    markDownloadsNotQueued();
+}
+
+bool AppDelegate::openURL(kit::Application&, const std::string& url, const std::string&)
+{
+    return kit::ShareService::shared().handleOpenURL(url);
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(kit::Application&, const kit::Data& deviceToken)
+{
+    kit::PushService::shared().registerDeviceToken(deviceToken);
+}
+
+void AppDelegate::didReceiveRemoteNotification(kit::Application&, const kit::Value& userInfo)
+{
+    kit::PushService::shared().handleRemoteNotification(userInfo);
+    openRemoteNotification(userInfo);
+}
+
+void AppDelegate::didReceiveRemoteNotificationWithCompletion(kit::Application&, const kit::Value& userInfo,
+    const std::function<void(kit::BackgroundFetchResult)>& completion)
+{
+    kit::PushService::shared().handleRemoteNotification(userInfo);
+    if (completion)
+        completion(kit::BackgroundFetchResult::NewData);
+    openRemoteNotification(userInfo);
+}
+
+// The page the notification names goes onto the selected tab, past the rate-the-app gate and
+// without closing the drawer first. Every notification clears the badge and the reminders.
+void AppDelegate::openRemoteNotification(const kit::Value& userInfo)
+{
+    auto& application = kit::Application::shared();
+    auto navigation = m_root ? m_root->selectedNavigationController() : nullptr;
+    application.setIconBadgeNumber(0);
+    kit::Value params = PushPayload::params(userInfo);
+    switch (PushPayload::type(userInfo)) {
+    case 4: {
+        auto topic = VideoCollectionViewController::make();
+        topic->setTitleStr(params["title"].stringValue());
+        topic->setTypeV(params["id"].decimalText());
+        if (navigation)
+            navigation->pushViewController(topic, true);
+        break;
+    }
+    case 3:
+        application.openURL(params["url"].stringValue());
+        break;
+    case 2: {
+        auto play = PlayViewController::make();
+        play->setModel(KSBVideoInfoModel::initWithDict(params));
+        if (navigation)
+            navigation->pushViewController(play, true);
+        break;
+    }
+    default:
+        break;
+    }
+    kit::LocalNotificationScheduler::shared().cancelAll();
+}
+
+std::optional<kit::Value> AppDelegate::dictionaryWithJsonString(std::string_view text)
+{
+    auto parsed = KSBBaseViewController::dictionaryWithJsonString(kit::Value(text));
+    if (!parsed || !parsed->isDictionary())
+        return std::nullopt;
+    return parsed;
+}
+
+void AppDelegate::networkDidReceiveMessage(const kit::Notification& notification)
+{
+    addMessageFromRemoteNotification(notification.userInfo, true);
+}
+
+void AppDelegate::addMessageFromRemoteNotification(const kit::Value& userInfo, bool)
+{
+    kit::Value record = userInfo["content"]["data"];
+    if (!record.isDictionary())
+        record = kit::Dictionary {};
+    record.set(KSBMessageRecord::isExamine, KSBMessageRecord::unread);
+    // A list that cannot be read is moved aside and the file starts again with this record.
+    RecordFile::change(cachesFile(KSBMessageRecord::fileName), RecordFile::WhenDamaged::MoveAsideAndStart,
+        [&record](kit::Array& records) {
+            records.push_back(record);
+            return true;
+        });
+    pushPrompt(record);
+}
+
+std::shared_ptr<MineViewController> AppDelegate::personalPage() const
+{
+    return m_root ? std::dynamic_pointer_cast<MineViewController>(m_root->leftViewController()) : nullptr;
+}
+
+void AppDelegate::pushPrompt(const kit::Value& record)
+{
+    if (auto personal = personalPage())
+        personal->loadDataView();
+    std::int64_t unread = AppDefaults::raiseNewsPage();
+    std::string badge = unread < 0 ? "" : "1";
+    for (const BadgeCarrier& button : KSBsharedManger::startManger().navItems())
+        button.setBadgeValue(badge);
+
+    kit::LocalNotification reminder;
+    reminder.fireDate = kit::RunLoop::main().now() + 1;
+    reminder.repeat = kit::LocalNotification::Repeat::Daily;
+    reminder.alertBody = record[KSBMessageRecord::title].stringValue();
+    reminder.soundName = kit::LocalNotification::kDefaultSound;
+    reminder.applicationIconBadgeNumber = 0;
+    reminder.userInfo.set("kLocalNotificationID", "LocalNotificationID");
+    kit::LocalNotificationScheduler::shared().schedule(std::move(reminder));
+    kit::Application::shared().setIconBadgeNumber(0);
+
+    if (auto page = Kdelegate())
+        page->updateMessge();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace kit {
+class Application;
+}
+
+// Connects the application to the rest of the platform: web addresses leave the app only through
+// kit's URL opener (http and https, started without a shell), and the app goes to the background
+// whenever the browser comes up, a web page's link included; the application volume is the gain of
+// every media player's audio.
+class AppEnvironment {
+public:
+    AppEnvironment() = delete;
+
+    // Headless, no browser is started: the opener takes the address and the app goes to the
+    // background as if one had come up, until the driver brings it back.
+    static void connect(kit::Application& application, bool headless);
+};

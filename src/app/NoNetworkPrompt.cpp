@@ -1,0 +1,25 @@
+#include "src/app/NoNetworkPrompt.h"
+
+#include "src/widgets/KSBpromptsView.h"
+
+NoNetworkPrompt::NoNetworkPrompt()
+    : m_bar(KSBpromptsView::make())
+{
+}
+
+void NoNetworkPrompt::follow(KSBNetworkStatus status, kit::View& page)
+{
+    switch (status) {
+    case KSBNetworkStatusNone:
+        m_bar->show(kText, page);
+        m_shown = true;
+        break;
+    case KSBNetworkStatusCellular:
+    case KSBNetworkStatusWiFi:
+        m_bar->remove();
+        m_shown = false;
+        break;
+    default:
+        break;
+    }
+}

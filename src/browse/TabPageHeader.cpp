@@ -1,0 +1,168 @@
+#include "src/browse/TabPageHeader.h"
+
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "src/api/KSBNetInterface.h"
+#include "src/app/AppDelegate.h"
+#include "src/app/FLSideSlipViewController.h"
+#include "src/app/KSBBaseViewController.h"
+#include "src/browse/SearchViewController.h"
+#include "src/store/AppDefaults.h"
+#include "src/store/ArchiveFile.h"
+#include "src/store/KSBsharedManger.h"
+
+#include <random>
+
+namespace {
+
+std::vector<std::string> termsOf(const kit::Array& list)
+{
+    std::vector<std::string> terms;
+    for (const kit::Value& element : list) {
+        if (const std::string* term = element.asString())
+            terms.push_back(*term);
+    }
+    return terms;
+}
+
+} // namespace
+
+std::shared_ptr<TabPageHeader> TabPageHeader::make(HotTermFile file)
+{
+    return std::make_shared<TabPageHeader>(file);
+}
+
+TabPageHeader::TabPageHeader(HotTermFile file)
+    : m_file(file)
+{
+}
+
+void TabPageHeader::setNavigtionView(const std::shared_ptr<kit::ViewController>& page)
+{
+    m_page = page;
+    const double screenWidth = kit::Screen::main().bounds().width();
+    const auto& item = page->navigationItem();
+    item->setTitleView(kit::View::make({ 0, 0, 0.01, 0.01 }));
+
+    m_menuItem = makeMenuItem();
+    showBadge();
+    item->setLeftBarButtonItems({ m_menuItem, makeLogoItem(screenWidth) });
+    KSBsharedManger::startManger().appendNavItem(BadgeCarrier::of(m_menuItem));
+
+    makeSearchButton(screenWidth);
+    if (AppDefaults::isDownloadEnabled())
+        item->setRightBarButtonItem(kit::BarButtonItem::make(m_buttonright));
+    else
+        item->setRightBarButtonItems({});
+
+    if (!m_dataHot)
+        readCachedTerms();
+    if (m_dataHot && !m_dataHot->empty())
+        showTerm();
+}
+
+std::shared_ptr<kit::BarButtonItem> TabPageHeader::makeMenuItem()
+{
+    auto button = kit::Button::make(kit::Button::Type::Custom, { 0, 0, 40, 30 });
+    button->setImage(kit::Image::named("侧拉框按钮"), kit::ControlState::Normal);
+    button->setImageEdgeInsets({ 0, -7, 0, 7 });
+    button->addAction(kit::ControlEvent::TouchUpInside, [weak = weak_from_this()](kit::Control&) {
+        if (auto self = weak.lock())
+            self->leftbarClick();
+    });
+    auto menu = kit::BarButtonItem::make(button);
+    menu->setTag(kMenuItemTag);
+    return menu;
+}
+
+std::shared_ptr<kit::BarButtonItem> TabPageHeader::makeLogoItem(double screenWidth) const
+{
+    auto logo = kit::ImageView::make({ 0, 0, screenWidth / 2 - 90, 27 });
+    logo->setImage(kit::Image::named("tou"));
+    logo->setContentMode(kit::ContentMode::AspectFill);
+    return kit::BarButtonItem::make(logo);
+}
+
+void TabPageHeader::makeSearchButton(double screenWidth)
+{
+    m_buttonright = KSBsearchBtn::make({ 10, 0, screenWidth / 2 - 20, 30 });
+    auto tap = kit::TapGestureRecognizer::make(1);
+    tap->onAction = [weak = weak_from_this()](kit::GestureRecognizer&) {
+        if (auto self = weak.lock())
+            self->RightClick();
+    };
+    m_buttonright->addGestureRecognizer(tap);
+}
+
+// The count is written back as read, so an absent or unreadable one is stored as "0"; any unread
+// message shows as "1".
+void TabPageHeader::showBadge()
+{
+    const std::int64_t unread = AppDefaults::newsPage();
+    AppDefaults::setNewsPage(unread);
+    m_menuItem->setBadgeValue(unread >= 1 ? "1" : "");
+}
+
+void TabPageHeader::readCachedTerms()
+{
+    if (auto cached = ArchiveFile::readList(ArchiveFile::kHotSearchFile, ArchiveFile::Elements::Texts))
+        m_dataHot = termsOf(*cached);
+}
+
+void TabPageHeader::leftbarClick()
+{
+    auto delegate = AppDelegate::shared();
+    if (auto root = delegate ? delegate->root() : nullptr)
+        root->showLeftViewController();
+}
+
+void TabPageHeader::RightClick()
+{
+    auto page = m_page.lock();
+    auto navigation = page ? page->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    auto search = SearchViewController::make();
+    const std::string& shown = m_buttonright->Field()->text();
+    search->setSearchString(shown.empty() ? std::nullopt : std::optional(shown));
+    navigation->pushViewController(search, true);
+}
+
+void TabPageHeader::getHotSearch()
+{
+    KSBNetInterface::startInterface().getHotSerachWithUid(KSBsharedManger::startManger().Uid(), "1",
+        [weak = weak_from_this()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (isSuccess)
+                self->hotTermsArrived(reply);
+            else
+                KSBBaseViewController::showError(message.value_or(""));
+        });
+}
+
+void TabPageHeader::hotTermsArrived(const kit::Value& reply)
+{
+    const kit::Array* list = reply.at({ "Data", "data" }).asArray();
+    m_dataHot = list ? termsOf(*list) : std::vector<std::string> {};
+    showTerm();
+    if (m_file == HotTermFile::ReadAndWrite)
+        ArchiveFile::writeList(ArchiveFile::kHotSearchFile, kit::Array(m_dataHot->begin(), m_dataHot->end()));
+}
+
+void TabPageHeader::showTerm()
+{
+    m_buttonright->Field()->setText(searchRom(m_dataHot.value_or(std::vector<std::string> {})));
+}
+
+std::string TabPageHeader::searchRom(const std::vector<std::string>& terms)
+{
+    if (terms.empty())
+        return kNoTermText;
+    static std::mt19937 generator { std::random_device {}() };
+    return terms[generator() % terms.size()];
+}

@@ -1,0 +1,291 @@
+#include "src/live/LivePlayView.h"
+
+#include "kit/media/MediaPlayer.h"
+#include "kit/ui/LoadingHud.h"
+#include "kit/ui/PanGestureRecognizer.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "src/playback/sonViewMovie.h"
+
+namespace {
+
+constexpr double kBarHeight = 60;
+constexpr double kBottomBarHeight = 40;
+constexpr double kBarAlpha = 0.7;
+// The reload button sits where the design measures it from: 110 points left of a 50-point control
+// 10 points in from the right edge.
+constexpr double kReloadRightInset = 170;
+
+std::shared_ptr<kit::Button> makeImageButton(const kit::Rect& frame, const char* picture)
+{
+    auto button = kit::Button::make(kit::Button::Type::Custom, frame);
+    button->setImage(kit::Image::named(picture));
+    return button;
+}
+
+} // namespace
+
+std::shared_ptr<LivePlayView> LivePlayView::make(const kit::Rect& frame)
+{
+    auto view = std::make_shared<LivePlayView>(frame);
+    view->wireButtons();
+    view->addGess();
+    view->addVideoPlay();
+    return view;
+}
+
+LivePlayView::LivePlayView(const kit::Rect& frame)
+    : kit::View(frame)
+    , m_videoView(kit::VideoView::make(frame))
+{
+    const double width = frame.width();
+    const double height = frame.height();
+    buildTopBar(width);
+    buildBottomBar(width, height);
+
+    m_adViewBanner = kit::View::make({ width / 3, m_backShareListView->frame().maxY() - 10, width / 3, 45 });
+    m_adViewBanner->setBackgroundColor(kit::Color::clearColor());
+    m_adViewBanner->setAlpha(0.3);
+
+    m_btnList = makeImageButton({ width - 60, height / 2 - 30, 60, 60 }, "全屏播放-选集列表");
+
+    addSubview(m_videoView);
+    addSubview(m_backShareListView);
+    addSubview(m_operationView);
+    addSubview(m_adViewBanner);
+    addSubview(m_btnList);
+}
+
+LivePlayView::~LivePlayView()
+{
+    // A view that goes while it still owns the shared player stops it: nobody else could.
+    if (m_myMedia)
+        m_myMedia->tearDown(this);
+}
+
+void LivePlayView::buildTopBar(double width)
+{
+    m_backShareListView = kit::View::make({ 0, 0, width, kBarHeight });
+    m_backShareListView->setBackgroundColor(kit::Color::blackColor().withAlpha(kBarAlpha));
+
+    m_btnBack = makeImageButton({ 10, 5, 50, 50 }, "全屏播放-返回按钮");
+    m_backShareListView->addSubview(m_btnBack);
+
+    m_name = kit::Label::make({ m_btnBack->frame().maxX() + 5, 10, width / 2 - 45, 40 });
+    m_name->setFont(kit::Font::named("Helvetica-Bold", 16));
+    m_name->setTextColor(kit::Color::whiteColor());
+    m_name->setTextAlignment(kit::TextAlignment::Justified);
+    m_name->setText(kDefaultName);
+    m_name->setUserInteractionEnabled(true);
+    m_backShareListView->addSubview(m_name);
+
+    m_btnReload = kit::Button::make(kit::Button::Type::Custom, { width - kReloadRightInset, 10, 100, 40 });
+    m_btnReload->setTitle("重新加载");
+    m_btnReload->setTitleColor(kit::Color::whiteColor());
+    m_btnReload->setTitleColor(kit::Color::rgb(41, 178, 236, 1), kit::ControlState::Highlighted);
+    m_backShareListView->addSubview(m_btnReload);
+}
+
+void LivePlayView::buildBottomBar(double width, double height)
+{
+    m_operationView = kit::View::make({ 0, height - kBottomBarHeight, width, kBottomBarHeight });
+    m_operationView->setBackgroundColor(kit::Color::blackColor().withAlpha(kBarAlpha));
+    m_btnPlay = makeImageButton({ 0, 0, 40, 40 }, kPlayPicture);
+    m_operationView->addSubview(m_btnPlay);
+    m_btnSound = makeImageButton({ width - 60, 5, 30, 30 }, kSoundPicture);
+    m_operationView->addSubview(m_btnSound);
+}
+
+void LivePlayView::wireButtons()
+{
+    std::weak_ptr<LivePlayView> weak = std::static_pointer_cast<LivePlayView>(shared_from_this());
+    auto wire = [weak](const std::shared_ptr<kit::Button>& button, void (LivePlayView::*action)()) {
+        button->addAction(kit::ControlEvent::TouchUpInside, [weak, action](kit::Control&) {
+            if (auto self = weak.lock())
+                (self.get()->*action)();
+        });
+    };
+    wire(m_btnBack, &LivePlayView::backClick);
+    wire(m_btnList, &LivePlayView::listClick);
+    wire(m_btnReload, &LivePlayView::reloadClick);
+    wire(m_btnPlay, &LivePlayView::playClick);
+    wire(m_btnSound, &LivePlayView::soundClick);
+}
+
+void LivePlayView::addGess()
+{
+    std::weak_ptr<LivePlayView> weak = std::static_pointer_cast<LivePlayView>(shared_from_this());
+    m_videoView->setUserInteractionEnabled(true);
+    auto singleTap = kit::TapGestureRecognizer::make(1);
+    singleTap->onAction = [weak](kit::GestureRecognizer& recognizer) {
+        if (auto self = weak.lock())
+            self->handleSingleTap(static_cast<kit::TapGestureRecognizer&>(recognizer));
+    };
+    auto doubleTap = kit::TapGestureRecognizer::make(2);
+    doubleTap->onAction = [weak](kit::GestureRecognizer& recognizer) {
+        if (auto self = weak.lock())
+            self->handleDoubleTap(static_cast<kit::TapGestureRecognizer&>(recognizer));
+    };
+    singleTap->requireToFail(doubleTap);
+    auto pan = kit::PanGestureRecognizer::make();
+    pan->onAction = [weak](kit::GestureRecognizer& recognizer) {
+        if (auto self = weak.lock())
+            self->panGestureClick(static_cast<kit::PanGestureRecognizer&>(recognizer));
+    };
+    m_videoView->addGestureRecognizer(singleTap);
+    m_videoView->addGestureRecognizer(doubleTap);
+    m_videoView->addGestureRecognizer(pan);
+}
+
+void LivePlayView::addVideoPlay()
+{
+    if (m_myMedia)
+        return;
+    m_myMedia = kit::MediaPlayer::shared();
+    m_myMedia->setBufferSize(kBufferSize);
+    std::weak_ptr<kit::MediaPlayer> player = m_myMedia;
+    m_videoView->onSurfaceSizeChanged = [player] {
+        if (auto media = player.lock())
+            media->carrierDidResize();
+    };
+    m_myMedia->setUp(m_videoView, std::static_pointer_cast<LivePlayView>(shared_from_this()));
+}
+
+void LivePlayView::setDataUrl(std::string_view url)
+{
+    if (!m_myMedia || url.empty())
+        return;
+    m_myMedia->setDataSource(url);
+    m_myMedia->prepareAsync();
+}
+
+void LivePlayView::setRelease()
+{
+    if (!m_myMedia)
+        return;
+    m_myMedia->reset();
+    m_myMedia->tearDown(this);
+    m_videoView->onSurfaceSizeChanged = nullptr;
+    m_myMedia.reset();
+}
+
+void LivePlayView::showLoadingProVideoView()
+{
+    sonViewMovie::showActivityWithProgressFolat(*m_videoView);
+}
+
+void LivePlayView::setprogressf(double progress)
+{
+    sonViewMovie::setProgressFloat(progress);
+}
+
+void LivePlayView::stopLoadingProVideoView()
+{
+    sonViewMovie::removeView();
+}
+
+void LivePlayView::stopLoadingVideo()
+{
+    kit::LoadingHud::hide(*m_videoView);
+}
+
+void LivePlayView::send(
+    LivePlayViewDelegate::Operation operation, const std::function<void(LivePlayViewDelegate&)>& message)
+{
+    auto delegate = livePlayViewDelegate();
+    if (delegate && delegate->answers(operation))
+        message(*delegate);
+}
+
+void LivePlayView::updatePlayPicture()
+{
+    const bool playing = m_myMedia && m_myMedia->isPlaying();
+    m_btnPlay->setImage(kit::Image::named(playing ? kPlayPicture : kPausePicture));
+}
+
+void LivePlayView::backClick()
+{
+    send(LivePlayViewDelegate::Operation::BackClick,
+        [&](auto& delegate) { delegate.LivePlayViewWithbackClick(*this, *m_btnBack); });
+}
+
+void LivePlayView::listClick()
+{
+    send(LivePlayViewDelegate::Operation::ListClick,
+        [&](auto& delegate) { delegate.LivePlayViewWithListClick(*this, *m_btnList); });
+}
+
+void LivePlayView::reloadClick()
+{
+    send(LivePlayViewDelegate::Operation::ReloadClick,
+        [&](auto& delegate) { delegate.LivePlayViewWithReloadClick(*this, *m_btnReload); });
+}
+
+void LivePlayView::playClick()
+{
+    updatePlayPicture();
+    send(LivePlayViewDelegate::Operation::PlayClick,
+        [&](auto& delegate) { delegate.LivePlayViewWithplayClick(*this, *m_btnPlay); });
+}
+
+void LivePlayView::soundClick()
+{
+    send(LivePlayViewDelegate::Operation::SoundClick,
+        [&](auto& delegate) { delegate.LivePlayViewWithSoundClick(*this, *m_btnSound); });
+}
+
+void LivePlayView::handleSingleTap(kit::TapGestureRecognizer& recognizer)
+{
+    send(LivePlayViewDelegate::Operation::HandleSingleTap,
+        [&](auto& delegate) { delegate.LivePlayViewWithhandleSingleTap(*this, recognizer); });
+}
+
+void LivePlayView::handleDoubleTap(kit::TapGestureRecognizer& recognizer)
+{
+    updatePlayPicture();
+    send(LivePlayViewDelegate::Operation::HandleDoubleTap,
+        [&](auto& delegate) { delegate.LivePlayViewWithhandleDoubleTap(*this, recognizer); });
+}
+
+void LivePlayView::panGestureClick(kit::PanGestureRecognizer& recognizer)
+{
+    send(LivePlayViewDelegate::Operation::PanGestureClick,
+        [&](auto& delegate) { delegate.LivePlayViewWithpanGestureClick(*this, recognizer); });
+}
+
+void LivePlayView::mediaPlayerDidPrepare(kit::MediaPlayer& player)
+{
+    player.setVideoFillMode(kit::MediaPlayer::kFillStretch);
+    m_btnPlay->setImage(kit::Image::named(kPausePicture));
+    if (auto delegate = livePlayViewDelegate())
+        delegate->LivePlayViewWithmediaPlayerDidPrepared(*this, player);
+}
+
+void LivePlayView::mediaPlayerPlaybackComplete(kit::MediaPlayer& player)
+{
+    if (auto delegate = livePlayViewDelegate())
+        delegate->LivePlayViewWithmediaPlayerPlaybackComplete(*this, player);
+}
+
+void LivePlayView::mediaPlayerError(kit::MediaPlayer& player, const std::string& message)
+{
+    if (auto delegate = livePlayViewDelegate())
+        delegate->LivePlayViewWithmediaPlayerError(*this, player, message);
+}
+
+void LivePlayView::mediaPlayerBufferingStart(kit::MediaPlayer& player)
+{
+    send(LivePlayViewDelegate::Operation::BufferingStart,
+        [&](auto& delegate) { delegate.LivePlayViewWithmediaPlayerBufferingStart(*this, player); });
+}
+
+void LivePlayView::mediaPlayerBufferingUpdate(kit::MediaPlayer& player, int percent)
+{
+    send(LivePlayViewDelegate::Operation::BufferingUpdate,
+        [&](auto& delegate) { delegate.LivePlayViewWithmediaPlayerBufferingUpdate(*this, player, percent); });
+}
+
+void LivePlayView::mediaPlayerBufferingEnd(kit::MediaPlayer& player)
+{
+    send(LivePlayViewDelegate::Operation::BufferingEnd,
+        [&](auto& delegate) { delegate.LivePlayViewWithmediaPlayerBufferingEnd(*this, player); });
+}

@@ -1,0 +1,110 @@
+#include "src/live/TVLiveViewController.h"
+
+#include "kit/services/RefreshHeader.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "src/api/KSBNetInterface.h"
+#include "src/live/LiveListViewController.h"
+#include "src/live/TVLiveClassTableViewCell.h"
+#include "src/live/TwoTileRows.h"
+#include "src/store/ArchiveFile.h"
+#include "src/store/KSBsharedManger.h"
+
+std::shared_ptr<TVLiveViewController> TVLiveViewController::make()
+{
+    return std::make_shared<TVLiveViewController>();
+}
+
+void TVLiveViewController::viewDidLoad()
+{
+    KSBBaseViewController::viewDidLoad();
+    setNavigtionView();
+
+    m_tableView = kit::TableView::make(view()->bounds());
+    m_tableView->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
+    m_tableView->setSeparatorInset({});
+    auto self = std::static_pointer_cast<TVLiveViewController>(shared_from_this());
+    m_tableView->setDataSource(self);
+    m_tableView->setDelegate(self);
+    view()->addSubview(m_tableView);
+
+    if (auto cached = ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries))
+        m_dataSource = std::move(*cached);
+    std::weak_ptr<TVLiveViewController> weak = self;
+    m_refreshHeader = kit::RefreshHeader::attach(*m_tableView, [weak] {
+        if (auto page = weak.lock())
+            page->loadDatas();
+    });
+    m_refreshHeader->beginRefreshing();
+}
+
+void TVLiveViewController::setNavigtionView()
+{
+    m_header->setNavigtionView(shared_from_this());
+}
+
+void TVLiveViewController::getHotSearch()
+{
+    m_header->getHotSearch();
+}
+
+void TVLiveViewController::loadDatas()
+{
+    getHotSearch();
+    std::weak_ptr<TVLiveViewController> weak = std::static_pointer_cast<TVLiveViewController>(shared_from_this());
+    KSBNetInterface::startInterface().getTVLiveWithUid(KSBsharedManger::startManger().Uid(), "1",
+        [weak](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+            auto page = weak.lock();
+            if (!page)
+                return;
+            page->m_refreshHeader->endRefreshing();
+            if (isSuccess)
+                page->categoriesArrived(reply);
+            else
+                showError(message.value_or(""));
+        });
+}
+
+void TVLiveViewController::categoriesArrived(const kit::Value& reply)
+{
+    m_dataSource = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+    ArchiveFile::writeList(ArchiveFile::kLiveFile, m_dataSource);
+    m_tableView->reloadData();
+}
+
+void TVLiveViewController::enterTheChannels(const kit::Value& category)
+{
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    auto channels = LiveListViewController::make();
+    channels->setListModel(category);
+    navigation->pushViewController(channels, true);
+}
+
+int TVLiveViewController::numberOfRowsInSection(kit::TableView&, int)
+{
+    return TwoTileRows::rowCount(m_dataSource.size());
+}
+
+std::shared_ptr<kit::TableViewCell> TVLiveViewController::cellForRow(
+    kit::TableView& table, const kit::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<TVLiveClassTableViewCell>(
+        table.dequeueReusableCell(TVLiveClassTableViewCell::kReuseIdentifier));
+    if (!cell)
+        cell = TVLiveClassTableViewCell::make(std::static_pointer_cast<TVLiveViewController>(shared_from_this()));
+    cell->setPair(TwoTileRows::pairAt(m_dataSource, indexPath.row));
+    return cell;
+}
+
+// Two tiles across the screen, each 6/5 as tall as it is wide.
+std::optional<double> TVLiveViewController::heightForRow(kit::TableView&, const kit::IndexPath&)
+{
+    return (kit::Screen::main().bounds().width() - 30) * 0.5 * 6 / 5;
+}
+
+std::optional<double> TVLiveViewController::heightForHeaderInSection(kit::TableView&, int)
+{
+    return 1.0;
+}

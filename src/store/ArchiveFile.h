@@ -1,0 +1,27 @@
+#pragma once
+
+#include "kit/base/Value.h"
+
+#include <optional>
+#include <string_view>
+
+// The pages' cache files in the caches folder that hold one list as a keyed archive: the last live
+// categories ("Livefile.plist", a list of dictionaries) and the last hot search terms
+// ("HOTSEARCH.plist", a list of texts). Only arrays, dictionaries, texts and numbers are read
+// back; a file of another shape, or one that does not unarchive, counts as absent and is moved
+// aside, so the next good reply writes a fresh one. Main thread only.
+class ArchiveFile {
+public:
+    ArchiveFile() = delete;
+
+    enum class Elements { Dictionaries, Texts };
+
+    static constexpr std::string_view kLiveFile = "Livefile.plist";
+    static constexpr std::string_view kHotSearchFile = "HOTSEARCH.plist";
+
+    // The list the file holds; nothing when it is missing or counts as absent.
+    static std::optional<kit::Array> readList(std::string_view fileName, Elements elements);
+    // Archives the list and writes it atomically; nulls are left out, since the file keeps none.
+    // False when the file could not be written (the old one stays).
+    static bool writeList(std::string_view fileName, const kit::Array& list);
+};

@@ -1,0 +1,306 @@
+#include "kit/base/AppFolders.h"
+#include "kit/base/FileStore.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/Settings.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/media/MediaPlayer.h"
+#include "src/app/FLSideSlipViewController.h"
+#include "src/app/MainTabBarController.h"
+#include "src/offline/DownLoadManage.h"
+#include "src/personal/MineViewController.h"
+#include "src/store/KSBDownloadRecord.h"
+#include "src/store/RecordFile.h"
+#include "tests/app/ShellTest.h"
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::filesystem::path downloadRecords() { return kit::AppFolders::caches() / std::string(KSBDownloadRecord::fileName); }
+
+kit::Value downloadRecord(kit::Value id, bool queued)
+{
+    kit::Value record { kit::Dictionary {} };
+    record.set("Id", std::move(id));
+    record.set("movieId", "m1");
+    record.set("URLString", "http://127.0.0.1:9/e.mp4");
+    record.set("IsDownLoad", queued);
+    return record;
+}
+
+void writeRecords(const kit::Array& records)
+{
+    ASSERT_TRUE(RecordFile::change(downloadRecords(), RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& list) {
+        list = records;
+        return true;
+    }));
+}
+
+// What reached "SendUrl": the record and whether it came on the main thread.
+class SendUrlLog {
+public:
+    SendUrlLog()
+        : m_observation(kit::NotificationCenter::defaultCenter().addObserver("SendUrl", nullptr, [this](const kit::Notification& n) {
+            std::lock_guard lock(m_mutex);
+            m_records.push_back(n.object);
+            m_onMain.push_back(kit::RunLoop::main().isMainThread());
+        }))
+    {
+    }
+    std::vector<std::string> ids() const
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<std::string> ids;
+        for (auto& record : m_records)
+            ids.push_back(record["Id"].decimalText());
+        return ids;
+    }
+    bool anyQueuedOrOnMain() const
+    {
+        std::lock_guard lock(m_mutex);
+        for (size_t i = 0; i < m_records.size(); ++i)
+            if (m_records[i]["IsDownLoad"].boolValue() || m_onMain[i])
+                return true;
+        return false;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<kit::Value> m_records;
+    std::vector<bool> m_onMain;
+    kit::NotificationCenter::Observation m_observation;
+};
+
+// A page in every network slot, writing down what it is told.
+class NetPage
+    : public KSBNetDelegateRecommend
+    , public KSBNetDelegateClass
+    , public KSBNetDelegateRecently
+    , public KSBNetDelegateMine
+    , public KSBBacktoApplicationsDelegate {
+public:
+    NetPage(std::string name, std::vector<std::string>& log)
+        : m_name(std::move(name))
+        , m_log(log)
+    {
+    }
+    void updateNet(KSBNetworkStatus status) override { m_log.push_back(m_name + ":" + std::to_string(status)); }
+    void backApplication() override { m_log.push_back(m_name + ":back"); }
+    void OutApplication() override { m_log.push_back(m_name + ":out"); }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+using AppLaunch = ShellTest;
+
+TEST_F(AppLaunch, BuildsTheShellIntoTheDrawerWithThePersonalPageOnTheLeft)
+{
+    launch();
+    auto root = delegate->root();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(window->rootViewController(), root);
+    EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_EQ(root->rootViewController(), delegate->main());
+    EXPECT_DOUBLE_EQ(root->leftDistance(), 240);
+    EXPECT_EQ(root->animationType(), FLSideSlipViewController::kAnimationSlide);
+    EXPECT_FALSE(root->canSlideInPush());
+    EXPECT_DOUBLE_EQ(root->scaleSize(), 1);
+
+    auto personal = std::dynamic_pointer_cast<MineViewController>(root->leftViewController());
+    ASSERT_TRUE(personal);
+    EXPECT_TRUE(personal->isViewLoaded());
+    EXPECT_EQ(std::dynamic_pointer_cast<MineViewController>(delegate->Kdelegate()), personal);
+    EXPECT_EQ(std::dynamic_pointer_cast<MineViewController>(delegate->KNetdelegateMine()), personal);
+    EXPECT_TRUE(DownLoadManage::DefaultManage().netWorkQueue());
+    EXPECT_TRUE(delegate->KNetdelegateRecommend()) << "the home tab is on screen";
+    EXPECT_FALSE(delegate->KNetdelegateClass()) << "the category tab has not been shown";
+    EXPECT_FALSE(delegate->KBackAppDelegate());
+
+    EXPECT_TRUE(kit::AnalyticsService::shared().isStarted());
+    EXPECT_EQ(kit::AnalyticsService::shared().reportPolicy(), kit::AnalyticsService::ReportPolicy::Batch);
+    auto& push = kit::PushService::shared();
+    using Types = kit::PushService::Types;
+    EXPECT_EQ(push.registeredTypes(), Types::Badge | Types::Sound | Types::Alert);
+    EXPECT_TRUE(push.isStarted());
+    EXPECT_TRUE(push.deviceToken()) << "the token came back to the service";
+    EXPECT_EQ(KSBsharedManger::startManger().NetworkStatus(), KSBNetworkStatusWiFi);
+}
+
+TEST_F(AppLaunch, TheSharePlatformsTakeTheStoredShareLinkElseTheBuiltInOne)
+{
+    for (bool stored : { false, true }) {
+        if (stored)
+            kit::UserDefaults::standard().set("ShareUrl", "http://127.0.0.1:9/share");
+        launch();
+        std::string expected = stored ? "http://127.0.0.1:9/share" : kit::Settings::shared().get("shareLinkUrl");
+        for (auto platform : { kit::ShareService::Platform::QQ, kit::ShareService::Platform::WeChat }) {
+            auto setup = kit::ShareService::shared().platformSetup(platform);
+            ASSERT_TRUE(setup);
+            EXPECT_EQ(setup->linkUrl, expected);
+            EXPECT_FALSE(setup->appId.empty());
+        }
+        EXPECT_TRUE(kit::ShareService::shared().hasAppKey());
+        app().reset();
+        resetServices();
+    }
+}
+
+TEST_F(AppLaunch, OnWiFiTheResumePostsFromABackgroundThreadEveryRecordWithoutItsFile)
+{
+    struct Case {
+        kit::NetworkStatus network;
+        std::vector<std::string> posted;
+    };
+    for (Case c : { Case { kit::NetworkStatus::WiFi, { "1", "3" } }, Case { kit::NetworkStatus::Cellular, {} },
+             Case { kit::NetworkStatus::None, {} } }) {
+        SCOPED_TRACE(kit::networkStatusName(c.network));
+        kit::ReachabilityMonitor::setOverride(c.network);
+        writeRecords({ downloadRecord(1, true), downloadRecord(2, true), downloadRecord("../x", true), downloadRecord("3", false) });
+        ASSERT_TRUE(kit::FileStore::writeAtomically(kit::AppFolders::downloads() / "2.mp4", "video"));
+        SendUrlLog log;
+        launch();
+        kit::DispatchQueue::global().waitIdle();
+        EXPECT_EQ(log.ids(), c.posted);
+        // Marked not queued before the resume read them, and posted off the main thread.
+        EXPECT_FALSE(log.anyQueuedOrOnMain());
+        app().reset();
+        resetServices();
+    }
+}
+
+TEST_F(AppLaunch, ThePersonalPageStoresEveryPostedRecordAsQueued)
+{
+    launch();
+    kit::Value record = downloadRecord(42, false);
+    record.set("Name", "片名");
+    kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
+    kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
+    auto stored = RecordFile::read(downloadRecords());
+    ASSERT_EQ(stored.records.size(), 1u);
+    EXPECT_TRUE(stored.records[0]["IsDownLoad"].boolValue());
+    EXPECT_EQ(stored.records[0]["Name"].stringValue(), "片名");
+    EXPECT_FALSE(record["IsDownLoad"].boolValue()) << "the poster's record is left as it was";
+}
+
+TEST_F(AppLaunch, TheDownloadQueueIsMadeOnceWhateverThreadsAsk)
+{
+    std::vector<std::shared_ptr<kit::FileDownloader>> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&seen, i] {
+            DownLoadManage::DefaultManage().createQuue();
+            seen[i] = DownLoadManage::DefaultManage().netWorkQueue();
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (auto& queue : seen)
+        EXPECT_EQ(queue, DownLoadManage::DefaultManage().netWorkQueue());
+}
+
+TEST_F(AppLaunch, NetworkReportsAreStoredAndReachTheThreeSlotsInOrder)
+{
+    launch();
+    std::vector<std::string> log;
+    auto recommend = std::make_shared<NetPage>("recommend", log);
+    auto classify = std::make_shared<NetPage>("class", log);
+    auto recently = std::make_shared<NetPage>("recently", log);
+    auto mine = std::make_shared<NetPage>("mine", log);
+    delegate->setKNetdelegateRecommend(recommend);
+    delegate->setKNetdelegateClass(classify);
+    delegate->setKNetdelegateRecently(recently);
+    delegate->setKNetdelegateMine(mine);
+
+    delegate->reachabilityChang(kit::NetworkStatus::None);
+    EXPECT_EQ(log, (std::vector<std::string> { "recommend:1", "class:1", "mine:1" }));
+    EXPECT_EQ(KSBsharedManger::startManger().NetworkStatus(), KSBNetworkStatusNone);
+    EXPECT_TRUE(kit::Toast::shared()->isShowing());
+    EXPECT_EQ(kit::Toast::shared()->text(), "当前网络不可用");
+    EXPECT_FALSE(kit::Toast::shared()->isSuccess());
+
+    kit::Toast::shared()->hide();
+    log.clear();
+    classify.reset();
+    delegate->reachabilityChang(kit::NetworkStatus::Cellular);
+    delegate->reachabilityChang(kit::NetworkStatus::WiFi);
+    EXPECT_EQ(log, (std::vector<std::string> { "recommend:2", "mine:2", "recommend:3", "mine:3" }));
+    EXPECT_EQ(KSBsharedManger::startManger().NetworkStatus(), KSBNetworkStatusWiFi);
+    EXPECT_FALSE(kit::Toast::shared()->isShowing());
+
+    log.clear();
+    delegate->reachabilityChang(static_cast<kit::NetworkStatus>(7));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(KSBsharedManger::startManger().NetworkStatus(), KSBNetworkStatusWiFi);
+}
+
+TEST_F(AppLaunch, TheMonitorsReportChangesTheSharedStatusBeforeAnyPageRegisters)
+{
+    kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::Cellular);
+    launch();
+    EXPECT_EQ(KSBsharedManger::startManger().NetworkStatus(), KSBNetworkStatusCellular);
+    kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::None);
+    loop().advance(0.01);
+    EXPECT_EQ(KSBsharedManger::startManger().NetworkStatus(), KSBNetworkStatusNone);
+    EXPECT_EQ(kit::Toast::shared()->text(), "当前网络不可用");
+}
+
+TEST_F(AppLaunch, LeavingAndReenteringTellTheBackSlotAndOpenABackgroundTask)
+{
+    launch();
+    app().resignActive();
+    EXPECT_EQ(app().openBackgroundTaskCount(), 1u);
+    app().becomeActive();
+
+    std::vector<std::string> log;
+    auto page = std::make_shared<NetPage>("play", log);
+    delegate->setKBackAppDelegate(page);
+    app().enterBackground();
+    EXPECT_EQ(log, (std::vector<std::string> { "play:out" }));
+    EXPECT_EQ(app().openBackgroundTaskCount(), 2u);
+    // The tasks are ended only by their expiration handlers.
+    loop().advance(kit::Application::kBackgroundTimeLimit + 1);
+    EXPECT_EQ(app().openBackgroundTaskCount(), 0u);
+    app().enterForeground();
+    EXPECT_EQ(log, (std::vector<std::string> { "play:out", "play:back" }));
+
+    page.reset();
+    app().resignActive();
+    app().becomeActive();
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(AppLaunch, TheVolumeIsThePlayersGainAndAWebLinkLeavesTheApp)
+{
+    launch();
+    app().setVolume(0.25);
+    EXPECT_DOUBLE_EQ(kit::MediaPlayer::globalGain(), 0.25);
+    app().setVolume(1);
+    EXPECT_TRUE(kit::UrlOpener::open("https://127.0.0.1:9/about"));
+    EXPECT_EQ(opened, std::vector<std::string> { "https://127.0.0.1:9/about" });
+    EXPECT_EQ(app().state(), kit::Application::State::Background);
+}
+
+TEST_F(AppLaunch, TerminationMarksEveryRecordNotQueuedAndKeepsTheRest)
+{
+    launch();
+    writeRecords({ downloadRecord(1, true), downloadRecord(2, false), kit::Value("not a record") });
+    app().terminate();
+    auto stored = RecordFile::read(downloadRecords());
+    ASSERT_EQ(stored.records.size(), 3u);
+    EXPECT_EQ(stored.records[0]["IsDownLoad"], kit::Value(false));
+    EXPECT_EQ(stored.records[0]["URLString"].stringValue(), "http://127.0.0.1:9/e.mp4");
+    EXPECT_EQ(stored.records[1]["IsDownLoad"], kit::Value(false));
+    EXPECT_EQ(stored.records[2], kit::Value("not a record"));
+
+    std::filesystem::remove(downloadRecords());
+    app().reset();
+    launch();
+    app().terminate();
+    EXPECT_FALSE(std::filesystem::exists(downloadRecords()));
+}
+
+} // namespace

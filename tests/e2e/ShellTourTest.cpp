@@ -1,0 +1,118 @@
+#include "kit/base/FileStore.h"
+#include "kit/base/Json.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <regex>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// A program started with the test's environment (NURRIVIDEO_HOME included), its standard output
+// read through a pipe.
+class Child {
+public:
+    Child(std::vector<std::string> arguments, const std::filesystem::path& folder = {})
+    {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, ends[0]);
+        if (!folder.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        m_output = ::fdopen(ends[0], "r");
+    }
+    ~Child()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            wait();
+        }
+        if (m_output)
+            std::fclose(m_output);
+    }
+
+    bool started() const { return m_pid > 0 && m_output; }
+    std::string readLine()
+    {
+        char line[512] = {};
+        return m_output && std::fgets(line, sizeof(line), m_output) ? line : "";
+    }
+    std::string readAll()
+    {
+        std::string text;
+        for (std::string line = readLine(); !line.empty(); line = readLine())
+            text += line;
+        return text;
+    }
+    // The exit status, or -1 when the program did not exit normally.
+    int wait()
+    {
+        int status = 0;
+        if (m_pid <= 0 || ::waitpid(m_pid, &status, 0) != m_pid)
+            return -1;
+        m_pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid { 0 };
+    FILE* m_output { nullptr };
+};
+
+bool isPng(const std::filesystem::path& path)
+{
+    auto read = kit::FileStore::read(path);
+    return read.bytes.size() > 8 && read.bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
+
+class ShellTour : public kit::testing::TempHome { };
+
+// The app, headless on the manual clock, against the devserver on a free port: the tour goes from
+// the home tab through the drawer to the category tab and snapshots each.
+TEST_F(ShellTour, TheAppLaunchesIntoTheShellAgainstTheDevServer)
+{
+    ::setenv("NURRIVIDEO_NETWORK", "wifi", 1);
+    Child server({ NV_DEVSERVER_EXECUTABLE, "--port", "0", "--quiet", "--configure-app", "--media", home().string() });
+    ASSERT_TRUE(server.started());
+    std::smatch port;
+    std::string listening = server.readLine();
+    ASSERT_TRUE(std::regex_match(listening, port, std::regex(R"(listening on 127\.0\.0\.1:(\d+)\n)"))) << listening;
+    auto settings = kit::Json::parse(kit::FileStore::read(home() / "config" / "settings.json").bytes);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ((*settings)["apiBaseUrl"].stringValue(), "http://127.0.0.1:" + port[1].str());
+
+    auto snapshots = home() / "tour";
+    std::filesystem::create_directories(snapshots);
+    Child app({ NV_APP_EXECUTABLE, "--headless", "--manual-clock", "--script", NV_TOUR_SCRIPT }, snapshots);
+    ASSERT_TRUE(app.started());
+    std::string dump = app.readAll();
+    EXPECT_EQ(app.wait(), 0) << dump;
+    for (const char* name : { "01-home.png", "02-drawer.png", "03-category.png" })
+        EXPECT_TRUE(isPng(snapshots / name)) << name;
+    EXPECT_NE(dump.find("tabbutton"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("TabBarView"), std::string::npos) << dump;
+    ::unsetenv("NURRIVIDEO_NETWORK");
+}
+
+} // namespace

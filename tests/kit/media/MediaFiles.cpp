@@ -1,0 +1,101 @@
+#include "MediaFiles.h"
+
+#include "kit/base/AppFolders.h"
+
+#include <array>
+#include <cstdlib>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Recipe {
+    const char* name;
+    const char* arguments;
+};
+
+constexpr const char* kStamp = "ready-2";
+constexpr std::array kRecipes {
+    Recipe { "clip.mp4", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                         "-t 3 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
+                         "-movflags +faststart" },
+    Recipe { "clip.ts", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                        "-t 3 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k" },
+    Recipe { "red.mp4", "-f lavfi -i color=c=red:size=64x64:rate=25 -t 1 -c:v libx264 -preset ultrafast "
+                        "-pix_fmt yuv420p -movflags +faststart" },
+    Recipe { "part1.mp4", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+                          "-t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
+                          "-movflags +faststart" },
+    Recipe { "part2.mp4", "-f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i sine=frequency=660:sample_rate=44100 "
+                          "-t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
+                          "-movflags +faststart" },
+};
+
+fs::path cacheFolder()
+{
+    return NV_MEDIA_CACHE_DIR;
+}
+
+void generateUnderLock()
+{
+    fs::create_directories(cacheFolder());
+    int lock = ::open((cacheFolder() / ".lock").c_str(), O_CREAT | O_RDWR, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0)
+        throw std::runtime_error("cannot lock the media cache");
+    if (!fs::exists(cacheFolder() / kStamp)) {
+        for (const auto& recipe : kRecipes) {
+            std::string command = std::string("ffmpeg -v error -nostdin -y ") + recipe.arguments + " '"
+                + (cacheFolder() / recipe.name).string() + "'";
+            if (std::system(command.c_str()) != 0)
+                throw std::runtime_error(std::string("ffmpeg could not make ") + recipe.name);
+        }
+        ::close(::open((cacheFolder() / kStamp).c_str(), O_CREAT | O_WRONLY, 0600));
+    }
+    ::close(lock);
+}
+
+fs::path s_home;
+
+} // namespace
+
+void MediaFiles::prepare()
+{
+    generateUnderLock();
+    std::string pattern = (fs::temp_directory_path() / "nv-media-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary home");
+    s_home = pattern;
+    ::setenv("NURRIVIDEO_HOME", s_home.c_str(), 1);
+    fs::create_directories(folder());
+    fs::create_directories(s_home / "outside");
+    for (const auto& recipe : kRecipes) {
+        fs::copy_file(cacheFolder() / recipe.name, path(recipe.name));
+        fs::copy_file(cacheFolder() / recipe.name, outside(recipe.name));
+    }
+}
+
+void MediaFiles::cleanUp()
+{
+    std::error_code ignored;
+    fs::remove_all(s_home, ignored);
+}
+
+fs::path MediaFiles::folder()
+{
+    return kit::AppFolders::caches() / "media";
+}
+
+fs::path MediaFiles::path(std::string_view name)
+{
+    return folder() / name;
+}
+
+fs::path MediaFiles::outside(std::string_view name)
+{
+    return s_home / "outside" / name;
+}

@@ -1,0 +1,414 @@
+#include "MediaFiles.h"
+#include "PlayerTestSupport.h"
+#include "TestHttpServer.h"
+
+#include "kit/base/RunLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using kit::MediaPlayer;
+using kit::RunLoop;
+
+namespace {
+
+// Playback runs on real time: waits are generous and nothing asserts on speed.
+constexpr double kLimit = 15;
+
+class MediaPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::main().reset();
+        player = MediaPlayer::make();
+        player->setNetworkTimeout(1.5);
+        player->setUp(surface, delegate);
+    }
+
+    void TearDown() override
+    {
+        player.reset();
+        RunLoop::main().reset();
+    }
+
+    bool waitFor(const std::function<bool()>& condition, double limit = kLimit)
+    {
+        return RunLoop::main().runUntil(condition, limit);
+    }
+    bool waitForEvent(const std::string& name, const std::shared_ptr<RecordingDelegate>& owner)
+    {
+        return waitFor([&] { return owner->has(name); });
+    }
+    bool waitForEvent(const std::string& name) { return waitForEvent(name, delegate); }
+    // Runs the loop for a while, for checks that something does not happen.
+    void runFor(double seconds)
+    {
+        RunLoop::main().runUntil([] { return false; }, seconds);
+    }
+    void prepareClip()
+    {
+        ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
+        player->prepareAsync();
+        ASSERT_TRUE(waitForEvent("prepared"));
+    }
+
+    std::shared_ptr<FakeSurface> surface = std::make_shared<FakeSurface>(160, 160);
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<MediaPlayer> player;
+};
+
+TEST_F(MediaPlayerTest, PreparesWithDurationAndWaitsForStart)
+{
+    EXPECT_FALSE(delegate->has("setup")) << "set-up preference comes after setUp returns";
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
+    player->prepareAsync();
+    EXPECT_FALSE(delegate->has("prepared")) << "prepared is never delivered from inside the call";
+    EXPECT_EQ(player->duration(), 0);
+    EXPECT_EQ(player->currentPosition(), 0);
+
+    ASSERT_TRUE(waitForEvent("prepared"));
+    EXPECT_NEAR(player->duration(), 3000, 50);
+    EXPECT_EQ(delegate->count("setup"), 1);
+    EXPECT_FALSE(player->isPlaying());
+    runFor(0.3);
+    EXPECT_EQ(player->currentPosition(), 0);
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "setup", "prepared" }));
+}
+
+TEST_F(MediaPlayerTest, PauseHoldsThePosition)
+{
+    prepareClip();
+    player->start();
+    EXPECT_TRUE(player->isPlaying());
+    ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 300; }));
+    player->pause();
+    EXPECT_FALSE(player->isPlaying());
+    auto held = player->currentPosition();
+    runFor(0.3);
+    EXPECT_EQ(player->currentPosition(), held);
+
+    player->start();
+    ASSERT_TRUE(waitForEvent("complete"));
+    EXPECT_EQ(player->currentPosition(), player->duration());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_GT(surface->frames, 0);
+}
+
+TEST_F(MediaPlayerTest, SeekBeforeStartReadsBackAndPlaysOnFromThere)
+{
+    prepareClip();
+    player->seekTo(1500);
+    EXPECT_EQ(player->currentPosition(), 1500);
+    runFor(0.2);
+    EXPECT_EQ(player->currentPosition(), 1500) << "not started: the position stays at the target";
+
+    player->start();
+    ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 1700; }));
+    ASSERT_TRUE(waitForEvent("complete"));
+    EXPECT_EQ(delegate->count("complete"), 1);
+}
+
+TEST_F(MediaPlayerTest, EveryPausedSeekShowsItsPicture)
+{
+    prepareClip();
+    ASSERT_TRUE(waitFor([&] { return surface->frames > 0; }));
+    for (int target : { 2500, 500, 1500, 200, 2800, 1000, 2000, 0 }) {
+        SCOPED_TRACE(target);
+        int shown = surface->frames;
+        player->seekTo(target);
+        EXPECT_TRUE(waitFor([&] { return surface->frames > shown; }));
+    }
+}
+
+TEST_F(MediaPlayerTest, SeekIsClampedAndTheEndCompletes)
+{
+    prepareClip();
+    player->seekTo(-500);
+    EXPECT_EQ(player->currentPosition(), 0);
+
+    player->seekTo(60'000);
+    EXPECT_EQ(player->currentPosition(), player->duration());
+    EXPECT_FALSE(delegate->has("complete")) << "completion is delivered later, not from inside seekTo";
+    ASSERT_TRUE(waitForEvent("complete"));
+    player->start();
+    EXPECT_FALSE(player->isPlaying()) << "start after completion does nothing";
+    runFor(0.3);
+    EXPECT_EQ(delegate->count("complete"), 1);
+}
+
+TEST_F(MediaPlayerTest, StartIsHarmlessWithNothingPrepared)
+{
+    player->start();
+    EXPECT_FALSE(player->isPlaying());
+    player->seekTo(1000);
+    EXPECT_EQ(player->currentPosition(), 0);
+
+    prepareClip();
+    player->reset();
+    player->start();
+    EXPECT_FALSE(player->isPlaying());
+
+    player->tearDown(delegate.get());
+    player->start();
+    EXPECT_FALSE(player->isPlaying());
+    runFor(0.2);
+    EXPECT_EQ(delegate->count("prepared"), 1);
+}
+
+TEST_F(MediaPlayerTest, SeekAndStartFromInsidePrepared)
+{
+    delegate->onPrepared = [](MediaPlayer& p) {
+        p.seekTo(2000);
+        p.start();
+    };
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("complete"));
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "setup", "prepared", "complete" }));
+}
+
+TEST_F(MediaPlayerTest, NoEventOfASessionArrivesAfterReset)
+{
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
+    player->prepareAsync();
+    // Give the session time to post its prepared event, then reset before the loop delivers it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    player->reset();
+    runFor(0.5);
+    EXPECT_FALSE(delegate->has("prepared"));
+    EXPECT_EQ(player->currentPosition(), 0);
+    EXPECT_EQ(player->duration(), 0);
+}
+
+TEST_F(MediaPlayerTest, NewSourceResetsTheOldSession)
+{
+    prepareClip();
+    player->start();
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("part1.mp4").string()));
+    EXPECT_FALSE(player->isPlaying());
+    player->prepareAsync();
+    ASSERT_TRUE(waitFor([&] { return delegate->count("prepared") == 2; }));
+    EXPECT_NEAR(player->duration(), 2000, 50);
+    runFor(0.3);
+    EXPECT_FALSE(delegate->has("complete")) << "the first source's session ended with the reset";
+}
+
+TEST_F(MediaPlayerTest, ResetInsideTheErrorEventThenASecondSourcePlays)
+{
+    TestHttpServer server;
+    std::string second = MediaFiles::path("clip.mp4").string();
+    delegate->onError = [&](MediaPlayer& p) {
+        p.reset();
+        p.setDataSource(second);
+        p.prepareAsync();
+    };
+    ASSERT_TRUE(player->setDataSource(server.url("/missing.mp4")));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("prepared"));
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "setup", "error", "prepared" }));
+}
+
+TEST_F(MediaPlayerTest, DeadSourcesEndInAnErrorWithinTheBound)
+{
+    TestHttpServer server;
+    for (const char* path : { "/missing.mp4", "/hang" }) {
+        SCOPED_TRACE(path);
+        auto owner = std::make_shared<RecordingDelegate>();
+        player->setUp(surface, owner);
+        ASSERT_TRUE(player->setDataSource(server.url(path)));
+        player->prepareAsync();
+        ASSERT_TRUE(waitFor([&] { return owner->has("error"); }, 10));
+        EXPECT_FALSE(owner->has("prepared"));
+        EXPECT_EQ(owner->count("error"), 1);
+    }
+}
+
+TEST_F(MediaPlayerTest, PlaysOverHttp)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(player->setDataSource(server.url("/media/clip.mp4")));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("prepared"));
+    EXPECT_NEAR(player->duration(), 3000, 50);
+    player->seekTo(2000);
+    player->start();
+    ASSERT_TRUE(waitForEvent("complete"));
+}
+
+TEST_F(MediaPlayerTest, BufferingRunWhilePausedByTheOwner)
+{
+    TestHttpServer server;
+    player->setBufferSize(24 * 1024);
+    player->setNetworkTimeout(10); // longer than the server's stall
+    // As the pages do: pause at the start of buffering, start again at its end.
+    delegate->onBufferingStart = [](MediaPlayer& p) { p.pause(); };
+    delegate->onBufferingEnd = [](MediaPlayer& p) { p.start(); };
+    delegate->onPrepared = [](MediaPlayer& p) { p.start(); };
+    bool pausedDuringRun = true;
+    int lowestProgress = 100;
+    ASSERT_TRUE(player->setDataSource(server.url("/throttled/clip.mp4")));
+    player->prepareAsync();
+    ASSERT_TRUE(waitFor([&] {
+        if (delegate->has("buffering-start") && !delegate->has("buffering-end")) {
+            pausedDuringRun = pausedDuringRun && !player->isPlaying();
+            lowestProgress = std::min(lowestProgress, player->bufferProgress());
+        }
+        return delegate->has("complete");
+    })) << ::testing::PrintToString(delegate->events);
+
+    const auto& events = delegate->events;
+    auto prepared = std::find(events.begin(), events.end(), "prepared");
+    auto started = std::find(events.begin(), events.end(), "buffering-start");
+    ASSERT_NE(started, events.end()) << ::testing::PrintToString(events);
+    EXPECT_LT(prepared, started) << "no buffering before prepared";
+    EXPECT_EQ(delegate->count("buffering-start"), delegate->count("buffering-end"));
+    EXPECT_GE(delegate->count("buffering-update"), 1);
+    for (auto event = started; event != events.end(); ++event) {
+        if (*event == "buffering-end")
+            break;
+        EXPECT_TRUE(*event == "buffering-start" || *event == "buffering-update") << *event;
+    }
+    for (const auto& run : delegate->runs)
+        EXPECT_TRUE(std::is_sorted(run.begin(), run.end())) << ::testing::PrintToString(run);
+    EXPECT_TRUE(pausedDuringRun);
+    EXPECT_LT(lowestProgress, 100);
+    EXPECT_EQ(delegate->count("complete"), 1);
+}
+
+TEST_F(MediaPlayerTest, FileSegmentsInANetworkPlaylistAreRefused)
+{
+    TestHttpServer server;
+    struct Case {
+        const char* playlist;
+        const char* expected;
+    };
+    for (auto [playlist, expected] : { Case { "/playlist/http.m3u8", "prepared" }, Case { "/playlist/file.m3u8", "error" } }) {
+        SCOPED_TRACE(playlist);
+        auto owner = std::make_shared<RecordingDelegate>();
+        player->setUp(surface, owner);
+        ASSERT_TRUE(player->setDataSource(server.url(playlist)));
+        player->prepareAsync();
+        ASSERT_TRUE(waitFor([&] { return owner->has("prepared") || owner->has("error"); }));
+        EXPECT_EQ(owner->events.back(), expected);
+    }
+}
+
+TEST_F(MediaPlayerTest, SegmentListPlaysAsOneTimeline)
+{
+    ASSERT_TRUE(player->setSegmentSource(MediaFiles::folder(), { "part1.mp4", "part2.mp4" }));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("prepared"));
+    EXPECT_NEAR(player->duration(), 4000, 100);
+
+    player->seekTo(1500);
+    player->start();
+    ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 2500; })) << "played on into the second file";
+    ASSERT_TRUE(waitForEvent("complete"));
+    EXPECT_EQ(delegate->count("complete"), 1);
+}
+
+TEST_F(MediaPlayerTest, LocalSourcesOutsideTheCachesAreRefused)
+{
+    EXPECT_FALSE(player->setDataSource(MediaFiles::outside("clip.mp4").string()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("error"));
+
+    auto owner = std::make_shared<RecordingDelegate>();
+    player->setUp(surface, owner);
+    EXPECT_FALSE(player->setSegmentSource(MediaFiles::outside("clip.mp4").parent_path(), { "clip.mp4" }));
+    EXPECT_FALSE(player->setSegmentSource(MediaFiles::folder(), { "../media/clip.mp4" }));
+    player->prepareAsync();
+    ASSERT_TRUE(waitFor([&] { return owner->has("error"); }));
+    EXPECT_FALSE(owner->has("prepared"));
+}
+
+TEST_F(MediaPlayerTest, SetUpByASecondOwnerTakesTheEvents)
+{
+    auto secondSurface = std::make_shared<FakeSurface>(120, 90);
+    auto second = std::make_shared<RecordingDelegate>();
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
+    player->prepareAsync();
+
+    player->setUp(secondSurface, second);
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("prepared", second));
+
+    player->tearDown(delegate.get());
+    player->start();
+    EXPECT_TRUE(player->isPlaying()) << "a tear-down by the former owner does nothing";
+    ASSERT_TRUE(waitFor([&] { return secondSurface->frames > 0; }));
+    runFor(0.2);
+    EXPECT_FALSE(delegate->has("prepared"));
+    EXPECT_EQ(second->count("setup"), 1);
+
+    player->tearDown(second.get());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(secondSurface->last) << "the carrier is cleared";
+    player->setUp(surface, delegate);
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("prepared")) << "set-up works again after a tear-down";
+}
+
+TEST_F(MediaPlayerTest, PicturesAreScaledForTheCarrier)
+{
+    prepareClip();
+    ASSERT_TRUE(waitFor([&] { return surface->frames > 0; })) << "the first picture shows before start";
+    EXPECT_EQ(surface->last->width, 160);
+    EXPECT_EQ(surface->last->height, 120);
+    auto pixel = *reinterpret_cast<const std::uint32_t*>(surface->last->pixels.data());
+    EXPECT_EQ(pixel >> 24, 0xffu) << "opaque";
+
+    // Pictures already scaled still show; the new size follows.
+    auto showsSize = [&](int width, int height) {
+        return waitFor([&] { return surface->last && surface->last->width == width && surface->last->height == height; });
+    };
+    player->setVideoFillMode(MediaPlayer::kFillStretch);
+    player->start();
+    EXPECT_TRUE(showsSize(160, 160));
+
+    surface->width = 80;
+    surface->height = 60;
+    player->carrierDidResize();
+    EXPECT_TRUE(showsSize(80, 60));
+}
+
+TEST_F(MediaPlayerTest, PicturesAreArgbInNativeOrder)
+{
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("red.mp4").string()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitFor([&] { return surface->frames > 0; }));
+    const auto& frame = *surface->last;
+    auto pixel = *reinterpret_cast<const std::uint32_t*>(
+        frame.pixels.data() + static_cast<std::size_t>(frame.height / 2) * frame.stride + frame.width / 2 * 4);
+    EXPECT_EQ(pixel >> 24, 0xffu);
+    EXPECT_GT((pixel >> 16) & 0xff, 240u) << std::hex << pixel;
+    EXPECT_LT((pixel >> 8) & 0xff, 16u) << std::hex << pixel;
+    EXPECT_LT(pixel & 0xff, 16u) << std::hex << pixel;
+}
+
+TEST_F(MediaPlayerTest, VideoWithoutSoundRunsOnItsOwnClock)
+{
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("red.mp4").string()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("prepared"));
+    player->start();
+    ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 300; }));
+    player->pause();
+    auto held = player->currentPosition();
+    runFor(0.2);
+    EXPECT_EQ(player->currentPosition(), held);
+    player->start();
+    ASSERT_TRUE(waitForEvent("complete"));
+}
+
+TEST_F(MediaPlayerTest, TheSharedPlayerIsOne)
+{
+    EXPECT_EQ(MediaPlayer::shared(), MediaPlayer::shared());
+    EXPECT_EQ(MediaPlayer::shared()->bufferSize(), MediaPlayer::kDefaultBufferSize);
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "TestHttpServer.h"
+
+#include "MediaFiles.h"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+std::string contents(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+std::string playlist(const std::string& segment)
+{
+    return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:3.0,\n" + segment
+        + "\n#EXT-X-ENDLIST\n";
+}
+
+} // namespace
+
+TestHttpServer::TestHttpServer()
+    : m_server(std::make_unique<httplib::Server>())
+{
+    addRoutes();
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        throw std::runtime_error("cannot bind a loopback port");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+}
+
+TestHttpServer::~TestHttpServer()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_released.notify_all();
+    m_server->stop();
+    m_thread.join();
+}
+
+std::string TestHttpServer::url(std::string_view path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+}
+
+bool TestHttpServer::pause(double seconds)
+{
+    std::unique_lock lock(m_mutex);
+    return !m_released.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_stopping; });
+}
+
+void TestHttpServer::addRoutes()
+{
+    m_server->Get(R"(/media/([\w.]+))", [](const httplib::Request& request, httplib::Response& response) {
+        auto path = MediaFiles::path(request.matches[1].str());
+        if (!std::filesystem::exists(path)) {
+            response.status = 404;
+            return;
+        }
+        // httplib answers byte ranges of a body set whole.
+        response.set_content(contents(path), "video/mp4");
+    });
+
+    m_server->Get(R"(/throttled/([\w.]+))", [this](const httplib::Request& request, httplib::Response& response) {
+        auto body = std::make_shared<std::string>(contents(MediaFiles::path(request.matches[1].str())));
+        std::size_t burst = body->size() / 4;
+        response.set_content_provider(body->size(), "video/mp4",
+            [this, body, burst](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                constexpr std::size_t kPiece = 4096;
+                if (offset >= burst && offset < burst + kPiece && !pause(2.0))
+                    return false;
+                if (offset >= burst && !pause(0.1))
+                    return false;
+                std::size_t count = offset < burst ? std::min(length, burst - offset) : std::min(length, kPiece);
+                return sink.write(body->data() + offset, count);
+            });
+    });
+
+    m_server->Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
+        pause(3600);
+        response.status = 503;
+    });
+
+    m_server->Get("/playlist/file.m3u8", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(playlist("file://" + MediaFiles::path("clip.ts").string()), "application/vnd.apple.mpegurl");
+    });
+    m_server->Get("/playlist/http.m3u8", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(playlist(url("/media/clip.ts")), "application/vnd.apple.mpegurl");
+    });
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+// A loopback HTTP server for the player's network tests:
+//   /media/NAME            a file of MediaFiles, with byte ranges
+//   /throttled/NAME        the same, but after its first quarter it stalls for two seconds, then
+//                          trickles in 4 KiB pieces
+//   /hang                  accepts the request and never answers
+//   /playlist/file.m3u8    an HLS playlist whose one segment is a file:// URL of clip.ts
+//   /playlist/http.m3u8    the same playlist with the segment served by /media
+//   anything else          404
+class TestHttpServer {
+public:
+    TestHttpServer();
+    ~TestHttpServer();
+
+    std::string url(std::string_view path) const;
+
+private:
+    void addRoutes();
+    // Sleeps for up to `seconds`; false when the server is shutting down.
+    bool pause(double seconds);
+
+    std::unique_ptr<httplib::Server> m_server;
+    int m_port { 0 };
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_stopping { false };
+    std::thread m_thread;
+};

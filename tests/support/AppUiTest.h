@@ -1,0 +1,68 @@
+#pragma once
+
+#include "kit/base/RunLoop.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/ui/Animator.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/TouchDispatcher.h"
+#include "kit/ui/Window.h"
+#include "tests/support/TempHome.h"
+
+#include <cmath>
+#include <memory>
+
+// A case of the app's pages and widgets: a fresh home folder and user defaults, a fresh
+// application on the manual clock, and a key window of the screen's size.
+class AppUiTest : public kit::testing::TempHome {
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        kit::UserDefaults::resetForTesting();
+        resetUi();
+        loop().useManualClock(true);
+        window = kit::Window::make();
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        resetUi();
+        loop().useManualClock(false);
+        TempHome::TearDown();
+    }
+
+    static kit::RunLoop& loop() { return kit::RunLoop::main(); }
+
+    // A finger down and up at one window point, 0.05 s apart.
+    void tap(kit::Point point)
+    {
+        window->sendTouch(kit::TouchPhase::Began, point);
+        loop().advance(0.05);
+        window->sendTouch(kit::TouchPhase::Ended, point);
+    }
+
+    // Frames are kept as a centre and a size, so a computed edge may differ in its last bits.
+    static ::testing::AssertionResult sameRect(const kit::Rect& actual, const kit::Rect& expected)
+    {
+        auto near = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+        if (near(actual.x(), expected.x()) && near(actual.y(), expected.y()) && near(actual.width(), expected.width())
+            && near(actual.height(), expected.height()))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << actual.x() << ", " << actual.y() << ", " << actual.width() << ", "
+                                             << actual.height() << ") is not (" << expected.x() << ", " << expected.y()
+                                             << ", " << expected.width() << ", " << expected.height() << ")";
+    }
+
+    std::shared_ptr<kit::Window> window;
+
+private:
+    static void resetUi()
+    {
+        kit::RunLoop::main().reset();
+        kit::Animator::shared().reset();
+        kit::TouchDispatcher::shared().reset();
+        kit::Application::shared().reset();
+    }
+};
