@@ -12,6 +12,8 @@
 #include "src/playback/KSBplayVideoView.h"
 #include "src/widgets/KSBSengmentedControl.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kTickInterval = 1.0 / 3;
@@ -21,12 +23,24 @@ std::filesystem::path historyFilePath()
     return kit::AppFolders::caches() / KSBHistoryRecord::fileName;
 }
 
+// No list holds more episodes than this. Episode numbers from records and openers are kept within it,
+// so that nothing counting onwards from them can overflow; one past the list is refused all the same.
+constexpr std::int64_t kEpisodeLimit = 1'000'000'000;
+
+// Milliseconds: longer than any video, and exact enough as a float.
+constexpr double kLongestPosition = 1e12;
+
+std::int64_t clampedEpisode(std::int64_t episode)
+{
+    return std::clamp<std::int64_t>(episode, -1, kEpisodeLimit);
+}
+
 // The 1-based episode number of a history record's "whichNum"; anything that is not a number of at
 // least 1 counts as the first episode.
 std::int64_t episodeNumberOf(const kit::Value& whichNum)
 {
     std::int64_t number = whichNum.integerValue();
-    return number >= 1 ? number : 1;
+    return number >= 1 ? std::min(number, kEpisodeLimit) : 1;
 }
 
 } // namespace
@@ -57,6 +71,8 @@ void PlayViewController::viewDidLoad()
     registerInBackSlot();
     m_timingNumber = 0;
     m_historyRecord = "1";
+    m_currentLoadNumber = clampedEpisode(m_currentLoadNumber);
+    m_currentRecentNumber = clampedEpisode(m_currentRecentNumber);
     // Every opener that names an episode sets the segment position from it, the offline pages
     // included, so that "next" goes on from the episode given.
     std::optional<std::int64_t> given;
@@ -196,7 +212,11 @@ std::int64_t PlayViewController::historyPositionOfPlayingEpisode() const
     // The newest record of the video may be of another episode: its position says nothing here.
     if (episodeNumberOf(last[0]) != episodeNumberOf(kit::Value(m_historyRecord)))
         return 0;
-    return static_cast<std::int64_t>(static_cast<float>(last[1].doubleValue()));
+    // Read as a float and truncated; a position no video has counts as none.
+    const double position = last[1].doubleValue();
+    if (!(position > 0) || position > kLongestPosition)
+        return 0;
+    return static_cast<std::int64_t>(static_cast<float>(position));
 }
 
 void PlayViewController::KSBplayVideoViewWithmediaPlayerError(KSBplayVideoView&, kit::MediaPlayer& player, const std::string&)

@@ -56,6 +56,8 @@ void PlayViewController::startPlayVoieo(std::int64_t episode, std::int64_t sourc
         return;
     }
     m_singletype = m_urlArray[static_cast<std::size_t>(episode)];
+    // Whatever source comes now, a resolution chain still on its way belongs to an earlier one.
+    const std::uint64_t attempt = ++m_sourceAttempt;
     if (!m_model->CanSave() && m_cacheBtn)
         m_cacheBtn->setUserInteractionEnabled(false);
     const bool downloaded = isDownloaded(m_singletype->Id());
@@ -78,7 +80,6 @@ void PlayViewController::startPlayVoieo(std::int64_t episode, std::int64_t sourc
     const std::string url = videoUrl.stringValue();
     std::optional<std::string> serverUrl = videoUrl.isString() ? std::optional(url) : std::nullopt;
     m_complexFlag = isComplexUrl(url);
-    const std::uint64_t attempt = ++m_sourceAttempt;
 
     if (m_complexFlag) {
         auto page = self();

@@ -3,12 +3,14 @@
 
 #include "PlayPageTest.h"
 
+#include "kit/base/AppFolders.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Toast.h"
+#include "src/playback/KSBListVideoView.h"
 #include "src/playback/KSBplayVideoView.h"
 
 namespace {
@@ -213,6 +215,36 @@ TEST_F(PlayPageSourcesTest, AFailedResolutionStepIsSilentAndTriesNoOtherSource)
         EXPECT_EQ(page->playInSourceNum(), 0);
         navigation->popViewController(false);
     }
+}
+
+TEST_F(PlayPageSourcesTest, AnAddressFromTheServerNeverOpensAFileOfThisDevice)
+{
+    // A playable file where the player may read local files, named by the first episode's chain.
+    const std::filesystem::path file = kit::AppFolders::caches() / "secret.mp4";
+    std::filesystem::copy_file(std::filesystem::path(NV_PLAYBACK_MEDIA_DIR) / "clip-a.mp4", file);
+    useResolution([&](kit::Value& resolution) {
+        kit::Array chains = *resolution["Chains"].asArray();
+        chains[0].set("Final", kit::Value("file://" + file.string()));
+        resolution.set("Chains", kit::Value(chains));
+    });
+    open("1020");
+    ASSERT_TRUE(waitFor([this] { return !apiCalls("parseVideoUrl").empty(); }));
+    runFor(1);
+    EXPECT_TRUE(page->ComplexFlag());
+    EXPECT_EQ(page->TimeNumber(), 0) << "nothing was prepared";
+    EXPECT_TRUE(page->playView()->myMedia()->duration() == 0);
+}
+
+TEST_F(PlayPageSourcesTest, AChainThatEndsAfterAnotherEpisodeWasChosenPlaysNothing)
+{
+    fail("parseVideoUrl=delay:1");
+    open("1020");
+    ASSERT_TRUE(waitFor([this] { return !apiCalls("parseVideoUrl").empty(); }));
+    page->KSBListVideo(*std::make_shared<KSBListVideoView>(kit::Rect {}), kit::IndexPath::forItem(1, 0));
+    ASSERT_TRUE(waitForPrepared());
+    runFor(1.5);
+    EXPECT_EQ(page->movieNumq(), 1);
+    EXPECT_EQ(mediaPaths(), std::vector<std::string> { "/media/clip-b.mp4" }) << "the first episode's late address is dropped";
 }
 
 TEST_F(PlayPageSourcesTest, ASourceMatchingNoExtraFragmentPlaysDirectly)

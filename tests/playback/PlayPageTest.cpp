@@ -79,19 +79,7 @@ void PlayPageTest::SetUp()
     kit::Settings::shared().reload();
     kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
 
-    devserver::ServerOptions options = devserver::ServerOptions::defaults();
-    options.port = 0;
-    options.quiet = true;
-    options.mediaFolder = NV_PLAYBACK_MEDIA_DIR;
-    server = devserver::DevServer::create(options);
-    std::string error;
-    ASSERT_TRUE(server->start(&error)) << error;
-    const devserver::Addresses& addresses = server->addresses();
-    kit::Settings& settings = kit::Settings::shared();
-    ASSERT_TRUE(settings.set("apiBaseUrl", addresses.base));
-    ASSERT_TRUE(settings.set("webBaseUrl", addresses.web));
-    ASSERT_TRUE(settings.set("downloadProxyBaseUrl", addresses.base));
-    ASSERT_TRUE(settings.set("cloudVideoPrefix", addresses.cloud));
+    startServer(sourceFolder() / "devserver" / "data");
 
     KSBsharedManger::startManger().setUid("10001");
     kit::UserDefaults::standard().set("IOSDownLoad", kit::Value("1"));
@@ -121,6 +109,36 @@ void PlayPageTest::TearDown()
     kit::Device::current().reset();
     kit::Screen::main().reset();
     AppUiTest::TearDown();
+}
+
+void PlayPageTest::startServer(const std::filesystem::path& dataFolder)
+{
+    devserver::ServerOptions options = devserver::ServerOptions::defaults();
+    options.port = 0;
+    options.quiet = true;
+    options.dataFolder = dataFolder;
+    options.mediaFolder = NV_PLAYBACK_MEDIA_DIR;
+    server = devserver::DevServer::create(options);
+    std::string error;
+    ASSERT_TRUE(server->start(&error)) << error;
+    const devserver::Addresses& addresses = server->addresses();
+    kit::Settings& settings = kit::Settings::shared();
+    ASSERT_TRUE(settings.set("apiBaseUrl", addresses.base));
+    ASSERT_TRUE(settings.set("webBaseUrl", addresses.web));
+    ASSERT_TRUE(settings.set("downloadProxyBaseUrl", addresses.base));
+    ASSERT_TRUE(settings.set("cloudVideoPrefix", addresses.cloud));
+}
+
+void PlayPageTest::useResolution(const std::function<void(kit::Value&)>& edit)
+{
+    const std::filesystem::path data = home() / "data";
+    std::filesystem::copy(sourceFolder() / "devserver" / "data", data, std::filesystem::copy_options::recursive);
+    auto resolution = kit::Json::parse(readText(data / "resolution.json"));
+    ASSERT_TRUE(resolution);
+    edit(*resolution);
+    std::ofstream(data / "resolution.json", std::ios::trunc) << kit::Json::write(*resolution);
+    server->stop();
+    startServer(data);
 }
 
 std::shared_ptr<KSBVideoInfoModel> PlayPageTest::video(const std::string& id) const

@@ -8,6 +8,7 @@
 #include "src/playback/PlayViewController.h"
 #include "tests/support/AppUiTest.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,11 @@ protected:
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
+
+    // Starts the devserver on free ports with a catalogue and points the app's settings at it.
+    void startServer(const std::filesystem::path& dataFolder);
+    // Restarts the devserver with its resolution rules ("Extra", "Chains", "Pages") changed.
+    void useResolution(const std::function<void(kit::Value&)>& edit);
 
     // The video of the catalogue with this id, as a list page hands it over.
     std::shared_ptr<KSBVideoInfoModel> video(const std::string& id) const;
