@@ -169,6 +169,21 @@ TEST_F(PlayPageHistoryTest, NothingIsWrittenWhenEverySourceIsInvalidOrAfterTheLa
     EXPECT_TRUE(historyRecords().empty());
 }
 
+TEST_F(PlayPageHistoryTest, ThePositionKeptAtAResignBelongsToItsEpisode)
+{
+    open("1004");
+    ASSERT_TRUE(waitForPrepared());
+    page->playView()->myMedia()->seekTo(2000);
+    page->OutApplication();
+    waitForBackgroundJobs();
+    ASSERT_GE(page->currentTimeNumber(), 2000);
+    page->KSBplayVideoViewWithmediaPlayerError(*page->playView(), *page->playView()->myMedia(), "lost");
+    EXPECT_GE(page->currentTimeNumber(), 2000) << "another source of the same episode resumes there";
+
+    page->KSBplayVideoViewWithnextClick(*page->playView(), *page->playView()->btnPlay());
+    EXPECT_EQ(page->currentTimeNumber(), 0) << "the next episode starts from its beginning";
+}
+
 TEST_F(PlayPageHistoryTest, AResignAfterTheDepartureLeavesTheRecordAlone)
 {
     kit::UserDefaults::standard().set("CommentUrl", kit::Value(server->addresses().web + "/comment.jsp"));
