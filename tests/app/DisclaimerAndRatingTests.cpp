@@ -124,8 +124,8 @@ TEST_F(RateTheApp, ComingBackFromRatingRecordsItAndPushesThePlayPageOnce)
     EXPECT_TRUE(play->isEvaluation());
     EXPECT_EQ(play->Model(), rating->model());
     EXPECT_EQ(play->classController(), opener);
-    EXPECT_EQ(delegate->KBackAppDelegate(), std::static_pointer_cast<KSBBacktoApplicationsDelegate>(play))
-        << "the play page takes the slot at its load";
+    // The rating page gave up the slot; the play page took it when it loaded.
+    EXPECT_EQ(delegate->KBackAppDelegate(), std::static_pointer_cast<KSBBacktoApplicationsDelegate>(play));
 
     app().resignActive();
     app().becomeActive();
