@@ -89,7 +89,8 @@ bool isPng(const std::filesystem::path& path)
 class ShellTour : public kit::testing::TempHome { };
 
 // The app, headless on the manual clock, against the devserver on a free port: the tour goes from
-// the home tab through the drawer to the category tab and snapshots each.
+// the home tab through the drawer, the messages and the settings to the category tab and snapshots
+// each.
 TEST_F(ShellTour, TheAppLaunchesIntoTheShellAgainstTheDevServer)
 {
     ::setenv("NURRIVIDEO_NETWORK", "wifi", 1);
@@ -108,7 +109,7 @@ TEST_F(ShellTour, TheAppLaunchesIntoTheShellAgainstTheDevServer)
     ASSERT_TRUE(app.started());
     std::string dump = app.readAll();
     EXPECT_EQ(app.wait(), 0) << dump;
-    for (const char* name : { "01-home.png", "02-drawer.png", "03-category.png" })
+    for (const char* name : { "01-home.png", "02-drawer.png", "03-messages.png", "04-settings.png", "05-category.png" })
         EXPECT_TRUE(isPng(snapshots / name)) << name;
     EXPECT_NE(dump.find("tabbutton"), std::string::npos) << dump;
     EXPECT_NE(dump.find("TabBarView"), std::string::npos) << dump;
