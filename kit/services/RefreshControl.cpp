@@ -130,7 +130,8 @@ void RefreshControl::endRefreshing()
     Point offset = scrollView->contentOffset();
     Point low = scrollView->minimumContentOffset(), high = scrollView->maximumContentOffset();
     Point rest { std::clamp(offset.x, low.x, high.x), std::clamp(offset.y, low.y, high.y) };
-    if (rest != offset)
+    // A refresh that ends while its reveal still slides the content out must stop that slide too.
+    if (rest != offset || scrollView->isAnimatingContentOffset())
         scrollView->animateContentOffset(rest, kSlideDuration);
 }
 

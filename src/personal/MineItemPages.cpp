@@ -1,13 +1,14 @@
 #include "src/personal/MineItemPages.h"
 
 #include "src/app/KSBBaseViewController.h"
+#include "src/personal/MineCollectController.h"
 #include "src/personal/SetUpViewController.h"
 #include "src/personal/SystemMessagesViewController.h"
 
 namespace {
 
-// The watch-history, offline-cache and favourites pages come with their own folders' work; until
-// they land, their items open an empty page of their title.
+// The watch-history and offline-cache pages come with their own folders' work; until they land,
+// their items open an empty page of their title.
 std::shared_ptr<kit::ViewController> placeholderPage(std::string_view title)
 {
     auto page = KSBBaseViewController::make();
@@ -19,8 +20,10 @@ std::shared_ptr<kit::ViewController> placeholderPage(std::string_view title)
 
 std::shared_ptr<kit::ViewController> MineItemPages::pageFor(std::string_view title)
 {
-    if (title == kRecent || title == kOffline || title == kFavourites)
+    if (title == kRecent || title == kOffline)
         return placeholderPage(title);
+    if (title == kFavourites)
+        return MineCollectController::make();
     if (title == kMessages)
         return SystemMessagesViewController::make();
     if (title == kSettings)

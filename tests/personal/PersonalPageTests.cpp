@@ -1,3 +1,4 @@
+#include "src/personal/MineCollectController.h"
 #include "src/personal/SetUpViewController.h"
 #include "src/personal/SystemMessagesViewController.h"
 #include "tests/personal/PersonalTest.h"
@@ -45,7 +46,7 @@ TEST_F(PersonalPage, ASwitchStoredDuringTheRunShowsAtTheNextLaunch)
     EXPECT_EQ(personal()->collectionview()->visibleCells().size(), 4u);
     EXPECT_FALSE(item("本地缓存"));
     openItem("我的收藏");
-    EXPECT_EQ(topPage()->title(), "我的收藏");
+    EXPECT_TRUE(std::dynamic_pointer_cast<MineCollectController>(topPage()));
 }
 
 TEST_F(PersonalPage, TheGridIsTwoSquareColumnsInsideTheDrawer)
@@ -116,7 +117,7 @@ TEST_F(PersonalPage, EachItemOpensItsPageOnTheSelectedTabAsTheDrawerCloses)
     const Case cases[] = {
         { "最近观看", [](auto& page) { return page->title() == "最近观看"; } },
         { "本地缓存", [](auto& page) { return page->title() == "本地缓存"; } },
-        { "我的收藏", [](auto& page) { return page->title() == "我的收藏"; } },
+        { "我的收藏", [](auto& page) { return std::dynamic_pointer_cast<MineCollectController>(page) != nullptr; } },
         { "系统消息", [](auto& page) { return std::dynamic_pointer_cast<SystemMessagesViewController>(page) != nullptr; } },
         { "设置", [](auto& page) { return std::dynamic_pointer_cast<SetUpViewController>(page) != nullptr; } },
     };

@@ -79,6 +79,18 @@ TEST_F(RefreshControlTest, BeginningFromCodeRunsTheActionOnceAndShowsTheHeaderUn
     EXPECT_EQ(refreshes, 2);
 }
 
+// A reply quicker than the header's slide into view: the list must not go on sliding down to a
+// header that is no longer refreshing.
+TEST_F(RefreshControlTest, AnEndDuringTheRevealSlideLeavesTheListAtRest)
+{
+    header->beginRefreshing();
+    loop().advance(RefreshHeader::kSlideDuration / 2);
+    header->endRefreshing();
+    loop().advance(kSettle);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_EQ(table->contentInset().top, 0);
+}
+
 TEST_F(RefreshControlTest, APullPastTheHeaderRefreshesWhenLetGo)
 {
     pull(60);
