@@ -131,6 +131,12 @@ void TabPageHeader::RightClick()
     navigation->pushViewController(search, true);
 }
 
+void TabPageHeader::pageWillAppear()
+{
+    if (m_dataHot)
+        showTerm();
+}
+
 void TabPageHeader::getHotSearch()
 {
     KSBNetInterface::startInterface().getHotSerachWithUid(KSBsharedManger::startManger().Uid(), "1",

@@ -33,6 +33,9 @@ public:
     void leftbarClick();
     // The search button: pushes the search page, preset with the text the button shows.
     void RightClick();
+    // Each time the home or category page is about to be shown: a new random term, once terms
+    // were read or received ("搜索" for an empty list).
+    void pageWillAppear();
     // Asks for the hot terms; a reply replaces the terms, picks one to show and, for a page that
     // writes the file, stores them. A failure shows its text as the error toast.
     void getHotSearch();
