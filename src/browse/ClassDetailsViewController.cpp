@@ -199,16 +199,16 @@ void ClassDetailsViewController::getdataClassVideoWithPage(ListPaging::Ticket ti
 void ClassDetailsViewController::listArrived(const ListPaging::Ticket& ticket, const kit::Value& reply)
 {
     const ListPaging::Reply kind = m_paging.accept(ticket);
+    if (kind != ListPaging::Reply::Stale) {
+        if (kind == ListPaging::Reply::Replace)
+            m_dataAry.clear();
+        for (kit::Value& entry : TwoTileRows::dictionariesIn(reply.at({ "Data", "data" })))
+            m_dataAry.push_back(std::move(entry));
+        if (m_columnbool)
+            settleColumns(reply["Data"]);
+        m_collectionview->reloadData();
+    }
     endRefreshing(ticket);
-    if (kind == ListPaging::Reply::Stale)
-        return;
-    if (kind == ListPaging::Reply::Replace)
-        m_dataAry.clear();
-    for (kit::Value& entry : TwoTileRows::dictionariesIn(reply.at({ "Data", "data" })))
-        m_dataAry.push_back(std::move(entry));
-    if (m_columnbool)
-        settleColumns(reply["Data"]);
-    m_collectionview->reloadData();
 }
 
 void ClassDetailsViewController::listFailed(const ListPaging::Ticket& ticket, const std::string& message)
