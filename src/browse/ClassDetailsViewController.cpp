@@ -173,34 +173,36 @@ void ClassDetailsViewController::reloadFromPageOne()
 
 void ClassDetailsViewController::loadNewData()
 {
-    getdataClassVideoWithPage(m_paging.refresh());
+    getdataClassVideoWithPage({ m_pages.restart(), false });
 }
 
 void ClassDetailsViewController::loadMoreData()
 {
-    getdataClassVideoWithPage(m_paging.more());
+    getdataClassVideoWithPage({ m_pages.next(), true });
 }
 
-void ClassDetailsViewController::getdataClassVideoWithPage(ListPaging::Ticket ticket)
+void ClassDetailsViewController::getdataClassVideoWithPage(ListRequest request)
 {
-    KSBNetInterface::startInterface().getVideoListWithUid(uid(), std::to_string(ticket.page), m_filter.Species(),
+    KSBNetInterface::startInterface().getVideoListWithUid(uid(), std::to_string(request.page.page), m_filter.Species(),
         m_filter.NewHot(), m_filter.yearId(), "1",
-        [weak = weakSelf(), ticket](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+        [weak = weakSelf(), request](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
             auto page = weak.lock();
             if (!page)
                 return;
             if (isSuccess)
-                page->listArrived(ticket, reply);
+                page->listArrived(request, reply);
             else
-                page->listFailed(ticket, message.value_or(""));
+                page->listFailed(request, message.value_or(""));
         });
 }
 
-void ClassDetailsViewController::listArrived(const ListPaging::Ticket& ticket, const kit::Value& reply)
+// Page 1 replaces the list, later pages append; a reply the list does not wait for (an older
+// filter's, a page already shown) only ends its refresh control.
+void ClassDetailsViewController::listArrived(const ListRequest& request, const kit::Value& reply)
 {
-    const ListPaging::Reply kind = m_paging.accept(ticket);
-    if (kind != ListPaging::Reply::Stale) {
-        if (kind == ListPaging::Reply::Replace)
+    if (m_pages.accepts(request.page)) {
+        m_pages.advance();
+        if (request.page.page == 1)
             m_dataAry.clear();
         for (kit::Value& entry : TwoTileRows::dictionariesIn(reply.at({ "Data", "data" })))
             m_dataAry.push_back(std::move(entry));
@@ -208,25 +210,30 @@ void ClassDetailsViewController::listArrived(const ListPaging::Ticket& ticket, c
             settleColumns(reply["Data"]);
         m_collectionview->reloadData();
     }
-    endRefreshing(ticket);
+    endRefreshing(request);
 }
 
-void ClassDetailsViewController::listFailed(const ListPaging::Ticket& ticket, const std::string& message)
+void ClassDetailsViewController::listFailed(const ListRequest& request, const std::string& message)
 {
-    if (!m_paging.isCurrent(ticket))
-        return endRefreshing(ticket);
+    if (!isCurrent(request))
+        return endRefreshing(request);
     showError(message);
     m_refreshHeader->endRefreshing();
     m_refreshFooter->endRefreshing();
 }
 
 // A refresh from page 1 that was superseded leaves the header to the newer one.
-void ClassDetailsViewController::endRefreshing(const ListPaging::Ticket& ticket)
+void ClassDetailsViewController::endRefreshing(const ListRequest& request)
 {
-    if (ticket.more)
+    if (request.more)
         m_refreshFooter->endRefreshing();
-    else if (m_paging.isCurrent(ticket))
+    else if (isCurrent(request))
         m_refreshHeader->endRefreshing();
+}
+
+bool ClassDetailsViewController::isCurrent(const ListRequest& request) const
+{
+    return request.page.generation == m_pages.next().generation;
 }
 
 // Two columns when the first reply asks for them; three otherwise, whatever later replies say.

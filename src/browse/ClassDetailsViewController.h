@@ -5,7 +5,7 @@
 #include "kit/ui/CollectionView.h"
 #include "src/app/KSBBaseViewController.h"
 #include "src/browse/ClassFilter.h"
-#include "src/browse/ListPaging.h"
+#include "src/browse/PageCounter.h"
 #include "src/widgets/KSBSengmentedControl.h"
 
 #include <memory>
@@ -41,7 +41,7 @@ public:
     const kit::Array& SpeciesAry() const { return m_speciesAry; }
     const kit::Array& dataAry() const { return m_dataAry; }
     const ClassFilter& filter() const { return m_filter; }
-    std::int64_t pagenumber() const { return m_paging.pagenumber(); }
+    std::int64_t pagenumber() const { return m_pages.pagenumber(); }
     int column() const { return m_column; }
     bool panelOpen() const { return m_panelOpen; }
 
@@ -81,12 +81,19 @@ private:
     void getaddView();
     std::shared_ptr<KSBSengmentedControl> makeRow(double y, const std::vector<std::string>& titles, double btnWidth);
     void setPanelOpen(bool open);
+    // A list request: its page, and whether the load-more footer asked for it (else a refresh
+    // from page 1 did).
+    struct ListRequest {
+        PageCounter::Request page;
+        bool more { false };
+    };
     // Page 1 again, whether or not a refresh is already under way.
     void reloadFromPageOne();
-    void getdataClassVideoWithPage(ListPaging::Ticket ticket);
-    void listArrived(const ListPaging::Ticket& ticket, const kit::Value& reply);
-    void listFailed(const ListPaging::Ticket& ticket, const std::string& message);
-    void endRefreshing(const ListPaging::Ticket& ticket);
+    void getdataClassVideoWithPage(ListRequest request);
+    void listArrived(const ListRequest& request, const kit::Value& reply);
+    void listFailed(const ListRequest& request, const std::string& message);
+    void endRefreshing(const ListRequest& request);
+    bool isCurrent(const ListRequest& request) const;
     void settleColumns(const kit::Value& data);
     kit::Size itemSize() const;
     std::weak_ptr<ClassDetailsViewController> weakSelf();
@@ -97,7 +104,7 @@ private:
     kit::Array m_speciesAry;
     kit::Array m_dataAry;
     ClassFilter m_filter;
-    ListPaging m_paging;
+    PageCounter m_pages;
     int m_column { 3 };
     bool m_columnbool { true };
     double m_offy { 0 };

@@ -54,7 +54,7 @@ private:
 
     kit::Array m_dataClass;
     std::shared_ptr<kit::CollectionView> m_collectionViewOne;
-    std::shared_ptr<TabPageHeader> m_header { TabPageHeader::make(TabPageHeader::HotTermFile::ReadOnly) };
+    std::shared_ptr<TabPageHeader> m_header { TabPageHeader::make(TabPageHeader::HotTermFile::ReadOnly, TabPageHeader::TermOnAppear::PickAgain) };
     std::shared_ptr<kit::RefreshHeader> m_refreshHeader;
     std::optional<PromptBars> m_bars;
 };

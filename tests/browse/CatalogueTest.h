@@ -3,15 +3,15 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TouchDispatcher.h"
 #include "src/store/KSBsharedManger.h"
-#include "tests/support/ServerPageTest.h"
+#include "tests/support/ApiPageTest.h"
 
 // A case of the catalogue pages against the devserver, starting with no network report, as at
 // launch.
-class CatalogueTest : public ServerPageTest {
+class CatalogueTest : public ApiPageTest {
 protected:
     void SetUp() override
     {
-        ServerPageTest::SetUp();
+        ApiPageTest::SetUp();
         KSBsharedManger::startManger().setNetworkStatus(KSBNetworkStatusUnknown);
         KSBsharedManger::startManger().setUid("");
     }
@@ -19,7 +19,7 @@ protected:
     void TearDown() override
     {
         KSBsharedManger::startManger().setNetworkStatus(KSBNetworkStatusUnknown);
-        ServerPageTest::TearDown();
+        ApiPageTest::TearDown();
     }
 
     // A finger dragged from one window point to another in small steps, then held still and
@@ -36,16 +36,5 @@ protected:
         loop().advance(0.2);
         window->sendTouch(kit::TouchPhase::Ended, to);
         loop().advance(1);
-    }
-
-    // The API calls of one Method, in order.
-    std::vector<kit::Value> callsOf(const std::string& method) const
-    {
-        std::vector<kit::Value> found;
-        for (const auto& call : apiCalls()) {
-            if (call["Method"].stringValue() == method)
-                found.push_back(call["Params"]);
-        }
-        return found;
     }
 };

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(ClassDetailsTest, TheFirstPageAsksForTheFirstChildCategoryAndYearNewestFirst)
 {
-    startServerWith();
+    startServer();
     auto page = openCategory(1);
 
     EXPECT_EQ(calledMethods(), (std::vector<std::string> { "getYearList", "getFirstChildType", "getVideoList" }));
@@ -68,7 +68,7 @@ TEST_F(ClassDetailsTest, TheFirstPageAsksForTheFirstChildCategoryAndYearNewestFi
 // Every tap of the order row asks for page 1 again, the selected button's too.
 TEST_F(ClassDetailsTest, TheOrderRowSendsOneForHottestAndTwoForNewest)
 {
-    startServerWith();
+    startServer();
     auto page = openCategory(1);
     const auto& order = page->Sengmented2()->array4Btn();
 
@@ -90,7 +90,7 @@ TEST_F(ClassDetailsTest, TheOrderRowSendsOneForHottestAndTwoForNewest)
 
 TEST_F(ClassDetailsTest, TheFilterPanelOpensClosesAndKeepsItsStateAcrossAFilterChange)
 {
-    startServerWith();
+    startServer();
     auto page = openCategory(1);
     const double height = page->view()->bounds().height();
 
@@ -118,7 +118,7 @@ TEST_F(ClassDetailsTest, TheFilterPanelOpensClosesAndKeepsItsStateAcrossAFilterC
 // Only one drag that carries the grid more than 100 points on closes the panel.
 TEST_F(ClassDetailsTest, ADragOfMoreThanAHundredPointsClosesThePanel)
 {
-    startServerWith();
+    startServer();
     auto page = openCategory(1);
     tapOn(*page->btn());
     const kit::Rect grid = page->collectionview()->convertRectTo(page->collectionview()->bounds(), nullptr);
@@ -141,10 +141,10 @@ TEST_F(ClassDetailsTest, ADragOfMoreThanAHundredPointsClosesThePanel)
 // first child for none (three); a later reply asking for another count changes nothing.
 TEST_F(ClassDetailsTest, TheFirstReplySettlesTheColumnsForThePage)
 {
-    startServerWith([&](devserver::ServerOptions& options) {
-        options.dataFolder = editedCatalogue(options.dataFolder, "classes.json",
-            [](kit::Value& classes) { classes.set("Columns", kit::Dictionary { { "301", 2 }, { "102", 2 } }); });
-    });
+    auto options = devserver::ServerOptions::defaults();
+    options.dataFolder = catalogueWith(
+        options.dataFolder, "classes.json", "Columns", kit::Dictionary { { "301", 2 }, { "102", 2 } });
+    startServer(options);
     auto variety = openCategory(3, "综艺");
     EXPECT_EQ(variety->column(), 2);
     EXPECT_EQ(variety->collectionview()->collectionViewLayout()->itemSize(), PosterGrid::twoColumnItem());
@@ -163,7 +163,7 @@ TEST_F(ClassDetailsTest, TheFirstReplySettlesTheColumnsForThePage)
 // A category without child categories sends the empty text and still loads page 1.
 TEST_F(ClassDetailsTest, ACategoryWithoutChildCategoriesStillLoadsItsFirstPage)
 {
-    startServerWith();
+    startServer();
     auto page = openCategory(5, "纪录片");
     EXPECT_TRUE(page->SpeciesAry().empty());
     EXPECT_TRUE(page->Sengmented1()->array4Btn().empty());
@@ -175,7 +175,7 @@ TEST_F(ClassDetailsTest, ACategoryWithoutChildCategoriesStillLoadsItsFirstPage)
 // pull from the top shows page 1 alone.
 TEST_F(ClassDetailsTest, PagesAppendAndAFailedPageIsAskedForAgain)
 {
-    startServerWith();
+    startServer();
     auto page = openCategory(1);
     auto more = [&](std::int64_t next) {
         page->refreshFooter()->beginRefreshing();
@@ -206,7 +206,7 @@ TEST_F(ClassDetailsTest, PagesAppendAndAFailedPageIsAskedForAgain)
 // the newer filter's list only.
 TEST_F(ClassDetailsTest, AnOlderFiltersLateReplyNeverMixesIn)
 {
-    startServerWith();
+    startServer();
     auto page = openCategory(1);
     failNext("getVideoList=delay:1.5@1");
     tapOn(*page->Sengmented2()->array4Btn()[1]);
@@ -217,7 +217,7 @@ TEST_F(ClassDetailsTest, AnOlderFiltersLateReplyNeverMixesIn)
     EXPECT_EQ(nameAt(*page, 0), "全部·最新·全部 第1页·1 雪山来信");
 
     // The late "最热" reply arrives and is dropped.
-    ServerPageTest::waitFor([] { return false; }, 2);
+    ApiPageTest::waitFor([] { return false; }, 2);
     EXPECT_EQ(page->pagenumber(), 2);
     ASSERT_EQ(page->dataAry().size(), 10u);
     for (const kit::Value& entry : page->dataAry())
@@ -226,7 +226,7 @@ TEST_F(ClassDetailsTest, AnOlderFiltersLateReplyNeverMixesIn)
 
 TEST_F(ClassDetailsTest, AFailedFilterListShowsItsTextAndBuildsNoGrid)
 {
-    startServerWith();
+    startServer();
     failNext("getFirstChildType=error:分类维护中@1");
     auto page = ClassDetailsViewController::make();
     page->setTitile("电影");
@@ -242,7 +242,7 @@ TEST_F(ClassDetailsTest, AFailedFilterListShowsItsTextAndBuildsNoGrid)
 
 TEST_F(ClassDetailsTest, APosterOpensThePlayPageAtOnce)
 {
-    startServerWith();
+    startServer();
     auto page = openCategory(1);
     page->collectionview()->layoutIfNeeded();
     auto cell = page->collectionview()->cellForItem(kit::IndexPath::forItem(1, 0));

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(ClassifyTest, FiveCategoriesStandInRowsOfThreeAndTwoAndAreKept)
 {
-    startServerWith();
+    startServer();
     auto page = showTab();
     ASSERT_TRUE(waitForReplies(*page));
 
@@ -72,7 +72,7 @@ TEST_F(ClassifyTest, FiveCategoriesStandInRowsOfThreeAndTwoAndAreKept)
 // A second launch shows the stored categories before any reply; the reply then replaces them.
 TEST_F(ClassifyTest, TheStoredCategoriesShowBeforeTheReply)
 {
-    startServerWith();
+    startServer();
     ASSERT_TRUE(ArchiveFile::writeList(ArchiveFile::kChannelFile,
         { kit::Value(kit::Dictionary { { "Id", 9 }, { "Name", "旧分类" }, { "Icon", "" } }) }));
     failNext("getClass=delay:1@1");
@@ -84,7 +84,7 @@ TEST_F(ClassifyTest, TheStoredCategoriesShowBeforeTheReply)
 
 TEST_F(ClassifyTest, AFailedReplyKeepsTheListAndTheFile)
 {
-    startServerWith();
+    startServer();
     ASSERT_TRUE(ArchiveFile::writeList(ArchiveFile::kChannelFile,
         { kit::Value(kit::Dictionary { { "Id", 9 }, { "Name", "旧分类" }, { "Icon", "" } }) }));
     const std::string before = kit::FileStore::read(kit::AppFolders::caches() / std::string(ArchiveFile::kChannelFile)).bytes;
@@ -100,7 +100,7 @@ TEST_F(ClassifyTest, AFailedReplyKeepsTheListAndTheFile)
 // later reports move both, and an unknown status changes nothing.
 TEST_F(ClassifyTest, TheNoNetworkBarFollowsTheStoredStatusFromTheStart)
 {
-    startServerWith();
+    startServer();
     KSBsharedManger::startManger().setNetworkStatus(KSBNetworkStatusNone);
     auto page = showTab();
     ASSERT_TRUE(page->bars());
@@ -126,7 +126,7 @@ TEST_F(ClassifyTest, TheNoNetworkBarFollowsTheStoredStatusFromTheStart)
 
 TEST_F(ClassifyTest, ACardOpensItsCategorysGrid)
 {
-    startServerWith();
+    startServer();
     auto page = showTab();
     ASSERT_TRUE(waitForReplies(*page));
     page->collectionViewOne()->layoutIfNeeded();

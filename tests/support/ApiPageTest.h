@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-// A case of a page that talks to the server: the app's fresh home and UI on the manual clock, and
-// the devserver started in-process on free ports with the app's settings pointing at it.
-class ServerPageTest : public AppUiTest {
+// A case of pages that talk to the API: the app's fresh home and UI on the manual clock, and the
+// devserver started in-process on free ports with the app's settings pointing at it. The server's
+// failure rules and request log are at hand; the catalogue may be a changed copy.
+class ApiPageTest : public AppUiTest {
 protected:
     void SetUp() override
     {
@@ -35,14 +36,11 @@ protected:
         AppUiTest::TearDown();
     }
 
-    // Starts the server with its default catalogue, changed first by `adjust` when given.
-    void startServerWith(const std::function<void(devserver::ServerOptions&)>& adjust = {})
+    // Starts the server with `options` (port, quiet and the app's addresses are set here).
+    void startServer(devserver::ServerOptions options = devserver::ServerOptions::defaults())
     {
-        auto options = devserver::ServerOptions::defaults();
         options.port = 0;
         options.quiet = true;
-        if (adjust)
-            adjust(options);
         m_server = devserver::DevServer::create(options);
         std::string error;
         ASSERT_TRUE(m_server->start(&error)) << error;
@@ -51,19 +49,17 @@ protected:
         ASSERT_TRUE(settings.set("webBaseUrl", m_server->addresses().web));
     }
 
-    // A copy of the catalogue in `original` whose JSON file `fileName` is changed by `edit`.
-    std::filesystem::path editedCatalogue(const std::filesystem::path& original, const std::string& fileName,
-        const std::function<void(kit::Value&)>& edit)
+    // A copy of the catalogue in `original` whose `file` has `key` set to `value`; answers its folder.
+    std::filesystem::path catalogueWith(
+        const std::filesystem::path& original, const char* file, const char* key, const kit::Value& value)
     {
         const auto folder = home() / "catalogue";
         if (!std::filesystem::exists(folder))
             std::filesystem::copy(original, folder, std::filesystem::copy_options::recursive);
-        auto data = kit::Json::parse(kit::FileStore::read(folder / fileName).bytes);
-        EXPECT_TRUE(data.has_value()) << fileName;
-        if (!data)
-            return folder;
-        edit(*data);
-        EXPECT_TRUE(kit::FileStore::writeAtomically(folder / fileName, kit::Json::write(*data)));
+        auto contents = kit::Json::parse(kit::FileStore::read(folder / file).bytes);
+        EXPECT_TRUE(contents.has_value());
+        contents->set(key, value);
+        EXPECT_TRUE(kit::FileStore::writeAtomically(folder / file, kit::Json::write(*contents)));
         return folder;
     }
 
@@ -94,15 +90,22 @@ protected:
         return methods;
     }
 
+    // The parameters of every call of `method`, in order.
+    std::vector<kit::Value> callsOf(const std::string& method) const
+    {
+        std::vector<kit::Value> found;
+        for (const auto& call : apiCalls()) {
+            if (call["Method"].stringValue() == method)
+                found.push_back(call["Params"]);
+        }
+        return found;
+    }
+
     // The parameters of the last call of `method`; null when there was none.
     kit::Value lastCall(const std::string& method) const
     {
-        kit::Value found;
-        for (const auto& call : apiCalls()) {
-            if (call["Method"].stringValue() == method)
-                found = call["Params"];
-        }
-        return found;
+        auto calls = callsOf(method);
+        return calls.empty() ? kit::Value() : calls.back();
     }
 
     // Runs the main loop until `condition` holds, for at most `seconds` of real time (replies and
