@@ -79,6 +79,16 @@ TEST_F(RefreshControlTest, BeginningFromCodeRunsTheActionOnceAndShowsTheHeaderUn
     EXPECT_EQ(refreshes, 2);
 }
 
+// A reply that comes before the header has slid into view: the list rests at its top, not past it.
+TEST_F(RefreshControlTest, AnEndBeforeTheRevealingSlideEndsLeavesTheListAtRest)
+{
+    header->beginRefreshing();
+    header->endRefreshing();
+    loop().advance(kSettle);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_EQ(table->contentInset().top, 0);
+}
+
 TEST_F(RefreshControlTest, APullPastTheHeaderRefreshesWhenLetGo)
 {
     pull(60);
