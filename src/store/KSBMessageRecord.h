@@ -10,6 +10,8 @@ inline constexpr std::string_view fileName = "Message.plist";
 
 inline constexpr std::string_view isExamine = "isExamine"; // text: "0" unread, "1" read
 inline constexpr std::string_view title = "title";         // text: the message title
+// text: the identity of the spool file the message came in, so a file read twice is kept once
+inline constexpr std::string_view spoolIdentity = "SpoolIdentity";
 
 inline constexpr std::string_view unread = "0";
 inline constexpr std::string_view read = "1";
