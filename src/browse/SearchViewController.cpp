@@ -10,7 +10,7 @@
 #include "src/browse/PosterGrid.h"
 #include "src/browse/SearchHistoryFile.h"
 #include "src/browse/SearchTermCell.h"
-#include "src/playback/PlayViewController.h"
+#include "src/browse/RateTheAppGate.h"
 #include "src/store/KSBsharedManger.h"
 
 namespace {
@@ -502,12 +502,9 @@ std::shared_ptr<kit::CollectionViewCell> SearchViewController::cellForItem(
 // Results open the play page at once, never the rate-the-app page.
 void SearchViewController::didSelectItem(kit::CollectionView&, const kit::IndexPath& indexPath)
 {
-    auto navigation = navigationController();
-    if (!navigation || indexPath.item() < 0 || static_cast<std::size_t>(indexPath.item()) >= m_dataSearch.size())
+    if (indexPath.item() < 0 || static_cast<std::size_t>(indexPath.item()) >= m_dataSearch.size())
         return;
-    auto play = PlayViewController::make();
-    play->setModel(KSBVideoInfoModel::initWithDict(m_dataSearch[indexPath.item()]));
-    navigation->pushViewController(play, true);
+    RateTheAppGate::openDirectly(KSBVideoInfoModel::initWithDict(m_dataSearch[indexPath.item()]), shared_from_this());
 }
 
 // The ad banner

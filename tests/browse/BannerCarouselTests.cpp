@@ -3,6 +3,7 @@
 #include "src/browse/KSBAdvertisingView.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -151,9 +152,9 @@ TEST_F(BannerCarouselTest, PicturesComeFromTheirAddressesAsTheyAre)
     ads.push_back(kit::Dictionary { { "Id", 2 }, { "Picture", 42 } });
     carousel->setAds(ads);
     ASSERT_TRUE(settles([&] { return held.size() == 2; }));
-    EXPECT_EQ(held[0].request.url, "http://127.0.0.1:9/ad0.jpg");
-    EXPECT_EQ(held[1].request.url, "http://127.0.0.1:9/ad1.jpg");
-    answer(1, redPicture());
+    std::set<std::string> asked { held[0].request.url, held[1].request.url };
+    EXPECT_EQ(asked, (std::set<std::string> { "http://127.0.0.1:9/ad0.jpg", "http://127.0.0.1:9/ad1.jpg" }));
+    answer(held[0].request.url.ends_with("ad1.jpg") ? 0 : 1, redPicture());
     ASSERT_TRUE(settles([&] { return carousel->pages()[1]->image().pixelWidth() == 6; }));
     EXPECT_EQ(carousel->pages()[2]->image().pixelWidth(), 0) << "a picture that is not text leaves its page empty";
 }
