@@ -1,22 +1,402 @@
 #include "src/browse/RecommendViewController.h"
 
+#include "kit/services/RefreshHeader.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "src/api/KSBNetInterface.h"
+#include "src/api/NSStringKSB.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/DrawerMenuItem.h"
+#include "src/app/ParamsText.h"
+#include "src/browse/ClassDetailsViewController.h"
+#include "src/browse/KSBRecommendTableCell.h"
+#include "src/browse/MoreAndMoreViewController.h"
+#include "src/browse/PosterGrid.h"
+#include "src/browse/RateTheAppGate.h"
+#include "src/browse/RegistrationSettings.h"
+#include "src/browse/VideoCollectionViewController.h"
+#include "src/live/TwoTileRows.h"
+#include "src/model/KSBHomeVideoModel.h"
+#include "src/store/AppDefaults.h"
+#include "src/store/ArchiveFile.h"
+#include "src/store/KSBsharedManger.h"
+
+namespace {
+
+const kit::Color kGrey = kit::Color::rgb(238, 238, 238);
+const kit::Color kGreen = kit::Color::rgb(0, 161, 141);
+
+std::string uid() { return KSBsharedManger::startManger().Uid(); }
+
+// The object a "Params" text names; null when it is not a text or holds no object.
+kit::Value paramsOf(const kit::Value& holder)
+{
+    const std::string* text = holder["Params"].asString();
+    if (!text)
+        return {};
+    return ParamsText::object(*text).value_or(kit::Value {});
+}
+
+// An id or address to open: a text or a number, not empty.
+bool hasText(const kit::Value& value) { return !value.decimalText().empty(); }
+
+} // namespace
 
 std::shared_ptr<RecommendViewController> RecommendViewController::make()
 {
     return std::make_shared<RecommendViewController>();
 }
 
+std::weak_ptr<RecommendViewController> RecommendViewController::weakSelf()
+{
+    return std::static_pointer_cast<RecommendViewController>(shared_from_this());
+}
+
 void RecommendViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
+    auto self = weakSelf().lock();
+    RegistrationSettings::restoreUid();
+    m_bars.emplace(view(), self);
+    m_bars->setNetworkStatus(KSBsharedManger::startManger().NetworkStatus());
     if (auto delegate = AppDelegate::shared())
-        delegate->setKNetdelegateRecommend(std::static_pointer_cast<RecommendViewController>(shared_from_this()));
-    navigationItem()->setLeftBarButtonItem(DrawerMenuItem::make());
+        delegate->setKNetdelegateRecommend(self);
+    m_header->setNavigtionView(self);
+    addsuViewTable();
+    AppDefaults::isWiFi();
+}
+
+void RecommendViewController::viewWillAppear(bool animated)
+{
+    KSBBaseViewController::viewWillAppear(animated);
+    m_header->pageWillAppear();
+}
+
+void RecommendViewController::addsuViewTable()
+{
+    m_tableview = kit::TableView::make(view()->bounds());
+    m_tableview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
+    m_tableview->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
+    m_tableview->setBackgroundColor(kGrey);
+    auto self = weakSelf().lock();
+    m_tableview->setDataSource(self);
+    m_tableview->setDelegate(self);
+    m_tableview->setTableHeaderView(makeTableHeader());
+    m_tableview->setTableFooterView(makeTableFooter());
+    view()->addSubview(m_tableview);
+    m_bars->setContentView(m_tableview);
+    readCaches();
+
+    m_refreshHeader = kit::RefreshHeader::attach(*m_tableview, [weak = weakSelf()] {
+        if (auto page = weak.lock())
+            page->loadNewData();
+    });
+    m_refreshHeader->beginRefreshing();
+}
+
+// The banner, given at first one page whose picture never loads, until real ads come.
+std::shared_ptr<kit::View> RecommendViewController::makeTableHeader()
+{
+    const double width = kit::Screen::main().bounds().width();
+    const kit::Rect frame { 0, 0, width, width * 280 / 640 };
+    auto holder = kit::View::make(frame);
+    holder->setBackgroundColor(kit::Color::clearColor());
+    m_AdvertisingView = KSBAdvertisingView::make(frame);
+    m_AdvertisingView->setBackgroundColor(kGrey);
+    m_AdvertisingView->setDelegate(weakSelf());
+    m_AdvertisingView->setAds({ kit::Value(kit::Dictionary { { "Picture", kit::Value("a") } }) });
+    holder->addSubview(m_AdvertisingView);
+    return holder;
+}
+
+std::shared_ptr<kit::View> RecommendViewController::makeTableFooter()
+{
+    const double width = kit::Screen::main().bounds().width();
+    auto footer = kit::View::make({ 0, 0, width, 65 });
+    footer->setBackgroundColor(kGrey);
+    auto strip = kit::View::make({ 0, 0, width, 10 });
+    strip->setBackgroundColor(kGrey);
+    footer->addSubview(strip);
+    auto button = kit::Button::make(kit::Button::Type::Custom, { 0, 10, width, 45 });
+    button->setBackgroundColor(kit::Color::whiteColor());
+    button->setTitle("点击返回顶部", kit::ControlState::Normal);
+    button->setTitleColor(kGreen, kit::ControlState::Normal);
+    button->titleLabel()->setFont(kit::Font::system(16));
+    button->addAction(kit::ControlEvent::TouchUpInside, [weak = weakSelf()](kit::Control&) {
+        if (auto page = weak.lock())
+            page->clickMoreClassify();
+    });
+    footer->addSubview(button);
+    return footer;
+}
+
+// The cached ads show in the banner, but taps wait for an ad reply.
+void RecommendViewController::readCaches()
+{
+    if (auto ads = ArchiveFile::readList(ArchiveFile::kAdvertiseFile, ArchiveFile::Elements::Dictionaries))
+        m_AdvertisingView->setAds(*ads);
+    if (auto sections = ArchiveFile::readList(ArchiveFile::kHomeTypeFile, ArchiveFile::Elements::Dictionaries)) {
+        m_dataHomeType = std::move(*sections);
+        m_tableview->reloadData();
+    }
+}
+
+void RecommendViewController::clickMoreClassify()
+{
+    m_tableview->setContentOffset({ 0, 0 }, false);
+}
+
+void RecommendViewController::loadNewData()
+{
+    GetDataRequest();
+}
+
+void RecommendViewController::GetDataRequest()
+{
+    RegistrationSettings::restoreUid();
+    KSBNetInterface::startInterface().getUserWithDevice(NSStringKSB::DeviceIdentifier(), "1",
+        [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+            auto page = weak.lock();
+            if (!page)
+                return;
+            if (isSuccess)
+                return page->registered(reply["Data"]);
+            showError(message.value_or(""));
+            page->m_refreshHeader->endRefreshing();
+        });
+}
+
+void RecommendViewController::registered(const kit::Value& data)
+{
+    RegistrationSettings::store(data);
+    if (RegistrationSettings::allowsDisclaimer(data))
+        Disclaimer();
+    getadvertisingView();
+    getHomeType();
+    m_header->getHotSearch();
+    getNoticeRequest();
+    SpreadRequest();
+}
+
+// One overlay at a time, however many registrations come back while it shows.
+void RecommendViewController::Disclaimer()
+{
+    if (AppDefaults::isDisclaimer() != "0" || m_disclaimer)
+        return;
+    m_disclaimer = DisclaimerView::make();
+    m_disclaimer->setDelegate(weakSelf());
+    m_disclaimer->showDisclaimerViewWithView(*view());
+}
+
+void RecommendViewController::DisclaimerViewWithAgreeClick(DisclaimerView& overlay, kit::Button&)
+{
+    AppDefaults::setIsDisclaimer(true);
+    overlay.removeDisclaimerView();
+    m_disclaimer.reset();
+}
+
+void RecommendViewController::DisclaimerViewWithRefuseClick(DisclaimerView&, kit::Button&)
+{
+    m_refuseAlert = kit::AlertView::make(kRefuseTitle, kRefuseMessage, "取消", { "退出程序" });
+    m_refuseAlert->setDelegate(weakSelf());
+    m_refuseAlert->show();
+}
+
+void RecommendViewController::alertViewClickedButtonAtIndex(kit::AlertView&, int index)
+{
+    m_refuseAlert.reset();
+    if (index == 1)
+        quit();
+}
+
+// The window fades out, then the app ends through its normal shutdown.
+void RecommendViewController::quit()
+{
+    auto delegate = AppDelegate::shared();
+    auto window = delegate ? delegate->window() : nullptr;
+    if (!window)
+        return kit::Application::shared().terminate();
+    kit::View::animate(kQuitFadeDuration, [window] { window->setAlpha(0); },
+        [](bool) { kit::Application::shared().terminate(); });
+}
+
+void RecommendViewController::getadvertisingView()
+{
+    KSBNetInterface::startInterface().getHomeAdWithUid(uid(), "1",
+        [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+            auto page = weak.lock();
+            if (!page)
+                return;
+            if (!isSuccess)
+                return showError(message.value_or(""));
+            page->m_dataAdverti = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+            ArchiveFile::writeList(ArchiveFile::kAdvertiseFile, *page->m_dataAdverti);
+            page->m_AdvertisingView->setAds(*page->m_dataAdverti);
+        });
+}
+
+void RecommendViewController::getHomeType()
+{
+    KSBNetInterface::startInterface().getHomeTypeWithUid(uid(), "1",
+        [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+            auto page = weak.lock();
+            if (!page)
+                return;
+            page->m_refreshHeader->endRefreshing();
+            if (!isSuccess)
+                return showError(message.value_or(""));
+            page->m_dataHomeType = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+            ArchiveFile::writeList(ArchiveFile::kHomeTypeFile, *page->m_dataHomeType);
+            page->m_tableview->reloadData();
+        });
+}
+
+// The notice shown stays until the reply replaces it.
+void RecommendViewController::getNoticeRequest()
+{
+    KSBNetInterface::startInterface().getNoticeWithUid(uid(), "1",
+        [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+            auto page = weak.lock();
+            if (!page)
+                return;
+            if (!isSuccess)
+                return showError(message.value_or(""));
+            page->m_noticeContents = reply["Data"];
+            page->m_bars->setNotice(page->m_noticeContents["Content"].stringValue());
+        });
+}
+
+void RecommendViewController::SpreadRequest()
+{
+    KSBNetInterface::startInterface().getSpreadWithUid(uid(), "1", [](bool, const kit::Value&, const std::optional<std::string>&) { });
 }
 
 void RecommendViewController::updateNet(KSBNetworkStatus status)
 {
-    m_noNetwork.follow(status, *view());
+    if (m_bars)
+        m_bars->setNetworkStatus(status);
+}
+
+void RecommendViewController::KSBpromptsViewBtnClick(KSBpromptsView&, kit::Button&)
+{
+    if (const std::string* url = m_noticeContents["Url"].asString())
+        kit::Application::shared().openURL(*url);
+}
+
+void RecommendViewController::adView(KSBAdvertisingView&, const kit::Value& ad)
+{
+    if (!m_dataAdverti || m_dataAdverti->empty())
+        return;
+    switch (ad["LinkType"].integerValue()) {
+    case 1:
+        return openVideo(ad["Video"]);
+    case 2:
+        if (const std::string* url = paramsOf(ad)["url"].asString())
+            kit::Application::shared().openURL(*url);
+        return;
+    case 3: {
+        const kit::Value params = paramsOf(ad);
+        auto navigation = navigationController();
+        if (!navigation || !hasText(params["id"]))
+            return;
+        auto topic = VideoCollectionViewController::make();
+        topic->setTitleStr(params["title"].decimalText());
+        topic->setTypeV(params["id"].decimalText());
+        navigation->pushViewController(topic, true);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void RecommendViewController::ClickButtonMore(KSBRecommendTableCell& row)
+{
+    const kit::Value section = sectionOf(row);
+    SelectTheJumpWithClass(section, paramsOf(section));
+}
+
+// The page the section's "IosControl" names, for the target its "Params" name; nothing for any
+// other page or a target without an id.
+void RecommendViewController::SelectTheJumpWithClass(const kit::Value& section, const kit::Value& params)
+{
+    auto navigation = navigationController();
+    if (!navigation || !hasText(params["Id"]))
+        return;
+    const std::string control = section["IosControl"].stringValue();
+    if (control == "MoreAndMoreViewController") {
+        auto more = MoreAndMoreViewController::make();
+        more->setTitleStr(params["Name"].decimalText());
+        more->setTypeV(params["Id"].decimalText());
+        navigation->pushViewController(more, true);
+    } else if (control == "ClassDetailsViewController") {
+        auto grid = ClassDetailsViewController::make();
+        grid->setTitile(params["Name"].decimalText());
+        grid->setId(params["Id"]);
+        navigation->pushViewController(grid, true);
+    }
+}
+
+void RecommendViewController::ClickImage(KSBRecommendTableCell& row, int tag)
+{
+    if (tag < 1)
+        return;
+    const kit::Value section = sectionOf(row);
+    const kit::Value& item = section["HomeVideoList"][static_cast<std::size_t>(tag - 1)];
+    if (item.isDictionary())
+        openVideo(item["Video"]);
+}
+
+void RecommendViewController::openVideo(const kit::Value& video)
+{
+    RateTheAppGate::open(KSBVideoInfoModel::initWithDict(video), shared_from_this());
+}
+
+kit::Value RecommendViewController::sectionOf(KSBRecommendTableCell& row)
+{
+    auto indexPath = m_tableview->indexPathForCell(row);
+    if (!indexPath || !m_dataHomeType || static_cast<std::size_t>(indexPath->row) >= m_dataHomeType->size())
+        return {};
+    return (*m_dataHomeType)[static_cast<std::size_t>(indexPath->row)];
+}
+
+int RecommendViewController::numberOfRowsInSection(kit::TableView&, int)
+{
+    return m_dataHomeType ? static_cast<int>(m_dataHomeType->size()) : 0;
+}
+
+std::shared_ptr<kit::TableViewCell> RecommendViewController::cellForRow(
+    kit::TableView& table, const kit::IndexPath& indexPath)
+{
+    auto row = std::dynamic_pointer_cast<KSBRecommendTableCell>(table.dequeueReusableCell(KSBRecommendTableCell::kReuseIdentifier));
+    if (!row)
+        row = KSBRecommendTableCell::make();
+    const kit::Value& section = (*m_dataHomeType)[static_cast<std::size_t>(indexPath.row)];
+    const kit::Value& items = section["HomeVideoList"];
+    row->setDelegate(weakSelf());
+    row->head()->setText(section["Name"].stringValue());
+    row->moreBtn()->setHidden(!section["HasMore"].boolValue());
+    row->addviewsWithColumn(static_cast<int>(section["Columns"].integerValue()), static_cast<int>(items.count()));
+    for (std::size_t k = 0; k < row->tiles().size(); ++k)
+        row->tiles()[k]->setRecommendDataVideoInfoWithInfo(KSBHomeVideoModel::initWithDict(items[k]));
+    return row;
+}
+
+std::optional<double> RecommendViewController::heightForRow(kit::TableView&, const kit::IndexPath& indexPath)
+{
+    return rowHeight((*m_dataHomeType)[static_cast<std::size_t>(indexPath.row)]);
+}
+
+double RecommendViewController::rowHeight(const kit::Value& section)
+{
+    constexpr double kBand = KSBRecommendTableCell::kBandHeight;
+    constexpr double kStrip = 10;
+    const std::int64_t columns = section["Columns"].integerValue();
+    const std::int64_t items = static_cast<std::int64_t>(section["HomeVideoList"].count());
+    if (columns != 2 && columns != 3)
+        return kBand + kStrip;
+    const std::int64_t lines = (items + columns - 1) / columns;
+    const double tile = PosterGrid::rowTile(static_cast<int>(columns)).height;
+    return PosterGrid::singlePrecision(static_cast<double>(lines) * tile + kBand) + kStrip;
 }

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <regex>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,15 +20,31 @@ bool isPng(const std::filesystem::path& path)
     return read.bytes.size() > 8 && read.bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
 }
 
+// scripts/make-media once per build tree, under a lock shared by the test processes.
+void prepareMedia()
+{
+    const std::filesystem::path folder = NV_E2E_MEDIA_DIR;
+    std::filesystem::create_directories(folder);
+    int lock = ::open((folder / ".lock").c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const std::string command = "'" NV_MAKE_MEDIA "' '" + folder.string() + "' >/dev/null";
+    const int status = std::system(command.c_str());
+    ::close(lock);
+    ASSERT_EQ(status, 0) << "scripts/make-media failed";
+}
+
 class ShellTour : public kit::testing::TempHome { };
 
-// The app, headless on the manual clock, against the devserver on a free port: the tour goes from
-// the home tab through the drawer, the messages and the settings to the category tab and snapshots
-// each.
-TEST_F(ShellTour, TheAppLaunchesIntoTheShellAgainstTheDevServer)
+// The app, headless on the manual clock, against the devserver on a free port, from a first
+// launch: the tour agrees to the disclaimer, sees the home page's sections, goes through the
+// drawer's messages and settings to the category tab, and back home taps a section's tile, whose
+// episode plays (the tour waits for the play button to show that playback was prepared).
+TEST_F(ShellTour, TheAppLaunchesAndPlaysAnEpisodeFromTheHomePage)
 {
+    prepareMedia();
     ::setenv("NURRIVIDEO_NETWORK", "wifi", 1);
-    Child server({ NV_DEVSERVER_EXECUTABLE, "--port", "0", "--quiet", "--configure-app", "--media", home().string() });
+    Child server({ NV_DEVSERVER_EXECUTABLE, "--port", "0", "--quiet", "--configure-app", "--media", NV_E2E_MEDIA_DIR });
     ASSERT_TRUE(server.started());
     std::smatch port;
     std::string listening = server.readLine();
@@ -39,10 +59,13 @@ TEST_F(ShellTour, TheAppLaunchesIntoTheShellAgainstTheDevServer)
     ASSERT_TRUE(app.started());
     std::string dump = app.readAll();
     EXPECT_EQ(app.wait(), 0) << dump;
-    for (const char* name : { "01-home.png", "02-drawer.png", "03-messages.png", "04-settings.png", "05-category.png" })
+    for (const char* name : { "00-disclaimer.png", "01-home.png", "02-drawer.png", "03-messages.png", "04-settings.png",
+             "05-category.png", "06-play.png" })
         EXPECT_TRUE(isPng(snapshots / name)) << name;
-    EXPECT_NE(dump.find("tabbutton"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("TabBarView"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("KSBplayVideoView"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("全屏播放-暂停"), std::string::npos) << dump;
+    auto defaults = kit::FileStore::read(home() / "config" / "defaults.plist").bytes;
+    EXPECT_NE(defaults.find("isDisclaimer"), std::string::npos) << "the agreement is kept";
     ::unsetenv("NURRIVIDEO_NETWORK");
 }
 
