@@ -2,6 +2,9 @@
 // platform and runs it with the app's delegate, in an SDL window or headless (--headless,
 // --script FILE, --manual-clock, --scale N; --help says more).
 
+#include "kit/base/AppFolders.h"
+#include "kit/base/FileStore.h"
+#include "kit/base/InstanceLock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Application.h"
 #include "src/app/AppDelegate.h"
@@ -30,6 +33,14 @@ int main(int argc, char** argv)
         std::cout << "NurriVideo " << NV_VERSION << '\n';
         return 0;
     }
+    // Two copies on one home would each overwrite what the other stored.
+    auto instance = kit::InstanceLock::acquire(kit::AppFolders::home() / ".instance.lock");
+    if (!instance) {
+        std::cerr << "nurrivideo: another NurriVideo is already running on " << kit::AppFolders::home().string() << '\n';
+        return 1;
+    }
+    for (const auto& folder : { kit::AppFolders::config(), kit::AppFolders::caches() })
+        kit::FileStore::removeLeftoverTemporaries(folder);
     kit::RunLoop::main().bindToCurrentThread();
     auto& application = kit::Application::shared();
     AppEnvironment::connect(application, options.headless);
