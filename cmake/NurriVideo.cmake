@@ -7,5 +7,7 @@ function(nv_add_test_suite prefix target)
   gtest_discover_tests(${target}
     TEST_PREFIX "${prefix}."
     DISCOVERY_MODE PRE_TEST
+    # Listing a sanitized test program can take far longer than the default 5 s on a busy machine.
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "NV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

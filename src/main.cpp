@@ -1,5 +1,6 @@
-// NurriVideo: binds the main run loop, connects the application to the platform and runs it with
-// the app's delegate, in an SDL window or headless (--headless, --script FILE, --manual-clock).
+// NurriVideo: reads the command line, binds the main run loop, connects the application to the
+// platform and runs it with the app's delegate, in an SDL window or headless (--headless,
+// --script FILE, --manual-clock, --scale N; --help says more).
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
@@ -11,10 +12,27 @@
 
 #include <iostream>
 
+namespace {
+
+constexpr int kUsageError = 2;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    kit::RunLoop::main().bindToCurrentThread();
     auto options = kit::Application::RunOptions::parse(argc, argv);
+    if (!options.error.empty()) {
+        std::cerr << "nurrivideo: " << options.error << "\nTry 'nurrivideo --help' for more information.\n";
+        return kUsageError;
+    }
+    if (options.showHelp) {
+        std::cout << kit::Application::RunOptions::help("nurrivideo");
+        return 0;
+    }
+    if (options.showVersion) {
+        std::cout << "NurriVideo " << NV_VERSION << '\n';
+        return 0;
+    }
     // Two copies on one home would each overwrite what the other stored.
     auto instance = kit::InstanceLock::acquire(kit::AppFolders::home() / ".instance.lock");
     if (!instance) {
@@ -23,6 +41,7 @@ int main(int argc, char** argv)
     }
     for (const auto& folder : { kit::AppFolders::config(), kit::AppFolders::caches() })
         kit::FileStore::removeLeftoverTemporaries(folder);
+    kit::RunLoop::main().bindToCurrentThread();
     auto& application = kit::Application::shared();
     AppEnvironment::connect(application, options.headless);
     return application.run(options, AppDelegate::make());

@@ -1,5 +1,6 @@
 #include "kit/base/UserDefaults.h"
 
+#include "kit/base/DispatchQueue.h"
 #include "kit/base/Files.h"
 #include "kit/base/PropertyList.h"
 
@@ -13,7 +14,12 @@ UserDefaults& UserDefaults::standard()
 
 UserDefaults::UserDefaults() { load(); }
 
-void UserDefaults::resetForTesting() { standard().load(); }
+// As a normal quit and the next launch: what was set is written out, then read again.
+void UserDefaults::resetForTesting()
+{
+    standard().synchronize();
+    standard().load();
+}
 
 void UserDefaults::load()
 {
@@ -50,13 +56,45 @@ void UserDefaults::set(std::string_view key, Value value)
 {
     {
         std::lock_guard guard(m_mutex);
-        if (!value.isNull())
-            m_values.insert_or_assign(std::string(key), std::move(value));
-        else if (auto it = m_values.find(key); it != m_values.end())
+        auto it = m_values.find(key);
+        if (value.isNull()) {
+            if (it == m_values.end())
+                return;
             m_values.erase(it);
+        } else if (it != m_values.end()) {
+            if (it->second == value)
+                return;
+            it->second = std::move(value);
+        } else {
+            m_values.emplace(std::string(key), std::move(value));
+        }
         m_unsaved = true;
     }
-    synchronize();
+    scheduleWrite();
+}
+
+void UserDefaults::flushInBackground()
+{
+    scheduleWrite();
+}
+
+// One write at a time is queued; changes made before it runs go out with it.
+void UserDefaults::scheduleWrite()
+{
+    {
+        std::lock_guard guard(m_mutex);
+        if (m_writeScheduled || !m_unsaved)
+            return;
+        m_writeScheduled = true;
+    }
+    static auto queue = DispatchQueue::makeSerial("kit.defaults");
+    queue->async([this] {
+        {
+            std::lock_guard guard(m_mutex);
+            m_writeScheduled = false;
+        }
+        synchronize();
+    });
 }
 
 void UserDefaults::remove(std::string_view key) { set(key, Value()); }

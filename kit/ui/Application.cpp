@@ -12,6 +12,7 @@
 #include "kit/ui/ViewController.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iostream>
 #include <string_view>
 
@@ -24,19 +25,78 @@ Application& Application::shared()
     return *application;
 }
 
+namespace {
+
+std::optional<double> parseScale(std::string_view text)
+{
+    double scale = 0;
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), scale);
+    if (failure != std::errc() || end != text.data() + text.size() || !(scale >= Screen::kMinimumScale)
+        || !(scale <= Screen::kMaximumScale))
+        return std::nullopt;
+    return scale;
+}
+
+} // namespace
+
 Application::RunOptions Application::RunOptions::parse(int argc, const char* const* argv)
 {
     RunOptions options;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && options.error.empty(); ++i) {
         std::string_view argument = argv[i];
-        if (argument == "--headless")
+        bool hasValue = i + 1 < argc;
+        if (argument == "--help" || argument == "-h")
+            options.showHelp = true;
+        else if (argument == "--version")
+            options.showVersion = true;
+        else if (argument == "--headless")
             options.headless = true;
         else if (argument == "--manual-clock")
             options.manualClock = true;
-        else if (argument == "--script" && i + 1 < argc)
+        else if (argument == "--script" && hasValue)
             options.script = argv[++i];
+        else if (argument == "--scale" && hasValue) {
+            options.scale = parseScale(argv[++i]);
+            if (!options.scale)
+                options.error = "--scale wants a number from 0.5 to 4, not '" + std::string(argv[i]) + "'";
+        } else if (argument == "--script" || argument == "--scale")
+            options.error = "option " + std::string(argument) + " needs a value";
+        else
+            options.error = "unknown option '" + std::string(argument) + "'";
     }
     return options;
+}
+
+std::string Application::RunOptions::help(std::string_view program)
+{
+    std::string text = "Usage: " + std::string(program) + " [OPTION]...\n";
+    text += R"(Opens the app in a window (the mouse is the finger, the keyboard types into text fields).
+
+Options:
+  --headless        run without a window (for scripts and tests)
+  --script FILE     play an automation script, print what it prints, then quit
+                    (exit status 1 when a step fails)
+  --manual-clock    time moves only when a script advances it
+  --scale N         pixels per point of the window, 0.5 to 4 (default: 2 when the
+                    window fits the display, else 1.5 or 1)
+  --version         print the version and quit
+  -h, --help        print this help and quit
+
+Keys in the window:
+  F2, Shift+F2      turn the device one way or the other
+  F3                the home button (press again to come back)
+  F10, Ctrl+Q       quit
+
+Environment:
+  NURRIVIDEO_HOME     folder for settings, records, caches and downloads
+                      (default: the XDG folders of the user)
+  NURRIVIDEO_NETWORK  pretend the network is none, wifi or cellular
+  NV_SOURCE_DIR       source tree whose resources/ folder holds the pictures
+
+Exit status: 0 when the app quits normally, 1 when it cannot start (no display:
+use --headless) or a script fails, 2 for a command line it does not understand.
+)";
+    return text;
 }
 
 int Application::run(const RunOptions& options, std::shared_ptr<ApplicationDelegate> delegate)
@@ -49,7 +109,7 @@ int Application::run(const RunOptions& options, std::shared_ptr<ApplicationDeleg
     if (options.headless)
         backend = std::make_unique<HeadlessBackend>();
     else
-        backend = std::make_unique<SdlBackend>();
+        backend = std::make_unique<SdlBackend>(options.scale);
     SignalWatcher signals([] { RunLoop::main().post([] { Application::shared().terminate(); }); });
     loop.post([this, &backend, script = options.script] {
         launch();
@@ -88,6 +148,8 @@ void Application::resignActive()
     m_state = State::Inactive;
     if (auto delegate = m_delegate)
         delegate->willResignActive(*this);
+    // The user may not come back: what was set goes to disk now, off the main thread.
+    UserDefaults::standard().flushInBackground();
 }
 
 void Application::becomeActive()
@@ -241,7 +303,7 @@ void Application::rotateInterface(InterfaceOrientation orientation)
         });
 }
 
-void Application::handleKey(Key key)
+void Application::handleKey(Key key, bool extendSelection)
 {
     auto window = keyWindow();
     auto input = window ? window->focusedTextInput() : nullptr;
@@ -255,6 +317,18 @@ void Application::handleKey(Key key)
     case Key::Backspace:
         if (input)
             input->deleteBackward();
+        break;
+    case Key::Delete:
+    case Key::Left:
+    case Key::Right:
+    case Key::LineStart:
+    case Key::LineEnd:
+    case Key::SelectAll:
+    case Key::Copy:
+    case Key::Cut:
+    case Key::Paste:
+        if (input)
+            input->pressEditingKey(key, extendSelection);
         break;
     case Key::Rotate:
         device.setOrientation(portrait ? DeviceOrientation::LandscapeLeft : DeviceOrientation::Portrait);
@@ -272,6 +346,12 @@ void Application::handleKey(Key key)
         terminate();
         break;
     }
+}
+
+void Application::handleScrollWheel(Point location, Point delta)
+{
+    if (auto window = keyWindow())
+        window->sendScrollWheel(location, delta);
 }
 
 void Application::handleText(std::string_view text)

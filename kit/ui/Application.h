@@ -29,12 +29,20 @@ public:
     enum class StatusBarStyle { Default, LightContent };
 
     // How `run` starts: headless (no window) or in an SDL window; a script for the automation
-    // driver to play (then the app quits with its result); the manual clock for scripts.
+    // driver to play (then the app quits with its result); the manual clock for scripts; the
+    // window's scale (else the largest that fits the display). `parse` reads a command line:
+    // asked for help or the version, or `error` names what it could not understand.
     struct RunOptions {
         bool headless { false };
         bool manualClock { false };
         std::optional<std::filesystem::path> script;
+        std::optional<double> scale;
+        bool showHelp { false };
+        bool showVersion { false };
+        std::string error;
         static RunOptions parse(int argc, const char* const* argv);
+        // What each option, environment variable and key does, for `program --help`.
+        static std::string help(std::string_view program);
     };
     // Runs the app until it terminates, then lets the delegate go; returns the exit status.
     int run(const RunOptions& options, std::shared_ptr<ApplicationDelegate> delegate);
@@ -100,7 +108,10 @@ public:
     void setKeyWindow(const std::shared_ptr<Window>& window) { m_keyWindow = window; }
 
     // Input other than touches, as the backend or the driver receives it.
-    void handleKey(Key key);
+    // `extendSelection` when Shift is held with an editing key.
+    void handleKey(Key key, bool extendSelection = false);
+    // A wheel or touchpad step of `delta` points over a window point.
+    void handleScrollWheel(Point location, Point delta);
     void handleText(std::string_view text);
     void handleMarkedText(std::string_view text);
 

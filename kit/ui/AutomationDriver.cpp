@@ -136,6 +136,15 @@ std::optional<ViewQuery> parseQuery(const std::string& word)
 const std::map<std::string, Key, std::less<>> kKeys {
     { "return", Key::Return },
     { "backspace", Key::Backspace },
+    { "delete", Key::Delete },
+    { "left", Key::Left },
+    { "right", Key::Right },
+    { "line-start", Key::LineStart },
+    { "line-end", Key::LineEnd },
+    { "select-all", Key::SelectAll },
+    { "copy", Key::Copy },
+    { "cut", Key::Cut },
+    { "paste", Key::Paste },
     { "rotate", Key::Rotate },
     { "rotate-other-way", Key::RotateOtherWay },
     { "home", Key::Home },
@@ -242,9 +251,15 @@ void AutomationDriver::typeText(std::string_view text)
     idle();
 }
 
-void AutomationDriver::pressKey(Key key)
+void AutomationDriver::pressKey(Key key, bool extendSelection)
 {
-    Application::shared().handleKey(key);
+    Application::shared().handleKey(key, extendSelection);
+    idle();
+}
+
+void AutomationDriver::scrollWheel(Point location, Point delta)
+{
+    Application::shared().handleScrollWheel(location, delta);
     idle();
 }
 
@@ -387,10 +402,22 @@ std::string AutomationDriver::runCommand(const std::vector<std::string>& words)
         return {};
     }
     if (command == "key") {
-        auto it = argument(1) ? kKeys.find(*argument(1)) : kKeys.end();
+        std::string_view name = argument(1) ? std::string_view(*argument(1)) : std::string_view();
+        constexpr std::string_view kShift = "shift+";
+        bool shift = name.starts_with(kShift);
+        if (shift)
+            name.remove_prefix(kShift.size());
+        auto it = kKeys.find(name);
         if (it == kKeys.end())
             return "unknown key";
-        pressKey(it->second);
+        pressKey(it->second, shift);
+        return {};
+    }
+    if (command == "wheel") {
+        auto x = numberAt(1), y = numberAt(2), dx = numberAt(3), dy = numberAt(4);
+        if (!x || !y || !dx || !dy)
+            return "wheel needs x y dx dy";
+        scrollWheel({ *x, *y }, { *dx, *dy });
         return {};
     }
     if (command == "rotate") {

@@ -41,7 +41,10 @@ public:
     // `hold` seconds before lifting (a hold makes the release's speed zero).
     void pan(Point from, Point to, double duration = 0.3, double hold = 0);
     void typeText(std::string_view text);
-    void pressKey(Key key);
+    // `extendSelection`: with Shift held.
+    void pressKey(Key key, bool extendSelection = false);
+    // A mouse-wheel or touchpad step of `delta` points over a window point.
+    void scrollWheel(Point location, Point delta);
     void rotate(DeviceOrientation orientation);
     // The home button, and coming back to the app.
     void goHome();

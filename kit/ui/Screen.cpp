@@ -26,6 +26,26 @@ Size Screen::pixelSize() const
     return { std::round(points.width * scale()), std::round(points.height * scale()) };
 }
 
+void Screen::setScale(double scale)
+{
+    m_scale = std::clamp(scale, kMinimumScale, kMaximumScale);
+}
+
+double Screen::fittingScale(Size usable)
+{
+    auto fits = [&](double scale) {
+        double longSide = std::round(kPortraitSize.height * scale) + kWindowFrameAllowance;
+        double shortSide = std::round(kPortraitSize.width * scale) + kWindowFrameAllowance;
+        // Portrait, and turned on its side.
+        return shortSide <= usable.width && longSide <= usable.height && longSide <= usable.width
+            && shortSide <= usable.height;
+    };
+    for (double scale : { 2.0, 1.5 })
+        if (fits(scale))
+            return scale;
+    return 1;
+}
+
 void Screen::setBrightness(double brightness)
 {
     m_brightness = std::clamp(brightness, 0.0, 1.0);
@@ -37,6 +57,7 @@ void Screen::reset()
 {
     m_orientation = InterfaceOrientation::Portrait;
     m_brightness = 1;
+    m_scale = 2;
 }
 
 } // namespace kit

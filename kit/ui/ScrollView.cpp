@@ -105,6 +105,8 @@ ScrollView::~ScrollView()
 {
     if (m_ticker)
         m_ticker->invalidate();
+    if (m_wheelPause)
+        m_wheelPause->invalidate();
     if (m_animation && m_animation->completion)
         m_animation->completion(false);
 }
@@ -222,6 +224,8 @@ void ScrollView::moveContentOffset(Point offset)
 
 void ScrollView::touchDown()
 {
+    if (m_wheelDragging)
+        endWheelDrag();
     m_touchStoppedScrolling = m_decelerating || m_animation;
     stopMotion();
 }
@@ -246,7 +250,11 @@ void ScrollView::dragBegan()
 
 void ScrollView::dragChanged()
 {
-    Point moved = m_pan->translationInView(nullptr);
+    dragTo(m_pan->translationInView(nullptr));
+}
+
+void ScrollView::dragTo(Point moved)
+{
     Point low = minimumContentOffset(), high = maximumContentOffset();
     Point offset = m_dragStartOffset;
     if (canScrollHorizontally())
@@ -258,15 +266,59 @@ void ScrollView::dragChanged()
 
 void ScrollView::dragEnded()
 {
-    auto keep = weak_from_this().lock();
     Point fingerVelocity = m_pan->velocityInView(nullptr);
+    finishDrag({ -fingerVelocity.x, -fingerVelocity.y });
+}
+
+void ScrollView::finishDrag(Point velocity)
+{
+    auto keep = weak_from_this().lock();
     m_dragging = false;
     // Observers first: a refresh header may grow the inset that the content settles against.
     observers().notify("dragging");
-    startMotion({ -fingerVelocity.x, -fingerVelocity.y });
+    startMotion(velocity);
     updateIndicators();
     if (auto watcher = delegate())
         watcher->scrollViewDidEndDragging(*this, m_decelerating);
+}
+
+// --- The wheel ---
+
+bool ScrollView::scrollWheel(Point delta)
+{
+    if (!canScrollAlong(delta))
+        return false;
+    // The finger has the content; the wheel waits its turn.
+    if (m_dragging && !m_wheelDragging)
+        return true;
+    auto keep = weak_from_this().lock();
+    if (!m_wheelDragging) {
+        stopMotion();
+        m_wheelDragging = true;
+        m_wheelMoved = {};
+        dragBegan();
+    }
+    m_wheelMoved = m_wheelMoved - delta;
+    dragTo(m_wheelMoved);
+    if (m_wheelPause)
+        m_wheelPause->invalidate();
+    std::weak_ptr<View> weak = weak_from_this();
+    m_wheelPause = Timer::schedule(kWheelPause, false, [weak](Timer&) {
+        if (auto view = weak.lock())
+            static_cast<ScrollView&>(*view).endWheelDrag();
+    });
+    return true;
+}
+
+// The wheel lets go as a finger that stopped before lifting: the content only settles.
+void ScrollView::endWheelDrag()
+{
+    if (m_wheelPause) {
+        m_wheelPause->invalidate();
+        m_wheelPause.reset();
+    }
+    m_wheelDragging = false;
+    finishDrag({});
 }
 
 // Past an edge the content follows the finger less and less, never more than one view's length.

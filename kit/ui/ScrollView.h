@@ -21,6 +21,11 @@ class Timer;
 // until the user drags. Its drag recognizer only begins along an axis it can scroll, and it
 // keeps such drags from the pan recognizers of its ancestors (the rule of claimsPan).
 //
+// The mouse wheel and the touchpad scroll it as a drag would: each run of wheel steps begins a
+// drag, moves the content (past an edge as far as a finger would pull it) and, once the wheel
+// has been still for kWheelPause, ends the drag, so the same offsets, drag events and load-more
+// or refresh pulls follow.
+//
 // Observers (observers()) hear "contentOffset", "contentSize", "contentInset" and "dragging"
 // (the finger took or let go of the content; heard before the content starts to glide, so an
 // observer may still change the inset the content settles against).
@@ -71,6 +76,10 @@ public:
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { m_delegate = std::move(delegate); }
     const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return m_pan; }
 
+    // A wheel or touchpad step of `delta` points (positive moves the offset right and down);
+    // false when the view cannot scroll that way, so an enclosing view may take it.
+    bool scrollWheel(Point delta);
+
     // Claims drags along an axis it can scroll.
     bool claimsPan(Point translation) const override;
     void automationProperties(AutomationProperties& properties) const override;
@@ -82,6 +91,8 @@ public:
     static constexpr double kSpringRate = 10;
     // A release faster than this (points per second) turns the page.
     static constexpr double kPageTurnSpeed = 250;
+    // How long the wheel stays still before its drag ends.
+    static constexpr double kWheelPause = 0.15;
 
 protected:
     void layoutSubviews() override;
@@ -119,6 +130,10 @@ private:
     void dragChanged();
     void dragBegan();
     void dragEnded();
+    // Where a drag that moved the content by `moved` points has it.
+    void dragTo(Point moved);
+    void finishDrag(Point velocity);
+    void endWheelDrag();
     double rubberBand(double wanted, double low, double high, double dimension) const;
 
     // Motion after the finger.
@@ -148,6 +163,9 @@ private:
     bool m_dragging { false };
     bool m_decelerating { false };
     bool m_touchStoppedScrolling { false };
+    bool m_wheelDragging { false };
+    Point m_wheelMoved;
+    std::shared_ptr<Timer> m_wheelPause;
     Point m_dragStartOffset;
     std::weak_ptr<ScrollViewDelegate> m_delegate;
     std::shared_ptr<PanGestureRecognizer> m_pan;

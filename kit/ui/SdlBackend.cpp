@@ -3,6 +3,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Animator.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Clipboard.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
 
@@ -12,18 +13,42 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 namespace kit {
 
 namespace {
 
 constexpr int kFrameMilliseconds = 16;
+// Points the content moves for one notch of a mouse wheel; a touchpad sends fractions of one.
+constexpr double kWheelPointsPerNotch = 40;
 // Longest sleep when nothing is scheduled: the loop still looks at the window now and then.
 constexpr int kIdleMilliseconds = 500;
+
+// SDL falls back on these when no display can be reached; they show nothing.
+bool showsNothing(const char* driver)
+{
+    std::string_view name = driver ? driver : "";
+    return name == "offscreen" || name == "dummy";
+}
+
+bool driverChosenByUser()
+{
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return hint && *hint;
+}
+
+SDL_Rect caretRect(const TextInputTarget& input, double scale)
+{
+    Rect r = input.textInputRect();
+    return { int(r.x() * scale), int(r.y() * scale), int(r.width() * scale), int(r.height() * scale) };
+}
 
 } // namespace
 
 struct SdlBackend::Impl {
+    std::optional<double> requestedScale;
     SDL_Window* window { nullptr };
     SDL_Renderer* renderer { nullptr };
     SDL_Texture* texture { nullptr };
@@ -33,6 +58,7 @@ struct SdlBackend::Impl {
     Uint32 wakeEvent { 0 };
     bool mouseDown { false };
     bool textInputActive { false };
+    SDL_Rect textInputRect {};
     bool screenSaverDisabled { false };
     bool animatedLastFrame { false };
     int frames { 0 };
@@ -44,6 +70,7 @@ struct SdlBackend::Impl {
         if (!window)
             return;
         RunLoop::main().setWakeHandler({});
+        Clipboard::shared().disconnect();
         if (surface)
             cairo_surface_destroy(surface);
         if (texture)
@@ -92,10 +119,10 @@ struct SdlBackend::Impl {
             textInputActive = input != nullptr;
             textInputActive ? SDL_StartTextInput() : SDL_StopTextInput();
         }
-        if (input) {
-            double scale = Screen::main().scale();
-            Rect r = input->textInputRect();
-            SDL_Rect rect { int(r.x() * scale), int(r.y() * scale), int(r.width() * scale), int(r.height() * scale) };
+        // Told only when the caret moved: each change is a message to the input method.
+        if (SDL_Rect rect = input ? caretRect(*input, Screen::main().scale()) : SDL_Rect {};
+            input && !SDL_RectEquals(&rect, &textInputRect)) {
+            textInputRect = rect;
             SDL_SetTextInputRect(&rect);
         }
         fitToScreen();
@@ -136,14 +163,65 @@ struct SdlBackend::Impl {
         }
     }
 
+    void sendWheel(const SDL_MouseWheelEvent& event)
+    {
+        double flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        double scale = Screen::main().scale();
+        // Up and left on the wheel move the content back towards its start.
+        Point delta { event.preciseX * flip * kWheelPointsPerNotch, -event.preciseY * flip * kWheelPointsPerNotch };
+        Application::shared().handleScrollWheel({ event.mouseX / scale, event.mouseY / scale }, delta);
+    }
+
+    // SDL hands a long commit over in pieces of a few characters, one event each; the pieces
+    // that follow one another in the queue are one commit.
+    void commitText(const char* first)
+    {
+        std::string text = first;
+        SDL_Event next;
+        while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
+            SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+            text += next.text.text;
+        }
+        Application::shared().handleText(text);
+    }
+
+    std::optional<Key> editingKey(const SDL_Keysym& keysym)
+    {
+        bool control = keysym.mod & KMOD_CTRL;
+        switch (keysym.sym) {
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_HOME:
+            return Key::LineStart;
+        case SDLK_END:
+            return Key::LineEnd;
+        case SDLK_a:
+            return control ? std::optional(Key::SelectAll) : std::nullopt;
+        case SDLK_c:
+            return control ? std::optional(Key::Copy) : std::nullopt;
+        case SDLK_x:
+            return control ? std::optional(Key::Cut) : std::nullopt;
+        case SDLK_v:
+            return control ? std::optional(Key::Paste) : std::nullopt;
+        default:
+            return std::nullopt;
+        }
+    }
+
     void handleKey(const SDL_KeyboardEvent& event)
     {
         auto& application = Application::shared();
         bool shift = event.keysym.mod & KMOD_SHIFT;
         bool control = event.keysym.mod & KMOD_CTRL;
+        if (auto key = editingKey(event.keysym))
+            return application.handleKey(*key, shift);
         switch (event.keysym.sym) {
-        case SDLK_BACKSPACE:
-            return application.handleKey(Key::Backspace);
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return application.handleKey(Key::Return);
@@ -184,10 +262,17 @@ struct SdlBackend::Impl {
             return sendTouch(TouchPhase::Ended, event.button.x, event.button.y);
         case SDL_KEYDOWN:
             return handleKey(event.key);
+        case SDL_MOUSEWHEEL:
+            return sendWheel(event.wheel);
         case SDL_TEXTINPUT:
-            return application.handleText(event.text.text);
+            return commitText(event.text.text);
         case SDL_TEXTEDITING:
             return application.handleMarkedText(event.edit.text);
+        case SDL_TEXTEDITING_EXT:
+            // The whole composition, however long; the event's text is ours to free.
+            application.handleMarkedText(event.editExt.text ? event.editExt.text : "");
+            SDL_free(event.editExt.text);
+            return;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 application.resignActive();
@@ -203,9 +288,10 @@ struct SdlBackend::Impl {
     }
 };
 
-SdlBackend::SdlBackend()
+SdlBackend::SdlBackend(std::optional<double> scale)
     : m_impl(std::make_unique<Impl>())
 {
+    m_impl->requestedScale = scale;
 }
 
 SdlBackend::~SdlBackend() = default;
@@ -216,10 +302,18 @@ bool SdlBackend::open()
         return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cerr << "SDL: " << SDL_GetError() << '\n';
+        std::cerr << "No display is available, so the window cannot open (SDL: " << SDL_GetError()
+                  << "). Use --headless to run without one.\n";
         return false;
     }
+    if (showsNothing(SDL_GetCurrentVideoDriver()) && !driverChosenByUser()) {
+        std::cerr << "No display is available, so the window cannot open. Use --headless to run without one.\n";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    Screen::main().setScale(m_impl->requestedScale.value_or(fittingScale()));
     Size pixels = Screen::main().pixelSize();
     m_impl->window = SDL_CreateWindow("NurriVideo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         static_cast<int>(pixels.width), static_cast<int>(pixels.height), SDL_WINDOW_SHOWN);
@@ -231,6 +325,15 @@ bool SdlBackend::open()
     // Cairo draws every pixel already; SDL only copies them to the window, which needs no GPU.
     m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1, SDL_RENDERER_SOFTWARE);
     SDL_StopTextInput();
+    Clipboard::shared().connect({
+        [] {
+            char* text = SDL_GetClipboardText();
+            std::string copy = text ? text : "";
+            SDL_free(text);
+            return copy;
+        },
+        [](std::string_view text) { SDL_SetClipboardText(std::string(text).c_str()); },
+    });
     Uint32 wake = SDL_RegisterEvents(1);
     m_impl->wakeEvent = wake;
     RunLoop::main().setWakeHandler([wake] {
@@ -274,6 +377,16 @@ void SdlBackend::pump()
         m_impl->handle(event);
     m_impl->followApplication();
     m_impl->draw();
+}
+
+// The scale for the display the window opens on (the first), from its usable area (without
+// panels and docks).
+double SdlBackend::fittingScale()
+{
+    SDL_Rect usable {};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return Screen::main().scale();
+    return Screen::fittingScale({ static_cast<double>(usable.w), static_cast<double>(usable.h) });
 }
 
 Size SdlBackend::windowPixelSize() const

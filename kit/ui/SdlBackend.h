@@ -4,23 +4,30 @@
 #include "kit/ui/Geometry.h"
 
 #include <memory>
+#include <optional>
 
 namespace kit {
 
-// The app in an SDL window of 640 × 1136 pixels (1136 × 640 in landscape), two pixels per
-// point. It draws when something changed and at the display rate while an animation runs. The
-// mouse is the finger; typed and input-method text goes to the focused text input; F2 turns the
-// device (Shift+F2 the other way), F3 is the home button (press again to come back), F10 or
-// Ctrl+Q quits; losing and regaining the window's focus resign and reactivate the app.
+// The app in an SDL window: the phone's screen at two pixels per point (640 × 1136, turned in
+// landscape) when that fits the display's usable area, else at 1.5 or 1, or at the scale asked
+// for. It draws when something changed and at the display rate while an animation runs. The
+// mouse is the finger and its wheel (or the touchpad) scrolls; typed and input-method text
+// goes to the focused text input, with the editing keys (arrows, Home, End, Backspace, Delete,
+// Shift to select, Ctrl+A, C, X, V) and the desktop's clipboard; the input method's candidates
+// show at the caret. F2 turns the device (Shift+F2 the other way), F3 is the home button (press
+// again to come back), F10 or Ctrl+Q quits; losing and regaining the window's focus resign and
+// reactivate the app.
 class SdlBackend : public Backend {
 public:
-    SdlBackend();
+    // No scale: the largest that fits the display.
+    explicit SdlBackend(std::optional<double> scale = {});
     ~SdlBackend() override;
 
     int run() override;
     void pump() override;
 
-    // Opens the window (run() does it too); false when SDL has no display.
+    // Opens the window (run() does it too); false, saying why on standard error, when there is
+    // no display (SDL fell back on a driver that shows nothing, which it does without one).
     bool open();
     // The window's size in pixels (0 × 0 before open()).
     Size windowPixelSize() const;
@@ -28,6 +35,8 @@ public:
     int framesDrawn() const;
 
 private:
+    static double fittingScale();
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

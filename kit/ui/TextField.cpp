@@ -2,6 +2,7 @@
 
 #include "kit/base/Text.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Clipboard.h"
 #include "kit/ui/GlyphView.h"
 #include "kit/ui/Painter.h"
 #include "kit/ui/Touch.h"
@@ -16,18 +17,7 @@ namespace {
 constexpr double kClearButtonMargin = 5;
 constexpr double kRoundedCornerRadius = 5;
 const Color kRoundedBorderColor = Color::grayLevel(0.8);
-
-// Where the last character of a UTF-8 text starts (continuation bytes are 10xxxxxx).
-std::size_t lastCharacterStart(const std::string& text)
-{
-    std::size_t start = text.size();
-    while (start > 0) {
-        --start;
-        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80)
-            break;
-    }
-    return start;
-}
+constexpr double kSelectionAlpha = 0.3;
 
 } // namespace
 
@@ -54,9 +44,9 @@ TextField::TextField(const Rect& frame)
 
 void TextField::setText(std::string text)
 {
-    m_text = std::move(text);
+    m_editable.setText(std::move(text));
     updateClearButton();
-    setNeedsDisplay();
+    caretMoved();
 }
 
 void TextField::setPlaceholder(std::string placeholder)
@@ -125,7 +115,7 @@ bool TextField::becomeFirstResponder()
     m_focusWindow = window;
     window->setFocusedTextInput(self);
     updateClearButton();
-    setNeedsDisplay();
+    caretMoved();
     if (delegate)
         delegate->textFieldDidBeginEditing(*this);
     sendActions(ControlEvent::EditingDidBegin);
@@ -184,29 +174,84 @@ void TextField::insertPlainText(std::string_view text)
 {
     if (text.empty())
         return;
-    edit({ Text::utf16Length(m_text), 0 }, text, m_text.size(), 0);
+    edit(m_editable.selection(), text);
 }
 
 void TextField::deleteBackward()
 {
-    if (m_text.empty())
+    auto span = m_editable.deletion(false);
+    if (span.empty() || !m_markedText.empty())
         return;
     auto keep = shared_from_this();
-    std::size_t start = lastCharacterStart(m_text);
-    std::string_view text = m_text;
-    TextRange range { Text::utf16Length(text.substr(0, start)), Text::utf16Length(text.substr(start)) };
-    edit(range, {}, start, m_text.size() - start);
+    edit(span, {});
 }
 
-bool TextField::edit(TextRange range, std::string_view replacement, std::size_t byteStart, std::size_t byteLength)
+bool TextField::edit(EditableText::Span span, std::string_view replacement)
 {
+    std::string_view text = m_editable.text();
+    TextRange range { Text::utf16Length(text.substr(0, span.start)), Text::utf16Length(text.substr(span.start, span.end - span.start)) };
     if (auto delegate = m_delegate.lock(); delegate && !delegate->textFieldShouldChangeCharacters(*this, range, replacement))
         return false;
-    m_text.replace(byteStart, byteLength, replacement);
+    m_editable.replace(span, replacement);
     updateClearButton();
-    setNeedsDisplay();
+    caretMoved();
     sendActions(ControlEvent::EditingChanged);
     return true;
+}
+
+void TextField::pressEditingKey(Key key, bool extendSelection)
+{
+    if (!m_editing || !m_markedText.empty())
+        return;
+    auto keep = shared_from_this();
+    using Motion = EditableText::Motion;
+    auto move = [&](Motion motion) {
+        m_editable.move(motion, extendSelection);
+        caretMoved();
+    };
+    switch (key) {
+    case Key::Delete:
+        if (auto span = m_editable.deletion(true); !span.empty())
+            edit(span, {});
+        break;
+    case Key::Left:
+        return move(Motion::Backward);
+    case Key::Right:
+        return move(Motion::Forward);
+    case Key::LineStart:
+        return move(Motion::LineStart);
+    case Key::LineEnd:
+        return move(Motion::LineEnd);
+    case Key::SelectAll:
+        m_editable.selectAll();
+        return caretMoved();
+    case Key::Copy:
+        return copySelection();
+    case Key::Cut:
+        if (m_editable.hasSelection()) {
+            copySelection();
+            edit(m_editable.selection(), {});
+        }
+        break;
+    case Key::Paste:
+        return paste();
+    default:
+        break;
+    }
+}
+
+void TextField::copySelection()
+{
+    if (m_editable.hasSelection())
+        Clipboard::shared().setText(m_editable.selectedText());
+}
+
+// One line only: line breaks in what is pasted become spaces.
+void TextField::paste()
+{
+    std::string text = Clipboard::shared().text();
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    insertPlainText(text);
 }
 
 void TextField::pressReturn()
@@ -224,7 +269,7 @@ void TextField::setMarkedText(std::string_view text)
     if (!m_editing)
         return;
     m_markedText = text;
-    setNeedsDisplay();
+    caretMoved();
 }
 
 // The clear button begins editing when needed, then empties the text if the delegate agrees.
@@ -235,16 +280,16 @@ void TextField::clear()
         return;
     if (auto delegate = m_delegate.lock(); delegate && !delegate->textFieldShouldClear(*this))
         return;
-    m_text.clear();
+    m_editable.setText({});
     m_markedText.clear();
     updateClearButton();
-    setNeedsDisplay();
+    caretMoved();
     sendActions(ControlEvent::EditingChanged);
 }
 
 bool TextField::clearButtonShows() const
 {
-    if (m_text.empty())
+    if (text().empty())
         return false;
     switch (m_clearButtonMode) {
     case ViewMode::Never:
@@ -277,9 +322,13 @@ Rect TextField::textRect() const
     return rect;
 }
 
+// The caret, so the input method's candidates show next to it.
 Rect TextField::textInputRect() const
 {
-    return convertRectTo(textRect(), nullptr);
+    TextLayout layout(shownText(), m_font);
+    double x = textOriginX(layout.size().width + kCaretWidth) + layout.caretX(shownCaret());
+    double lineHeight = std::max(layout.size().height, m_font.lineHeight());
+    return convertRectTo({ x, lineTop(lineHeight), kCaretWidth, lineHeight }, nullptr);
 }
 
 void TextField::layoutSubviews()
@@ -289,53 +338,125 @@ void TextField::layoutSubviews()
         kClearButtonSize, kClearButtonSize });
 }
 
-void TextField::touchEnded(const Touch& touch)
+// A press while editing places the caret; dragging from there selects.
+bool TextField::beginTracking(const Touch& touch)
 {
-    Control::touchEnded(touch);
-    if (isEnabled() && bounds().contains(touch.locationIn(*this)))
-        becomeFirstResponder();
+    if (m_editing && m_markedText.empty()) {
+        std::size_t index = caretIndexAt(touch.locationIn(*this));
+        m_editable.select(index, index);
+        caretMoved();
+    }
+    return true;
 }
 
-// The text sits centred vertically; while editing, a text wider than its room shows its end,
-// with the composition and the caret after it.
+void TextField::continueTracking(const Touch& touch)
+{
+    if (!m_editing || !m_markedText.empty())
+        return;
+    m_editable.select(m_editable.anchor(), caretIndexAt(touch.locationIn(*this)));
+    caretMoved();
+}
+
+void TextField::touchEnded(const Touch& touch)
+{
+    bool wasEditing = m_editing;
+    Control::touchEnded(touch);
+    if (wasEditing || !isEnabled() || !bounds().contains(touch.locationIn(*this)))
+        return;
+    std::size_t index = caretIndexAt(touch.locationIn(*this));
+    if (becomeFirstResponder()) {
+        m_editable.select(index, index);
+        caretMoved();
+    }
+}
+
+std::size_t TextField::caretIndexAt(Point point) const
+{
+    TextLayout layout(text(), m_font);
+    return layout.caretIndexAt(point.x - textOriginX(layout.size().width + (m_editing ? kCaretWidth : 0)));
+}
+
+std::string TextField::shownText() const
+{
+    std::string shown = text();
+    shown.insert(m_editable.caret(), m_markedText);
+    return shown;
+}
+
+std::size_t TextField::shownCaret() const
+{
+    return m_editable.caret() + m_markedText.size();
+}
+
+// Centred vertically; aligned as asked while the text fits, else scrolled to the caret.
+double TextField::textOriginX(double width) const
+{
+    Rect rect = textRect();
+    if (m_editing && width > rect.width())
+        return rect.x() - m_scrollX;
+    if (m_textAlignment == TextAlignment::Center)
+        return rect.midX() - width / 2;
+    if (m_textAlignment == TextAlignment::Right)
+        return rect.maxX() - width;
+    return rect.x();
+}
+
+double TextField::lineTop(double lineHeight) const
+{
+    Rect rect = textRect();
+    return rect.y() + (rect.height() - lineHeight) / 2;
+}
+
+void TextField::caretMoved()
+{
+    setNeedsDisplay();
+    TextLayout layout(shownText(), m_font);
+    double width = layout.size().width + kCaretWidth;
+    double room = textRect().width();
+    if (!m_editing || width <= room) {
+        m_scrollX = 0;
+        return;
+    }
+    double caret = layout.caretX(shownCaret());
+    m_scrollX = std::clamp(m_scrollX, caret + kCaretWidth - room, caret);
+    m_scrollX = std::clamp(m_scrollX, 0.0, width - room);
+}
+
 void TextField::draw(Painter& painter)
 {
     Rect rect = textRect();
     Painter::Saver saver(painter);
     painter.clip(rect);
-    bool showsPlaceholder = m_text.empty() && m_markedText.empty();
-    TextLayout text(showsPlaceholder ? m_placeholder : m_text, m_font);
-    TextLayout marked(m_markedText, m_font);
-    double textWidth = text.size().width;
-    double markedWidth = m_markedText.empty() ? 0 : marked.size().width;
-    double caret = m_editing ? kCaretWidth : 0;
-    double total = textWidth + markedWidth + caret;
-    double x = rect.x();
-    if (m_editing && total > rect.width())
-        x = rect.maxX() - total;
-    else if (m_textAlignment == TextAlignment::Center)
-        x = rect.midX() - total / 2;
-    else if (m_textAlignment == TextAlignment::Right)
-        x = rect.maxX() - total;
-    double lineHeight = std::max(text.size().height, m_font.lineHeight());
-    double y = rect.y() + (rect.height() - lineHeight) / 2;
+    bool showsPlaceholder = text().empty() && m_markedText.empty();
+    TextLayout layout(showsPlaceholder ? m_placeholder : shownText(), m_font);
+    double caretWidth = m_editing ? kCaretWidth : 0;
+    double x = textOriginX(layout.size().width + caretWidth);
+    double lineHeight = std::max(layout.size().height, m_font.lineHeight());
+    double y = lineTop(lineHeight);
     if (showsPlaceholder) {
-        painter.drawText(text, { x, y }, m_placeholderColor);
-        textWidth = 0;
-    } else {
-        painter.drawText(text, { x, y }, m_textColor);
+        painter.drawText(layout, { x, y }, m_placeholderColor);
+        if (m_editing)
+            painter.fillRect({ x, y, kCaretWidth, lineHeight }, tintColor());
+        return;
     }
-    if (markedWidth > 0) {
-        painter.drawText(marked, { x + textWidth, y }, m_textColor);
-        painter.drawLine({ x + textWidth, y + lineHeight }, { x + textWidth + markedWidth, y + lineHeight }, m_textColor, 1);
+    auto selection = m_editable.selection();
+    bool selecting = m_editing && !selection.empty() && m_markedText.empty();
+    if (selecting) {
+        double from = layout.caretX(selection.start), to = layout.caretX(selection.end);
+        painter.fillRect({ x + std::min(from, to), y, std::abs(to - from), lineHeight }, tintColor().withAlpha(kSelectionAlpha));
     }
-    if (m_editing)
-        painter.fillRect({ x + textWidth + markedWidth, y, kCaretWidth, lineHeight }, tintColor());
+    painter.drawText(layout, { x, y }, m_textColor);
+    if (!m_markedText.empty()) {
+        double from = layout.caretX(m_editable.caret()), to = layout.caretX(shownCaret());
+        painter.drawLine({ x + from, y + lineHeight }, { x + to, y + lineHeight }, m_textColor, 1);
+    }
+    if (m_editing && !selecting)
+        painter.fillRect({ x + layout.caretX(shownCaret()), y, kCaretWidth, lineHeight }, tintColor());
 }
 
 void TextField::automationProperties(AutomationProperties& properties) const
 {
-    properties.emplace_back("text", m_text);
+    properties.emplace_back("text", text());
     if (!m_placeholder.empty())
         properties.emplace_back("placeholder", m_placeholder);
     if (m_editing)

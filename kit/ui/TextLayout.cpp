@@ -199,6 +199,49 @@ std::optional<std::size_t> TextLayout::indexAt(Point point) const
     return static_cast<std::size_t>(index);
 }
 
+double TextLayout::caretX(std::size_t index) const
+{
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(m_impl->layout, static_cast<int>(index), &strong, nullptr);
+    return static_cast<double>(strong.x) / PANGO_SCALE;
+}
+
+std::size_t TextLayout::caretIndexAt(double x) const
+{
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(m_impl->layout, pangoUnits(x), 0, &index, &trailing);
+    // A point on a character's right half stands after the whole character.
+    const char* text = pango_layout_get_text(m_impl->layout);
+    const char* position = text + index;
+    for (; trailing > 0 && *position; --trailing)
+        position = g_utf8_next_char(position);
+    return static_cast<std::size_t>(position - text);
+}
+
+std::vector<std::size_t> TextLayout::caretStops(std::string_view text)
+{
+    std::vector<std::size_t> stops;
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+                stops.push_back(i);
+        stops.push_back(text.size());
+        return stops;
+    }
+    auto characters = static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+    std::vector<PangoLogAttr> attributes(characters + 1);
+    pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(),
+        attributes.data(), static_cast<int>(attributes.size()));
+    const char* position = text.data();
+    for (std::size_t i = 0; i <= characters; ++i) {
+        if (attributes[i].is_cursor_position || i == 0 || i == characters)
+            stops.push_back(static_cast<std::size_t>(position - text.data()));
+        if (i < characters)
+            position = g_utf8_next_char(position);
+    }
+    return stops;
+}
+
 Size TextLayout::size() const
 {
     PangoRectangle logical;

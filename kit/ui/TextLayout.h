@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -41,6 +43,16 @@ public:
     // The byte offset of the character at `point` (from the layout's top-left corner); nothing
     // when the point is off the text.
     std::optional<std::size_t> indexAt(Point point) const;
+
+    // Where a caret before byte `index` of the first line stands, in points from the layout's
+    // left edge (the text's end: after its last character).
+    double caretX(std::size_t index) const;
+    // The caret position (a byte offset) on the first line nearest to `x` points from the left.
+    std::size_t caretIndexAt(double x) const;
+    // Where a caret may stand in a UTF-8 text: 0, the start of each user-perceived character
+    // (grapheme cluster: a letter with its marks, an emoji sequence, a flag) and the end. A text
+    // that is not valid UTF-8 stops at each code point's lead byte.
+    static std::vector<std::size_t> caretStops(std::string_view text);
 
     // The size the text takes, in points, rounded up to whole points.
     Size size() const;

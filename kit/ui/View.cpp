@@ -1,5 +1,6 @@
 #include "kit/ui/View.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Window.h"
@@ -62,6 +63,7 @@ Rect View::frame() const
 
 void View::setFrame(const Rect& frame)
 {
+    KIT_ASSERT_MAIN_THREAD();
     Rect f = frame.standardized();
     bool changed = f != this->frame();
     setCenter(f.center());
@@ -72,6 +74,7 @@ void View::setFrame(const Rect& frame)
 
 void View::setBounds(const Rect& bounds)
 {
+    KIT_ASSERT_MAIN_THREAD();
     Rect b { bounds.origin, bounds.standardized().size };
     if (b == m_bounds)
         return;
@@ -90,6 +93,7 @@ void View::setBounds(const Rect& bounds)
 
 void View::setCenter(Point center)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (center == m_center)
         return;
     Point old = m_center;
@@ -147,6 +151,7 @@ void View::insertNextTo(std::shared_ptr<View> view, const View& sibling, size_t 
 
 void View::attach(std::shared_ptr<View> view, size_t index)
 {
+    KIT_ASSERT_MAIN_THREAD();
     bool sameParent = view->m_superview == this;
     auto oldWindow = view->window();
     if (view->m_superview)
@@ -188,6 +193,7 @@ void View::sendSubviewToBack(const View& view)
 
 void View::removeFromSuperview()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_superview)
         return;
     auto keep = weak_from_this().lock();
@@ -272,6 +278,7 @@ void View::setAlpha(double alpha)
 
 void View::setHidden(bool hidden)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_hidden = hidden;
     setNeedsDisplay();
     m_observers.notify("hidden");
@@ -308,6 +315,7 @@ void View::notifyTintChanged()
 
 void View::setNeedsLayout()
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_needsLayout = true;
     setNeedsDisplay();
     if (m_layoutPassPosted)
@@ -327,6 +335,7 @@ void View::setNeedsLayout()
 
 void View::layoutIfNeeded()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto keep = weak_from_this().lock();
     if (m_needsLayout) {
         m_needsLayout = false;
@@ -339,6 +348,7 @@ void View::layoutIfNeeded()
 
 void View::setNeedsDisplay()
 {
+    KIT_ASSERT_MAIN_THREAD();
     View* view = this;
     while (view->m_superview)
         view = view->m_superview;

@@ -1,5 +1,6 @@
 #include "kit/ui/ViewController.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -16,6 +17,7 @@ std::shared_ptr<ViewController> ViewController::make()
 
 std::shared_ptr<View> ViewController::view()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_view) {
         loadView();
         if (!m_view)
@@ -27,6 +29,7 @@ std::shared_ptr<View> ViewController::view()
 
 void ViewController::setView(std::shared_ptr<View> view)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_view = std::move(view);
 }
 
@@ -88,6 +91,7 @@ void ViewController::loadView()
 
 void ViewController::addChildViewController(std::shared_ptr<ViewController> child)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!child || child.get() == this)
         return;
     child->removeFromParentViewController();
@@ -98,6 +102,7 @@ void ViewController::addChildViewController(std::shared_ptr<ViewController> chil
 
 void ViewController::removeFromParentViewController()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto parent = m_parent.lock();
     m_parent.reset();
     if (!parent)
@@ -129,6 +134,7 @@ std::vector<std::shared_ptr<ViewController>> ViewController::childrenForRotation
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto keep = shared_from_this();
     m_transitionAnimated = animated;
     if (appearing && m_appearance != Appearance::Appeared && m_appearance != Appearance::Appearing) {

@@ -3,6 +3,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/ViewController.h"
@@ -73,6 +74,16 @@ bool Window::pointInside(Point point) const
 
 // Touches arrive in window points; a finger that goes down again soon near its last tap counts
 // the taps of a series (tapCount), as double taps need.
+bool Window::sendScrollWheel(Point location, Point delta)
+{
+    auto keep = shared_from_this();
+    layoutIfNeeded();
+    for (auto view = hitTest(location); view; view = view->superview())
+        if (auto* scrollView = dynamic_cast<ScrollView*>(view.get()); scrollView && scrollView->scrollWheel(delta))
+            return true;
+    return false;
+}
+
 void Window::sendTouch(TouchPhase phase, Point location)
 {
     auto keep = shared_from_this();

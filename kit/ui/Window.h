@@ -30,6 +30,9 @@ public:
 
     // One finger, in window points; the backend or the driver sends what a person does.
     void sendTouch(TouchPhase phase, Point location);
+    // A mouse-wheel or touchpad step of `delta` points over `location`: the innermost scroll view
+    // there that can move that way scrolls. False when none could.
+    bool sendScrollWheel(Point location, Point delta);
 
     std::shared_ptr<TextInputTarget> focusedTextInput() const { return m_focusedTextInput.lock(); }
     void setFocusedTextInput(const std::shared_ptr<TextInputTarget>& target);

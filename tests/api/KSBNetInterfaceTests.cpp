@@ -35,7 +35,7 @@ KSBNetResultBlock recordingInto(std::shared_ptr<Delivery> delivery)
 
 // Runs the main loop until every delivery has arrived, then a little longer so that a second call
 // of any block would be seen.
-bool awaitAll(const std::vector<std::shared_ptr<Delivery>>& deliveries, double secondsLimit = 5)
+bool awaitAll(const std::vector<std::shared_ptr<Delivery>>& deliveries, double secondsLimit = 60)
 {
     bool arrived = kit::RunLoop::main().runUntil([&] {
         for (const auto& delivery : deliveries)

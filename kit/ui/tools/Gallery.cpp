@@ -20,7 +20,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
 
 using namespace kit;
 
@@ -321,6 +323,18 @@ int main(int argc, char** argv)
         application.setDelegate(nullptr);
         return written ? 0 : 1;
     }
-    return Application::shared().run(
-        Application::RunOptions::parse(argc, argv), std::make_shared<GalleryDelegate>(chosenPage(argc, argv)));
+    // The application reads the rest of the command line; --page and its value are ours.
+    std::vector<const char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc)
+            ++i;
+        else
+            rest.push_back(argv[i]);
+    }
+    auto options = Application::RunOptions::parse(static_cast<int>(rest.size()), rest.data());
+    if (!options.error.empty()) {
+        std::cerr << "nurrivideo-gallery: " << options.error << '\n';
+        return 2;
+    }
+    return Application::shared().run(options, std::make_shared<GalleryDelegate>(chosenPage(argc, argv)));
 }

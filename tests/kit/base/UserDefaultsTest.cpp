@@ -102,3 +102,37 @@ TEST_F(UserDefaultsTest, ManyThreadsWriteAndReadWithoutLosingAKey)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->count(), std::size_t(Threads * KeysEach));
 }
+
+// A set never waits on the disk: it returns while the file is locked by someone else, and the
+// value reaches the file once the lock is free and the defaults are synchronized.
+TEST_F(UserDefaultsTest, ASetReturnsAtOnceAndReachesTheFileWhenFlushed)
+{
+    defaults().set("before", Value(1));
+    ASSERT_TRUE(defaults().synchronize());
+    {
+        kit::PathLock busy(file());
+        defaults().set("isEvaluation", Value("1"));
+        EXPECT_EQ(defaults().stringValue("isEvaluation"), "1");
+        auto stored = kit::PropertyList::read(FileStore::read(file()).bytes);
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE((*stored)["isEvaluation"].isNull()) << "the write waits for the lock, the set did not";
+    }
+    ASSERT_TRUE(defaults().synchronize());
+    auto stored = kit::PropertyList::read(FileStore::read(file()).bytes);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["isEvaluation"], Value("1"));
+    EXPECT_EQ((*stored)["before"], Value(1));
+}
+
+// Setting what is already stored writes nothing: the file is not replaced.
+TEST_F(UserDefaultsTest, SettingTheSameValueAgainWritesNothing)
+{
+    defaults().set("a", Value("x"));
+    ASSERT_TRUE(defaults().synchronize());
+    auto written = std::filesystem::last_write_time(file());
+    std::filesystem::last_write_time(file(), written - std::chrono::hours(1));
+    defaults().set("a", Value("x"));
+    defaults().remove("never there");
+    ASSERT_TRUE(defaults().synchronize());
+    EXPECT_EQ(std::filesystem::last_write_time(file()), written - std::chrono::hours(1));
+}

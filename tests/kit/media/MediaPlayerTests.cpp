@@ -72,7 +72,8 @@ TEST_F(MediaPlayerTest, PreparesWithDurationAndWaitsForStart)
     EXPECT_NEAR(player->duration(), 3000, 50);
     EXPECT_EQ(delegate->count("setup"), 1);
     EXPECT_FALSE(player->isPlaying());
-    runFor(0.3);
+    // The first picture shows even while paused: the session has run as far as it goes unstarted.
+    ASSERT_TRUE(waitFor([&] { return surface->frames > 0; }));
     EXPECT_EQ(player->currentPosition(), 0);
     EXPECT_EQ(delegate->events, (std::vector<std::string> { "setup", "prepared" }));
 }
@@ -99,9 +100,12 @@ TEST_F(MediaPlayerTest, PauseHoldsThePosition)
 TEST_F(MediaPlayerTest, SeekBeforeStartReadsBackAndPlaysOnFromThere)
 {
     prepareClip();
+    ASSERT_TRUE(waitFor([&] { return surface->frames > 0; }));
+    int shown = surface->frames;
     player->seekTo(1500);
     EXPECT_EQ(player->currentPosition(), 1500);
-    runFor(0.2);
+    // The seek is carried out once its picture shows.
+    ASSERT_TRUE(waitFor([&] { return surface->frames > shown; }));
     EXPECT_EQ(player->currentPosition(), 1500) << "not started: the position stays at the target";
 
     player->start();

@@ -153,3 +153,41 @@ TEST_F(RefreshControlTest, TheFooterLoadsMoreAfterTheEndAndOnEmptyContent)
     loop().advance(kSettle);
     EXPECT_EQ(grid->contentOffset().y, 0);
 }
+
+// The wheel scrolls a table to its end and on past it as a finger would pull, so the footer
+// loads more once the wheel rests; a collection's footer likewise.
+TEST_F(RefreshControlTest, TheWheelReachesTheEndOfAListAndLoadsMore)
+{
+    int loads = 0;
+    auto footer = RefreshFooter::attach(*table, [&] { ++loads; });
+    table->layoutIfNeeded();
+    double end = table->maximumContentOffset().y;
+    while (table->contentOffset().y < end) {
+        ASSERT_TRUE(window->sendScrollWheel({ 160, 220 }, { 0, 120 }));
+        loop().advance(1.0 / 60);
+    }
+    EXPECT_EQ(loads, 0) << "reaching the end is not yet pulling past it";
+    for (int step = 0; step < 10; ++step) {
+        window->sendScrollWheel({ 160, 220 }, { 0, 40 });
+        loop().advance(1.0 / 60);
+    }
+    EXPECT_TRUE(table->isDragging());
+    EXPECT_EQ(loads, 0) << "the wheel still turns";
+    loop().advance(ScrollView::kWheelPause);
+    EXPECT_FALSE(table->isDragging());
+    EXPECT_EQ(loads, 1);
+    loop().advance(kSettle);
+    EXPECT_EQ(table->contentOffset().y, end + RefreshFooter::kHeight) << "the footer stays in view while loading";
+
+    auto grid = CollectionView::make({ 0, 0, 320, 400 }, CollectionViewFlowLayout::make());
+    auto empty = std::make_shared<NoItems>();
+    grid->setDataSource(empty);
+    window->addSubview(grid);
+    int gridLoads = 0;
+    auto gridFooter = RefreshFooter::attach(*grid, [&] { ++gridLoads; });
+    grid->layoutIfNeeded();
+    for (int step = 0; step < 10; ++step)
+        window->sendScrollWheel({ 160, 200 }, { 0, 40 });
+    loop().advance(ScrollView::kWheelPause);
+    EXPECT_EQ(gridLoads, 1);
+}

@@ -214,3 +214,50 @@ TEST_F(ScrollViewTest, IndicatorsShowOnlyWhileTheUserScrollsAndOnlyWhenWanted)
     EXPECT_EQ(indicatorCount(), 0u);
     window->sendTouch(TouchPhase::Ended, { 160, 200 });
 }
+
+// A run of wheel steps is one drag: the delegate hears it begin, every offset, and its end once
+// the wheel rests; the content comes back in range as after a finger.
+TEST_F(ScrollViewTest, TheWheelScrollsAsADragThatEndsWhenTheWheelRests)
+{
+    auto view = addScrollView({ 0, 0, 320, 300 }, { 320, 1000 });
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_TRUE(window->sendScrollWheel({ 160, 150 }, { 0, 40 }));
+        loop().advance(ScrollView::kWheelPause / 2);
+    }
+    EXPECT_EQ(view->contentOffset().y, 120);
+    EXPECT_TRUE(view->isDragging());
+    EXPECT_EQ(recorder->offsets, (std::vector<Point> { { 0, 40 }, { 0, 80 }, { 0, 120 } }));
+    loop().advance(ScrollView::kWheelPause);
+    EXPECT_FALSE(view->isDragging());
+    EXPECT_EQ(recorder->events, (std::vector<std::string> { "willBeginDragging", "didEndDragging" }));
+
+    recorder->events.clear();
+    window->sendScrollWheel({ 160, 150 }, { 0, -400 });
+    EXPECT_LT(view->contentOffset().y, 0) << "pulled past the top as a finger would";
+    EXPECT_GT(view->contentOffset().y, -280);
+    loop().advance(ScrollView::kWheelPause);
+    loop().advance(kSettle);
+    EXPECT_EQ(view->contentOffset().y, 0);
+    EXPECT_EQ(recorder->events,
+        (std::vector<std::string> { "willBeginDragging", "didEndDragging+decelerate", "didEndDecelerating" }));
+}
+
+// The innermost scroll view under the pointer that can move the wheel's way takes it; one
+// that cannot passes it out; nothing scrolls where no scroll view can.
+TEST_F(ScrollViewTest, TheWheelGoesToTheScrollViewThatCanMoveItsWay)
+{
+    auto list = addScrollView({ 0, 0, 320, 568 }, { 320, 2000 });
+    auto carousel = ScrollView::make({ 0, 0, 320, 150 });
+    carousel->setContentSize({ 960, 150 });
+    list->addSubview(carousel);
+    auto fixed = addScrollView({ 0, 500, 320, 68 }, { 320, 68 });
+
+    EXPECT_TRUE(window->sendScrollWheel({ 160, 50 }, { 0, 30 }));
+    EXPECT_EQ(list->contentOffset().y, 30) << "upright: past the carousel to the list";
+    EXPECT_TRUE(window->sendScrollWheel({ 160, 50 }, { 50, 0 }));
+    EXPECT_EQ(carousel->contentOffset().x, 50);
+    EXPECT_FALSE(window->sendScrollWheel({ 160, 530 }, { 0, 30 }));
+    EXPECT_EQ(fixed->contentOffset().y, 0);
+    list->setScrollEnabled(false);
+    EXPECT_FALSE(window->sendScrollWheel({ 160, 300 }, { 0, 30 }));
+}

@@ -2,8 +2,12 @@
 
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Clipboard.h"
 #include "kit/ui/Device.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/SdlBackend.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
 
 #include <SDL.h>
@@ -27,12 +31,41 @@ void pushMouse(Uint32 type, int x, int y)
     push(event);
 }
 
-void pushKey(SDL_Keycode key)
+void pushKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE)
 {
     SDL_Event event {};
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
     push(event);
+}
+
+// A composition as an input method sends it with extended editing events on: the whole text,
+// allocated for the receiver to free.
+void pushComposition(const std::string& text)
+{
+    SDL_Event event {};
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.text = SDL_strdup(text.c_str());
+    event.editExt.start = 0;
+    event.editExt.length = 0;
+    push(event);
+}
+
+// A commit as SDL hands it over: in pieces that fit its text event, cut between characters.
+void pushCommit(const std::string& text)
+{
+    constexpr std::size_t kRoom = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.size(), start + kRoom);
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        SDL_Event event {};
+        event.type = SDL_TEXTINPUT;
+        text.copy(event.text.text, end - start, start);
+        push(event);
+        start = end;
+    }
 }
 
 } // namespace
@@ -58,7 +91,7 @@ TEST_F(SdlBackendTest, ThePhoneWindowTakesTheMouseAsAFingerAndKeysForTheDevice)
     button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
     window->addSubview(button);
 
-    SdlBackend backend;
+    SdlBackend backend(2); // the dummy display is too small for scale 2 to be chosen
     ASSERT_TRUE(backend.open());
     EXPECT_EQ(backend.windowPixelSize(), (Size { 640, 1136 }));
     backend.pump();
@@ -87,4 +120,83 @@ TEST_F(SdlBackendTest, ThePhoneWindowTakesTheMouseAsAFingerAndKeysForTheDevice)
     loop().post([] { Application::shared().handleKey(Key::Quit); });
     EXPECT_EQ(backend.run(), 0) << "run() ends with the normal shutdown";
     EXPECT_TRUE(application.isTerminated());
+}
+
+// A long Chinese composition arrives whole through the extended editing event and is committed
+// as one edit however many pieces SDL cut it into; the editing keys, the desktop's clipboard and
+// the wheel reach the app too.
+TEST_F(SdlBackendTest, TheWindowTakesLongCompositionsEditingKeysTheClipboardAndTheWheel)
+{
+    Application::shared().launch();
+    auto window = makeWindow();
+    auto list = ScrollView::make({ 0, 200, 320, 368 });
+    list->setContentSize({ 320, 2000 });
+    window->addSubview(list);
+    auto field = TextField::make({ 20, 100, 280, 30 });
+    window->addSubview(field);
+    int changes = 0;
+    field->addAction(ControlEvent::EditingChanged, [&](Control&) { ++changes; });
+    ASSERT_TRUE(field->becomeFirstResponder());
+    SdlBackend backend(1);
+    ASSERT_TRUE(backend.open());
+    backend.pump();
+
+    std::string thirty;
+    for (int i = 0; i < 3; ++i)
+        thirty += "中华人民共和国的电视剧";
+    thirty.resize(30 * 3);
+    pushComposition(thirty);
+    backend.pump();
+    EXPECT_EQ(field->markedText(), thirty) << "no composition is cut short";
+    pushCommit(thirty);
+    backend.pump();
+    EXPECT_EQ(field->text(), thirty);
+    EXPECT_EQ(changes, 1) << "committed whole, in one edit";
+    EXPECT_EQ(field->markedText(), "");
+
+    pushKey(SDLK_HOME);
+    pushKey(SDLK_RIGHT, KMOD_LSHIFT);
+    pushKey(SDLK_RIGHT, KMOD_LSHIFT);
+    pushKey(SDLK_c, KMOD_LCTRL);
+    pushKey(SDLK_DELETE);
+    backend.pump();
+    EXPECT_EQ(Clipboard::shared().text(), "中华");
+    char* desktop = SDL_GetClipboardText();
+    EXPECT_STREQ(desktop, "中华") << "the desktop's clipboard";
+    SDL_free(desktop);
+    EXPECT_EQ(field->text(), thirty.substr(6));
+    SDL_SetClipboardText("新闻");
+    pushKey(SDLK_v, KMOD_LCTRL);
+    backend.pump();
+    EXPECT_EQ(field->text().substr(0, 6), "新闻");
+
+    SDL_Event wheel {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = -1.5; // towards the user: down the list
+    wheel.wheel.mouseX = 160;
+    wheel.wheel.mouseY = 300;
+    push(wheel);
+    backend.pump();
+    EXPECT_GT(list->contentOffset().y, 0);
+}
+
+// The window takes two pixels per point where the phone screen fits the display's usable area
+// with its frame, in either orientation; else 1.5, else 1.
+TEST(ScreenTest, TheScaleFitsTheDisplay)
+{
+    const struct {
+        Size usable;
+        double scale;
+    } cases[] = {
+        { { 2560, 1400 }, 2 },
+        { { 1280, 1400 }, 2 },
+        { { 1920, 1080 }, 1.5 },
+        { { 1920, 1040 }, 1.5 },
+        { { 1080, 1880 }, 1.5 },
+        { { 1366, 728 }, 1 },
+        { { 1024, 768 }, 1 },
+        { { 800, 600 }, 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Screen::fittingScale(c.usable), c.scale) << c.usable.width << "x" << c.usable.height;
 }

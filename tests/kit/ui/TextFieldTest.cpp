@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include "kit/ui/Button.h"
+#include "kit/ui/Clipboard.h"
 #include "kit/ui/Key.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
@@ -166,4 +167,184 @@ TEST_F(TextFieldTest, ATextViewScrollsWhatDoesNotFit)
     drag(*window, { 160, 450 }, { 160, 410 }, 10, 0.2);
     loop().advance(1);
     EXPECT_GT(text->contentOffset().y, 0);
+}
+
+namespace {
+
+// The field's text with the caret as "|" and a selection in brackets, anchor or not.
+std::string caretPicture(const TextField& field)
+{
+    std::string text = field.text();
+    auto selection = field.selection();
+    if (selection.empty())
+        return text.insert(selection.start, "|");
+    text.insert(selection.end, "]");
+    return text.insert(selection.start, "[");
+}
+
+// One step of a case: a key (with or without Shift) or typed text.
+struct Step {
+    Key key { Key::Return };
+    bool shift { false };
+    const char* typed { nullptr };
+};
+Step key(Key k) { return { k, false, nullptr }; }
+Step shift(Key k) { return { k, true, nullptr }; }
+Step typed(const char* text) { return { Key::Return, false, text }; }
+
+} // namespace
+
+// The caret and the selection move over whole characters: a Chinese character, an emoji with its
+// skin tone, a family joined by zero-width joiners, a flag, a letter with a combining accent.
+TEST_F(TextFieldTest, TheCaretAndTheSelectionMoveByWholeCharacters)
+{
+    struct Case {
+        const char* start;
+        std::vector<Step> steps;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "ab中👍🏽文", { key(Key::Left), key(Key::Left), key(Key::Backspace) }, "ab|👍🏽文" },
+        { "ab中👍🏽文", { key(Key::Left), key(Key::Backspace) }, "ab中|文" },
+        { "家👨‍👩‍👧", { key(Key::Backspace) }, "家|" },
+        { "🇨🇳x", { key(Key::LineStart), key(Key::Delete) }, "|x" },
+        { "xe\u0301", { key(Key::Backspace) }, "x|" },
+        { "xe\u0301", { key(Key::Left), key(Key::Right), key(Key::Right) }, "xe\u0301|" },
+        { "ab中文", { shift(Key::Left), shift(Key::Left) }, "ab[中文]" },
+        { "ab中文", { shift(Key::Left), shift(Key::Left), typed("c") }, "abc|" },
+        { "ab中文", { shift(Key::Left), shift(Key::Left), key(Key::Left) }, "ab|中文" },
+        { "ab中文", { key(Key::LineStart), shift(Key::Right), key(Key::Right) }, "a|b中文" },
+        { "ab中文", { key(Key::LineStart), shift(Key::LineEnd), key(Key::Delete) }, "|" },
+        { "ab中文", { key(Key::SelectAll), key(Key::Backspace), typed("新") }, "新|" },
+        { "ab", { key(Key::LineStart), key(Key::Backspace), key(Key::LineEnd), key(Key::Delete) }, "ab|" },
+        { "ab", { key(Key::Right), key(Key::LineStart), key(Key::Left) }, "|ab" },
+        { "搜索", { key(Key::Left), typed("🎬") }, "搜🎬|索" },
+    };
+    for (const auto& c : cases) {
+        field->setText(c.start);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        for (const Step& step : c.steps) {
+            if (step.typed)
+                type(step.typed);
+            else
+                Application::shared().handleKey(step.key, step.shift);
+        }
+        EXPECT_EQ(caretPicture(*field), c.expected) << c.start;
+        field->resignFirstResponder();
+    }
+}
+
+// Each edit asks the delegate with its place in UTF-16 units and sends one change; moving the
+// caret, selecting and copying send nothing, and keys at the text's edges change nothing.
+TEST_F(TextFieldTest, EditsAtTheCaretAskTheDelegateWithTheirRange)
+{
+    field->setText("a👍b");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    log.clear();
+    press(Key::Left);
+    press(Key::Left);
+    type("中");
+    Application::shared().handleKey(Key::Right, true);
+    press(Key::Cut);
+    press(Key::LineStart);
+    press(Key::Backspace);
+    press(Key::Copy);
+    press(Key::LineEnd);
+    press(Key::Delete);
+    EXPECT_EQ(field->text(), "a中b");
+    EXPECT_EQ(log, (Log { "should change 1+0 \"中\"", "[changed]", "should change 2+2 \"\"", "[changed]" }));
+}
+
+// Copy, cut and paste go through the clipboard; a pasted line break becomes a space.
+TEST_F(TextFieldTest, CopyCutAndPasteGoThroughTheClipboard)
+{
+    auto other = TextField::make({ 20, 200, 280, 30 });
+    window->addSubview(other);
+    field->setText("复制 this");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    press(Key::SelectAll);
+    press(Key::Copy);
+    EXPECT_EQ(Clipboard::shared().text(), "复制 this");
+    ASSERT_TRUE(other->becomeFirstResponder());
+    press(Key::Paste);
+    press(Key::Paste);
+    EXPECT_EQ(other->text(), "复制 this复制 this");
+
+    Application::shared().handleKey(Key::LineStart, true);
+    press(Key::LineEnd);
+    Application::shared().handleKey(Key::Left, true);
+    Application::shared().handleKey(Key::Left, true);
+    press(Key::Cut);
+    EXPECT_EQ(Clipboard::shared().text(), "is");
+    EXPECT_EQ(other->text(), "复制 this复制 th");
+
+    Clipboard::shared().setText("第一行\r\n第二行");
+    press(Key::SelectAll);
+    press(Key::Paste);
+    EXPECT_EQ(other->text(), "第一行  第二行");
+}
+
+// A composition shows at the caret, takes no editing keys and is committed whole.
+TEST_F(TextFieldTest, ACompositionSitsAtTheCaretUntilCommitted)
+{
+    field->setText("看电影");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    press(Key::Left);
+    Application::shared().handleMarkedText("dian shi ju");
+    press(Key::Left);
+    press(Key::Backspace);
+    EXPECT_EQ(field->text(), "看电影");
+    EXPECT_EQ(field->markedText(), "dian shi ju");
+    log.clear();
+    type("电视剧");
+    EXPECT_EQ(caretPicture(*field), "看电电视剧|影");
+    EXPECT_EQ(field->markedText(), "");
+    EXPECT_EQ(log, (Log { "should change 2+0 \"电视剧\"", "[changed]" }));
+}
+
+// A click places the caret between the characters it falls between, a drag selects, and the
+// tap that begins editing places the caret where it lands.
+TEST_F(TextFieldTest, TheMousePlacesTheCaretAndDragsASelection)
+{
+    field->setText("abcdefgh");
+    tap(*window, { 21, 115 });
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(field->caret(), 0u);
+    tap(*window, { 290, 115 });
+    EXPECT_EQ(field->caret(), 8u) << "past the end: the end";
+    tap(*window, { 21, 115 });
+    EXPECT_EQ(field->caret(), 0u);
+
+    drag(*window, { 21, 115 }, { 290, 115 });
+    EXPECT_EQ(field->selectedText(), "abcdefgh");
+    press(Key::Copy);
+    EXPECT_EQ(Clipboard::shared().text(), "abcdefgh");
+}
+
+// The input method's candidates go next to the caret, which moves with it.
+TEST_F(TextFieldTest, TheCandidateWindowIsPlacedAtTheCaret)
+{
+    field->setText("abc");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    Rect atEnd = field->textInputRect();
+    press(Key::LineStart);
+    Rect atStart = field->textInputRect();
+    EXPECT_DOUBLE_EQ(atStart.x(), 20);
+    EXPECT_GT(atEnd.x(), atStart.x() + 10);
+    EXPECT_EQ(atStart.width(), TextField::kCaretWidth);
+    EXPECT_TRUE(field->convertRectTo(field->bounds(), nullptr).contains(atStart.center()));
+}
+
+// A text wider than the field scrolls to keep the caret in view, at both ends.
+TEST_F(TextFieldTest, ALongTextScrollsToTheCaret)
+{
+    field->setText(std::string(200, 'w'));
+    ASSERT_TRUE(field->becomeFirstResponder());
+    Rect box = field->convertRectTo(field->bounds(), nullptr);
+    EXPECT_TRUE(box.contains(field->textInputRect().center()));
+    press(Key::LineStart);
+    EXPECT_DOUBLE_EQ(field->textInputRect().x(), box.x());
+    press(Key::LineEnd);
+    EXPECT_TRUE(box.contains(field->textInputRect().center()));
+    EXPECT_LE(field->textInputRect().maxX(), box.maxX());
 }

@@ -3,8 +3,11 @@
 #include "kit/ui/AffineTransform.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TabBarItem.h"
+#include "kit/ui/ViewController.h"
 
 #include <cmath>
+#include <functional>
+#include <thread>
 
 using namespace kit;
 
@@ -238,3 +241,22 @@ TEST_F(ViewTest, AViewBuiltBeforeItWasSharedIsLaidOutOnceAdded)
     loop().runPending();
     EXPECT_EQ(built->layouts, 1);
 }
+
+#ifndef NDEBUG
+// In a debug build a view or a page touched from another thread stops the program at once,
+// naming the call, instead of racing the main thread.
+TEST_F(ViewTest, ViewsAndPagesTouchedOffTheMainThreadStopTheDebugBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto view = View::make({ 0, 0, 10, 10 });
+    auto offMain = [](const std::function<void()>& call) {
+        std::thread thread(call);
+        thread.join();
+    };
+    EXPECT_DEATH(offMain([&] { view->setHidden(true); }), "View::setHidden.* was called off the main thread");
+    EXPECT_DEATH(offMain([&] { view->addSubview(View::make()); }), "called off the main thread");
+    EXPECT_DEATH(offMain([] { ViewController::make()->view(); }), "ViewController::view.* was called off the main thread");
+    view->setHidden(true);
+    EXPECT_TRUE(view->isHidden());
+}
+#endif

@@ -1,0 +1,29 @@
+#include "kit/ui/Clipboard.h"
+
+namespace kit {
+
+Clipboard& Clipboard::shared()
+{
+    static Clipboard clipboard;
+    return clipboard;
+}
+
+std::string Clipboard::text() const
+{
+    return m_system.read ? m_system.read() : m_text;
+}
+
+void Clipboard::setText(std::string_view text)
+{
+    if (m_system.write)
+        m_system.write(text);
+    else
+        m_text = text;
+}
+
+void Clipboard::connect(System system)
+{
+    m_system = std::move(system);
+}
+
+} // namespace kit
