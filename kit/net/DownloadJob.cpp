@@ -162,7 +162,7 @@ bool DownloadJob::accept(Decision decision, std::int64_t totalBytes, bool startA
         }
     }
     m_decision = decision;
-    m_report(DownloadEvent::responseHeaders(m_head.headers(), totalBytes));
+    m_report(DownloadEvent::responseHeaders(m_head.headers(), totalBytes, m_offset));
     // The first report of a resumed transfer counts what is already on disk.
     if (m_offset > 0)
         m_report(DownloadEvent::bytesReceived(m_offset));

@@ -1,10 +1,7 @@
 #include "src/personal/MineViewController.h"
 
-#include "kit/base/AppFolders.h"
 #include "src/app/AppDelegate.h"
 #include "src/offline/DownLoadManage.h"
-#include "src/store/FileManage.h"
-#include "src/store/KSBDownloadRecord.h"
 
 std::shared_ptr<MineViewController> MineViewController::make()
 {
@@ -28,20 +25,6 @@ void MineViewController::viewDidLoad()
     DownLoadManage::DefaultManage().createQuue();
 }
 
-void MineViewController::showNotification(const kit::Notification& notification)
-{
-    if (!notification.object.isDictionary())
-        return;
-    DownLoadManage::DefaultManage().createQuue();
-    addToCurrentLoadListByDic(notification.object);
-}
-
-void MineViewController::addToCurrentLoadListByDic(kit::Value record)
-{
-    record.set(KSBDownloadRecord::IsDownLoad, true);
-    FileManage::writeMovieInfoDic(record, kit::AppFolders::caches() / std::string(KSBDownloadRecord::fileName));
-}
-
 // The grid that shows the unread mark comes with the personal pages; until then there is nothing
 // on the page that follows the messages.
 void MineViewController::loadDataView() { }
@@ -54,4 +37,5 @@ void MineViewController::updateMessge()
 void MineViewController::updateNet(KSBNetworkStatus status)
 {
     m_noNetwork.follow(status, *view());
+    followNetworkForDownloads(status);
 }
