@@ -210,13 +210,13 @@ void DownLoadManage::responseHeaders(kit::DownloadTransfer& transfer, const kit:
         },
         .written = [this, key, transferId](const WrittenRecords&) {
             onMain([this, key, transferId] {
-                auto found = m_figures.find(transferId);
-                if (found == m_figures.end())
-                    return; // ended, or started again, meanwhile: its own reports follow
-                found->second.announced = true;
                 if (auto page = delegate())
                     page->BeforeDownLoadManageDownLoadingByUserInfoArray(key);
                 // Progress that came while the sizes were being stored.
+                auto found = m_figures.find(transferId);
+                if (found == m_figures.end() || found->second.announced)
+                    return;
+                found->second.announced = true;
                 if (found->second.DidDownLoadLenth > 0)
                     reportProgress(key, found->second);
             });
@@ -247,7 +247,6 @@ void DownLoadManage::reportProgress(const KSBDownloadKey& key, const Figures& fi
 
 void DownLoadManage::finished(kit::DownloadTransfer& transfer)
 {
-    m_figures.erase(transfer.id());
     KSBDownloadKey key = keyOf(transfer);
     // The whole file judges, not only what the last response added.
     bool tooShort = transfer.receivedBytes() < kShortBodyBytes;
@@ -264,8 +263,9 @@ void DownLoadManage::finished(kit::DownloadTransfer& transfer)
                 { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) },
                     { KSBDownloadRecord::IsDownLoad, kit::Value(false) } });
         },
-        .written = [this, key, tooShort](const WrittenRecords&) {
-            onMain([this, key, tooShort] {
+        .written = [this, key, tooShort, transferId = transfer.id()](const WrittenRecords&) {
+            onMain([this, key, tooShort, transferId] {
+                m_figures.erase(transferId);
                 if (auto page = delegate())
                     page->AfterDownLoadManageDownLoadingByUserInfoArray(key, tooShort);
             });
@@ -275,7 +275,6 @@ void DownLoadManage::finished(kit::DownloadTransfer& transfer)
 
 void DownLoadManage::failed(kit::DownloadTransfer& transfer)
 {
-    m_figures.erase(transfer.id());
     KSBDownloadKey key = keyOf(transfer);
     bool reachable = probeReachability() != kit::NetworkStatus::None;
     bool keepQueued = hasOtherTransferFor(transfer);
@@ -291,8 +290,9 @@ void DownLoadManage::failed(kit::DownloadTransfer& transfer)
                 changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsDownLoad, kit::Value(false) } }) || changed;
             return changed;
         },
-        .written = [this, key, reachable](const WrittenRecords&) {
-            onMain([this, key, reachable] {
+        .written = [this, key, reachable, transferId = transfer.id()](const WrittenRecords&) {
+            onMain([this, key, reachable, transferId] {
+                m_figures.erase(transferId);
                 if (auto page = delegate())
                     page->FailDownLoadManageDownLoadingByUserInfoArray(key);
                 if (reachable)
