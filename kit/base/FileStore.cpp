@@ -80,12 +80,6 @@ bool readAll(int fd, std::string& out)
     }
 }
 
-// The rename is only durable once the folder's entry is on disk too.
-bool syncFolder(const std::filesystem::path& folder)
-{
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.valid() && ::fsync(dir.fd()) == 0;
-}
 
 std::string timeStamp()
 {
@@ -194,6 +188,13 @@ int FileStore::removeLeftoverTemporaries(const std::filesystem::path& folder)
         removed += ::unlink(it->path().c_str()) == 0;
     }
     return removed;
+}
+
+// A rename is only durable once the folder's entry is on disk too.
+bool FileStore::syncFolder(const std::filesystem::path& folder)
+{
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.valid() && ::fsync(dir.fd()) == 0;
 }
 
 } // namespace kit

@@ -1,0 +1,164 @@
+// nurrivideo-startup-bench RECORDS [RUNS]
+// The app's launch, headless, with RECORDS download records on disk (each with 50 kB of poster data,
+// none finished, all pointing at a server that never answers, so their transfers wait), on Wi-Fi:
+//   first-frame-ms    from the launch to the window's first picture (median of RUNS launches)
+//   resume-ms         from the launch until every record has been taken in again and written
+//   written-files     bytes the process wrote during a launch (wchar of /proc/self/io), in units of
+//                     the record file's size: the launch's marking, the resume's intake, the snapshot
+// Each launch runs in a fresh home folder made beforehand, outside the timing.
+#include "kit/base/AppFolders.h"
+#include "kit/base/DispatchQueue.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/PropertyList.h"
+#include "kit/base/FileStore.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/ReachabilityMonitor.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/HeadlessBackend.h"
+#include "kit/ui/Window.h"
+#include "src/app/AppDelegate.h"
+#include "src/app/AppEnvironment.h"
+#include "src/offline/DownLoadManage.h"
+#include "src/offline/DownloadRecordWriter.h"
+#include "src/store/KSBDownloadRecord.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A port that takes connections into its backlog and never answers them.
+int silentPort()
+{
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, 64);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+std::uint64_t writtenBytes()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:")
+            return value;
+    }
+    return 0;
+}
+
+std::uint64_t writeRecords(int count, int port)
+{
+    kit::Array records;
+    kit::Data poster(50 * 1024, 0x5a);
+    for (int id = 1; id <= count; ++id) {
+        kit::Value record { kit::Dictionary {} };
+        record.set("Id", id);
+        record.set("movieId", std::to_string(id / 10));
+        record.set("Name", "片名");
+        record.set("URLString", "http://127.0.0.1:" + std::to_string(port) + "/e" + std::to_string(id) + ".mp4");
+        record.set("IsDownLoad", true);
+        record.set("Picture", kit::Value(poster));
+        records.push_back(std::move(record));
+    }
+    auto path = kit::AppFolders::caches() / std::string(KSBDownloadRecord::fileName);
+    if (count > 0)
+        kit::FileStore::writeAtomically(path, kit::PropertyList::writeXml(kit::Value(std::move(records))));
+    return count > 0 ? std::filesystem::file_size(path) : 0;
+}
+
+struct Launch {
+    double firstFrameMs { 0 };
+    double resumeMs { 0 };
+    double writtenFiles { 0 };
+};
+
+Launch launchOnce(int count, int port, const std::filesystem::path& home)
+{
+    ::setenv("NURRIVIDEO_HOME", home.c_str(), 1);
+    std::uint64_t fileSize = writeRecords(count, port);
+    auto& application = kit::Application::shared();
+    std::atomic<int> posted { 0 };
+    auto observation = kit::NotificationCenter::defaultCenter().addObserver("SendUrl", nullptr,
+        [&](const kit::Notification&) { ++posted; });
+
+    std::uint64_t writtenBefore = writtenBytes();
+    auto start = std::chrono::steady_clock::now();
+    auto delegate = AppDelegate::make();
+    delegate->setWindow(kit::Window::make());
+    application.setDelegate(delegate);
+    application.launch();
+    kit::RunLoop::main().runPending();
+    kit::HeadlessBackend::snapshot(home / "first-frame.png");
+    auto firstFrame = std::chrono::steady_clock::now();
+
+    kit::RunLoop::main().runUntil([&] { return posted == count; }, 120);
+    kit::RunLoop::main().runPending();
+    DownloadRecordWriter::shared().waitIdle();
+    kit::RunLoop::main().runPending();
+    DownloadRecordWriter::shared().waitIdle();
+    auto resumed = std::chrono::steady_clock::now();
+
+    Launch launch;
+    launch.firstFrameMs = std::chrono::duration<double, std::milli>(firstFrame - start).count();
+    launch.resumeMs = std::chrono::duration<double, std::milli>(resumed - start).count();
+    launch.writtenFiles = fileSize > 0 ? static_cast<double>(writtenBytes() - writtenBefore) / static_cast<double>(fileSize) : 0;
+    if (auto queue = DownLoadManage::DefaultManage().netWorkQueue()) {
+        for (auto& transfer : queue->transfers())
+            queue->cancel(transfer);
+    }
+    application.reset();
+    kit::RunLoop::main().reset();
+    kit::RunLoop::main().bindToCurrentThread();
+    return launch;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: nurrivideo-startup-bench RECORDS [RUNS]\n");
+        return 2;
+    }
+    int count = std::atoi(argv[1]);
+    int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    kit::RunLoop::main().bindToCurrentThread();
+    kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
+    AppEnvironment::connect(kit::Application::shared(), true);
+    int port = silentPort();
+    std::vector<double> frames, resumes, written;
+    for (int run = 0; run < runs; ++run) {
+        char pattern[] = "/tmp/nv-startup-XXXXXX";
+        std::filesystem::path home = ::mkdtemp(pattern);
+        auto launch = launchOnce(count, port, home);
+        frames.push_back(launch.firstFrameMs);
+        resumes.push_back(launch.resumeMs);
+        written.push_back(launch.writtenFiles);
+        std::filesystem::remove_all(home);
+    }
+    std::printf("records=%d first-frame-ms=%.1f resume-ms=%.1f written-files=%.2f\n", count, median(frames),
+        median(resumes), median(written));
+    return 0;
+}
