@@ -66,8 +66,6 @@ public:
     bool isDragging() const { return m_dragging; }
     // Gliding, bouncing back or settling on a page after the finger lifted.
     bool isDecelerating() const { return m_decelerating; }
-    // Moving to an offset by animateContentOffset.
-    bool isAnimatingContentOffset() const { return m_animation != nullptr; }
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { m_delegate = std::move(delegate); }

@@ -79,16 +79,18 @@ TEST_F(RefreshControlTest, BeginningFromCodeRunsTheActionOnceAndShowsTheHeaderUn
     EXPECT_EQ(refreshes, 2);
 }
 
-// A reply quicker than the header's slide into view: the list must not go on sliding down to a
-// header that is no longer refreshing.
+// A reply quicker than the header's slide into view, before it starts moving or halfway: the list
+// comes to rest at its top, not past it.
 TEST_F(RefreshControlTest, AnEndDuringTheRevealSlideLeavesTheListAtRest)
 {
-    header->beginRefreshing();
-    loop().advance(RefreshHeader::kSlideDuration / 2);
-    header->endRefreshing();
-    loop().advance(kSettle);
-    EXPECT_EQ(table->contentOffset().y, 0);
-    EXPECT_EQ(table->contentInset().top, 0);
+    for (double elapsed : { 0.0, RefreshHeader::kSlideDuration / 2 }) {
+        header->beginRefreshing();
+        loop().advance(elapsed);
+        header->endRefreshing();
+        loop().advance(kSettle);
+        EXPECT_EQ(table->contentOffset().y, 0) << elapsed;
+        EXPECT_EQ(table->contentInset().top, 0) << elapsed;
+    }
 }
 
 TEST_F(RefreshControlTest, APullPastTheHeaderRefreshesWhenLetGo)
