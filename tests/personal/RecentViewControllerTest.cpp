@@ -164,7 +164,7 @@ TEST_F(RecentViewControllerTest, NoHistoryShowsTheEmptyStateAndItsJump)
     const auto stack = navigation->viewControllers().size();
     page->BackGroundImage()->gestureRecognizers().front()->onAction(*page->BackGroundImage()->gestureRecognizers().front());
     ASSERT_TRUE(waitFor([&] { return navigation->viewControllers().size() > stack; }));
-    EXPECT_EQ(apiCalls("getHomeType").size(), 1u);
+    EXPECT_EQ(callsOf("getHomeType").size(), 1u);
     EXPECT_EQ(navigation->topViewController()->navigationItem()->title(), "内部福利");
 }
 
@@ -202,7 +202,7 @@ TEST_F(RecentViewControllerTest, ARowResumesItsEpisodeWhereItWasLeft)
 
 TEST_F(RecentViewControllerTest, QueueingADirectAddressPostsTheRecordWithoutItsTimes)
 {
-    const kit::Value record = historyRecord("700", server->addresses().base + "/media/clip-a.mp4");
+    const kit::Value record = historyRecord("700", m_server->addresses().base + "/media/clip-a.mp4");
     writeRecords(historyPath(), { record });
     open();
     auto cell = row(0);
@@ -224,7 +224,7 @@ TEST_F(RecentViewControllerTest, QueueingADirectAddressPostsTheRecordWithoutItsT
 
 TEST_F(RecentViewControllerTest, AnAddressOfAnOutsideSiteIsResolvedThroughTheServer)
 {
-    const auto& addresses = server->addresses();
+    const auto& addresses = m_server->addresses();
     kit::Value record = historyRecord("701", addresses.base + "/outside/site/threestep.html");
     record.set("ComplexFlag", kit::Value(true));
     writeRecords(historyPath(), { record });
@@ -239,17 +239,17 @@ TEST_F(RecentViewControllerTest, AnAddressOfAnOutsideSiteIsResolvedThroughTheSer
     EXPECT_EQ(posted[0]["Id"].stringValue(), "701");
     EXPECT_TRUE(cell->recentLoadButton()->isHidden());
     // Every pass names the episode and the address the record holds.
-    for (const kit::Value& call : apiCalls("getThirdVideoRequest")) {
-        EXPECT_EQ(call["Params"]["Url"].stringValue(), record["URLString"].stringValue());
-        EXPECT_EQ(call["Params"]["Id"].stringValue(), "701");
+    for (const kit::Value& call : callsOf("getThirdVideoRequest")) {
+        EXPECT_EQ(call["Url"].stringValue(), record["URLString"].stringValue());
+        EXPECT_EQ(call["Id"].stringValue(), "701");
     }
-    EXPECT_EQ(apiCalls("getThirdVideoRequest").size(), 3u);
+    EXPECT_EQ(callsOf("getThirdVideoRequest").size(), 3u);
 }
 
 TEST_F(RecentViewControllerTest, AFailedResolutionOrAnUnusableAddressPostsNothing)
 {
-    fail("getThirdVideoRequest=error");
-    kit::Value complex = historyRecord("702", server->addresses().base + "/outside/site/threestep.html");
+    failNext("getThirdVideoRequest=error");
+    kit::Value complex = historyRecord("702", m_server->addresses().base + "/outside/site/threestep.html");
     complex.set("ComplexFlag", kit::Value(true));
     // Under five characters the rewriting rule gives no address; a number is no address at all.
     kit::Value tooShort = historyRecord("703", "abc");
@@ -259,7 +259,7 @@ TEST_F(RecentViewControllerTest, AFailedResolutionOrAnUnusableAddressPostsNothin
     open();
     for (int k = 0; k < 3; ++k)
         press(row(k)->recentLoadButton());
-    ASSERT_TRUE(waitFor([&] { return !apiCalls("getThirdVideoRequest").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !callsOf("getThirdVideoRequest").empty(); }));
     runFor(0.3);
     EXPECT_TRUE(posted.empty());
     for (int k = 0; k < 3; ++k)
@@ -268,7 +268,7 @@ TEST_F(RecentViewControllerTest, AFailedResolutionOrAnUnusableAddressPostsNothin
 
 TEST_F(RecentViewControllerTest, ARowWhosePageIsGonePostsNothing)
 {
-    kit::Value record = historyRecord("705", server->addresses().base + "/outside/site/threestep.html");
+    kit::Value record = historyRecord("705", m_server->addresses().base + "/outside/site/threestep.html");
     record.set("ComplexFlag", kit::Value(true));
     writeRecords(historyPath(), { record });
     open();
@@ -277,7 +277,7 @@ TEST_F(RecentViewControllerTest, ARowWhosePageIsGonePostsNothing)
     navigation->popToRootViewController(false);
     loop().advance(1);
     page.reset();
-    ASSERT_TRUE(waitFor([&] { return !apiCalls("parseVideoUrl").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !callsOf("parseVideoUrl").empty(); }));
     runFor(0.3);
     EXPECT_TRUE(posted.empty());
 }
