@@ -2,13 +2,14 @@
 
 #include "src/app/KSBBaseViewController.h"
 #include "src/personal/MineCollectController.h"
+#include "src/personal/RecentViewController.h"
 #include "src/personal/SetUpViewController.h"
 #include "src/personal/SystemMessagesViewController.h"
 
 namespace {
 
-// The watch-history and offline-cache pages come with their own folders' work; until they land,
-// their items open an empty page of their title.
+// The offline-cache page comes with its own folder's work; until it lands, its item opens an empty
+// page of its title.
 std::shared_ptr<kit::ViewController> placeholderPage(std::string_view title)
 {
     auto page = KSBBaseViewController::make();
@@ -20,10 +21,12 @@ std::shared_ptr<kit::ViewController> placeholderPage(std::string_view title)
 
 std::shared_ptr<kit::ViewController> MineItemPages::pageFor(std::string_view title)
 {
-    if (title == kRecent || title == kOffline)
-        return placeholderPage(title);
+    if (title == kRecent)
+        return RecentViewController::make();
     if (title == kFavourites)
         return MineCollectController::make();
+    if (title == kOffline)
+        return placeholderPage(title);
     if (title == kMessages)
         return SystemMessagesViewController::make();
     if (title == kSettings)

@@ -23,24 +23,11 @@ std::filesystem::path historyFilePath()
     return kit::AppFolders::caches() / KSBHistoryRecord::fileName;
 }
 
-// No list holds more episodes than this. Episode numbers from records and openers are kept within it,
-// so that nothing counting onwards from them can overflow; one past the list is refused all the same.
-constexpr std::int64_t kEpisodeLimit = 1'000'000'000;
-
-// Milliseconds: longer than any video, and exact enough as a float.
-constexpr double kLongestPosition = 1e12;
-
+// Episode numbers from openers are kept within the limit of records, so that nothing counting onwards
+// from them can overflow; one past the list is refused all the same.
 std::int64_t clampedEpisode(std::int64_t episode)
 {
-    return std::clamp<std::int64_t>(episode, -1, kEpisodeLimit);
-}
-
-// The 1-based episode number of a history record's "whichNum"; anything that is not a number of at
-// least 1 counts as the first episode.
-std::int64_t episodeNumberOf(const kit::Value& whichNum)
-{
-    std::int64_t number = whichNum.integerValue();
-    return number >= 1 ? std::min(number, kEpisodeLimit) : 1;
+    return std::clamp<std::int64_t>(episode, -1, KSBHistoryRecord::episodeLimit);
 }
 
 } // namespace
@@ -153,7 +140,7 @@ std::int64_t PlayViewController::chooseFirstEpisode()
         return m_notFinishLoad ? m_currentLoadNumber : m_currentRecentNumber;
     }
     kit::Array last = FileManage::findTheLast(m_model->movieId().decimalText(), historyFilePath());
-    std::int64_t episode = episodeNumberOf(last.empty() ? kit::Value() : last[0]) - 1;
+    std::int64_t episode = KSBHistoryRecord::episodeNumber(last.empty() ? kit::Value() : last[0]) - 1;
     setPlayingPosition(episode);
     moveSegmentControlTo(m_selectIndex);
     return episode;
@@ -210,13 +197,9 @@ std::int64_t PlayViewController::historyPositionOfPlayingEpisode() const
     if (last.size() < 2)
         return 0;
     // The newest record of the video may be of another episode: its position says nothing here.
-    if (episodeNumberOf(last[0]) != episodeNumberOf(kit::Value(m_historyRecord)))
+    if (KSBHistoryRecord::episodeNumber(last[0]) != KSBHistoryRecord::episodeNumber(kit::Value(m_historyRecord)))
         return 0;
-    // Read as a float and truncated; a position no video has counts as none.
-    const double position = last[1].doubleValue();
-    if (!(position > 0) || position > kLongestPosition)
-        return 0;
-    return static_cast<std::int64_t>(static_cast<float>(position));
+    return KSBHistoryRecord::resumePosition(last[1]);
 }
 
 void PlayViewController::KSBplayVideoViewWithmediaPlayerError(KSBplayVideoView&, kit::MediaPlayer& player, const std::string&)

@@ -2,6 +2,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
+#include "kit/base/PathLock.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/store/RecordFile.h"
@@ -127,6 +128,27 @@ kit::Array FileManage::deleteTheDictonary(const kit::Value& record, const kit::A
 bool FileManage::checkTheId(std::string_view idText, const std::filesystem::path& path)
 {
     return indexOfId(readPlistFile(path), idText).has_value();
+}
+
+bool FileManage::deleteRecordsWithIds(const std::vector<std::string>& idTexts, const std::filesystem::path& path)
+{
+    kit::PathLock lock(path);
+    RecordFile::Contents contents = RecordFile::read(path);
+    if (contents.status != RecordFile::Status::Ok)
+        return contents.status == RecordFile::Status::Missing;
+    const auto removed = std::erase_if(contents.records, [&](const kit::Value& record) {
+        const std::string idText = idTextOf(record);
+        return !idText.empty() && std::find(idTexts.begin(), idTexts.end(), idText) != idTexts.end();
+    });
+    if (removed == 0)
+        return true;
+    if (contents.records.empty())
+        return deleteFile(path);
+    // The lock is held, so the change rewrites exactly the records read above.
+    return RecordFile::change(path, RecordFile::WhenDamaged::WriteNothing, [&](kit::Array& records) {
+        records = std::move(contents.records);
+        return true;
+    });
 }
 
 std::optional<kit::Array> FileManage::checkTheCurrentDic(const kit::Value& record, const RecordGroups& groups)

@@ -51,6 +51,12 @@ public:
 
     static bool checkTheId(std::string_view idText, const std::filesystem::path& path);
 
+    // Under the file's lock, as it is now (another writer may have changed it since the caller read
+    // it): removes every record whose "Id" is one of `idTexts`, and the file itself when no record
+    // is left. No id to remove, or no such record, writes nothing; a damaged file is left alone.
+    // False when the file could not be changed.
+    static bool deleteRecordsWithIds(const std::vector<std::string>& idTexts, const std::filesystem::path& path);
+
     // [group index, index in the group, id text] of the first record, groups and records in order,
     // whose "Id" matches the given record's; nothing when none does.
     static std::optional<kit::Array> checkTheCurrentDic(const kit::Value& record, const RecordGroups& groups);

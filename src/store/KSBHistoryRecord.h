@@ -1,5 +1,8 @@
 #pragma once
 
+#include "kit/base/Value.h"
+
+#include <cstdint>
 #include <string_view>
 
 // One watched episode: a dictionary in "historyMovie.plist" in the caches folder, newest first. The
@@ -25,5 +28,17 @@ inline constexpr std::string_view CurrentTime = "CurrentTime";     // integer: t
 inline constexpr std::string_view whichNum = "whichNum";           // text: the 1-based episode number
 inline constexpr std::string_view Tag = "Tag";                     // text
 inline constexpr std::string_view IsDownLoad = "IsDownLoad";       // boolean: the episode has a download record
+
+// No list holds more episodes than this: episode numbers from records are kept within it, so that
+// nothing counting onwards from them can overflow.
+inline constexpr std::int64_t episodeLimit = 1'000'000'000;
+
+// The 1-based episode number of a "whichNum"; anything that is not a number of at least 1 counts as
+// the first episode.
+std::int64_t episodeNumber(const kit::Value& whichNum);
+
+// The position to resume at, in milliseconds, from a "CurrentTime": read as a float and truncated, as
+// positions always were; a position no video has (negative, not a number, past any length) is 0.
+std::int64_t resumePosition(const kit::Value& currentTime);
 
 } // namespace KSBHistoryRecord

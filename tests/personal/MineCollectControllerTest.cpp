@@ -18,7 +18,7 @@ protected:
     void addFavourites(int count)
     {
         for (int id = 1000 + count; id > 1000; --id)
-            server->state().addFavourite(kUid, { std::to_string(id), "0" });
+            m_server->state().addFavourite(kUid, { std::to_string(id), "0" });
     }
 
     void open()
@@ -59,8 +59,8 @@ protected:
     std::vector<std::string> requestedPages() const
     {
         std::vector<std::string> pages;
-        for (const kit::Value& call : apiCalls("getCollectedVideo"))
-            pages.push_back(call["Params"]["Page"].stringValue());
+        for (const kit::Value& call : callsOf("getCollectedVideo"))
+            pages.push_back(call["Page"].stringValue());
         return pages;
     }
     // A finger on the row, the list first scrolled so that the row shows at the top.
@@ -138,7 +138,7 @@ TEST_F(MineCollectControllerTest, AFailedPageSaysWhyAndIsAskedForAgain)
 {
     addFavourites(15);
     open();
-    fail("getCollectedVideo=error:稍后再试@1");
+    failNext("getCollectedVideo=error:稍后再试@1");
     loadMore();
     EXPECT_EQ(toastText(), "稍后再试");
     EXPECT_EQ(page->page(), 2);
@@ -155,14 +155,14 @@ TEST_F(MineCollectControllerTest, APageOfAReplacedListIsDropped)
 {
     addFavourites(25);
     open();
-    fail("getCollectedVideo=delay:60@1");
+    failNext("getCollectedVideo=delay:60@1");
     page->footer()->beginRefreshing();
     ASSERT_TRUE(waitFor([this] { return requestedPages().size() == 2; }));
 
     page->header()->beginRefreshing();
     ASSERT_TRUE(waitFor([this] { return !page->header()->isRefreshing(); }));
     EXPECT_FALSE(page->footer()->isRefreshing());
-    server->gate().releaseAll();
+    m_server->gate().releaseAll();
 
     loadMore();
     runFor(0.3);
@@ -189,7 +189,7 @@ TEST_F(MineCollectControllerTest, EditingSelectsRowsAndCountsThem)
 
     press(page->deleteBtn());
     EXPECT_EQ(toastText(), "请选择视频!");
-    EXPECT_TRUE(apiCalls("getScoreCollect").empty());
+    EXPECT_TRUE(callsOf("getScoreCollect").empty());
 
     for (int row : { 2, 0, 1 })
         tapRow(row);
@@ -227,20 +227,20 @@ TEST_F(MineCollectControllerTest, RemovalSendsBothListsInTheOrderOfSelection)
 {
     // In list order: 1020 (third type 2), 1001 and 1009 (third type 0).
     for (const char* id : { "1009", "1001", "1020" })
-        server->state().addFavourite(kUid, { id, id == std::string("1020") ? "2" : "0" });
+        m_server->state().addFavourite(kUid, { id, id == std::string("1020") ? "2" : "0" });
     open();
     toggleEditing();
     tapRow(2);
     tapRow(0);
     ASSERT_TRUE(removeSelected());
 
-    const kit::Value params = apiCalls("getScoreCollect").at(0)["Params"];
+    const kit::Value params = callsOf("getScoreCollect").at(0);
     EXPECT_EQ(params["VideoId"].stringValue(), "1009,1020");
     EXPECT_EQ(params["ThirdType"].stringValue(), "0,2");
     EXPECT_EQ(params["Type"].stringValue(), "0");
     EXPECT_EQ(toastText(), "删除成功!");
     EXPECT_FALSE(page->tableview()->isEditing());
-    EXPECT_EQ(apiCalls("getCollectedVideo").back()["Params"]["Page"].stringValue(), "1");
+    EXPECT_EQ(callsOf("getCollectedVideo").back()["Page"].stringValue(), "1");
     EXPECT_EQ(shownIds(), (std::vector<std::string> { "1001" }));
     EXPECT_EQ(page->page(), 2);
 }
@@ -258,7 +258,7 @@ TEST_F(MineCollectControllerTest, SelectAllRemovesEveryLoadedFavouriteInListOrde
     std::string ids;
     for (const std::string& id : idRange(1001, 1025))
         ids += (ids.empty() ? "" : ",") + id;
-    EXPECT_EQ(apiCalls("getScoreCollect").at(0)["Params"]["VideoId"].stringValue(), ids);
+    EXPECT_EQ(callsOf("getScoreCollect").at(0)["VideoId"].stringValue(), ids);
     EXPECT_TRUE(page->DataAry().empty());
     EXPECT_FALSE(page->BackGroundView()->isHidden());
 }
@@ -267,17 +267,17 @@ TEST_F(MineCollectControllerTest, AFailedRemovalKeepsTheSelection)
 {
     addFavourites(3);
     open();
-    fail("getScoreCollect=error:稍后再试");
+    failNext("getScoreCollect=error:稍后再试");
     toggleEditing();
     tapRow(0);
     press(page->deleteBtn());
-    ASSERT_TRUE(waitFor([this] { return apiCalls("getScoreCollect").size() == 1; }));
+    ASSERT_TRUE(waitFor([this] { return callsOf("getScoreCollect").size() == 1; }));
     runFor(0.3);
     EXPECT_TRUE(page->tableview()->isEditing());
     EXPECT_EQ(page->editDataAry(), (std::vector<int> { 0 }));
     EXPECT_EQ(page->deleteBtn()->currentTitle(), "删除(1)");
-    EXPECT_EQ(toastText(), "");
-    EXPECT_EQ(apiCalls("getCollectedVideo").size(), 1u);
+    EXPECT_FALSE(toastShowing());
+    EXPECT_EQ(callsOf("getCollectedVideo").size(), 1u);
 }
 
 // A favourite added on the play page shows on the favourites page; removed there, the play page
@@ -292,7 +292,7 @@ TEST_F(MineCollectControllerTest, FavouritesMeetThePlayPageThroughTheServer)
         return model;
     }());
     push(player);
-    ASSERT_TRUE(waitFor([this] { return !apiCalls("isCollect").empty(); }));
+    ASSERT_TRUE(waitFor([this] { return !callsOf("isCollect").empty(); }));
     runFor(0.3);
     press(player->collectionBtn());
     ASSERT_TRUE(waitFor([&] { return player->collectionBtn()->currentTitle() == "已收藏"; }));
@@ -315,7 +315,7 @@ TEST_F(MineCollectControllerTest, FavouritesMeetThePlayPageThroughTheServer)
     auto again = PlayViewController::make();
     again->setModel(player->Model());
     push(again);
-    ASSERT_TRUE(waitFor([this] { return apiCalls("isCollect").size() == 2; }));
+    ASSERT_TRUE(waitFor([this] { return callsOf("isCollect").size() == 2; }));
     runFor(0.3);
     EXPECT_EQ(again->collectionBtn()->currentTitle(), "收藏");
 }

@@ -226,6 +226,63 @@ TEST_F(FileManageTests, DownloadFilesAreNamedByTheIdTextAndStayInTheirFolder)
     }
 }
 
+TEST_F(FileManageTests, DeletingByIdsRemovesMatchesAndAnEmptiedFile)
+{
+    writeRecords(history(), { record(1, "A"), record("2", "A"), record(3, "B") });
+    ASSERT_TRUE(FileManage::deleteRecordsWithIds({ "1", "3", "99" }, history()));
+    EXPECT_EQ(idTexts(FileManage::readPlistFile(history())), std::vector<std::string> { "2" });
+
+    // Nothing to remove: the file is not written again.
+    const std::string before = bytesOf(history());
+    ASSERT_TRUE(FileManage::deleteRecordsWithIds({ "99" }, history()));
+    ASSERT_TRUE(FileManage::deleteRecordsWithIds({}, history()));
+    EXPECT_EQ(bytesOf(history()), before);
+
+    ASSERT_TRUE(FileManage::deleteRecordsWithIds({ "2" }, history()));
+    EXPECT_FALSE(std::filesystem::exists(history()));
+    EXPECT_TRUE(FileManage::deleteRecordsWithIds({ "2" }, history())) << "a missing file has nothing to remove";
+
+    ASSERT_TRUE(kit::FileStore::writeAtomically(history(), "not a property list"));
+    EXPECT_FALSE(FileManage::deleteRecordsWithIds({ "2" }, history()));
+    EXPECT_EQ(bytesOf(history()), "not a property list");
+}
+
+// A writer that puts a record in while another deletes: whichever comes second sees the first's file.
+TEST_F(FileManageTests, DeletingByIdsLosesNoRecordWrittenMeanwhile)
+{
+    writeRecords(history(), { record(1, "A") });
+    std::thread writer([this] {
+        for (int id = 100; id < 140; ++id)
+            FileManage::writeMovieInfoDic(record(id, "A"), history());
+    });
+    for (int round = 0; round < 40; ++round) {
+        FileManage::writeMovieInfoDic(record(1, "A"), history());
+        FileManage::deleteRecordsWithIds({ "1" }, history());
+    }
+    writer.join();
+    std::vector<std::string> expected;
+    for (int id = 100; id < 140; ++id)
+        expected.push_back(std::to_string(id));
+    EXPECT_EQ(idTexts(FileManage::readPlistFile(history())), expected);
+}
+
+TEST(KSBHistoryRecordTests, EpisodeNumbersAndPositionsOfRecords)
+{
+    const std::pair<kit::Value, std::int64_t> episodes[] = { { kit::Value("3"), 3 }, { kit::Value("abc"), 1 },
+        { kit::Value("0"), 1 }, { kit::Value("-4"), 1 }, { kit::Value(), 1 }, { kit::Value(7), 7 },
+        { kit::Value("99999999999999"), KSBHistoryRecord::episodeLimit } };
+    for (const auto& [whichNum, number] : episodes)
+        EXPECT_EQ(KSBHistoryRecord::episodeNumber(whichNum), number) << whichNum.description();
+
+    const std::pair<kit::Value, std::int64_t> positions[] = { { kit::Value(3723000), 3723000 },
+        { kit::Value(1500.9), 1500 }, { kit::Value("2000"), 2000 }, { kit::Value(-5), 0 }, { kit::Value(), 0 },
+        { kit::Value(1e300), 0 }, { kit::Value(std::numeric_limits<double>::quiet_NaN()), 0 },
+        // Read as a float, as positions always were.
+        { kit::Value(16777217), 16777216 } };
+    for (const auto& [currentTime, position] : positions)
+        EXPECT_EQ(KSBHistoryRecord::resumePosition(currentTime), position) << currentTime.description();
+}
+
 TEST_F(FileManageTests, ConcurrentWritersLoseNoRecord)
 {
     constexpr int threads = 6;

@@ -1,0 +1,226 @@
+#include "src/personal/RecentViewController.h"
+
+#include "kit/base/AppFolders.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "src/app/AppDelegate.h"
+#include "src/browse/WellBeingJump.h"
+#include "src/model/KSBVideoInfoModel.h"
+#include "src/model/VideoTypeModel.h"
+#include "src/personal/RecentlyTableViewCell.h"
+#include "src/playback/PlayViewController.h"
+#include "src/store/FileManage.h"
+#include "src/store/KSBDownloadRecord.h"
+#include "src/store/KSBHistoryRecord.h"
+#include "src/widgets/ListEditMode.h"
+
+#include <vector>
+
+namespace {
+
+std::filesystem::path historyPath()
+{
+    return kit::AppFolders::caches() / KSBHistoryRecord::fileName;
+}
+
+std::filesystem::path downloadListPath()
+{
+    return kit::AppFolders::caches() / KSBDownloadRecord::fileName;
+}
+
+kit::Image posterOf(const kit::Value& record)
+{
+    const kit::Data* data = record[KSBHistoryRecord::Picture].asData();
+    return data ? kit::Image::fromData(*data) : kit::Image();
+}
+
+} // namespace
+
+std::shared_ptr<RecentViewController> RecentViewController::make()
+{
+    return std::make_shared<RecentViewController>();
+}
+
+std::shared_ptr<RecentViewController> RecentViewController::self()
+{
+    return std::static_pointer_cast<RecentViewController>(shared_from_this());
+}
+
+void RecentViewController::viewDidLoad()
+{
+    KSBBaseViewController::viewDidLoad();
+    m_tableview = kit::TableView::make(view()->bounds());
+    m_tableview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
+    m_tableview->setDataSource(self());
+    m_tableview->setDelegate(self());
+    view()->addSubview(m_tableview);
+    readRecords();
+    setNivagtionView();
+    addBackGroundView();
+}
+
+void RecentViewController::viewWillAppear(bool animated)
+{
+    KSBBaseViewController::viewWillAppear(animated);
+    // The play page may have written a record, and a queued download hides a button, while away.
+    readRecords();
+    m_tableview->reloadData();
+}
+
+void RecentViewController::readRecords()
+{
+    m_historyListDataArray = FileManage::readPlistFile(historyPath());
+}
+
+void RecentViewController::setNivagtionView()
+{
+    setTitle("最近观看");
+    m_editMode = ListEditMode::make(m_tableview, *view());
+    std::weak_ptr<RecentViewController> weak = self();
+    m_editMode->onDelete = [weak] {
+        if (auto page = weak.lock())
+            page->deleteSelectDataClick();
+    };
+    navigationItem()->setRightBarButtonItem(m_editMode->barButtonItem());
+}
+
+void RecentViewController::addBackGroundView()
+{
+    m_backGroundView = kit::View::make(view()->bounds());
+    m_backGroundView->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
+    m_backGroundView->setBackgroundColor(kit::Color::whiteColor());
+    m_backGroundView->setHidden(!m_historyListDataArray.empty());
+    m_backGroundImage = kit::ImageView::make(kit::Image::named("最近-观看记录-初始状态背景图"));
+    const kit::Rect bounds = view()->bounds();
+    m_backGroundImage->setFrame({ (bounds.width() - 160) / 2, 100, 160, 160 });
+    m_backGroundImage->setContentMode(kit::ContentMode::AspectFit);
+    m_backGroundImage->setAutoresizingMask(kit::AutoresizingMask::FlexibleLeftMargin | kit::AutoresizingMask::FlexibleRightMargin);
+    m_backGroundImage->setUserInteractionEnabled(true);
+    std::weak_ptr<RecentViewController> weak = self();
+    auto tap = kit::TapGestureRecognizer::make();
+    tap->onAction = [weak](kit::GestureRecognizer&) {
+        if (auto page = weak.lock())
+            page->jumpToWellBeing();
+    };
+    m_backGroundImage->addGestureRecognizer(tap);
+    m_backGroundView->addSubview(m_backGroundImage);
+    // Under the edit bar, which stays reachable over an empty list.
+    view()->insertSubview(m_backGroundView, 1);
+}
+
+void RecentViewController::jumpToWellBeing()
+{
+    WellBeingJump::jumpToWellBeing(self());
+}
+
+std::string RecentViewController::timeFormatted(std::int64_t seconds)
+{
+    return PlayViewController::timeFormatted(seconds);
+}
+
+// Table
+
+int RecentViewController::numberOfRowsInSection(kit::TableView&, int)
+{
+    if (m_backGroundView)
+        m_backGroundView->setHidden(!m_historyListDataArray.empty());
+    return static_cast<int>(m_historyListDataArray.size());
+}
+
+std::shared_ptr<kit::TableViewCell> RecentViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<RecentlyTableViewCell>(table.dequeueReusableCell(RecentlyTableViewCell::kReuseIdentifier));
+    if (!cell)
+        cell = RecentlyTableViewCell::make(self());
+    const kit::Value& record = m_historyListDataArray[static_cast<std::size_t>(indexPath.row)];
+    cell->setRecentDic(record);
+    cell->pictureImageView()->setImage(posterOf(record));
+    cell->nameLael()->setText(record[KSBHistoryRecord::Name].decimalText());
+    cell->timeLabel()->setText(timeFormatted(record[KSBHistoryRecord::CurrentTime].integerValue() / 1000));
+    // A one-episode video needs no episode label.
+    if (record[KSBHistoryRecord::TotalNum].integerValue() != 1)
+        cell->numberLabel()->setText(record[KSBHistoryRecord::Tag].decimalText());
+    const std::string idText = record[KSBHistoryRecord::Id].decimalText();
+    cell->recentLoadButton()->setHidden(!idText.empty() && FileManage::checkTheId(idText, downloadListPath()));
+    return cell;
+}
+
+std::optional<double> RecentViewController::heightForRow(kit::TableView&, const kit::IndexPath&)
+{
+    return RecentlyTableViewCell::kRowHeight;
+}
+
+std::optional<double> RecentViewController::heightForHeaderInSection(kit::TableView&, int)
+{
+    return 0.1;
+}
+
+void RecentViewController::didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath)
+{
+    if (table.isEditing()) {
+        m_editMode->rowSelected(indexPath);
+        return;
+    }
+    if (indexPath.row < static_cast<int>(m_historyListDataArray.size()))
+        resume(m_historyListDataArray[static_cast<std::size_t>(indexPath.row)]);
+}
+
+void RecentViewController::didDeselectRow(kit::TableView& table, const kit::IndexPath& indexPath)
+{
+    if (table.isEditing())
+        m_editMode->rowDeselected(indexPath);
+}
+
+void RecentViewController::resume(const kit::Value& record)
+{
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    auto model = std::make_shared<KSBVideoInfoModel>();
+    auto category = std::make_shared<VideoTypeModel>();
+    category->setDataVideoType(record[KSBHistoryRecord::VideoType]);
+    model->setVideoType(category);
+    model->setThirdType(record[KSBHistoryRecord::thirdType]);
+    model->setMovieId(record[KSBHistoryRecord::movieId]);
+    model->setCanSave(record[KSBHistoryRecord::CanSave].boolValue());
+    model->setName(record[KSBHistoryRecord::Name]);
+
+    auto player = PlayViewController::make();
+    player->setCurrentRecentNumber(KSBHistoryRecord::episodeNumber(record[KSBHistoryRecord::whichNum]) - 1);
+    player->setRecentTimeNumber(KSBHistoryRecord::resumePosition(record[KSBHistoryRecord::CurrentTime]));
+    if (const kit::Data* poster = record[KSBHistoryRecord::Picture].asData())
+        player->setImagedata(*poster);
+    player->setModel(model);
+    player->setIsFromRecent(true);
+    navigation->pushViewController(player, true);
+}
+
+// Downloads and deletion
+
+void RecentViewController::LoadRecentWatch(kit::Value record, RecentlyTableViewCell& cell)
+{
+    // The row may show another record by now; the next display hides the right button anyway.
+    if (cell.recentDic()[KSBHistoryRecord::Id] == record[KSBHistoryRecord::Id])
+        cell.recentLoadButton()->setHidden(true);
+    record.remove(KSBHistoryRecord::TotalTime);
+    record.remove(KSBHistoryRecord::CurrentTime);
+    record.set(KSBDownloadRecord::IsDownLoad, kit::Value(true));
+    record.set(KSBDownloadRecord::IsFinish, kit::Value(false));
+    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, this, std::move(record));
+}
+
+void RecentViewController::deleteSelectDataClick()
+{
+    // By "Id", in the file as it is now: the play page may have written a newer record meanwhile.
+    std::vector<std::string> ids;
+    for (const kit::IndexPath& indexPath : m_editMode->editDataArray())
+        if (indexPath.row < static_cast<int>(m_historyListDataArray.size()))
+            ids.push_back(m_historyListDataArray[static_cast<std::size_t>(indexPath.row)][KSBHistoryRecord::Id].decimalText());
+    if (!ids.empty())
+        FileManage::deleteRecordsWithIds(ids, historyPath());
+    readRecords();
+    m_tableview->reloadData();
+    m_editMode->enterTheEditClick();
+}
