@@ -2,6 +2,7 @@
 
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Animator.h"
+#include "kit/ui/DamageRegion.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
@@ -12,12 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string>
 
 namespace kit {
 
 namespace {
 
-constexpr int kFrameMilliseconds = 16;
 // Longest sleep when nothing is scheduled: the loop still looks at the window now and then.
 constexpr int kIdleMilliseconds = 500;
 
@@ -35,6 +36,10 @@ struct SdlBackend::Impl {
     bool textInputActive { false };
     bool screenSaverDisabled { false };
     bool animatedLastFrame { false };
+    std::string shownClock;
+    Uint64 lastPresent { 0 };
+    // Seconds between two refreshes of the display.
+    double refreshInterval { 1.0 / 60 };
     int frames { 0 };
 
     ~Impl() { close(); }
@@ -101,31 +106,66 @@ struct SdlBackend::Impl {
         fitToScreen();
     }
 
-    void draw()
+    // The status bar's clock is drawn again when its minute turns.
+    void followClock(Window& key)
+    {
+        std::string clock = Renderer::clockText();
+        if (clock == shownClock)
+            return;
+        shownClock = clock;
+        key.addDamage(Renderer::statusBarRect(key));
+    }
+
+    // Whether the window has something to show: changes, or an animation running (or just ended).
+    bool hasChanges()
     {
         auto key = Application::shared().keyWindow();
         if (!key || !surface || !texture)
-            return;
+            return false;
         key->layoutIfNeeded();
         bool animating = Animator::shared().isAnimating();
-        bool needed = key->takeNeedsDisplay() || animating || animatedLastFrame;
+        if (animating || animatedLastFrame)
+            key->markNeedsDisplay();
         animatedLastFrame = animating;
-        if (!needed)
+        followClock(*key);
+        return key->hasDamage();
+    }
+
+    // Draws only the parts that changed into the kept surface, uploads only those, and presents.
+    void draw()
+    {
+        auto key = Application::shared().keyWindow();
+        if (!hasChanges())
             return;
-        cairo_t* cairo = cairo_create(surface);
-        cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cairo);
-        cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
-        double scale = Screen::main().scale();
-        cairo_scale(cairo, scale, scale);
-        Renderer::drawWindow(cairo, *key);
-        cairo_destroy(cairo);
-        cairo_surface_flush(surface);
-        SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+        auto rects = Renderer::redraw(surface, *key, key->takeDamage());
+        if (rects.empty())
+            return;
+        const unsigned char* pixels = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        for (const PixelRect& r : rects) {
+            SDL_Rect area { r.x, r.y, r.width, r.height };
+            SDL_UpdateTexture(texture, &area, pixels + static_cast<std::ptrdiff_t>(r.y) * stride + r.x * 4, stride);
+        }
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
+        lastPresent = SDL_GetPerformanceCounter();
         ++frames;
+    }
+
+    // Milliseconds until the display is ready for the next picture (one per refresh).
+    int millisecondsUntilNextPresent() const
+    {
+        double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent) / SDL_GetPerformanceFrequency();
+        return std::max(0, static_cast<int>(std::ceil((refreshInterval - elapsed) * 1000)));
+    }
+
+    void handlePendingEvents()
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            handle(event);
+        followApplication();
     }
 
     void sendTouch(TouchPhase phase, int x, int y)
@@ -238,6 +278,9 @@ bool SdlBackend::open()
         event.type = wake;
         SDL_PushEvent(&event);
     });
+    SDL_DisplayMode mode {};
+    if (SDL_GetWindowDisplayMode(m_impl->window, &mode) == 0 && mode.refresh_rate > 0)
+        m_impl->refreshInterval = 1.0 / mode.refresh_rate;
     m_impl->fitToScreen();
     return m_impl->renderer != nullptr;
 }
@@ -250,13 +293,18 @@ int SdlBackend::run()
     auto& application = Application::shared();
     while (!application.isTerminated()) {
         loop.runPending();
-        pump();
+        m_impl->handlePendingEvents();
         if (application.isTerminated())
             break;
+        // At most one picture per refresh of the display, and none while nothing changed.
+        int untilPresent = m_impl->millisecondsUntilNextPresent();
+        bool changed = m_impl->hasChanges();
+        if (changed && untilPresent == 0)
+            m_impl->draw();
         double untilTimer = loop.secondsUntilNextTimer();
         int wait = untilTimer < 0 ? kIdleMilliseconds : static_cast<int>(std::ceil(untilTimer * 1000));
-        if (Animator::shared().isAnimating() || m_impl->animatedLastFrame)
-            wait = std::min(wait, kFrameMilliseconds);
+        if (changed)
+            wait = std::min(wait, std::max(untilPresent, 1));
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, std::clamp(wait, 0, kIdleMilliseconds)))
             m_impl->handle(event);
@@ -269,10 +317,7 @@ void SdlBackend::pump()
 {
     if (!m_impl->window)
         return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        m_impl->handle(event);
-    m_impl->followApplication();
+    m_impl->handlePendingEvents();
     m_impl->draw();
 }
 
