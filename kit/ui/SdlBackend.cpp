@@ -14,6 +14,7 @@
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -26,9 +27,11 @@ constexpr int kIdleMilliseconds = 500;
 
 struct SdlBackend::Impl {
     SDL_Window* window { nullptr };
-    SDL_Renderer* renderer { nullptr };
-    SDL_Texture* texture { nullptr };
     cairo_surface_t* surface { nullptr };
+    // The Cairo surface's pixels as SDL sees them, to copy the changed parts to the window.
+    SDL_Surface* pixels { nullptr };
+    // The window's own surface, as last drawn into.
+    SDL_Surface* windowSurface { nullptr };
     int width { 0 };
     int height { 0 };
     Uint32 wakeEvent { 0 };
@@ -49,37 +52,40 @@ struct SdlBackend::Impl {
         if (!window)
             return;
         RunLoop::main().setWakeHandler({});
-        if (surface)
-            cairo_surface_destroy(surface);
-        if (texture)
-            SDL_DestroyTexture(texture);
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
+        releaseSurface();
         SDL_DestroyWindow(window);
         // SDL stays initialised: quitting would unload the X libraries it opened, and what they
         // keep for the process could no longer be told apart from our own leaks.
-        surface = nullptr;
-        texture = nullptr;
-        renderer = nullptr;
         window = nullptr;
     }
 
-    // Keeps the window, its texture and its drawing surface at the screen's pixel size.
+    void releaseSurface()
+    {
+        if (pixels)
+            SDL_FreeSurface(pixels);
+        if (surface)
+            cairo_surface_destroy(surface);
+        pixels = nullptr;
+        surface = nullptr;
+    }
+
+    // Keeps the window and its drawing surface at the screen's pixel size.
     void fitToScreen()
     {
-        Size pixels = Screen::main().pixelSize();
-        int w = static_cast<int>(pixels.width), h = static_cast<int>(pixels.height);
-        if (w == width && h == height && texture)
+        Size size = Screen::main().pixelSize();
+        int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+        if (w == width && h == height && surface)
             return;
         width = w;
         height = h;
         SDL_SetWindowSize(window, w, h);
-        if (texture)
-            SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (surface)
-            cairo_surface_destroy(surface);
+        releaseSurface();
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        // Cairo's ARGB32 is 32-bit native-endian, which SDL calls ARGB8888.
+        pixels = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), w, h, 32,
+            cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
+        if (pixels)
+            SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
         if (auto key = Application::shared().keyWindow())
             key->markNeedsDisplay();
     }
@@ -120,7 +126,7 @@ struct SdlBackend::Impl {
     bool hasChanges()
     {
         auto key = Application::shared().keyWindow();
-        if (!key || !surface || !texture)
+        if (!key || !surface || !pixels)
             return false;
         key->layoutIfNeeded();
         bool animating = Animator::shared().isAnimating();
@@ -131,24 +137,31 @@ struct SdlBackend::Impl {
         return key->hasDamage();
     }
 
-    // Draws only the parts that changed into the kept surface, uploads only those, and presents.
+    // Draws only the parts that changed into the kept surface and copies only those to the window.
     void draw()
     {
         auto key = Application::shared().keyWindow();
         if (!hasChanges())
             return;
-        auto rects = Renderer::redraw(surface, *key, key->takeDamage());
-        if (rects.empty())
+        SDL_Surface* target = SDL_GetWindowSurface(window);
+        if (!target)
             return;
-        const unsigned char* pixels = cairo_image_surface_get_data(surface);
-        int stride = cairo_image_surface_get_stride(surface);
+        // A new window surface (a resize) holds nothing of ours yet.
+        if (target != windowSurface) {
+            windowSurface = target;
+            key->markNeedsDisplay();
+        }
+        auto rects = Renderer::redraw(surface, *key, key->takeDamage());
+        std::vector<SDL_Rect> changed;
         for (const PixelRect& r : rects) {
             SDL_Rect area { r.x, r.y, r.width, r.height };
-            SDL_UpdateTexture(texture, &area, pixels + static_cast<std::ptrdiff_t>(r.y) * stride + r.x * 4, stride);
+            SDL_Rect into = area;
+            SDL_BlitSurface(pixels, &area, target, &into);
+            changed.push_back(area);
         }
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        if (changed.empty())
+            return;
+        SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
         lastPresent = SDL_GetPerformanceCounter();
         ++frames;
     }
@@ -268,8 +281,6 @@ bool SdlBackend::open()
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    // Cairo draws every pixel already; SDL only copies them to the window, which needs no GPU.
-    m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1, SDL_RENDERER_SOFTWARE);
     SDL_StopTextInput();
     Uint32 wake = SDL_RegisterEvents(1);
     m_impl->wakeEvent = wake;
@@ -282,7 +293,7 @@ bool SdlBackend::open()
     if (SDL_GetWindowDisplayMode(m_impl->window, &mode) == 0 && mode.refresh_rate > 0)
         m_impl->refreshInterval = 1.0 / mode.refresh_rate;
     m_impl->fitToScreen();
-    return m_impl->renderer != nullptr;
+    return true;
 }
 
 int SdlBackend::run()
