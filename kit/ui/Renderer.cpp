@@ -142,7 +142,8 @@ Rect Renderer::statusBarRect(const Window& window)
 void Renderer::drawStatusBar(cairo_t* cairo, const Window& window)
 {
     auto& application = Application::shared();
-    if (application.isStatusBarHidden())
+    // Its texts cost a layout each: drawn only when the bar lies in the part being drawn.
+    if (application.isStatusBarHidden() || !isInClip(cairo, statusBarRect(window)))
         return;
     Color color = application.statusBarStyle() == Application::StatusBarStyle::LightContent ? Color::whiteColor()
                                                                                          : Color::blackColor();

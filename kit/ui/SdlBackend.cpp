@@ -269,6 +269,9 @@ bool SdlBackend::open()
         return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // Cairo draws every pixel: the window's own surface (shared memory on X11) takes the changed
+    // rects as they are, where a GPU-emulating texture would redraw the whole window each time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "SDL: " << SDL_GetError() << '\n';
         return false;
