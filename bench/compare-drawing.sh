@@ -5,14 +5,14 @@
 #
 #   cmake --preset release
 #   cmake --build --preset release --target nurrivideo-player-bench nurrivideo-draw-bench nurrivideo-play
-#   xvfb-run -a -s '-screen 0 1920x1200x24' bench/compare-drawing.sh     # SECONDS=30 per play
+#   xvfb-run -a -s '-screen 0 1920x1200x24' bench/compare-drawing.sh     # PLAY_SECONDS=30 per play
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/common.sh
 
 BIN=build/release/bench
 MEDIA=build/bench-media
-SECONDS_PLAYED=${SECONDS:-30}
+SECONDS_PLAYED=${PLAY_SECONDS:-30}
 RUNS=${RUNS:-20}
 bench/make-media.sh "$MEDIA"
 FILE=$MEDIA/bench-1080p30.mp4
