@@ -1,5 +1,6 @@
-// nurrivideo-play FILE_OR_URL: plays a file or a stream in a window of its own, with sound.
-// Space pauses and resumes, the left and right arrows seek 10 seconds, Q or Escape quits.
+// nurrivideo-play FILE_OR_URL [--size WxH] [--stop S]: plays a file or a stream in a window of its
+// own (960 × 540 unless told), with sound, to its end or for S seconds, then prints the pictures
+// shown and dropped. Space pauses and resumes, the arrows seek 10 seconds, Q or Escape quits.
 // A tool for trying the media player by hand: the app shows video through kit/ui instead.
 
 #include "kit/base/RunLoop.h"
@@ -8,6 +9,8 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -125,11 +128,19 @@ void handleKey(SDL_Keycode key, kit::MediaPlayer& player, bool& quit)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: nurrivideo-play FILE_OR_URL\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: nurrivideo-play FILE_OR_URL [--size WxH] [--stop S]\n");
         return 2;
     }
     std::string source = argv[1];
+    int width = 960, height = 540;
+    double stopAfter = 0;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--size"))
+            std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+        else if (!std::strcmp(argv[i], "--stop"))
+            stopAfter = std::atof(argv[i + 1]);
+    }
     if (source.find("://") == std::string::npos)
         source = std::filesystem::absolute(source).string();
 
@@ -137,7 +148,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("nurrivideo-play", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 540,
+    SDL_Window* window = SDL_CreateWindow("nurrivideo-play", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (!renderer) {
@@ -159,7 +170,10 @@ int main(int argc, char** argv)
         player->prepareAsync();
 
         bool quit = false;
+        Uint64 started = SDL_GetTicks64();
         while (!quit && !reporter->finished) {
+            if (stopAfter > 0 && SDL_GetTicks64() - started > stopAfter * 1000)
+                break;
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, 5)) {
                 do {
@@ -176,6 +190,8 @@ int main(int argc, char** argv)
             kit::RunLoop::main().runPending();
         }
         status = reporter->failed ? 1 : 0;
+        auto statistics = player->statistics();
+        std::printf("pictures shown %d, dropped %d\n", statistics.framesPresented, statistics.framesDropped);
         player->reset();
     }
     SDL_DestroyRenderer(renderer);

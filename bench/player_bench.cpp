@@ -3,7 +3,11 @@
 //   first-frame SOURCE [--runs N]   prepare → start → first picture shown, in process, N times
 //   play SOURCE                     plays to the end at normal speed: pictures shown and dropped,
 //                                   CPU seconds, peak memory
-//   seek SOURCE [--runs N]          paused seeks to spread-out places: seekTo → picture shown
+//   seek SOURCE [--runs N] [--keyframe] [--counter FPS]
+//                                   paused seeks to N places drawn at random (the same every run):
+//                                   seekTo → picture shown; accurate unless --keyframe. With
+//                                   --counter, the picture's frame number is read from the bars
+//                                   burnt into bench-1080p30.mp4 and compared with the target's
 //   launch SOURCE [--seek S]        prints "first-frame" as the first picture shows, then exits
 //                                   (timed from outside, from the launch, as ffplay is)
 // Every mode takes --surface WxH (default 1920x1080): the off-screen carrier's size in pixels.
@@ -13,6 +17,7 @@
 #include "kit/media/MediaPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,10 +50,10 @@ public:
     void presentFrame(std::shared_ptr<const kit::VideoFrame> frame) override
     {
         if (frame && onFrame)
-            onFrame();
+            onFrame(*frame);
     }
 
-    std::function<void()> onFrame;
+    std::function<void(const kit::VideoFrame&)> onFrame;
 
 private:
     int m_width;
@@ -84,6 +89,8 @@ struct Options {
     int width { 1920 };
     int height { 1080 };
     double seek { 0 };
+    bool keyFrame { false };
+    double counterRate { 0 };
 };
 
 Options parse(int argc, char** argv)
@@ -98,8 +105,15 @@ Options parse(int argc, char** argv)
     options.source = argv[2];
     if (options.source.find("://") == std::string::npos)
         options.source = std::filesystem::absolute(options.source).string();
-    for (int i = 3; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--runs"))
+    for (int i = 3; i < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--keyframe")) {
+            options.keyFrame = true;
+            --i;
+        } else if (i + 1 >= argc)
+            break;
+        else if (!std::strcmp(argv[i], "--counter"))
+            options.counterRate = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--runs"))
             options.runs = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--surface"))
             std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height);
@@ -153,7 +167,7 @@ int firstFrame(const Options& options)
         double started = now();
         double shown = 0;
         session.events->onPrepared = [](kit::MediaPlayer& player) { player.start(); };
-        session.surface->onFrame = [&] {
+        session.surface->onFrame = [&](const kit::VideoFrame&) {
             if (shown == 0) {
                 shown = now();
                 kit::RunLoop::main().quit();
@@ -187,6 +201,19 @@ int play(const Options& options)
     return 0;
 }
 
+// The frame number burnt into bench-1080p30.mp4: twelve bars of 160 × 64 source pixels.
+int frameNumber(const kit::VideoFrame& frame)
+{
+    int number = 0;
+    int y = frame.height * 32 / 1080;
+    for (int bit = 0; bit < 12; ++bit) {
+        int x = (2 * bit + 1) * frame.width / 24;
+        if (frame.pixels[static_cast<std::size_t>(y) * frame.stride + x * 4 + 1] > 128)
+            number |= 1 << bit;
+    }
+    return number;
+}
+
 int seek(const Options& options)
 {
     auto session = open(options);
@@ -194,24 +221,40 @@ int seek(const Options& options)
     session.player->prepareAsync();
     runLoop(30);
     double shown = 0;
-    session.surface->onFrame = [&] {
+    int number = -1;
+    session.surface->onFrame = [&](const kit::VideoFrame& frame) {
         if (shown == 0) {
             shown = now();
+            number = options.counterRate > 0 ? frameNumber(frame) : -1;
             kit::RunLoop::main().quit();
         }
     };
     // Paused, so nothing is on its way to the carrier when the seek starts.
+    auto mode = options.keyFrame ? kit::MediaPlayer::SeekMode::KeyFrame : kit::MediaPlayer::SeekMode::Accurate;
+    std::srand(23);
     std::vector<double> times;
+    int exact = 0, worst = 0;
     for (int run = 0; run < options.runs; ++run) {
-        double fraction = 0.1 + 0.8 * ((run * 7) % options.runs) / std::max(1, options.runs - 1);
+        std::int64_t target = 1000 + std::rand() % std::max<std::int64_t>(1, session.player->duration() - 2000);
         shown = 0;
         double started = now();
-        session.player->seekTo(static_cast<std::int64_t>(session.player->duration() * fraction));
+        session.player->seekTo(target, mode);
         runLoop(30);
         times.push_back((shown - started) * 1000);
-        std::printf("seek to %.0f %%: %.1f ms\n", fraction * 100, times.back());
+        std::printf("seek to %6.3f s: %6.1f ms", target / 1000.0, times.back());
+        if (options.counterRate > 0) {
+            int wanted = static_cast<int>(std::floor(target / 1000.0 * options.counterRate + 1e-6));
+            exact += number == wanted;
+            worst = std::max(worst, std::abs(number - wanted));
+            std::printf(", picture %d for %d", number, wanted);
+        }
+        std::printf("\n");
     }
-    std::printf("seek, median of %d: %.1f ms\n", options.runs, median(times));
+    std::printf("%s seek, median of %d: %.1f ms", options.keyFrame ? "key-frame" : "accurate", options.runs,
+        median(times));
+    if (options.counterRate > 0)
+        std::printf("; %d of %d on the target's picture, at most %d pictures off", exact, options.runs, worst);
+    std::printf("\n");
     return 0;
 }
 
@@ -223,7 +266,7 @@ int launch(const Options& options)
             player.seekTo(static_cast<std::int64_t>(options.seek * 1000));
         player.start();
     };
-    session.surface->onFrame = [] {
+    session.surface->onFrame = [](const kit::VideoFrame&) {
         std::printf("first-frame\n");
         std::fflush(stdout);
         std::_Exit(0);

@@ -7,6 +7,8 @@ namespace kit {
 AudioDecoder::AudioDecoder(ffmpeg::CodecContextPtr context, Timing timing, PacketQueue& packets,
     FrameQueue<AudioChunk>& chunks, AudioSink::Format output)
     : m_decoder(std::move(context), packets)
+    , m_packets(packets)
+    , m_output(output)
     , m_timing(timing)
     , m_chunks(chunks)
     , m_resampler(output.sampleRate, output.channels)
@@ -22,6 +24,20 @@ AudioDecoder::~AudioDecoder()
 void AudioDecoder::start()
 {
     m_thread = std::thread([this] { run(); });
+}
+
+bool AudioDecoder::trimToLanding(AudioChunk& chunk) const
+{
+    double landing = m_packets.landingOf(chunk.serial);
+    if (std::isnan(landing) || chunk.pts >= landing || m_output.sampleRate <= 0 || m_output.channels <= 0)
+        return true;
+    auto frames = static_cast<std::size_t>(std::llround((landing - chunk.pts) * m_output.sampleRate));
+    std::size_t samples = frames * static_cast<std::size_t>(m_output.channels);
+    if (samples >= chunk.samples.size())
+        return false;
+    chunk.samples.erase(chunk.samples.begin(), chunk.samples.begin() + static_cast<std::ptrdiff_t>(samples));
+    chunk.pts += static_cast<double>(frames) / m_output.sampleRate;
+    return true;
 }
 
 void AudioDecoder::run()
@@ -49,7 +65,9 @@ void AudioDecoder::run()
             nextPts = chunk.pts + static_cast<double>(frame->nb_samples) / frame->sample_rate;
         bool converted = m_resampler.convert(*frame, chunk.samples);
         av_frame_unref(frame.get());
-        if (converted && !chunk.samples.empty() && !m_chunks.push(std::move(chunk)))
+        if (!converted || chunk.samples.empty() || !trimToLanding(chunk))
+            continue;
+        if (!m_chunks.push(std::move(chunk)))
             return;
     }
 }

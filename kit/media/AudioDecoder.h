@@ -28,7 +28,12 @@ public:
 private:
     void run();
 
+    // Drops what lies before the place a seek lands on, and the part of a chunk that does.
+    bool trimToLanding(AudioChunk& chunk) const;
+
     Decoder m_decoder;
+    PacketQueue& m_packets;
+    AudioSink::Format m_output;
     Timing m_timing;
     FrameQueue<AudioChunk>& m_chunks;
     Resampler m_resampler;

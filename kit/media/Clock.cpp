@@ -47,6 +47,14 @@ void Clock::setAt(double pts, int serial, double time)
     m_serial = serial;
 }
 
+void Clock::place(double pts, int serial)
+{
+    std::lock_guard lock(m_mutex);
+    m_pts = pts;
+    m_drift = pts - now();
+    m_serial = serial;
+}
+
 void Clock::setPaused(bool paused)
 {
     std::lock_guard lock(m_mutex);

@@ -15,6 +15,9 @@ public:
     double value() const;
     void set(double pts, int serial);
     void setAt(double pts, int serial, double time);
+    // Sets the clock even while paused: the picture shown at once after opening or a seek is where
+    // the stream stands, playing or not.
+    void place(double pts, int serial);
     void setPaused(bool paused);
     int serial() const;
 

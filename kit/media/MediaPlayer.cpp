@@ -222,7 +222,7 @@ bool MediaPlayer::isPlaying() const
     return m_state == State::Prepared && !m_paused && !m_completionPending;
 }
 
-void MediaPlayer::seekTo(std::int64_t milliseconds)
+void MediaPlayer::seekTo(std::int64_t milliseconds, SeekMode mode)
 {
     if ((m_state != State::Prepared && m_state != State::Completed) || m_durationMs <= 0)
         return;
@@ -244,7 +244,7 @@ void MediaPlayer::seekTo(std::int64_t milliseconds)
         m_state = State::Prepared;
         m_paused = true;
     }
-    m_playback->seek(static_cast<double>(target) / 1000);
+    m_playback->seek(static_cast<double>(target) / 1000, mode == SeekMode::Accurate);
 }
 
 std::int64_t MediaPlayer::currentPosition() const

@@ -71,8 +71,11 @@ public:
     void start();
     void pause();
     bool isPlaying() const;
+    // How a seek lands: on the target (pictures and sound from the key frame before it decoded
+    // and dropped), or on that key frame, sooner.
+    enum class SeekMode { Accurate, KeyFrame };
     // Clamped to the duration; at or past the end, playback completes. Reads back at once.
-    void seekTo(std::int64_t milliseconds);
+    void seekTo(std::int64_t milliseconds, SeekMode mode = SeekMode::Accurate);
     std::int64_t currentPosition() const;
     // 0 before prepared and for live sources.
     std::int64_t duration() const;

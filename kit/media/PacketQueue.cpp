@@ -21,11 +21,18 @@ void PacketQueue::abort()
     m_ready.notify_all();
 }
 
-void PacketQueue::flush()
+void PacketQueue::flush(double landing)
 {
     std::lock_guard lock(m_mutex);
     dropAll();
     ++m_serial;
+    m_landing = landing;
+}
+
+double PacketQueue::landingOf(int serial) const
+{
+    std::lock_guard lock(m_mutex);
+    return serial == m_serial ? m_landing : NAN;
 }
 
 void PacketQueue::dropAll()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "kit/media/FFmpeg.h"
 
 #include <atomic>
@@ -23,8 +25,11 @@ public:
     void start();
     // Wakes every waiter; get() returns Aborted from now on.
     void abort();
-    // Drops every packet and moves to a new serial.
-    void flush();
+    // Drops every packet and moves to a new serial. `landing`: the stream time a seek wants to
+    // land on; what decodes to before it is dropped (NaN: a key-frame seek keeps everything).
+    void flush(double landing = NAN);
+    // Where the data of `serial` is to start (NaN: from its first frame).
+    double landingOf(int serial) const;
 
     // Takes the packet's contents (the packet is left blank). False once aborted.
     bool put(AVPacket* packet);
@@ -51,6 +56,7 @@ private:
     std::deque<Entry> m_entries;
     bool m_aborted { true };
     std::atomic<int> m_serial { 0 };
+    double m_landing { NAN };
     std::atomic<int> m_packetCount { 0 };
     std::atomic<std::int64_t> m_byteSize { 0 };
 };

@@ -282,16 +282,17 @@ void Playback::waitForWork(double seconds)
 
 void Playback::handleSeekRequest()
 {
-    std::optional<double> target;
+    std::optional<SeekRequest> request;
     {
         std::lock_guard lock(m_readerMutex);
-        target.swap(m_seekRequest);
+        request.swap(m_seekRequest);
     }
-    if (!target)
+    if (!request)
         return;
-    if (m_demuxer.seek(*target)) {
-        m_audioPackets.flush();
-        m_videoPackets.flush();
+    if (m_demuxer.seek(request->target)) {
+        double landing = request->accurate ? request->target : NAN;
+        m_audioPackets.flush(landing);
+        m_videoPackets.flush(landing);
         m_audioChunks.clear();
         m_videoPictures.clear();
         if (m_presenter)
@@ -387,14 +388,15 @@ void Playback::setPaused(bool paused)
         applyPauseState();
 }
 
-void Playback::seek(double seconds)
+void Playback::seek(double seconds, bool accurate)
 {
     m_lastPosition = std::max(seconds, 0.0);
-    m_seekFloor = m_lastPosition;
+    // The sound starts at the target; its clock may read a hair before it (the sink's latency).
+    m_seekFloor = accurate ? m_lastPosition : 0;
     m_seekPending = true;
     {
         std::lock_guard lock(m_readerMutex);
-        m_seekRequest = m_lastPosition;
+        m_seekRequest = SeekRequest { m_lastPosition, accurate };
     }
     m_readerWake.notify_all();
 }
@@ -409,6 +411,13 @@ double Playback::position() const
     if (!m_prepared || m_seekPending)
         return m_lastPosition;
     double time = masterClock().value();
+    // The picture on screen bounds it: the sound may run ahead of a late picture, or not have
+    // started yet after a seek that landed on a key frame.
+    if (m_videoStream >= 0 && m_audioIsMaster) {
+        double picture = m_videoClock.value();
+        if (!std::isnan(picture) && (std::isnan(time) || picture < time))
+            time = picture;
+    }
     if (std::isnan(time))
         return m_lastPosition;
     if (time < m_seekFloor)

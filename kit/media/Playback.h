@@ -59,9 +59,11 @@ public:
     void requestStop();
 
     void setPaused(bool paused);
-    void seek(double seconds);
-    // Seconds from the start. After a seek it reads the target until playback (which resumes at
-    // the key frame before it) has passed it, so it never jumps back.
+    // An accurate seek lands on the target: the pictures and sound between the key frame before
+    // it and the target are decoded and dropped. A key-frame seek resumes at that key frame.
+    void seek(double seconds, bool accurate = true);
+    // Seconds from the start: the target while a seek is under way, then the time of what is
+    // shown and heard (with video, never past the picture on screen).
     double position() const;
     int bufferProgress() const { return m_bufferProgress.load(); }
     void setSurface(Scaler::Size surface, bool stretch);
@@ -116,7 +118,11 @@ private:
     std::atomic<bool> m_stopping { false };
     std::mutex m_readerMutex;
     std::condition_variable m_readerWake;
-    std::optional<double> m_seekRequest;
+    struct SeekRequest {
+        double target { 0 };
+        bool accurate { true };
+    };
+    std::optional<SeekRequest> m_seekRequest;
     std::atomic<bool> m_seekPending { false };
 
     std::mutex m_pauseMutex;

@@ -48,6 +48,14 @@ bool VideoDecoder::isLate(const VideoPicture& picture) const
     return !std::isnan(difference) && std::fabs(difference) < kNoSyncThreshold && difference < 0;
 }
 
+// Half a millisecond of slack: a picture ending exactly at the target is before it, whatever the
+// rounding of its time base.
+bool VideoDecoder::isBeforeLanding(const VideoPicture& picture) const
+{
+    double landing = m_packets.landingOf(picture.serial);
+    return !std::isnan(landing) && !std::isnan(picture.pts) && picture.pts + picture.duration <= landing + 0.0005;
+}
+
 void VideoDecoder::run()
 {
     auto frame = ffmpeg::makeFrame();
@@ -66,6 +74,10 @@ void VideoDecoder::run()
         picture.pts = frame->best_effort_timestamp != AV_NOPTS_VALUE
             ? frame->best_effort_timestamp * av_q2d(m_timing.timeBase) - m_timing.startTime
             : NAN;
+        if (isBeforeLanding(picture)) {
+            av_frame_unref(frame.get());
+            continue;
+        }
         if (isLate(picture)) {
             ++m_dropped;
             av_frame_unref(frame.get());

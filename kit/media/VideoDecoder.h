@@ -41,6 +41,8 @@ public:
 private:
     void run();
     bool isLate(const VideoPicture& picture) const;
+    // Ends before the place a seek lands on: decoded only to reach it, never shown.
+    bool isBeforeLanding(const VideoPicture& picture) const;
 
     Decoder m_decoder;
     Timing m_timing;

@@ -96,6 +96,8 @@ void VideoPresenter::step()
         m_showFirstOf.compare_exchange_strong(shown, -1);
         m_frameTimer = now;
         m_last = picture;
+        if (!std::isnan(picture->pts))
+            m_sync.videoClock->place(picture->pts, picture->serial);
         return;
     }
     if (m_paused) {

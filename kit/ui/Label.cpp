@@ -17,14 +17,16 @@ Label::Label(const Rect& frame)
 
 void Label::setText(std::string text)
 {
+    if (text == m_text)
+        return;
     m_text = std::move(text);
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setFont(const Font& font)
 {
     m_font = font;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setTextColor(const Color& color)
@@ -40,49 +42,73 @@ void Label::setTextColor(const Color& color)
 void Label::setTextAlignment(TextAlignment alignment)
 {
     m_textAlignment = alignment;
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setNumberOfLines(int lines)
 {
     m_numberOfLines = std::max(0, lines);
-    setNeedsDisplay();
+    textChanged();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode)
 {
     m_lineBreakMode = mode;
+    textChanged();
+}
+
+// The old text's area and the new one's are both drawn again (a longer text may overflow).
+void Label::textChanged()
+{
+    setNeedsDisplay();
+    m_drawn.layout.reset();
+    m_measured.layout.reset();
     setNeedsDisplay();
 }
 
-std::unique_ptr<TextLayout> Label::makeLayout(double width, double height) const
+const TextLayout& Label::layout(CachedLayout& cache, double width, double height) const
 {
-    auto layout = std::make_unique<TextLayout>(m_text, m_font);
-    layout->setWidth(width);
-    layout->setMaximumLines(m_numberOfLines);
-    layout->setMaximumHeight(height);
-    layout->setLineBreakMode(m_lineBreakMode);
-    layout->setAlignment(m_textAlignment);
-    return layout;
+    Size size { width, height };
+    if (cache.layout && cache.size == size)
+        return *cache.layout;
+    cache.layout = std::make_unique<TextLayout>(m_text, m_font);
+    cache.layout->setWidth(width);
+    cache.layout->setMaximumLines(m_numberOfLines);
+    cache.layout->setMaximumHeight(height);
+    cache.layout->setLineBreakMode(m_lineBreakMode);
+    cache.layout->setAlignment(m_textAlignment);
+    cache.size = size;
+    return *cache.layout;
 }
 
 Size Label::sizeThatFits(Size size) const
 {
     if (m_text.empty())
         return {};
-    return makeLayout(size.width, 0)->size();
+    return layout(m_measured, size.width, 0).size();
+}
+
+// The text is centred vertically, so a text taller than the label reaches above and below it.
+Rect Label::textRect(const Rect& bounds) const
+{
+    double textHeight = layout(m_drawn, bounds.width(), bounds.height()).size().height;
+    return { bounds.x(), bounds.y() + (bounds.height() - textHeight) / 2, bounds.width(), textHeight };
+}
+
+Rect Label::drawingRect(const Rect& bounds) const
+{
+    if (m_text.empty())
+        return bounds;
+    return bounds.united(textRect(bounds));
 }
 
 void Label::draw(Painter& painter)
 {
     if (m_text.empty())
         return;
-    const Rect& bounds = this->bounds();
-    auto layout = makeLayout(bounds.width(), bounds.height());
-    double textHeight = layout->size().height;
-    Point origin { bounds.x(), bounds.y() + (bounds.height() - textHeight) / 2 };
+    Rect text = textRect(bounds());
     Color color = Animator::shared().presented(*this, AnimatedProperty::TextColor, m_textColor);
-    painter.drawText(*layout, origin, color);
+    painter.drawText(layout(m_drawn, bounds().width(), bounds().height()), text.origin, color);
 }
 
 void Label::automationProperties(AutomationProperties& properties) const

@@ -33,9 +33,17 @@ public:
 
 protected:
     void draw(Painter& painter) override;
+    Rect drawingRect(const Rect& bounds) const override;
 
 private:
-    std::unique_ptr<TextLayout> makeLayout(double width, double height) const;
+    // A laid-out text kept for the size it was made for, until the text or its style changes.
+    struct CachedLayout {
+        std::unique_ptr<TextLayout> layout;
+        Size size;
+    };
+    const TextLayout& layout(CachedLayout& cache, double width, double height) const;
+    void textChanged();
+    Rect textRect(const Rect& bounds) const;
 
     std::string m_text;
     Font m_font { Font::system(17) };
@@ -43,6 +51,9 @@ private:
     TextAlignment m_textAlignment { TextAlignment::Left };
     int m_numberOfLines { 1 };
     LineBreakMode m_lineBreakMode { LineBreakMode::TruncateTail };
+    // One for drawing (the bounds' size), one for measuring (sizeThatFits).
+    mutable CachedLayout m_drawn;
+    mutable CachedLayout m_measured;
 };
 
 } // namespace kit

@@ -25,14 +25,12 @@ void setSource(cairo_t* cairo, const Color& color, double alphaFactor = 1)
     cairo_set_source_rgba(cairo, color.red(), color.green(), color.blue(), color.alpha() * alphaFactor);
 }
 
-std::string clockText()
+// Whether any of `rect` (in user space) lies inside the context's clip.
+bool isInClip(cairo_t* cairo, const Rect& rect)
 {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local {};
-    localtime_r(&now, &local);
-    char text[8];
-    std::strftime(text, sizeof text, "%H:%M", &local);
-    return text;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cairo, &x1, &y1, &x2, &y2);
+    return rect.intersects({ x1, y1, x2 - x1, y2 - y1 });
 }
 
 } // namespace
@@ -62,6 +60,16 @@ void Renderer::drawShadow(cairo_t* cairo, const View& view, const Rect& local, P
     cairo_paint_with_alpha(cairo, opacity);
 }
 
+void Renderer::drawOwnBackground(cairo_t* cairo, const View& view, const View::Presentation& p, const Rect& local)
+{
+    drawShadow(cairo, view, local, p.bounds.origin);
+    if (p.backgroundColor.isClear())
+        return;
+    Painter::addRoundedRect(cairo, local, view.layer().cornerRadius());
+    setSource(cairo, p.backgroundColor);
+    cairo_fill(cairo);
+}
+
 void Renderer::drawView(cairo_t* cairo, View& view)
 {
     View::Presentation p = view.presentation();
@@ -77,27 +85,32 @@ void Renderer::drawView(cairo_t* cairo, View& view)
         cairo_transform(cairo, &matrix);
     }
     cairo_translate(cairo, -local.width() / 2, -local.height() / 2);
+    // Only what lies in the clip (the parts of the window that changed) is drawn: a view outside
+    // it skips its own drawing, and a clipping one its subviews too.
+    bool inClip = isInClip(cairo, view.drawnRect(p.bounds).offsetBy(-p.bounds.x(), -p.bounds.y()));
+    if (!inClip && view.clipsToBounds()) {
+        cairo_restore(cairo);
+        return;
+    }
     bool grouped = p.alpha < 1;
     if (grouped)
         cairo_push_group(cairo);
-    drawShadow(cairo, view, local, p.bounds.origin);
-    if (!p.backgroundColor.isClear()) {
-        Painter::addRoundedRect(cairo, local, layer.cornerRadius());
-        setSource(cairo, p.backgroundColor);
-        cairo_fill(cairo);
-    }
+    if (inClip)
+        drawOwnBackground(cairo, view, p, local);
     cairo_save(cairo);
     if (view.clipsToBounds()) {
         Painter::addRoundedRect(cairo, local, layer.cornerRadius());
         cairo_clip(cairo);
     }
     cairo_translate(cairo, -p.bounds.x(), -p.bounds.y());
-    Painter painter(cairo);
-    view.draw(painter);
+    if (inClip) {
+        Painter painter(cairo);
+        view.draw(painter);
+    }
     for (auto& subview : view.subviewsInDrawingOrder())
         drawView(cairo, *subview);
     cairo_restore(cairo);
-    if (layer.borderWidth() > 0 && !layer.borderColor().isClear()) {
+    if (inClip && layer.borderWidth() > 0 && !layer.borderColor().isClear()) {
         double inset = layer.borderWidth() / 2;
         Painter::addRoundedRect(cairo, local.insetBy(inset, inset), std::max(0.0, layer.cornerRadius() - inset));
         setSource(cairo, layer.borderColor());
@@ -111,10 +124,26 @@ void Renderer::drawView(cairo_t* cairo, View& view)
     cairo_restore(cairo);
 }
 
+std::string Renderer::clockText()
+{
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[8];
+    std::strftime(text, sizeof text, "%H:%M", &local);
+    return text;
+}
+
+Rect Renderer::statusBarRect(const Window& window)
+{
+    return { 0, 0, window.bounds().width(), Application::kStatusBarHeight };
+}
+
 void Renderer::drawStatusBar(cairo_t* cairo, const Window& window)
 {
     auto& application = Application::shared();
-    if (application.isStatusBarHidden())
+    // Its texts cost a layout each: drawn only when the bar lies in the part being drawn.
+    if (application.isStatusBarHidden() || !isInClip(cairo, statusBarRect(window)))
         return;
     Color color = application.statusBarStyle() == Application::StatusBarStyle::LightContent ? Color::whiteColor()
                                                                                          : Color::blackColor();
@@ -146,6 +175,26 @@ void Renderer::drawWindow(cairo_t* cairo, Window& window)
         cairo_fill(cairo);
     }
     cairo_restore(cairo);
+}
+
+std::vector<PixelRect> Renderer::redraw(cairo_surface_t* kept, Window& window, const DamageRegion& damage)
+{
+    double scale = Screen::main().scale();
+    auto rects = damage.pixelRects(scale, cairo_image_surface_get_width(kept), cairo_image_surface_get_height(kept));
+    if (rects.empty())
+        return rects;
+    cairo_t* cairo = cairo_create(kept);
+    for (const PixelRect& r : rects)
+        cairo_rectangle(cairo, r.x, r.y, r.width, r.height);
+    cairo_clip(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
+    cairo_scale(cairo, scale, scale);
+    drawWindow(cairo, window);
+    cairo_destroy(cairo);
+    cairo_surface_flush(kept);
+    return rects;
 }
 
 Image Renderer::renderWindow(Window& window)

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "kit/ui/DamageRegion.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/View.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace kit {
 
-class View;
 class Window;
 
 // Draws view trees with Cairo, as the screen shows them (animations included): frames, bounds
@@ -21,12 +25,20 @@ public:
     static void drawView(cairo_t* cairo, View& view);
     // Draws the window, status bar and dimming, in points (scale the context for pixels).
     static void drawWindow(cairo_t* cairo, Window& window);
+    // Draws the damaged parts of the window into a surface kept from the frames before (at the
+    // screen's scale), leaving the rest as it was; returns the pixels it drew.
+    static std::vector<PixelRect> redraw(cairo_surface_t* kept, Window& window, const DamageRegion& damage);
     // The window at the screen's scale, laid out first.
     static Image renderWindow(Window& window);
     // Writes the window as a PNG; false when it cannot be written.
     static bool snapshot(Window& window, const std::filesystem::path& path);
 
+    // The status bar's clock ("09:41") and where the bar lies in the window.
+    static std::string clockText();
+    static Rect statusBarRect(const Window& window);
+
 private:
+    static void drawOwnBackground(cairo_t* cairo, const View& view, const View::Presentation& p, const Rect& local);
     static void drawShadow(cairo_t* cairo, const View& view, const Rect& local, Point boundsOrigin);
     static void drawStatusBar(cairo_t* cairo, const Window& window);
 };

@@ -2,6 +2,7 @@
 
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Animator.h"
+#include "kit/ui/DamageRegion.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/Renderer.h"
@@ -15,12 +16,12 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
 namespace {
 
-constexpr int kFrameMilliseconds = 16;
 // Points the content moves for one notch of a mouse wheel; a touchpad sends fractions of one.
 constexpr double kWheelPointsPerNotch = 40;
 // Longest sleep when nothing is scheduled: the loop still looks at the window now and then.
@@ -50,9 +51,11 @@ SDL_Rect caretRect(const TextInputTarget& input, double scale)
 struct SdlBackend::Impl {
     std::optional<double> requestedScale;
     SDL_Window* window { nullptr };
-    SDL_Renderer* renderer { nullptr };
-    SDL_Texture* texture { nullptr };
     cairo_surface_t* surface { nullptr };
+    // The Cairo surface's pixels as SDL sees them, to copy the changed parts to the window.
+    SDL_Surface* pixels { nullptr };
+    // The window's own surface, as last drawn into.
+    SDL_Surface* windowSurface { nullptr };
     int width { 0 };
     int height { 0 };
     Uint32 wakeEvent { 0 };
@@ -61,6 +64,10 @@ struct SdlBackend::Impl {
     SDL_Rect textInputRect {};
     bool screenSaverDisabled { false };
     bool animatedLastFrame { false };
+    std::string shownClock;
+    Uint64 lastPresent { 0 };
+    // Seconds between two refreshes of the display.
+    double refreshInterval { 1.0 / 60 };
     int frames { 0 };
 
     ~Impl() { close(); }
@@ -71,37 +78,40 @@ struct SdlBackend::Impl {
             return;
         RunLoop::main().setWakeHandler({});
         Clipboard::shared().disconnect();
-        if (surface)
-            cairo_surface_destroy(surface);
-        if (texture)
-            SDL_DestroyTexture(texture);
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
+        releaseSurface();
         SDL_DestroyWindow(window);
         // SDL stays initialised: quitting would unload the X libraries it opened, and what they
         // keep for the process could no longer be told apart from our own leaks.
-        surface = nullptr;
-        texture = nullptr;
-        renderer = nullptr;
         window = nullptr;
     }
 
-    // Keeps the window, its texture and its drawing surface at the screen's pixel size.
+    void releaseSurface()
+    {
+        if (pixels)
+            SDL_FreeSurface(pixels);
+        if (surface)
+            cairo_surface_destroy(surface);
+        pixels = nullptr;
+        surface = nullptr;
+    }
+
+    // Keeps the window and its drawing surface at the screen's pixel size.
     void fitToScreen()
     {
-        Size pixels = Screen::main().pixelSize();
-        int w = static_cast<int>(pixels.width), h = static_cast<int>(pixels.height);
-        if (w == width && h == height && texture)
+        Size size = Screen::main().pixelSize();
+        int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+        if (w == width && h == height && surface)
             return;
         width = w;
         height = h;
         SDL_SetWindowSize(window, w, h);
-        if (texture)
-            SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (surface)
-            cairo_surface_destroy(surface);
+        releaseSurface();
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        // Cairo's ARGB32 is 32-bit native-endian, which SDL calls ARGB8888.
+        pixels = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), w, h, 32,
+            cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
+        if (pixels)
+            SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
         if (auto key = Application::shared().keyWindow())
             key->markNeedsDisplay();
     }
@@ -128,31 +138,73 @@ struct SdlBackend::Impl {
         fitToScreen();
     }
 
+    // The status bar's clock is drawn again when its minute turns.
+    void followClock(Window& key)
+    {
+        std::string clock = Renderer::clockText();
+        if (clock == shownClock)
+            return;
+        shownClock = clock;
+        key.addDamage(Renderer::statusBarRect(key));
+    }
+
+    // Whether the window has something to show: changes, or an animation running (or just ended).
+    bool hasChanges()
+    {
+        auto key = Application::shared().keyWindow();
+        if (!key || !surface || !pixels)
+            return false;
+        key->layoutIfNeeded();
+        bool animating = Animator::shared().isAnimating();
+        if (animating || animatedLastFrame)
+            key->markNeedsDisplay();
+        animatedLastFrame = animating;
+        followClock(*key);
+        return key->hasDamage();
+    }
+
+    // Draws only the parts that changed into the kept surface and copies only those to the window.
     void draw()
     {
         auto key = Application::shared().keyWindow();
-        if (!key || !surface || !texture)
+        if (!hasChanges())
             return;
-        key->layoutIfNeeded();
-        bool animating = Animator::shared().isAnimating();
-        bool needed = key->takeNeedsDisplay() || animating || animatedLastFrame;
-        animatedLastFrame = animating;
-        if (!needed)
+        SDL_Surface* target = SDL_GetWindowSurface(window);
+        if (!target)
             return;
-        cairo_t* cairo = cairo_create(surface);
-        cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cairo);
-        cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
-        double scale = Screen::main().scale();
-        cairo_scale(cairo, scale, scale);
-        Renderer::drawWindow(cairo, *key);
-        cairo_destroy(cairo);
-        cairo_surface_flush(surface);
-        SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        // A new window surface (a resize) holds nothing of ours yet.
+        if (target != windowSurface) {
+            windowSurface = target;
+            key->markNeedsDisplay();
+        }
+        auto rects = Renderer::redraw(surface, *key, key->takeDamage());
+        std::vector<SDL_Rect> changed;
+        for (const PixelRect& r : rects) {
+            SDL_Rect area { r.x, r.y, r.width, r.height };
+            SDL_Rect into = area;
+            SDL_BlitSurface(pixels, &area, target, &into);
+            changed.push_back(area);
+        }
+        if (changed.empty())
+            return;
+        SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+        lastPresent = SDL_GetPerformanceCounter();
         ++frames;
+    }
+
+    // Milliseconds until the display is ready for the next picture (one per refresh).
+    int millisecondsUntilNextPresent() const
+    {
+        double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent) / SDL_GetPerformanceFrequency();
+        return std::max(0, static_cast<int>(std::ceil((refreshInterval - elapsed) * 1000)));
+    }
+
+    void handlePendingEvents()
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            handle(event);
+        followApplication();
     }
 
     void sendTouch(TouchPhase phase, int x, int y)
@@ -303,6 +355,9 @@ bool SdlBackend::open()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // Cairo draws every pixel: the window's own surface (shared memory on X11) takes the changed
+    // rects as they are, where a GPU-emulating texture would redraw the whole window each time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "No display is available, so the window cannot open (SDL: " << SDL_GetError()
                   << "). Use --headless to run without one.\n";
@@ -322,8 +377,6 @@ bool SdlBackend::open()
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    // Cairo draws every pixel already; SDL only copies them to the window, which needs no GPU.
-    m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1, SDL_RENDERER_SOFTWARE);
     SDL_StopTextInput();
     Clipboard::shared().connect({
         [] {
@@ -341,8 +394,11 @@ bool SdlBackend::open()
         event.type = wake;
         SDL_PushEvent(&event);
     });
+    SDL_DisplayMode mode {};
+    if (SDL_GetWindowDisplayMode(m_impl->window, &mode) == 0 && mode.refresh_rate > 0)
+        m_impl->refreshInterval = 1.0 / mode.refresh_rate;
     m_impl->fitToScreen();
-    return m_impl->renderer != nullptr;
+    return true;
 }
 
 int SdlBackend::run()
@@ -353,13 +409,18 @@ int SdlBackend::run()
     auto& application = Application::shared();
     while (!application.isTerminated()) {
         loop.runPending();
-        pump();
+        m_impl->handlePendingEvents();
         if (application.isTerminated())
             break;
+        // At most one picture per refresh of the display, and none while nothing changed.
+        int untilPresent = m_impl->millisecondsUntilNextPresent();
+        bool changed = m_impl->hasChanges();
+        if (changed && untilPresent == 0)
+            m_impl->draw();
         double untilTimer = loop.secondsUntilNextTimer();
         int wait = untilTimer < 0 ? kIdleMilliseconds : static_cast<int>(std::ceil(untilTimer * 1000));
-        if (Animator::shared().isAnimating() || m_impl->animatedLastFrame)
-            wait = std::min(wait, kFrameMilliseconds);
+        if (changed)
+            wait = std::min(wait, std::max(untilPresent, 1));
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, std::clamp(wait, 0, kIdleMilliseconds)))
             m_impl->handle(event);
@@ -372,10 +433,7 @@ void SdlBackend::pump()
 {
     if (!m_impl->window)
         return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        m_impl->handle(event);
-    m_impl->followApplication();
+    m_impl->handlePendingEvents();
     m_impl->draw();
 }
 

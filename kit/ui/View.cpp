@@ -79,6 +79,7 @@ void View::setBounds(const Rect& bounds)
     if (b == m_bounds)
         return;
     Rect old = m_bounds;
+    setNeedsDisplayOfDrawnArea();
     m_bounds = b;
     auto& animator = Animator::shared();
     if (old.origin != b.origin)
@@ -88,7 +89,7 @@ void View::setBounds(const Rect& bounds)
         resizeSubviews(old.size);
     }
     setNeedsLayout();
-    setNeedsDisplay();
+    setNeedsDisplayOfDrawnArea();
 }
 
 void View::setCenter(Point center)
@@ -97,9 +98,10 @@ void View::setCenter(Point center)
     if (center == m_center)
         return;
     Point old = m_center;
+    setNeedsDisplayOfDrawnArea();
     m_center = center;
     Animator::shared().propertyChanged(*this, AnimatedProperty::Center, old, center);
-    setNeedsDisplay();
+    setNeedsDisplayOfDrawnArea();
 }
 
 void View::setTransform(const AffineTransform& transform)
@@ -107,9 +109,10 @@ void View::setTransform(const AffineTransform& transform)
     if (transform == m_transform)
         return;
     AffineTransform old = m_transform;
+    setNeedsDisplayOfDrawnArea();
     m_transform = transform;
     Animator::shared().propertyChanged(*this, AnimatedProperty::Transform, old, transform);
-    setNeedsDisplay();
+    setNeedsDisplayOfDrawnArea();
 }
 
 void View::addSubview(std::shared_ptr<View> view)
@@ -155,12 +158,12 @@ void View::attach(std::shared_ptr<View> view, size_t index)
     bool sameParent = view->m_superview == this;
     auto oldWindow = view->window();
     if (view->m_superview)
-        view->m_superview->setNeedsDisplay();
+        view->setNeedsDisplayOfDrawnArea();
     view->detachFromSuperview();
     index = std::min(index, m_subviews.size());
     m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->m_superview = this;
-    setNeedsDisplay();
+    view->setNeedsDisplayOfDrawnArea();
     // A view laid out by nothing yet (built before it was shared) gets its pass now.
     if (view->m_needsLayout && !view->m_layoutPassPosted)
         view->setNeedsLayout();
@@ -178,8 +181,8 @@ void View::bringSubviewToFront(const View& view)
     auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const auto& s) { return s.get() == &view; });
     if (it == m_subviews.end())
         return;
+    (*it)->setNeedsDisplayOfDrawnArea();
     std::rotate(it, it + 1, m_subviews.end());
-    setNeedsDisplay();
 }
 
 void View::sendSubviewToBack(const View& view)
@@ -187,8 +190,8 @@ void View::sendSubviewToBack(const View& view)
     auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const auto& s) { return s.get() == &view; });
     if (it == m_subviews.end())
         return;
+    (*it)->setNeedsDisplayOfDrawnArea();
     std::rotate(m_subviews.begin(), it, it + 1);
-    setNeedsDisplay();
 }
 
 void View::removeFromSuperview()
@@ -198,7 +201,7 @@ void View::removeFromSuperview()
         return;
     auto keep = weak_from_this().lock();
     bool wasInWindow = window() != nullptr;
-    m_superview->setNeedsDisplay();
+    setNeedsDisplayOfDrawnArea();
     detachFromSuperview();
     didMoveToSuperview();
     if (wasInWindow)
@@ -273,21 +276,23 @@ void View::setAlpha(double alpha)
     double old = m_alpha;
     m_alpha = alpha;
     Animator::shared().propertyChanged(*this, AnimatedProperty::Alpha, old, alpha);
-    setNeedsDisplay();
+    setNeedsDisplayOfDrawnArea();
 }
 
 void View::setHidden(bool hidden)
 {
     KIT_ASSERT_MAIN_THREAD();
-    m_hidden = hidden;
-    setNeedsDisplay();
+    if (hidden != m_hidden) {
+        m_hidden = hidden;
+        setNeedsDisplayOfDrawnArea();
+    }
     m_observers.notify("hidden");
 }
 
 void View::setClipsToBounds(bool clips)
 {
     m_clipsToBounds = clips;
-    setNeedsDisplay();
+    setNeedsDisplayOfDrawnArea();
 }
 
 Color View::tintColor() const
@@ -349,11 +354,54 @@ void View::layoutIfNeeded()
 void View::setNeedsDisplay()
 {
     KIT_ASSERT_MAIN_THREAD();
-    View* view = this;
-    while (view->m_superview)
-        view = view->m_superview;
-    if (auto window = dynamic_cast<Window*>(view))
-        window->markNeedsDisplay();
+    setNeedsDisplayInRect(m_bounds);
+}
+
+void View::setNeedsDisplayInRect(const Rect& rect)
+{
+    View* root = this;
+    while (root->m_superview)
+        root = root->m_superview;
+    auto* window = dynamic_cast<Window*>(root);
+    if (!window || window->isWhollyDamaged())
+        return;
+    Rect reach = rect == m_bounds ? drawnRect(m_bounds) : rect.insetBy(-1, -1);
+    window->addDamage(convertRectTo(reach, nullptr));
+}
+
+void View::setNeedsDisplayOfDrawnArea()
+{
+    View* root = this;
+    while (root->m_superview)
+        root = root->m_superview;
+    auto* window = dynamic_cast<Window*>(root);
+    if (!window || window->isWhollyDamaged())
+        return;
+    addDrawnArea(*window);
+}
+
+void View::addDrawnArea(Window& window) const
+{
+    window.addDamage(convertRectTo(drawnRect(m_bounds), nullptr));
+    // A clipping view's subviews cannot draw outside it.
+    if (m_clipsToBounds)
+        return;
+    for (auto& subview : m_subviews)
+        if (!subview->m_hidden)
+            subview->addDrawnArea(window);
+}
+
+Rect View::drawnRect(const Rect& bounds) const
+{
+    Rect reach = drawingRect(bounds);
+    if (m_layer.shadowOpacity() > 0) {
+        Rect outline = m_layer.shadowPath() ? *m_layer.shadowPath() : bounds;
+        double blur = m_layer.shadowRadius();
+        outline = outline.offsetBy(m_layer.shadowOffset().width, m_layer.shadowOffset().height).insetBy(-blur, -blur);
+        reach = reach.united(outline);
+    }
+    // Antialiased edges spill into the next pixel.
+    return reach.insetBy(-1, -1);
 }
 
 Size View::sizeThatFits(Size) const

@@ -120,7 +120,10 @@ public:
     bool needsLayout() const { return m_needsLayout; }
     // Runs the pending layout of this view and its descendants, parents first.
     void layoutIfNeeded();
+    // The view's own content changed: its area is drawn again with the next frame.
     void setNeedsDisplay();
+    // Only `rect` (in the view's bounds) changed, as a spinner's wheel inside a larger view.
+    void setNeedsDisplayInRect(const Rect& rect);
     virtual Size sizeThatFits(Size size) const;
     void sizeToFit();
 
@@ -186,11 +189,16 @@ protected:
     virtual void didMoveToWindow() { }
     virtual void tintColorDidChange() { }
 
+    // The area draw() may touch, in the bounds' coordinates: the bounds unless the content
+    // overflows them (text taller than its label).
+    virtual Rect drawingRect(const Rect& bounds) const { return bounds; }
+
     // Subviews in drawing order (z-position, then index).
     std::vector<std::shared_ptr<View>> subviewsInDrawingOrder() const;
 
 private:
     friend class Renderer;
+    friend class Layer;
     friend class Window;
     friend class TouchDispatcher;
 
@@ -201,6 +209,13 @@ private:
     void notifyTintChanged();
     void resizeSubviews(Size oldSize);
     void autoresize(Size oldSuperSize, Size newSuperSize);
+    // Marks what the view and its subviews cover on screen as changed (before and after a move,
+    // a change of visibility or order), whether or not the view itself is hidden now.
+    void setNeedsDisplayOfDrawnArea();
+    void addDrawnArea(Window& window) const;
+    // Where the view's own drawing may reach, in its bounds' coordinates, given its bounds (the
+    // presented ones while animating): its content, shadow and a pixel of antialiasing.
+    Rect drawnRect(const Rect& bounds) const;
     Point toSuperview(Point point) const;
     Point fromSuperview(Point point) const;
 

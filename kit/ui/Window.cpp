@@ -21,6 +21,7 @@ Window::Window(const Rect& frame)
     : View(frame)
 {
     setBackgroundColor(Color::blackColor());
+    markNeedsDisplay();
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller)
@@ -129,11 +130,28 @@ void Window::setFocusedTextInput(const std::shared_ptr<TextInputTarget>& target)
     m_focusedTextInput = target;
 }
 
-bool Window::takeNeedsDisplay()
+DamageRegion Window::takeDamage()
 {
-    bool needs = m_needsDisplay;
-    m_needsDisplay = false;
-    return needs;
+    DamageRegion taken = std::move(m_damage);
+    m_damage.clear();
+    m_whollyDamaged = false;
+    return taken;
+}
+
+void Window::addDamage(const Rect& rect)
+{
+    if (m_whollyDamaged)
+        return;
+    Rect visible = rect.intersection(bounds());
+    if (visible == bounds())
+        return markNeedsDisplay();
+    m_damage.add(visible);
+}
+
+void Window::markNeedsDisplay()
+{
+    m_damage.addAll(bounds());
+    m_whollyDamaged = true;
 }
 
 void Window::fitToScreen()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/DamageRegion.h"
 #include "kit/ui/TextInputTarget.h"
 #include "kit/ui/Touch.h"
 #include "kit/ui/View.h"
@@ -37,9 +38,13 @@ public:
     std::shared_ptr<TextInputTarget> focusedTextInput() const { return m_focusedTextInput.lock(); }
     void setFocusedTextInput(const std::shared_ptr<TextInputTarget>& target);
 
-    // Whether anything changed since the window was last drawn; reading clears it.
-    bool takeNeedsDisplay();
-    void markNeedsDisplay() { m_needsDisplay = true; }
+    // What changed since the window was last drawn, in window points; taking it clears it.
+    DamageRegion takeDamage();
+    bool hasDamage() const { return !m_damage.isEmpty(); }
+    void addDamage(const Rect& rect);
+    // Everything changed (a rotation, the status bar, the screen's brightness).
+    void markNeedsDisplay();
+    bool isWhollyDamaged() const { return m_whollyDamaged; }
 
     // Follows the screen's bounds after a rotation.
     void fitToScreen();
@@ -50,7 +55,8 @@ private:
     std::shared_ptr<ViewController> m_rootViewController;
     std::weak_ptr<TextInputTarget> m_focusedTextInput;
     bool m_visible { false };
-    bool m_needsDisplay { true };
+    DamageRegion m_damage;
+    bool m_whollyDamaged { false };
     Point m_lastLocation;
     double m_lastTapTime { -1 };
     Point m_lastTapLocation;

@@ -9,6 +9,8 @@
 //   clip.mp4, clip.ts   3 s of test pattern (320 × 240, 25 fps, a key frame every second) and tone
 //   part1.mp4, part2.mp4   2 s each, for segment lists
 //   red.mp4   1 s of plain red, no sound
+//   counter.mp4   4 s (320 × 240, 25 fps, a key frame every 2 s) with each picture's frame number
+//                 burnt in as eight black or white bars, and tone
 class MediaFiles {
 public:
     static void prepare();

@@ -126,6 +126,69 @@ TEST_F(MediaPlayerTest, EveryPausedSeekShowsItsPicture)
     }
 }
 
+namespace {
+
+// The frame number burnt into counter.mp4: eight bars across the picture, bit 0 on the left.
+int frameNumber(const kit::VideoFrame& frame)
+{
+    int number = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        int x = (2 * bit + 1) * frame.width / 16;
+        const std::uint8_t* pixel = frame.pixels.data() + static_cast<std::size_t>(frame.height / 2) * frame.stride + x * 4;
+        if (pixel[1] > 128) // green, in either byte order
+            number |= 1 << bit;
+    }
+    return number;
+}
+
+} // namespace
+
+// counter.mp4 has a key frame every 2 s: a seek that only found the key frame would show frame 0
+// or 50. An accurate seek shows the picture that covers the target, and the position reads it.
+TEST_F(MediaPlayerTest, SeeksLandOnTheirTarget)
+{
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("counter.mp4").string()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("prepared"));
+    ASSERT_TRUE(waitFor([&] { return surface->frames > 0; }));
+    EXPECT_EQ(frameNumber(*surface->last), 0);
+    for (int target : { 1720, 3160, 600, 2440, 1999, 80, 3950, 2000 }) {
+        SCOPED_TRACE(target);
+        int shown = surface->frames;
+        player->seekTo(target);
+        ASSERT_TRUE(waitFor([&] { return surface->frames > shown; }));
+        EXPECT_EQ(frameNumber(*surface->last), target / 40);
+        EXPECT_EQ(player->currentPosition(), target);
+    }
+
+    // Played on from a seek, no picture from before the target comes up.
+    int shown = surface->frames;
+    player->seekTo(3000);
+    ASSERT_TRUE(waitFor([&] { return surface->frames > shown; }));
+    player->start();
+    int lowest = 100;
+    ASSERT_TRUE(waitFor([&] {
+        lowest = std::min(lowest, frameNumber(*surface->last));
+        return player->currentPosition() > 3300;
+    }));
+    EXPECT_EQ(lowest, 75);
+}
+
+TEST_F(MediaPlayerTest, AKeyFrameSeekLandsOnTheKeyFrameAndSaysSo)
+{
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("counter.mp4").string()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("prepared"));
+    ASSERT_TRUE(waitFor([&] { return surface->frames > 0; }));
+    int shown = surface->frames;
+    player->seekTo(2600, MediaPlayer::SeekMode::KeyFrame);
+    EXPECT_EQ(player->currentPosition(), 2600) << "reads back at once";
+    ASSERT_TRUE(waitFor([&] { return surface->frames > shown; }));
+    EXPECT_EQ(frameNumber(*surface->last), 50);
+    EXPECT_TRUE(waitFor([&] { return player->currentPosition() == 2000; }))
+        << "once the key frame shows, the position is its time, not the target's";
+}
+
 TEST_F(MediaPlayerTest, SeekIsClampedAndTheEndCompletes)
 {
     prepareClip();

@@ -6,11 +6,16 @@
 #include "kit/ui/Device.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Renderer.h"
 #include "kit/ui/SdlBackend.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
 
 #include <SDL.h>
+#include <cairo.h>
+
+#include <cstring>
 
 using namespace kit;
 
@@ -66,6 +71,23 @@ void pushCommit(const std::string& text)
         push(event);
         start = end;
     }
+}
+
+// Pixels of the SDL window that differ from what the renderer draws of the whole window.
+int differingPixels(SDL_Window* sdlWindow, Window& window)
+{
+    SDL_Surface* shown = SDL_GetWindowSurface(sdlWindow);
+    Image full = Renderer::renderWindow(window);
+    int differing = 0;
+    for (int y = 0; y < shown->h; ++y) {
+        for (int x = 0; x < shown->w; ++x) {
+            std::uint32_t a = 0, b = 0;
+            std::memcpy(&a, static_cast<const std::uint8_t*>(shown->pixels) + y * shown->pitch + x * 4, 4);
+            std::memcpy(&b, cairo_image_surface_get_data(full.surface()) + y * cairo_image_surface_get_stride(full.surface()) + x * 4, 4);
+            differing += (a & 0xffffff) != (b & 0xffffff);
+        }
+    }
+    return differing;
 }
 
 } // namespace
@@ -199,4 +221,34 @@ TEST(ScreenTest, TheScaleFitsTheDisplay)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Screen::fittingScale(c.usable), c.scale) << c.usable.width << "x" << c.usable.height;
+}
+
+// Only the changed parts are drawn and copied to the window, which must still show the whole
+// window as a full draw does.
+TEST_F(SdlBackendTest, TheWindowShowsWhatAFullDrawShowsAfterEachChange)
+{
+    Application::shared().launch();
+    Application::shared().setStatusBarHidden(true);
+    auto window = makeWindow();
+    window->setBackgroundColor(Color::whiteColor());
+    auto label = Label::make({ 20, 100, 200, 30 });
+    label->setText("before");
+    auto box = View::make({ 40, 300, 100, 100 });
+    box->setBackgroundColor(Color::rgb(0, 161, 141));
+    window->addSubview(label);
+    window->addSubview(box);
+
+    SdlBackend backend;
+    ASSERT_TRUE(backend.open());
+    backend.pump();
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(1);
+    ASSERT_NE(sdlWindow, nullptr);
+    EXPECT_EQ(differingPixels(sdlWindow, *window), 0);
+
+    label->setText("after, and longer");
+    box->setCenter({ 200, 500 });
+    int before = backend.framesDrawn();
+    backend.pump();
+    EXPECT_EQ(backend.framesDrawn(), before + 1);
+    EXPECT_EQ(differingPixels(sdlWindow, *window), 0);
 }
