@@ -109,11 +109,7 @@ void PlayViewController::playLocalEpisode(const Episode& episode)
 void PlayViewController::playServerUrl(const std::string& url)
 {
     // An address from the server may name only a network stream, never a file of this device.
-    auto player = m_playView->myMedia();
-    if (!player)
-        return;
-    auto checked = kit::MediaSource::fromUrl(url, player->localRoot());
-    if (!checked || checked->kind() != kit::MediaSource::Kind::Network)
+    if (!m_playView->myMedia() || !kit::MediaSource::isNetworkStream(url))
         return;
     m_playView->setDataUrl(url);
 }

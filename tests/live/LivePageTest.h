@@ -39,18 +39,41 @@ protected:
     // Starts the server; `hotTerms` replaces the catalogue's hot search terms when given.
     void startServer(std::optional<kit::Array> hotTerms = std::nullopt)
     {
+        if (!hotTerms)
+            return startServerWith({});
+        startServerWith([&terms = *hotTerms](const std::filesystem::path& folder) {
+            editCatalogueFile(folder / "home.json", [&terms](kit::Value& home) { home.set("HotSearch", terms); });
+        });
+    }
+
+    // Starts the server on a copy of its catalogue that `edit` changed first (the original when
+    // there is no edit).
+    void startServerWith(const std::function<void(const std::filesystem::path& folder)>& edit)
+    {
         auto options = devserver::ServerOptions::defaults();
         options.port = 0;
         options.quiet = true;
         options.mediaFolder = LiveMedia::folder();
-        if (hotTerms)
-            options.dataFolder = catalogueWithHotTerms(options.dataFolder, *hotTerms);
+        if (edit) {
+            const auto folder = home() / "catalogue";
+            std::filesystem::copy(options.dataFolder, folder, std::filesystem::copy_options::recursive);
+            edit(folder);
+            options.dataFolder = folder;
+        }
         m_server = devserver::DevServer::create(options);
         std::string error;
         ASSERT_TRUE(m_server->start(&error)) << error;
         auto& settings = kit::Settings::shared();
         ASSERT_TRUE(settings.set("apiBaseUrl", m_server->addresses().base));
         ASSERT_TRUE(settings.set("webBaseUrl", m_server->addresses().web));
+    }
+
+    static void editCatalogueFile(const std::filesystem::path& file, const std::function<void(kit::Value&)>& edit)
+    {
+        auto json = kit::Json::parse(kit::FileStore::read(file).bytes);
+        ASSERT_TRUE(json.has_value()) << file;
+        edit(*json);
+        ASSERT_TRUE(kit::FileStore::writeAtomically(file, kit::Json::write(*json)));
     }
 
     void failNext(const std::string& rule)
@@ -119,16 +142,4 @@ protected:
     static bool toastShowing() { return kit::Toast::shared()->isShowing(); }
 
     std::shared_ptr<devserver::DevServer> m_server;
-
-private:
-    std::filesystem::path catalogueWithHotTerms(const std::filesystem::path& original, const kit::Array& terms)
-    {
-        const auto folder = home() / "catalogue";
-        std::filesystem::copy(original, folder, std::filesystem::copy_options::recursive);
-        auto home = kit::Json::parse(kit::FileStore::read(folder / "home.json").bytes);
-        EXPECT_TRUE(home.has_value());
-        home->set("HotSearch", terms);
-        EXPECT_TRUE(kit::FileStore::writeAtomically(folder / "home.json", kit::Json::write(*home)));
-        return folder;
-    }
 };

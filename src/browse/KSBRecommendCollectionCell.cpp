@@ -1,0 +1,21 @@
+#include "src/browse/KSBRecommendCollectionCell.h"
+
+#include "src/browse/PosterGrid.h"
+
+std::shared_ptr<KSBRecommendCollectionCell> KSBRecommendCollectionCell::make()
+{
+    return std::make_shared<KSBRecommendCollectionCell>();
+}
+
+KSBRecommendCollectionCell::KSBRecommendCollectionCell()
+    : m_collectionView(KSBViewMovie::make({ { 0, 0 }, PosterGrid::threeColumnItem() }))
+{
+    m_collectionView->setTag(kTileTag);
+    contentView()->addSubview(m_collectionView);
+}
+
+void KSBRecommendCollectionCell::layoutSubviews()
+{
+    kit::CollectionViewCell::layoutSubviews();
+    m_collectionView->setFrame({ { 0, 0 }, PosterGrid::threeColumnItem() });
+}

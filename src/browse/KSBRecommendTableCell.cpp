@@ -1,0 +1,104 @@
+#include "src/browse/KSBRecommendTableCell.h"
+
+#include "kit/ui/Screen.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "src/browse/PosterGrid.h"
+
+namespace {
+
+constexpr double kMoreButtonWidth = 50;
+
+} // namespace
+
+std::shared_ptr<KSBRecommendTableCell> KSBRecommendTableCell::make()
+{
+    auto row = std::make_shared<KSBRecommendTableCell>();
+    row->m_moreBtn->addAction(kit::ControlEvent::TouchUpInside, [weak = row->weakRow()](kit::Control&) {
+        if (auto self = weak.lock())
+            self->clickButton();
+    });
+    return row;
+}
+
+KSBRecommendTableCell::KSBRecommendTableCell()
+    : kit::TableViewCell(Style::Default, kReuseIdentifier)
+    , m_viewCont(kit::View::make())
+    , m_head(kit::Label::make())
+    , m_moreBtn(kit::Button::make(kit::Button::Type::Custom))
+{
+    setSelectionStyle(SelectionStyle::None);
+    m_head->setFont(kit::Font::system(15));
+    m_head->setTextColor(kit::Color::darkGrayColor());
+    m_moreBtn->setTitle("更多");
+    m_moreBtn->setTitleColor(kit::Color::rgb(0, 161, 141));
+    contentView()->addSubview(m_viewCont);
+    m_viewCont->addSubview(m_head);
+    m_viewCont->addSubview(m_moreBtn);
+}
+
+void KSBRecommendTableCell::layoutSubviews()
+{
+    kit::TableViewCell::layoutSubviews();
+    const kit::Rect area = contentView()->bounds();
+    m_viewCont->setFrame(area);
+    m_head->setFrame({ 10, 0, area.width() - 20 - kMoreButtonWidth, kBandHeight });
+    m_moreBtn->setFrame({ area.width() - kMoreButtonWidth - 5, 5, kMoreButtonWidth, kBandHeight - 10 });
+}
+
+void KSBRecommendTableCell::addviewsWithColumn(int column, int number)
+{
+    if (column != 2 && column != 3)
+        return;
+    removeTiles();
+    const kit::Size tile = PosterGrid::rowTile(column);
+    for (int k = 0; k < number; ++k) {
+        const int line = k / column;
+        const double x = kTileSpacing + (k % column) * (tile.width + kTileSpacing);
+        const double y = PosterGrid::singlePrecision(kBandHeight + line * tile.height);
+        m_tiles.push_back(makeTile({ x, y, tile.width, tile.height }, k + 1));
+    }
+    const int lines = number < 1 ? 0 : (number + column - 1) / column;
+    const double width = kit::Screen::main().bounds().width();
+    setFrame({ 0, 0, width, PosterGrid::singlePrecision(lines * tile.height + kBandHeight) });
+}
+
+void KSBRecommendTableCell::removeTiles()
+{
+    for (const auto& tile : m_tiles)
+        tile->removeFromSuperview();
+    m_tiles.clear();
+}
+
+std::shared_ptr<KSBViewMovie> KSBRecommendTableCell::makeTile(const kit::Rect& frame, int tag)
+{
+    auto tile = KSBViewMovie::make(frame);
+    tile->setTag(tag);
+    auto tap = kit::TapGestureRecognizer::make(1);
+    std::weak_ptr<KSBViewMovie> weakTile = tile;
+    tap->onAction = [weak = weakRow(), weakTile](kit::GestureRecognizer&) {
+        auto self = weak.lock();
+        auto tapped = weakTile.lock();
+        if (self && tapped)
+            self->clickImage(*tapped);
+    };
+    tile->addGestureRecognizer(tap);
+    m_viewCont->addSubview(tile);
+    return tile;
+}
+
+std::weak_ptr<KSBRecommendTableCell> KSBRecommendTableCell::weakRow()
+{
+    return std::static_pointer_cast<KSBRecommendTableCell>(shared_from_this());
+}
+
+void KSBRecommendTableCell::clickButton()
+{
+    if (auto target = delegate())
+        target->ClickButtonMore(*this);
+}
+
+void KSBRecommendTableCell::clickImage(const KSBViewMovie& tile)
+{
+    if (auto target = delegate())
+        target->ClickImage(*this, tile.tag());
+}
