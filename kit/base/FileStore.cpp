@@ -64,12 +64,6 @@ bool readAll(int fd, std::string& out)
     }
 }
 
-// The rename is only durable once the folder's entry is on disk too.
-bool syncFolder(const std::filesystem::path& folder)
-{
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.valid() && ::fsync(dir.fd()) == 0;
-}
 
 std::string timeStamp()
 {
@@ -162,6 +156,13 @@ bool FileStore::removeRecursively(const std::filesystem::path& path)
     std::error_code error;
     std::filesystem::remove_all(path, error);
     return !error && !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// A rename is only durable once the folder's entry is on disk too.
+bool FileStore::syncFolder(const std::filesystem::path& folder)
+{
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.valid() && ::fsync(dir.fd()) == 0;
 }
 
 } // namespace kit

@@ -25,6 +25,8 @@ public:
     // created when missing; a new file gets mode 0600. False on failure, leaving the old file as
     // it was.
     static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+    // fsync of a folder, so that renames and new entries in it are durable.
+    static bool syncFolder(const std::filesystem::path& folder);
     // Moves an unreadable file aside; returns the new path (nothing when there was no file).
     static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path);
 

@@ -15,15 +15,17 @@ struct DownloadEvent {
     Kind kind { Kind::Failed };
     HttpHeaders headers;         // ResponseHeaders
     std::int64_t totalBytes { -1 }; // ResponseHeaders: the whole file's size, -1 when unknown
+    std::int64_t resumedBytes { 0 }; // ResponseHeaders: bytes already on disk that the response goes on from
     std::int64_t bytes { 0 };       // BytesReceived
     std::optional<HttpError> error; // Failed
 
-    static DownloadEvent responseHeaders(HttpHeaders headers, std::int64_t totalBytes)
+    static DownloadEvent responseHeaders(HttpHeaders headers, std::int64_t totalBytes, std::int64_t resumedBytes)
     {
         DownloadEvent event;
         event.kind = Kind::ResponseHeaders;
         event.headers = std::move(headers);
         event.totalBytes = totalBytes;
+        event.resumedBytes = resumedBytes;
         return event;
     }
     static DownloadEvent bytesReceived(std::int64_t bytes)

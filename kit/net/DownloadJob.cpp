@@ -1,5 +1,8 @@
 #include "kit/net/DownloadJob.h"
 
+#include "kit/base/FileStore.h"
+#include "kit/net/HttpResponse.h"
+
 #include <curl/curl.h>
 
 #include <cerrno>
@@ -13,8 +16,13 @@ namespace kit {
 
 namespace {
 
+// Pieces handed over by libcurl: fewer, larger writes than its 16 kB default.
+constexpr long bufferBytes = 256 * 1024;
+constexpr auto progressInterval = std::chrono::milliseconds(100);
+
 struct ContentRange {
     std::optional<std::int64_t> first; // nothing for "bytes */total"
+    std::optional<std::int64_t> last;
     std::optional<std::int64_t> total; // nothing for ".../*"
 };
 
@@ -50,7 +58,8 @@ std::optional<ContentRange> parseContentRange(std::string_view text)
     if (dash == std::string_view::npos)
         return std::nullopt;
     range.first = number(span.substr(0, dash));
-    if (!range.first || !number(span.substr(dash + 1)))
+    range.last = number(span.substr(dash + 1));
+    if (!range.first || !range.last || *range.last < *range.first)
         return std::nullopt;
     return range;
 }
@@ -59,6 +68,24 @@ std::optional<std::int64_t> headerNumber(const HttpHeaders& headers, std::string
 {
     auto value = headers.value(name);
     return value ? number(*value) : std::nullopt;
+}
+
+// libcurl calls this often, also while nothing arrives, so progress held back reaches the main
+// thread even when the bytes stop coming.
+int flushProgress(void* job, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
+{
+    static_cast<DownloadJob*>(job)->flushHeldProgress();
+    return 0;
+}
+
+// A page of text (an error or login page a server hands out in place of the file) is no media.
+bool isTextPage(const HttpHeaders& headers)
+{
+    HttpResponse response;
+    response.headers = headers;
+    std::string type = response.mimeType();
+    return type.starts_with("text/") || type == "application/json" || type == "application/xml"
+        || type == "application/xhtml+xml" || type == "application/javascript";
 }
 
 } // namespace
@@ -73,6 +100,7 @@ DownloadJob::DownloadJob(Settings settings, Report report)
 DownloadJob::~DownloadJob()
 {
     closeFile(false);
+    curl_slist_free_all(m_requestHeaders);
 }
 
 bool DownloadJob::cancel()
@@ -89,6 +117,11 @@ std::optional<HttpError> DownloadJob::configure(CURL* handle)
     m_head = {};
     m_decision = Decision::Undecided;
     m_ownError.reset();
+    m_written = 0;
+    m_totalBytes = -1;
+    m_unreported = 0;
+    curl_slist_free_all(m_requestHeaders);
+    m_requestHeaders = nullptr;
 
     std::lock_guard lock(m_mutex);
     if (m_cancelled)
@@ -103,9 +136,19 @@ std::optional<HttpError> DownloadJob::configure(CURL* handle)
     m_offset = status.st_size;
 
     // A plain Range header rather than libcurl's resume, which refuses a 200 answer: that answer
-    // is judged here.
-    if (m_offset > 0)
+    // is judged here. If-Range makes a server whose file changed answer whole.
+    m_validators = m_offset > 0 ? ResumeValidators::load(m_settings.partialPath) : std::nullopt;
+    if (m_offset > 0) {
         curl_easy_setopt(handle, CURLOPT_RANGE, (std::to_string(m_offset) + "-").c_str());
+        if (m_validators && !m_validators->ifRange().empty()) {
+            m_requestHeaders = curl_slist_append(nullptr, ("If-Range: " + m_validators->ifRange()).c_str());
+            curl_easy_setopt(handle, CURLOPT_HTTPHEADER, m_requestHeaders);
+        }
+    }
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, bufferBytes);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, flushProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, m_settings.userAgent.c_str());
     // No time-out for the whole transfer, which may be long; a stalled one times out instead.
     auto idleSeconds = std::max(1L, static_cast<long>(std::ceil(m_settings.idleTimeout)));
@@ -125,26 +168,48 @@ bool DownloadJob::receiveHeaderLine(std::string_view line)
 bool DownloadJob::decide()
 {
     auto& headers = m_head.headers();
-    auto range = parseContentRange(headers.value("Content-Range").value_or(""));
-    switch (m_head.status()) {
-    case 200:
-        // The whole file, also when a range was asked for: the partial file starts afresh.
-        return accept(Decision::Write, headerNumber(headers, "Content-Length").value_or(-1), true);
-    case 206: {
-        if (!range || range->first != m_offset)
-            return restartFromZero();
-        auto length = headerNumber(headers, "Content-Length");
-        return accept(Decision::Write, range->total.value_or(length ? m_offset + *length : -1));
+    long status = m_head.status();
+    if ((status == 200 || status == 206) && isTextPage(headers)) {
+        HttpResponse response;
+        response.headers = headers;
+        return reject(HttpError::unacceptableContentType(response.mimeType()));
     }
-    case 416:
-        if (m_offset > 0 && range && !range->first && range->total == m_offset)
+    switch (status) {
+    case 200: {
+        // The whole file, also when a range was asked for: the partial file starts afresh.
+        auto total = headerNumber(headers, "Content-Length").value_or(-1);
+        return accept(Decision::Write, total, true);
+    }
+    case 206:
+        return decidePartial();
+    case 416: {
+        auto range = parseContentRange(headers.value("Content-Range").value_or(""));
+        bool sameFile = !m_validators || m_validators->totalBytes < 0 || m_validators->totalBytes == m_offset;
+        if (m_offset > 0 && sameFile && range && !range->first && range->total == m_offset)
             return accept(Decision::Complete, m_offset);
         return restartFromZero();
-    default:
-        m_decision = Decision::Reject;
-        m_ownError = HttpError::unacceptableStatus(m_head.status(), m_head.reasonPhrase());
-        return false;
     }
+    default:
+        return reject(HttpError::unacceptableStatus(status, m_head.reasonPhrase()));
+    }
+}
+
+// A part is taken only when it goes on from the bytes on disk to the end of the same file.
+bool DownloadJob::decidePartial()
+{
+    auto& headers = m_head.headers();
+    auto range = parseContentRange(headers.value("Content-Range").value_or(""));
+    auto unusable = [&] { return reject(HttpError::unacceptableStatus(m_head.status(), m_head.reasonPhrase())); };
+    if (!range || !range->first || !range->total)
+        return unusable();
+    if (m_validators && m_validators->contradictedBy(ResumeValidators::fromResponse(headers, *range->total)))
+        return restartFromZero(); // the file changed: the bytes on disk belong to another
+    if (*range->first != m_offset || *range->last != *range->total - 1)
+        return unusable();
+    auto length = headerNumber(headers, "Content-Length");
+    if (length && *length != *range->last - *range->first + 1)
+        return unusable();
+    return accept(Decision::Write, *range->total);
 }
 
 bool DownloadJob::accept(Decision decision, std::int64_t totalBytes, bool startAfresh)
@@ -154,28 +219,35 @@ bool DownloadJob::accept(Decision decision, std::int64_t totalBytes, bool startA
         if (m_cancelled)
             return false;
         if (startAfresh && m_offset > 0) {
-            if (::ftruncate(m_file, 0) != 0) {
-                m_ownError = HttpError::make(HttpError::Code::WriteFailed);
-                return false;
-            }
+            if (::ftruncate(m_file, 0) != 0)
+                return reject(HttpError::make(HttpError::Code::WriteFailed));
             m_offset = 0;
         }
+        // The validators of the file being written, for whichever run resumes it.
+        if (decision == Decision::Write && (startAfresh || !m_validators))
+            ResumeValidators::fromResponse(m_head.headers(), totalBytes).save(m_settings.partialPath);
     }
     m_decision = decision;
-    m_report(DownloadEvent::responseHeaders(m_head.headers(), totalBytes));
+    m_totalBytes = totalBytes;
+    m_report(DownloadEvent::responseHeaders(m_head.headers(), totalBytes, m_offset));
     // The first report of a resumed transfer counts what is already on disk.
     if (m_offset > 0)
         m_report(DownloadEvent::bytesReceived(m_offset));
+    m_lastReport = {}; // the first bytes go at once
     return true;
+}
+
+bool DownloadJob::reject(HttpError error)
+{
+    m_decision = Decision::Reject;
+    m_ownError = std::move(error);
+    return false;
 }
 
 bool DownloadJob::restartFromZero()
 {
-    if (m_restarted) {
-        m_decision = Decision::Reject;
-        m_ownError = HttpError::unacceptableStatus(m_head.status(), m_head.reasonPhrase());
-        return false;
-    }
+    if (m_restarted)
+        return reject(HttpError::unacceptableStatus(m_head.status(), m_head.reasonPhrase()));
     m_restarted = true;
     m_decision = Decision::Restart;
     return false;
@@ -192,8 +264,29 @@ bool DownloadJob::receiveBody(std::string_view bytes)
         if (m_cancelled || !writeAll(bytes))
             return false;
     }
-    m_report(DownloadEvent::bytesReceived(static_cast<std::int64_t>(bytes.size())));
+    m_written += static_cast<std::int64_t>(bytes.size());
+    m_unreported += static_cast<std::int64_t>(bytes.size());
+    reportProgress(false);
     return true;
+}
+
+void DownloadJob::flushHeldProgress()
+{
+    if (m_decision == Decision::Write)
+        reportProgress(false);
+}
+
+// Each report is a post to the main thread: at most ten a second, however fast the bytes come.
+void DownloadJob::reportProgress(bool force)
+{
+    if (m_unreported == 0)
+        return;
+    auto now = std::chrono::steady_clock::now();
+    if (!force && now - m_lastReport < progressInterval)
+        return;
+    m_report(DownloadEvent::bytesReceived(m_unreported));
+    m_unreported = 0;
+    m_lastReport = now;
 }
 
 bool DownloadJob::writeAll(std::string_view bytes)
@@ -221,9 +314,11 @@ bool DownloadJob::finish(std::optional<HttpError> error)
         m_ended = true;
         return false;
     }
+    reportProgress(true);
     if (m_decision == Decision::Restart) {
         std::error_code ignored;
         std::filesystem::resize_file(m_settings.partialPath, 0, ignored);
+        ResumeValidators::remove(m_settings.partialPath);
         return true;
     }
     if (error && error->code == HttpError::Code::TimedOut && m_decision != Decision::Reject && m_retriesLeft > 0) {
@@ -244,13 +339,20 @@ bool DownloadJob::finish(std::optional<HttpError> error)
     return false;
 }
 
+// Only a whole file takes the destination's name: a body that ended short (no Content-Length, a cut
+// the server did not signal) stays the partial file for the next attempt.
 std::optional<HttpError> DownloadJob::complete()
 {
+    std::int64_t size = m_decision == Decision::Complete ? m_offset : m_offset + m_written;
+    if (m_totalBytes >= 0 && size != m_totalBytes)
+        return HttpError::make(HttpError::Code::ConnectionLost);
     std::error_code failure;
     std::filesystem::create_directories(m_settings.destination.parent_path(), failure);
     std::filesystem::rename(m_settings.partialPath, m_settings.destination, failure);
     if (failure)
         return HttpError::make(HttpError::Code::WriteFailed);
+    FileStore::syncFolder(m_settings.destination.parent_path());
+    ResumeValidators::remove(m_settings.partialPath);
     return std::nullopt;
 }
 

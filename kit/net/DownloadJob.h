@@ -3,22 +3,32 @@
 #include "kit/net/DownloadEvent.h"
 #include "kit/net/HttpJob.h"
 #include "kit/net/ResponseHeadReader.h"
+#include "kit/net/ResumeValidators.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 
+struct curl_slist;
+
 namespace kit {
 
 // One file transfer on the HTTP worker: appends the body to the partial file, resuming from its
-// size with a Range request, and renames it to the destination once complete.
+// size, and renames it to the destination once it is whole.
 //
-// Only 200 and 206 bodies are written. A 206 must start where the partial file ends, a 200 to a
-// Range request starts the file afresh, a 416 whose total equals the partial size completes it;
-// any other 206 or 416 starts from zero once. Other statuses fail and leave the partial file as
-// it was. Time-outs are retried a given number of times.
+// What the first answer said about the file (its total length, entity tag or date) is kept beside
+// the partial file (ResumeValidators); a resumed request sends Range with If-Range. Only 200 and 206
+// bodies of media are written: a text page (an error or login page) fails the transfer. A 200 starts
+// the partial file afresh. A 206 is taken only when its Content-Range starts at the bytes on disk and
+// runs to the end of the same total; one whose total or entity tag changed starts from zero once;
+// any other (a short range, a wrong start) fails and keeps the partial file. A 416 whose total is the
+// partial size completes it; another 416 starts from zero once. Other statuses fail and keep the
+// partial file. Before the rename the file's size must equal the total when one is known; the file
+// and its folder are synced. Time-outs are retried a given number of times. Progress is reported at
+// most ten times a second.
 class DownloadJob final : public HttpJob {
 public:
     struct Settings {
@@ -45,14 +55,19 @@ public:
     bool receiveBody(std::string_view bytes) override;
     bool finish(std::optional<HttpError> error) override;
     void abandon() override { closeFile(false); }
+    // Worker thread: reports progress held back for want of time, once its interval has passed.
+    void flushHeldProgress();
 
 private:
     enum class Decision { Undecided, Write, Complete, Restart, Reject };
 
     bool decide();
+    bool decidePartial();
     bool accept(Decision decision, std::int64_t totalBytes, bool startAfresh = false);
+    bool reject(HttpError error);
     bool restartFromZero();
     bool writeAll(std::string_view bytes);
+    void reportProgress(bool force);
     std::optional<HttpError> complete();
     void closeFile(bool sync);
 
@@ -65,6 +80,12 @@ private:
 
     int m_file { -1 };
     std::int64_t m_offset { 0 }; // bytes on disk when the request went out
+    std::int64_t m_written { 0 }; // bytes of this response written
+    std::int64_t m_totalBytes { -1 };
+    std::optional<ResumeValidators> m_validators; // of the partial file, when kept
+    curl_slist* m_requestHeaders { nullptr };
+    std::int64_t m_unreported { 0 };
+    std::chrono::steady_clock::time_point m_lastReport;
     int m_retriesLeft { 0 };
     bool m_restarted { false };
     Decision m_decision { Decision::Undecided };

@@ -31,6 +31,8 @@ public:
     // The whole file's size as the response tells it; -1 while unknown. A transfer whose response
     // told none counts the bytes it actually received once it has finished.
     std::int64_t totalBytes() const { return m_totalBytes; }
+    // Of the final response: the bytes already on disk it goes on from (0 when it starts afresh).
+    std::int64_t resumedBytes() const { return m_resumedBytes; }
 
 private:
     friend class FileDownloader;
@@ -45,6 +47,7 @@ private:
     bool m_silenced { false };
     std::int64_t m_receivedBytes { 0 };
     std::int64_t m_totalBytes { -1 };
+    std::int64_t m_resumedBytes { 0 };
 };
 
 } // namespace kit

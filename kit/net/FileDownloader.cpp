@@ -147,6 +147,7 @@ void FileDownloader::deliver(const std::shared_ptr<DownloadTransfer>& transfer, 
     case DownloadEvent::Kind::ResponseHeaders:
         transfer->m_receivedBytes = 0;
         transfer->m_totalBytes = event.totalBytes;
+        transfer->m_resumedBytes = event.resumedBytes;
         if (onResponseHeaders)
             onResponseHeaders(*transfer, event.headers);
         break;

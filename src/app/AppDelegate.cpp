@@ -18,6 +18,7 @@
 #include "src/app/PushPayload.h"
 #include "src/browse/VideoCollectionViewController.h"
 #include "src/model/KSBVideoInfoModel.h"
+#include "src/offline/DownloadRecordWriter.h"
 #include "src/personal/MineViewController.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/AppDefaults.h"
@@ -48,20 +49,30 @@ std::shared_ptr<AppDelegate> AppDelegate::shared()
 }
 
 // The launch, in its order. Download records are marked not queued before anything can post
-// "SendUrl", so a run that was killed leaves no record shown as waiting for ever.
+// "SendUrl" (the record writer takes changes in order, off the main thread), so a run that was killed
+// leaves no record shown as waiting for ever.
 bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions& options)
 {
-    markDownloadsNotQueued();
+    DownloadRecordWriter::shared().start();
+    DownloadRecordWriter::shared().submit({ .edit = &AppDelegate::markDownloadsNotQueuedIn });
     startAnalyticsAndShare();
     setUpPush(options);
     NetworkMonitoring();
     buildShell();
     auto personal = MineViewController::make();
     std::weak_ptr<MineViewController> weakPersonal = personal;
+    // The page takes every post on the main thread, whatever thread posted it.
     m_sendUrlObservation = kit::NotificationCenter::defaultCenter().addObserver(kSendUrl, nullptr,
         [weakPersonal](const kit::Notification& notification) {
-            if (auto page = weakPersonal.lock())
-                page->showNotification(notification);
+            if (kit::RunLoop::main().isMainThread()) {
+                if (auto page = weakPersonal.lock())
+                    page->showNotification(notification);
+                return;
+            }
+            kit::RunLoop::main().post([weakPersonal, notification] {
+                if (auto page = weakPersonal.lock())
+                    page->showNotification(notification);
+            });
         });
     resumeDownloadsOnWiFi();
     m_root->setLeftViewController(personal);
@@ -118,11 +129,14 @@ void AppDelegate::buildShell()
     m_root->setCanSlideInPush(false);
 }
 
-// The probe asks the kit's immediate status: looking up a host here would hold the launch up.
+// The probe asks the kit's immediate status: looking up a host here would hold the launch up. The
+// resume starts once the records are marked not queued.
 void AppDelegate::resumeDownloadsOnWiFi()
 {
-    if (kit::ReachabilityMonitor::currentStatus() == kit::NetworkStatus::WiFi)
-        kit::DispatchQueue::global().async(&AppDelegate::whenStartAppAndLoad);
+    if (kit::ReachabilityMonitor::currentStatus() != kit::NetworkStatus::WiFi)
+        return;
+    DownloadRecordWriter::shared().submit(
+        { .written = [](const WrittenRecords&) { kit::DispatchQueue::global().async(&AppDelegate::whenStartAppAndLoad); } });
 }
 
 void AppDelegate::showWindow()
@@ -133,10 +147,16 @@ void AppDelegate::showWindow()
     m_window->makeKeyAndVisible();
 }
 
+// The records taken in from these posts are written together, once the page has had them all; once
+// the app has begun to terminate, nothing more is posted or written.
 void AppDelegate::whenStartAppAndLoad()
 {
+    auto& writer = DownloadRecordWriter::shared();
     auto contents = RecordFile::read(cachesFile(KSBDownloadRecord::fileName));
+    writer.hold();
     for (const kit::Value& record : contents.records) {
+        if (writer.isStopped())
+            break;
         // A record whose id cannot name a file is skipped, never turned into a path.
         auto finished = KSBDownloadRecord::finishedFilePath(record[KSBDownloadRecord::Id]);
         std::error_code error;
@@ -144,18 +164,16 @@ void AppDelegate::whenStartAppAndLoad()
             continue;
         kit::NotificationCenter::defaultCenter().post(kSendUrl, nullptr, record);
     }
+    kit::RunLoop::main().post([] { DownloadRecordWriter::shared().release(); });
 }
 
-void AppDelegate::markDownloadsNotQueued()
+bool AppDelegate::markDownloadsNotQueuedIn(kit::Array& records)
 {
-    RecordFile::change(cachesFile(KSBDownloadRecord::fileName), RecordFile::WhenDamaged::WriteNothing,
-        [](kit::Array& records) {
-            for (kit::Value& record : records) {
-                if (record.isDictionary())
-                    record.set(KSBDownloadRecord::IsDownLoad, false);
-            }
-            return !records.empty();
-        });
+    for (kit::Value& record : records) {
+        if (record.isDictionary())
+            record.set(KSBDownloadRecord::IsDownLoad, false);
+    }
+    return !records.empty();
 }
 
 void AppDelegate::reachabilityChang(kit::NetworkStatus reported)
@@ -199,9 +217,13 @@ void AppDelegate::didBecomeActive(kit::Application&)
         page->backApplication();
 }
 
+// The quit rule, on the spot: whatever the record writer still had is dropped, so nothing written
+// after this marks a record queued again.
 void AppDelegate::willTerminate(kit::Application&)
 {
-    markDownloadsNotQueued();
+    DownloadRecordWriter::shared().stop();
+    RecordFile::change(cachesFile(KSBDownloadRecord::fileName), RecordFile::WhenDamaged::WriteNothing,
+        &AppDelegate::markDownloadsNotQueuedIn);
 }
 
 bool AppDelegate::openURL(kit::Application&, const std::string& url, const std::string&)

@@ -73,7 +73,7 @@ public:
     bool openURL(kit::Application& application, const std::string& url, const std::string& sourceApplication) override;
 
     // The launch-time resume (background queue): posts "SendUrl" for every download record whose
-    // finished file is missing.
+    // finished file is missing, queued, paused and failed alike.
     static void whenStartAppAndLoad();
     // Starts following the network; reachabilityChang takes each report.
     void NetworkMonitoring();
@@ -105,7 +105,7 @@ private:
     void showWindow();
     // Every download record marked not queued, each kept at its place (termination, and the launch
     // before anything can post "SendUrl").
-    static void markDownloadsNotQueued();
+    static bool markDownloadsNotQueuedIn(kit::Array& records);
     void openRemoteNotification(const kit::Value& userInfo);
     std::shared_ptr<MineViewController> personalPage() const;
 

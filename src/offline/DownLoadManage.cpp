@@ -1,5 +1,53 @@
 #include "src/offline/DownLoadManage.h"
 
+#include "kit/base/AppFolders.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/ReachabilityMonitor.h"
+#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/EpisodeRowState.h"
+#include "src/store/FileManage.h"
+#include "src/store/KSBDownloadRecord.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+KSBDownloadKey keyOf(const kit::DownloadTransfer& transfer)
+{
+    const kit::Value& key = transfer.info()[DownloadKey::kInfoKey];
+    return key.isArray() ? *key.asArray() : KSBDownloadKey {};
+}
+
+std::string decimalBytes(std::int64_t bytes)
+{
+    return std::to_string(bytes);
+}
+
+std::string realBytes(double bytes)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", bytes);
+    return text;
+}
+
+// Removes an episode's finished file unless it is a whole episode ("完成" on the offline pages): a
+// failing transfer never takes a finished download with it.
+void deleteShortFinishedFile(const kit::Value& id)
+{
+    auto finished = KSBDownloadRecord::finishedFilePath(id);
+    if (finished && FileManage::fileSizeForPath(*finished) < EpisodeRowState::kCompleteBytes)
+        FileManage::deleteFile(*finished);
+}
+
+void onMain(std::function<void()> work)
+{
+    kit::RunLoop::main().post(std::move(work));
+}
+
+} // namespace
+
 DownLoadManage& DownLoadManage::DefaultManage()
 {
     // Never destroyed: the queue's transfers run on the network worker, which must not be waited
@@ -11,12 +59,247 @@ DownLoadManage& DownLoadManage::DefaultManage()
 void DownLoadManage::createQuue()
 {
     std::lock_guard lock(m_mutex);
-    if (!m_netWorkQueue)
-        m_netWorkQueue = kit::FileDownloader::create();
+    if (m_netWorkQueue)
+        return;
+    m_netWorkQueue = kit::FileDownloader::create();
+    connect(*m_netWorkQueue);
 }
 
 std::shared_ptr<kit::FileDownloader> DownLoadManage::netWorkQueue() const
 {
     std::lock_guard lock(m_mutex);
     return m_netWorkQueue;
+}
+
+void DownLoadManage::connect(kit::FileDownloader& queue)
+{
+    queue.onResponseHeaders = [this](kit::DownloadTransfer& transfer, const kit::HttpHeaders& headers) {
+        responseHeaders(transfer, headers);
+    };
+    queue.onBytesReceived = [this](kit::DownloadTransfer& transfer, std::int64_t increment) {
+        bytesReceived(transfer, increment);
+    };
+    queue.onFinished = [this](kit::DownloadTransfer& transfer) { finished(transfer); };
+    queue.onFailed = [this](kit::DownloadTransfer& transfer, const kit::HttpError&) { failed(transfer); };
+}
+
+void DownLoadManage::addToCurrentLoadListByDic(kit::Value record,
+    std::function<void(const std::optional<KSBDownloadKey>&)> queued)
+{
+    auto report = [queued](std::optional<KSBDownloadKey> key) {
+        if (queued)
+            onMain([queued, key] { queued(key); });
+    };
+    if (!record.isDictionary() || !KSBDownloadRecord::finishedFilePath(record[KSBDownloadRecord::Id])) {
+        report(std::nullopt);
+        return;
+    }
+    record.set(KSBDownloadRecord::IsDownLoad, true);
+    createQuue();
+    std::string idText = record[KSBDownloadRecord::Id].decimalText();
+    DownloadRecordWriter::shared().submit({
+        .edit = [record](kit::Array& records) {
+            FileManage::putRecord(records, record);
+            return true;
+        },
+        .written = [this, record, idText, report](const WrittenRecords& written) {
+            auto key = written.keyOf(idText);
+            // Merged with a transfer of the same episode already on its way.
+            if (key && !hasTransferFor(idText))
+                startDownLoadFileByDictionary(record, *key);
+            report(key);
+        },
+        .startAfreshWhenDamaged = true,
+    });
+}
+
+void DownLoadManage::startDownLoadFileByDictionary(const kit::Value& record, const KSBDownloadKey& key)
+{
+    const kit::Value& id = record[KSBDownloadRecord::Id];
+    auto finished = KSBDownloadRecord::finishedFilePath(id);
+    auto partial = KSBDownloadRecord::partialFilePath(id);
+    if (!finished || !partial)
+        return;
+    std::error_code ignored;
+    std::filesystem::create_directories(kit::AppFolders::downloadsTemp(), ignored);
+    createQuue();
+    kit::Dictionary info;
+    info.emplace(DownloadKey::kInfoKey, kit::Value(key));
+    netWorkQueue()->enqueue({ record[KSBDownloadRecord::URLString].stringValue(), *finished, *partial,
+        kit::Value(std::move(info)) });
+}
+
+bool DownLoadManage::hasTransferFor(std::string_view idText) const
+{
+    auto queue = netWorkQueue();
+    if (!queue)
+        return false;
+    for (const auto& transfer : queue->transfers()) {
+        if (DownloadKey::idText(keyOf(*transfer)) == idText)
+            return true;
+    }
+    return false;
+}
+
+bool DownLoadManage::hasOtherTransferFor(const kit::DownloadTransfer& ended) const
+{
+    std::string idText = DownloadKey::idText(keyOf(ended));
+    auto queue = netWorkQueue();
+    if (!queue)
+        return false;
+    for (const auto& transfer : queue->transfers()) {
+        if (transfer.get() != &ended && DownloadKey::idText(keyOf(*transfer)) == idText)
+            return true;
+    }
+    return false;
+}
+
+kit::NetworkStatus DownLoadManage::probeReachability()
+{
+    return kit::ReachabilityMonitor::currentStatus();
+}
+
+std::optional<double> DownLoadManage::totalSizeFromAutoRate(std::string_view autoRate)
+{
+    constexpr std::string_view start = "filesize=";
+    constexpr std::string_view end = ", original_rate";
+    auto from = autoRate.find(start);
+    if (from == std::string_view::npos)
+        return std::nullopt;
+    from += start.size();
+    auto to = autoRate.find(end, from);
+    if (to == std::string_view::npos)
+        return std::nullopt;
+    std::string_view digits = autoRate.substr(from, to - from);
+    std::size_t length = 0;
+    while (length < digits.size() && digits[length] >= '0' && digits[length] <= '9')
+        ++length;
+    double size = 0;
+    std::from_chars(digits.data(), digits.data() + length, size);
+    return size;
+}
+
+void DownLoadManage::responseHeaders(kit::DownloadTransfer& transfer, const kit::HttpHeaders& headers)
+{
+    Figures& figures = m_figures[transfer.id()] = {};
+    figures.haveLoad = transfer.resumedBytes();
+    double contentLength = 0;
+    if (auto text = headers.value("Content-Length"))
+        std::from_chars(text->data(), text->data() + text->size(), contentLength);
+    figures.fileLenth = contentLength;
+    // The server's own figure wins; otherwise the whole file as the response tells it (a server that
+    // ignored the range starts the count from zero).
+    auto autoRate = headers.value("auto_rate");
+    auto declared = autoRate ? totalSizeFromAutoRate(*autoRate) : std::nullopt;
+    if (declared)
+        figures.fileSiz = *declared;
+    else if (transfer.totalBytes() >= 0)
+        figures.fileSiz = static_cast<double>(transfer.totalBytes());
+    else
+        figures.fileSiz = figures.fileLenth + static_cast<double>(figures.haveLoad);
+
+    KSBDownloadKey key = keyOf(transfer);
+    std::string haveLoad = decimalBytes(figures.haveLoad);
+    std::string total = realBytes(figures.fileSiz);
+    std::uint64_t transferId = transfer.id();
+    DownloadRecordWriter::shared().submit({
+        .edit = [key, haveLoad, total](kit::Array& records) {
+            return FileManage::setKeys(records, DownloadKey::idText(key),
+                { { KSBDownloadRecord::HaveLoad, kit::Value(haveLoad) },
+                    { KSBDownloadRecord::TotalFileSize, kit::Value(total) } });
+        },
+        .written = [this, key, transferId](const WrittenRecords&) {
+            onMain([this, key, transferId] {
+                if (auto page = delegate())
+                    page->BeforeDownLoadManageDownLoadingByUserInfoArray(key);
+                // Progress that came while the sizes were being stored.
+                auto found = m_figures.find(transferId);
+                if (found == m_figures.end() || found->second.announced)
+                    return;
+                found->second.announced = true;
+                if (found->second.DidDownLoadLenth > 0)
+                    reportProgress(key, found->second);
+            });
+        },
+    });
+}
+
+void DownLoadManage::bytesReceived(kit::DownloadTransfer& transfer, std::int64_t increment)
+{
+    auto found = m_figures.find(transfer.id());
+    if (found == m_figures.end())
+        return;
+    found->second.DidDownLoadLenth += increment;
+    if (found->second.announced)
+        reportProgress(keyOf(transfer), found->second);
+}
+
+void DownLoadManage::reportProgress(const KSBDownloadKey& key, const Figures& figures)
+{
+    auto page = delegate();
+    if (!page)
+        return;
+    double current = static_cast<double>(figures.DidDownLoadLenth);
+    double progress = figures.fileSiz > 0 ? current / figures.fileSiz : 0;
+    page->DuringDownLoadManageDownLoadingByUserInfoArray(key, progress, current, figures.fileSiz,
+        figures.fileSiz < static_cast<double>(kShortBodyBytes));
+}
+
+void DownLoadManage::finished(kit::DownloadTransfer& transfer)
+{
+    KSBDownloadKey key = keyOf(transfer);
+    // The whole file judges, not only what the last response added.
+    bool tooShort = transfer.receivedBytes() < kShortBodyBytes;
+    bool keepQueued = hasOtherTransferFor(transfer);
+    DownloadRecordWriter::shared().submit({
+        .edit = [key, tooShort, keepQueued](kit::Array& records) {
+            std::string id = DownloadKey::idText(key);
+            if (!tooShort)
+                return FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Success) } });
+            deleteShortFinishedFile(kit::Value(id));
+            if (keepQueued)
+                return FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) } });
+            return FileManage::setKeys(records, id,
+                { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) },
+                    { KSBDownloadRecord::IsDownLoad, kit::Value(false) } });
+        },
+        .written = [this, key, tooShort, transferId = transfer.id()](const WrittenRecords&) {
+            onMain([this, key, tooShort, transferId] {
+                m_figures.erase(transferId);
+                if (auto page = delegate())
+                    page->AfterDownLoadManageDownLoadingByUserInfoArray(key, tooShort);
+            });
+        },
+    });
+}
+
+void DownLoadManage::failed(kit::DownloadTransfer& transfer)
+{
+    KSBDownloadKey key = keyOf(transfer);
+    bool reachable = probeReachability() != kit::NetworkStatus::None;
+    bool keepQueued = hasOtherTransferFor(transfer);
+    DownloadRecordWriter::shared().submit({
+        .edit = [key, reachable, keepQueued](kit::Array& records) {
+            std::string id = DownloadKey::idText(key);
+            bool changed = false;
+            if (reachable) {
+                deleteShortFinishedFile(kit::Value(id));
+                changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) } });
+            }
+            if (!keepQueued)
+                changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsDownLoad, kit::Value(false) } }) || changed;
+            return changed;
+        },
+        .written = [this, key, reachable, transferId = transfer.id()](const WrittenRecords&) {
+            onMain([this, key, reachable, transferId] {
+                m_figures.erase(transferId);
+                if (auto page = delegate())
+                    page->FailDownLoadManageDownLoadingByUserInfoArray(key);
+                if (reachable)
+                    return;
+                if (auto page = minedelegate())
+                    page->FailMineLoadingByUserInfoArray(key);
+            });
+        },
+    });
 }

@@ -1,12 +1,14 @@
 #include "src/personal/MineItemPages.h"
 
 #include "src/app/KSBBaseViewController.h"
+#include "src/offline/DownLoadManage.h"
+#include "src/offline/DownLoadViewController.h"
 #include "src/personal/SetUpViewController.h"
 #include "src/personal/SystemMessagesViewController.h"
 
 namespace {
 
-// The watch-history, offline-cache and favourites pages come with their own folders' work; until
+// The watch-history and favourites pages come with their own folders' work; until
 // they land, their items open an empty page of their title.
 std::shared_ptr<kit::ViewController> placeholderPage(std::string_view title)
 {
@@ -19,7 +21,14 @@ std::shared_ptr<kit::ViewController> placeholderPage(std::string_view title)
 
 std::shared_ptr<kit::ViewController> MineItemPages::pageFor(std::string_view title)
 {
-    if (title == kRecent || title == kOffline || title == kFavourites)
+    if (title == kOffline) {
+        auto page = DownLoadViewController::make();
+        auto& manager = DownLoadManage::DefaultManage();
+        page->setMyDownLoadManage(manager);
+        manager.setDelegate(std::weak_ptr<DownLoadManageDelegate>(page));
+        return page;
+    }
+    if (title == kRecent || title == kFavourites)
         return placeholderPage(title);
     if (title == kMessages)
         return SystemMessagesViewController::make();

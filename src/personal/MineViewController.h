@@ -9,31 +9,45 @@
 #include "src/app/KSBNetDelegateMine.h"
 #include "src/app/KSBPushDelegate.h"
 #include "src/app/NoNetworkPrompt.h"
+#include "src/offline/FailMineManageDelegate.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 // The personal page, the drawer's left page, made at launch and kept for the whole run. As the
 // drawer's page it shows "个人中心" over a grid of items that open the watch history, the offline
 // cache (only when "IOSDownLoad" allowed downloads at launch), the favourites, the system messages
-// (with a dot while "NewsPage" counts unread ones) and the settings. It is also the one taker of
-// "SendUrl": each posted download record is marked queued and stored in the download record file.
-// The transfers themselves and the pausing and resuming by network come with the offline pages.
+// (with a dot while "NewsPage" counts unread ones) and the settings. Besides the page itself it has
+// two roles for the whole run (MineViewControllerDownloads.cpp): it is the one taker of "SendUrl",
+// handing each posted record to the download manager, and it pauses downloads when the network goes
+// (or turns cellular with the Wi-Fi-only setting on), remembering those that failed for want of a
+// network, and resumes them when Wi-Fi returns.
 class MineViewController
     : public KSBBaseViewController
     , public KSBPushDelegate
     , public KSBNetDelegateMine
     , public kit::CollectionViewDataSource
-    , public kit::CollectionViewDelegate {
+    , public kit::CollectionViewDelegate
+    , public FailMineManageDelegate {
 public:
     static std::shared_ptr<MineViewController> make();
 
-    // A "SendUrl" notification, on the posting thread (the launch resume posts from a background
-    // queue). Works on a copy of the record; the poster's is never changed.
+    // A "SendUrl" notification, on the main thread (the application delegate brings posts of other
+    // threads there). Works on a copy of the record; the poster's is never changed.
     void showNotification(const kit::Notification& notification);
-    // Marks the record queued and stores it, replacing the record of the same episode.
+    // Hands the record to the download manager's intake: stored queued, and downloaded in its turn.
     void addToCurrentLoadListByDic(kit::Value record);
+
+    // Network handling of downloads (main thread, but joinWifiAgainAndContinueLoad, which runs on a
+    // background queue): pause every transfer, and post the remembered episodes again.
+    void downNetAndSaveData();
+    void joinWifiAgainAndContinueLoad();
+    // A transfer failed while the network was unreachable: remember its episode.
+    void FailMineLoadingByUserInfoArray(const KSBDownloadKey& key) override;
+    // The remembered episode ids, in the order remembered.
+    std::vector<std::string> recordCurrentLoad() const;
 
     // Reload the grid, so the unread dot follows "NewsPage".
     void loadDataView();
@@ -67,5 +81,9 @@ private:
     std::vector<std::string> m_data;
     std::vector<std::string> m_imgs;
     std::shared_ptr<kit::CollectionView> m_collectionview;
+    void followNetworkForDownloads(KSBNetworkStatus status);
+
     NoNetworkPrompt m_noNetwork;
+    mutable std::mutex m_recordMutex;
+    std::vector<std::string> m_recordCurrentLoad;
 };

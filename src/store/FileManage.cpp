@@ -34,21 +34,11 @@ std::optional<std::size_t> indexOfId(const kit::Array& records, std::string_view
 const std::string* movieIdOf(const kit::Value& record) { return record[KSBDownloadRecord::movieId].asString(); }
 
 // Sets the keys of the first record with the id; a missing or damaged file, or no match, writes nothing.
-bool setKeys(const std::filesystem::path& path, std::string_view idText,
+bool setKeysInFile(const std::filesystem::path& path, std::string_view idText,
     std::initializer_list<std::pair<std::string_view, kit::Value>> entries)
 {
-    return RecordFile::change(path, RecordFile::WhenDamaged::WriteNothing, [&](kit::Array& records) {
-        auto index = indexOfId(records, idText);
-        if (!index)
-            return false;
-        for (const auto& [key, value] : entries) {
-            if (value.isNull())
-                records[*index].remove(key);
-            else
-                records[*index].set(key, value);
-        }
-        return true;
-    });
+    return RecordFile::change(path, RecordFile::WhenDamaged::WriteNothing,
+        [&](kit::Array& records) { return FileManage::setKeys(records, idText, entries); });
 }
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
@@ -84,24 +74,44 @@ bool FileManage::writeMovieInfoDic(const kit::Value& record, const std::filesyst
     if (!record.isDictionary())
         return false;
     return RecordFile::change(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& records) {
-        if (auto index = indexOfId(records, idTextOf(record)))
-            records[*index] = record;
-        else
-            records.push_back(record);
+        putRecord(records, record);
         return true;
     });
+}
+
+void FileManage::putRecord(kit::Array& records, const kit::Value& record)
+{
+    if (auto index = indexOfId(records, idTextOf(record)))
+        records[*index] = record;
+    else
+        records.push_back(record);
+}
+
+bool FileManage::setKeys(kit::Array& records, std::string_view idText,
+    std::initializer_list<std::pair<std::string_view, kit::Value>> entries)
+{
+    auto index = indexOfId(records, idText);
+    if (!index)
+        return false;
+    for (const auto& [key, value] : entries) {
+        if (value.isNull())
+            records[*index].remove(key);
+        else
+            records[*index].set(key, value);
+    }
+    return true;
 }
 
 bool FileManage::updateTheDictonary(std::string_view idText, const std::filesystem::path& path, std::string_view key,
     const kit::Value& value)
 {
-    return setKeys(path, idText, { { key, value } });
+    return setKeysInFile(path, idText, { { key, value } });
 }
 
 bool FileManage::addFileContentRangeToFile(const std::filesystem::path& path, std::string_view idText,
     std::string_view haveLoadSize, std::string_view totalFileSize)
 {
-    return setKeys(path, idText,
+    return setKeysInFile(path, idText,
         { { KSBDownloadRecord::HaveLoad, kit::Value(haveLoadSize) },
             { KSBDownloadRecord::TotalFileSize, kit::Value(totalFileSize) } });
 }
@@ -133,18 +143,30 @@ kit::Array FileManage::readPlistFile(const std::filesystem::path& path) { return
 
 FileManage::RecordGroups FileManage::readLoadPlistFile(const std::filesystem::path& path)
 {
+    kit::Array records = readPlistFile(path);
     RecordGroups groups;
+    for (const auto& indexes : groupIndexesByMovieId(records)) {
+        kit::Array& group = groups.emplace_back();
+        for (std::size_t index : indexes)
+            group.push_back(std::move(records[index]));
+    }
+    return groups;
+}
+
+std::vector<std::vector<std::size_t>> FileManage::groupIndexesByMovieId(const kit::Array& records)
+{
+    std::vector<std::vector<std::size_t>> groups;
     std::map<std::string, std::size_t, std::less<>> groupOfMovie;
-    for (kit::Value& record : readPlistFile(path)) {
-        const std::string* movieId = movieIdOf(record);
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        const std::string* movieId = movieIdOf(records[index]);
         if (movieId) {
             auto [found, isNew] = groupOfMovie.try_emplace(*movieId, groups.size());
             if (!isNew) {
-                groups[found->second].push_back(std::move(record));
+                groups[found->second].push_back(index);
                 continue;
             }
         }
-        groups.push_back(kit::Array { std::move(record) });
+        groups.push_back({ index });
     }
     return groups;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,11 @@ public:
     // (the record is not a dictionary, or the write failed).
     static bool writeMovieInfoDic(const kit::Value& record, const std::filesystem::path& path);
 
+    // The same two changes on records in hand: true when the list changed (a match, for setKeys).
+    static void putRecord(kit::Array& records, const kit::Value& record);
+    static bool setKeys(kit::Array& records, std::string_view idText,
+        std::initializer_list<std::pair<std::string_view, kit::Value>> entries);
+
     // Sets key = value in the first record whose "Id" matches. No match, a missing or a damaged file:
     // nothing is written and the file stays as it was. A null value removes the key.
     static bool updateTheDictonary(std::string_view idText, const std::filesystem::path& path, std::string_view key,
@@ -54,6 +61,8 @@ public:
     // The records grouped by "movieId": groups in the order of their video's first record, records in
     // file order. A record without a text "movieId" stands in a group of its own.
     static RecordGroups readLoadPlistFile(const std::filesystem::path& path);
+    // The same grouping as positions in the list, for callers that hold the records already.
+    static std::vector<std::vector<std::size_t>> groupIndexesByMovieId(const kit::Array& records);
 
     // The sum of the records' "TotalFileSize" read as whole numbers (a fraction is dropped; a missing or
     // non-numeric value adds 0). Saturates instead of overflowing.

@@ -8,16 +8,15 @@ namespace KSBDownloadRecord {
 
 namespace {
 
-// Only an id text of ASCII letters, digits, "_" and "-" names a file: anything else (a dot, a
-// slash, a blank, a character of another script) could reach outside the download folder or clash
-// on some file system, so such a record has no file at all.
+// Episode ids are numbers: only an id text of 1 to 20 ASCII digits names a file. Anything else (a
+// dot, a slash, a blank, a letter, a character of another script) could reach outside the download
+// folder or clash on some file system, so such a record has no file at all.
 bool isPlainName(std::string_view text)
 {
-    if (text.empty())
+    if (text.empty() || text.size() > 20)
         return false;
     for (char c : text) {
-        bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
-        if (!plain)
+        if (c < '0' || c > '9')
             return false;
     }
     return true;

@@ -29,10 +29,16 @@ inline constexpr std::string_view whichNum = "whichNum";           // text: the 
 inline constexpr std::string_view Tag = "Tag";                     // text, may be absent
 inline constexpr std::string_view HaveLoad = "HaveLoad";           // text: decimal bytes received so far
 inline constexpr std::string_view TotalFileSize = "TotalFileSize"; // text: decimal total size, maybe with a fraction
+inline constexpr std::string_view IsFail = "IsFail";               // text: the last transfer's outcome, absent at first
+inline constexpr std::string_view VideoType = "VideoType";         // dictionary: records made from the watch history
+
+// The values of "IsFail".
+inline constexpr std::string_view Success = "Success";
+inline constexpr std::string_view Fail = "Fail";
 
 // The finished file "DownLoad/<Id>.mp4" and the partial file "DownLoad/temp/<Id>.mp4.temp" of an
-// episode in the caches folder. Nothing unless the id's decimal text is made only of letters,
-// digits, "_" and "-" (a server-given id must never reach outside the download folder); every
+// episode in the caches folder. Nothing unless the id's decimal text is 1 to 20 ASCII digits (a
+// server-given id must never reach outside the download folder); every
 // writer and reader of these files goes through here.
 std::optional<std::filesystem::path> finishedFilePath(const kit::Value& id);
 std::optional<std::filesystem::path> partialFilePath(const kit::Value& id);

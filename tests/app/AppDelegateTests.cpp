@@ -8,6 +8,7 @@
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/MainTabBarController.h"
 #include "src/offline/DownLoadManage.h"
+#include "src/offline/DownloadRecordWriter.h"
 #include "src/personal/MineViewController.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/RecordFile.h"
@@ -163,6 +164,7 @@ TEST_F(AppLaunch, OnWiFiTheResumePostsFromABackgroundThreadEveryRecordWithoutIts
         ASSERT_TRUE(kit::FileStore::writeAtomically(kit::AppFolders::downloads() / "2.mp4", "video"));
         SendUrlLog log;
         launch();
+        DownloadRecordWriter::shared().waitIdle();
         kit::DispatchQueue::global().waitIdle();
         EXPECT_EQ(log.ids(), c.posted);
         // Marked not queued before the resume read them, and posted off the main thread.
@@ -179,6 +181,7 @@ TEST_F(AppLaunch, ThePersonalPageStoresEveryPostedRecordAsQueued)
     record.set("Name", "片名");
     kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
     kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
+    DownloadRecordWriter::shared().waitIdle();
     auto stored = RecordFile::read(downloadRecords());
     ASSERT_EQ(stored.records.size(), 1u);
     EXPECT_TRUE(stored.records[0]["IsDownLoad"].boolValue());

@@ -216,8 +216,10 @@ TEST_F(FileManageTests, DownloadFilesAreNamedByTheIdTextAndStayInTheirFolder)
 {
     EXPECT_EQ(KSBDownloadRecord::finishedFilePath(12), kit::AppFolders::downloads() / "12.mp4");
     EXPECT_EQ(KSBDownloadRecord::partialFilePath("12"), kit::AppFolders::downloadsTemp() / "12.mp4.temp");
-    EXPECT_EQ(KSBDownloadRecord::finishedFilePath("Ab_-9"), kit::AppFolders::downloads() / "Ab_-9.mp4");
-    const kit::Value unsafeIds[] = { nullptr, "", ".", "..", "../x", "a/b", "1.5", 1.5, "a b", "x\\y", "集", "-\n" };
+    EXPECT_EQ(KSBDownloadRecord::finishedFilePath("12345678901234567890"),
+        kit::AppFolders::downloads() / "12345678901234567890.mp4");
+    const kit::Value unsafeIds[] = { nullptr, "", ".", "..", "../x", "a/b", "1.5", 1.5, "a b", "x\\y", "集", "-\n",
+        "Ab_-9", "-12", " 12", "123456789012345678901", "１２" };
     for (const kit::Value& unsafe : unsafeIds) {
         EXPECT_EQ(KSBDownloadRecord::finishedFilePath(unsafe), std::nullopt) << unsafe.description();
         EXPECT_EQ(KSBDownloadRecord::partialFilePath(unsafe), std::nullopt) << unsafe.description();

@@ -2,9 +2,11 @@
 
 #include "kit/base/RunLoop.h"
 #include "kit/net/FileDownloader.h"
+#include "kit/net/ResumeValidators.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <map>
@@ -121,13 +123,6 @@ protected:
         routes.Get("/ignores-range", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(m_content, "video/mp4");
         });
-        routes.Get("/wrong-start", [this](const httplib::Request& request, httplib::Response& response) {
-            if (rangeStart(request)) {
-                response.status = 206;
-                response.set_header("Content-Range", "bytes 0-" + std::to_string(fileSize - 1) + "/" + std::to_string(fileSize));
-            }
-            response.set_content(m_content, "video/mp4");
-        });
         routes.Get("/other-416", [this](const httplib::Request& request, httplib::Response& response) {
             if (!rangeStart(request))
                 return response.set_content(m_content, "video/mp4");
@@ -137,6 +132,11 @@ protected:
         routes.Get("/always-416", [](const httplib::Request&, httplib::Response& response) {
             response.status = 416;
             response.set_header("Content-Range", "bytes */1");
+        });
+        routes.Get("/answer", [this](const httplib::Request& request, httplib::Response& response) {
+            if (m_ifRange.empty())
+                m_ifRange = request.get_header_value("If-Range");
+            m_answer(request, response);
         });
         routes.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
@@ -219,6 +219,8 @@ protected:
     std::string m_userAgent;
     std::string m_acceptEncoding;
     std::atomic<int> m_stalls { 0 };
+    std::function<void(const httplib::Request&, httplib::Response&)> m_answer;
+    std::string m_ifRange;
     // Last, so it stops before the members its handlers read are gone.
     test::TestServer m_server;
 };
@@ -263,7 +265,6 @@ TEST_F(FileDownloaderTest, UnusableRangeAnswersRestartFromZero)
     };
     const std::vector<Case> cases {
         { "/ignores-range", 1 }, // a 200 to a Range request starts the partial file afresh
-        { "/wrong-start", 2 },   // a 206 from elsewhere than the partial end: ask again without a range
         { "/other-416", 2 },     // a 416 whose total is not the partial size: ask again without a range
     };
     for (auto& testCase : cases) {
@@ -280,6 +281,127 @@ TEST_F(FileDownloaderTest, UnusableRangeAnswersRestartFromZero)
         EXPECT_EQ(fileBytes(destination(name)), m_content);
         EXPECT_EQ(sum(report.increments), static_cast<std::int64_t>(fileSize));
     }
+}
+
+// Resuming 4,000 bytes of a 10,000-byte file whose first answer said ETag "v1": each answer either
+// ends in the whole file, or fails and leaves the partial file as it was (or as far as it got).
+TEST_F(FileDownloaderTest, AResumedTransferEndsWholeOrNotAtAll)
+{
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    const std::string oldFile = patternBytes(10000);
+    std::string newFile = oldFile;
+    std::reverse(newFile.begin(), newFile.end());
+    auto part = [](const std::string& bytes, std::size_t from, std::size_t total, std::string etag = "\"v1\"") {
+        return Handler([=](const httplib::Request& request, httplib::Response& response) {
+            if (!rangeStart(request)) // asked again without a range: the file as it is now
+                return response.set_content(bytes.substr(0, std::min(total, bytes.size())), "video/mp4");
+            response.status = 206;
+            response.set_header("ETag", etag);
+            response.set_header("Content-Range",
+                "bytes " + std::to_string(from) + "-" + std::to_string(bytes.size() - 1) + "/" + std::to_string(total));
+            response.set_content(bytes.substr(from), "video/mp4");
+        });
+    };
+    struct Case {
+        std::string what;
+        Handler answer;
+        bool keepValidators; // the partial file has its validators beside it
+        bool finishes;
+        std::string expected; // the finished file, or the partial file after a failure
+    };
+    std::string head = oldFile.substr(0, 4000);
+    const std::vector<Case> cases {
+        { "the rest of the same file", part(oldFile, 4000, 10000), true, true, oldFile },
+        { "a short range", Handler([&](const httplib::Request&, httplib::Response& response) {
+             response.status = 206;
+             response.set_header("Content-Range", "bytes 4000-4099/10000");
+             response.set_content(oldFile.substr(4000, 100), "video/mp4");
+         }), true, false, head },
+        { "a wrong start", Handler([&](const httplib::Request&, httplib::Response& response) {
+             response.status = 206;
+             response.set_header("Content-Range", "bytes 0-9999/10000");
+             response.set_content(oldFile, "video/mp4");
+         }), true, false, head },
+        { "a changed total", part(newFile + newFile, 4000, 20000), true, true, newFile + newFile },
+        { "a changed entity tag", part(newFile, 4000, 10000, "\"v2\""), true, true, newFile },
+        { "a 200 to the resumed request", Handler([&](const httplib::Request&, httplib::Response& response) {
+             response.set_content(newFile, "video/mp4");
+         }), true, true, newFile },
+        { "a 416 for another size", Handler([&](const httplib::Request& request, httplib::Response& response) {
+             if (!rangeStart(request))
+                 return response.set_content(newFile, "video/mp4");
+             response.status = 416;
+             response.set_header("Content-Range", "bytes */4000");
+         }), true, true, newFile },
+        { "no Content-Length, whole", Handler([&](const httplib::Request&, httplib::Response& response) {
+             response.status = 206;
+             response.set_header("Content-Range", "bytes 4000-9999/10000");
+             response.set_chunked_content_provider("video/mp4", [&](std::size_t offset, httplib::DataSink& sink) {
+                 sink.write(oldFile.data() + 4000 + offset, 6000 - offset);
+                 sink.done();
+                 return true;
+             });
+         }), true, true, oldFile },
+        { "no Content-Length, ending early", Handler([&](const httplib::Request&, httplib::Response& response) {
+             response.status = 206;
+             response.set_header("Content-Range", "bytes 4000-49999999/50000000");
+             response.set_chunked_content_provider("video/mp4", [&](std::size_t, httplib::DataSink& sink) {
+                 sink.write(oldFile.data() + 4000, 3000);
+                 sink.done();
+                 return true;
+             });
+         }), false, false, oldFile.substr(0, 7000) },
+        { "a cut connection", Handler([&](const httplib::Request&, httplib::Response& response) {
+             response.status = 206;
+             response.set_header("Content-Range", "bytes 4000-9999/10000");
+             response.set_content_provider(6000, "video/mp4", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                 if (offset > 0)
+                     return false;
+                 sink.write(oldFile.data() + 4000, 2000);
+                 return true;
+             });
+         }), true, false, oldFile.substr(0, 6000) },
+        { "an error page", Handler([&](const httplib::Request&, httplib::Response& response) {
+             response.set_content("<html>please log in</html>", "text/html; charset=utf-8");
+         }), true, false, head },
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        fs::remove_all(m_folder / "DownLoad");
+        fs::create_directories(partial("episode").parent_path());
+        writeFile(partial("episode"), head);
+        if (testCase.keepValidators)
+            writeFile(ResumeValidators::pathFor(partial("episode")), R"({"total": 10000, "etag": "\"v1\"", "lastModified": ""})");
+        m_answer = testCase.answer;
+        m_ifRange.clear();
+        auto transfer = enqueue("/answer");
+        ASSERT_TRUE(waitForEnd(transfer));
+        auto& report = m_reports[transfer->id()];
+        EXPECT_EQ(report.calls.back(), testCase.finishes ? "finished" : "failed");
+        EXPECT_EQ(m_ifRange, testCase.keepValidators ? "\"v1\"" : "");
+        if (testCase.finishes) {
+            EXPECT_EQ(fileBytes(destination("episode")), testCase.expected);
+            EXPECT_FALSE(fs::exists(partial("episode")));
+            EXPECT_FALSE(fs::exists(ResumeValidators::pathFor(partial("episode"))));
+            EXPECT_EQ(report.received, static_cast<std::int64_t>(testCase.expected.size()));
+        } else {
+            EXPECT_FALSE(fs::exists(destination("episode")));
+            EXPECT_EQ(fileBytes(partial("episode")), testCase.expected);
+        }
+    }
+}
+
+TEST_F(FileDownloaderTest, AResumedRequestAsksForTheSameFileOnly)
+{
+    fs::create_directories(partial("episode").parent_path());
+    writeFile(partial("episode"), std::string_view(m_content).substr(0, partialSize));
+    writeFile(ResumeValidators::pathFor(partial("episode")),
+        R"({"total": 300000, "etag": "", "lastModified": "Sun, 13 Dec 2026 10:00:00 GMT"})");
+    m_answer = [this](const httplib::Request& request, httplib::Response& response) { serve(request, response); };
+    auto transfer = enqueue("/answer");
+    ASSERT_TRUE(waitForEnd(transfer));
+    EXPECT_EQ(m_ifRange, "Sun, 13 Dec 2026 10:00:00 GMT");
+    EXPECT_EQ(fileBytes(destination("episode")), m_content);
 }
 
 TEST_F(FileDownloaderTest, A416ForTheWholeFileCompletesIt)

@@ -1,0 +1,106 @@
+#include "src/offline/OffLineTableViewCell.h"
+
+#include "kit/ui/Image.h"
+#include "src/store/KSBDownloadRecord.h"
+
+namespace {
+
+const kit::Color kTheme = kit::Color::rgb(0, 161, 141);
+const kit::Color kGreyText = kit::Color::rgb(144, 144, 144);
+
+std::shared_ptr<kit::Label> makeLabel(double fontSize, const kit::Color& color)
+{
+    auto label = kit::Label::make();
+    label->setFont(kit::Font::system(fontSize));
+    label->setTextColor(color);
+    return label;
+}
+
+} // namespace
+
+std::shared_ptr<OffLineTableViewCell> OffLineTableViewCell::make()
+{
+    return std::make_shared<OffLineTableViewCell>();
+}
+
+OffLineTableViewCell::OffLineTableViewCell()
+    : kit::TableViewCell(Style::Default, kReuseIdentifier)
+    , m_backview(kit::View::make())
+    , m_pictureImageView(kit::ImageView::make())
+    , m_nameLabel(makeLabel(15, kit::Color::blackColor()))
+    , m_numberLabel(makeLabel(13, kGreyText))
+    , m_loadLabel(makeLabel(13, kTheme))
+    , m_loadButton(kit::Button::make())
+    , m_loadProgressView(kit::ProgressView::make())
+    , m_fileSizeLabel(makeLabel(12, kGreyText))
+{
+    setSelectionStyle(SelectionStyle::None);
+    m_backview->setBackgroundColor(kit::Color::rgb(248, 248, 248));
+    m_backview->layer().setCornerRadius(8);
+    m_backview->setClipsToBounds(true);
+    m_pictureImageView->layer().setCornerRadius(8);
+    m_pictureImageView->setClipsToBounds(true);
+    m_pictureImageView->setContentMode(kit::ContentMode::ScaleToFill);
+    m_fileSizeLabel->setTextAlignment(kit::TextAlignment::Right);
+    m_loadProgressView->setProgressTintColor(kTheme);
+    // The button lies in the content view, inside the row.
+    m_loadButton->addAction(kit::ControlEvent::TouchUpInside, [](kit::Control& control) {
+        auto content = control.superview();
+        if (auto cell = std::dynamic_pointer_cast<OffLineTableViewCell>(content ? content->superview() : nullptr))
+            cell->loadButtonClick();
+    });
+    for (const std::shared_ptr<kit::View>& part : { m_backview, std::shared_ptr<kit::View>(m_pictureImageView),
+             std::shared_ptr<kit::View>(m_nameLabel), std::shared_ptr<kit::View>(m_numberLabel),
+             std::shared_ptr<kit::View>(m_loadLabel), std::shared_ptr<kit::View>(m_loadButton),
+             std::shared_ptr<kit::View>(m_loadProgressView), std::shared_ptr<kit::View>(m_fileSizeLabel) })
+        contentView()->addSubview(part);
+}
+
+void OffLineTableViewCell::setDic(kit::Value record)
+{
+    m_dic = std::move(record);
+    const kit::Data* picture = m_dic[KSBDownloadRecord::Picture].asData();
+    m_pictureImageView->setImage(picture ? kit::Image::fromData(*picture) : kit::Image());
+    m_nameLabel->setText(m_dic[KSBDownloadRecord::Name].stringValue());
+    bool single = m_dic[KSBDownloadRecord::TotalNum].integerValue() == 1;
+    m_numberLabel->setText(single ? std::string() : m_dic[KSBDownloadRecord::Tag].stringValue());
+    applyState(EpisodeRowState::of(m_dic));
+}
+
+void OffLineTableViewCell::applyState(const EpisodeRowState& state)
+{
+    m_loadLabel->setText(state.loadText);
+    setLoadButtonImage(state.buttonImage);
+    m_loadButton->setHidden(state.controlsHidden);
+    m_loadProgressView->setHidden(state.controlsHidden);
+    m_loadProgressView->setProgress(state.progress);
+    m_fileSizeLabel->setText(state.fileSizeText);
+}
+
+void OffLineTableViewCell::setLoadButtonImage(const std::string& name)
+{
+    m_loadButton->setImage(name.empty() ? kit::Image() : kit::Image::named(name));
+}
+
+void OffLineTableViewCell::loadButtonClick()
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->StopOrContinueLoad(m_dic, std::static_pointer_cast<OffLineTableViewCell>(shared_from_this()));
+}
+
+void OffLineTableViewCell::layoutSubviews()
+{
+    kit::TableViewCell::layoutSubviews();
+    kit::Rect area = contentView()->bounds();
+    double width = area.width();
+    m_backview->setFrame({ 8, 5, width - 16, area.height() - 10 });
+    m_pictureImageView->setFrame({ 16, 13, 112, 80 });
+    double textX = 138;
+    double textWidth = width - textX - 60;
+    m_nameLabel->setFrame({ textX, 14, textWidth, 20 });
+    m_numberLabel->setFrame({ textX, 36, textWidth, 18 });
+    m_loadLabel->setFrame({ textX, 58, 60, 18 });
+    m_fileSizeLabel->setFrame({ textX + 60, 58, textWidth - 60, 18 });
+    m_loadProgressView->setFrame({ textX, 80, textWidth, 6 });
+    m_loadButton->setFrame({ width - 56, 33, 40, 40 });
+}

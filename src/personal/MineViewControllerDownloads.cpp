@@ -1,0 +1,103 @@
+// The personal page's two download roles: the intake of "SendUrl" and the network handling.
+#include "src/personal/MineViewController.h"
+
+#include "kit/base/DispatchQueue.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
+#include "src/app/AppDelegate.h"
+#include "src/offline/DownLoadManage.h"
+#include "src/offline/DownloadRecordWriter.h"
+#include "src/store/FileManage.h"
+#include "src/store/KSBDownloadRecord.h"
+
+#include <algorithm>
+
+void MineViewController::showNotification(const kit::Notification& notification)
+{
+    if (!notification.object.isDictionary())
+        return;
+    addToCurrentLoadListByDic(notification.object);
+}
+
+void MineViewController::addToCurrentLoadListByDic(kit::Value record)
+{
+    DownLoadManage::DefaultManage().addToCurrentLoadListByDic(std::move(record));
+}
+
+void MineViewController::followNetworkForDownloads(KSBNetworkStatus status)
+{
+    auto& manager = DownLoadManage::DefaultManage();
+    switch (status) {
+    case KSBNetworkStatusWiFi: {
+        auto self = std::static_pointer_cast<MineViewController>(shared_from_this());
+        kit::DispatchQueue::global().async([self] { self->joinWifiAgainAndContinueLoad(); });
+        break;
+    }
+    case KSBNetworkStatusCellular:
+        // Only here does the Wi-Fi-only setting count: what is queued on cellular runs on cellular.
+        if (isWiFi())
+            downNetAndSaveData();
+        break;
+    case KSBNetworkStatusNone:
+        manager.setMinedelegate(std::static_pointer_cast<MineViewController>(shared_from_this()));
+        downNetAndSaveData();
+        break;
+    default:
+        break;
+    }
+}
+
+// The cancelled transfers report later, each through the manager's failure handling; the pass over
+// the records marks the episodes remembered before as not queued.
+void MineViewController::downNetAndSaveData()
+{
+    if (auto queue = DownLoadManage::DefaultManage().netWorkQueue())
+        queue->cancelAll();
+    auto remembered = recordCurrentLoad();
+    if (remembered.empty())
+        return;
+    DownloadRecordWriter::shared().submit({ .edit = [remembered](kit::Array& records) {
+        bool changed = false;
+        for (const std::string& id : remembered)
+            changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsDownLoad, kit::Value(false) } }) || changed;
+        return changed;
+    } });
+}
+
+void MineViewController::joinWifiAgainAndContinueLoad()
+{
+    std::vector<std::string> taken;
+    {
+        std::lock_guard lock(m_recordMutex);
+        taken.swap(m_recordCurrentLoad);
+    }
+    if (taken.empty())
+        return;
+    // Read after every change submitted before; the posts then come in the order remembered, and a
+    // remembered episode no longer in the file is dropped.
+    DownloadRecordWriter::shared().submit({ .written = [taken](const WrittenRecords& written) {
+        auto& writer = DownloadRecordWriter::shared();
+        writer.hold();
+        for (const std::string& id : taken) {
+            for (const kit::Value& record : written.records()) {
+                if (record[KSBDownloadRecord::Id].decimalText() == id)
+                    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, record);
+            }
+        }
+        kit::RunLoop::main().post([] { DownloadRecordWriter::shared().release(); });
+    } });
+}
+
+void MineViewController::FailMineLoadingByUserInfoArray(const KSBDownloadKey& key)
+{
+    if (DownLoadManage::probeReachability() != kit::NetworkStatus::None)
+        return;
+    std::lock_guard lock(m_recordMutex);
+    m_recordCurrentLoad.push_back(DownloadKey::idText(key));
+}
+
+std::vector<std::string> MineViewController::recordCurrentLoad() const
+{
+    std::lock_guard lock(m_recordMutex);
+    return m_recordCurrentLoad;
+}

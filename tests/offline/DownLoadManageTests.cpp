@@ -1,0 +1,196 @@
+#include "DownloadTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using DownLoadManageTests = DownloadTest;
+
+TEST_F(DownLoadManageTests, APostedRecordIsStoredQueuedDownloadedAndReportedInOrder)
+{
+    std::optional<KSBDownloadKey> queuedKey;
+    bool told = false;
+    manager().addToCurrentLoadListByDic(record("7", server.url("/episode/300000")), [&](const auto& key) {
+        queuedKey = key;
+        told = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return told; }));
+    ASSERT_TRUE(queuedKey);
+    EXPECT_EQ(*queuedKey, (KSBDownloadKey { 0, 0, "7" }));
+    EXPECT_TRUE(stored("7")["IsDownLoad"].boolValue());
+
+    ASSERT_TRUE(waitForEnd("7"));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "before 7", "during 7", "after 7 0" }));
+    EXPECT_EQ(fileBytes(finished("7")), EpisodeServer::bytes(300000));
+    EXPECT_FALSE(std::filesystem::exists(partial("7")));
+    kit::Value after = stored("7");
+    EXPECT_EQ(after["IsFail"].stringValue(), "Success");
+    EXPECT_TRUE(after["IsDownLoad"].boolValue()) << "a finished record stays as it was";
+    EXPECT_EQ(after["HaveLoad"].stringValue(), "0");
+    EXPECT_EQ(after["TotalFileSize"].stringValue(), "300000.000000");
+    EXPECT_DOUBLE_EQ(delegate->lastProgress, 1);
+    EXPECT_DOUBLE_EQ(delegate->lastTotal, 300000);
+}
+
+TEST_F(DownLoadManageTests, AResumedTransferCountsThePartialFileFromItsFirstReport)
+{
+    std::string content = EpisodeServer::bytes(500000);
+    writeFile(partial("8"), std::string_view(content).substr(0, 200000));
+    manager().addToCurrentLoadListByDic(record("8", server.url("/episode/500000")));
+    ASSERT_TRUE(waitForEnd("8"));
+    EXPECT_GE(delegate->firstCurrent, 200000);
+    EXPECT_GE(delegate->firstProgress, 0.4);
+    kit::Value after = stored("8");
+    EXPECT_EQ(after["HaveLoad"].stringValue(), "200000");
+    EXPECT_EQ(after["TotalFileSize"].stringValue(), "500000.000000");
+    EXPECT_EQ(fileBytes(finished("8")), content);
+    EXPECT_EQ(server.requests(), (std::vector<std::string> { "/episode/500000 bytes=200000-" }));
+}
+
+// The total comes from "auto_rate" when it holds "filesize=" and, later, ", original_rate"; else from
+// the response (the bytes on disk included).
+TEST_F(DownLoadManageTests, TheTotalSizeComesFromAutoRateWhenItNamesOne)
+{
+    struct Case {
+        std::string header;
+        std::optional<double> total;
+    };
+    const std::vector<Case> cases {
+        { "speed=1, filesize=123456789, original_rate=5", 123456789 },
+        { "filesize=42abc, original_rate=5", 42 },
+        { "filesize=, original_rate", 0 },
+        { "filesize=x1, original_rate", 0 },
+        { "filesize=123456", std::nullopt },
+        { ", original_rate=1 filesize=5", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.header);
+        EXPECT_EQ(DownLoadManage::totalSizeFromAutoRate(testCase.header), testCase.total);
+    }
+
+    writeFile(partial("9"), EpisodeServer::bytes(1000));
+    manager().addToCurrentLoadListByDic(record("9", server.url("/auto-rate/4000?v=filesize%3D777%2C%20original_rate%3D1")));
+    manager().addToCurrentLoadListByDic(record("10", server.url("/auto-rate/4000?v=filesize%3D777")));
+    ASSERT_TRUE(waitForEnd("10"));
+    EXPECT_EQ(stored("9")["TotalFileSize"].stringValue(), "777.000000");
+    EXPECT_EQ(stored("10")["TotalFileSize"].stringValue(), "4000.000000");
+}
+
+// A finished file shorter than 1000 bytes is an error page: judged by the whole file, whatever the last
+// response added or declared.
+TEST_F(DownLoadManageTests, AWholeFileUnder1000BytesFailsAndIsDeleted)
+{
+    struct Case {
+        std::string id;
+        std::string path;
+        std::size_t onDisk;
+        bool tooShort;
+    };
+    const std::vector<Case> cases {
+        { "11", "/plain/999", 0, true },
+        { "12", "/plain/1000", 0, false },
+        { "13", "/episode/5000", 4500, false }, // the resumed part is only 500 bytes
+        { "14", "/chunked/5000", 0, false },     // no Content-Length: the bytes received count
+        { "15", "/chunked/700", 0, true },
+        { "16", "/plain/800", 600, true },        // the server ignored the range: counted from zero
+    };
+    for (const auto& testCase : cases) {
+        if (testCase.onDisk > 0)
+            writeFile(partial(testCase.id), EpisodeServer::bytes(testCase.onDisk));
+        manager().addToCurrentLoadListByDic(record(testCase.id, server.url(testCase.path)));
+    }
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.path);
+        ASSERT_TRUE(waitForEnd(testCase.id));
+        std::string after = "after " + testCase.id + (testCase.tooShort ? " 1" : " 0");
+        EXPECT_NE(std::find(delegate->calls.begin(), delegate->calls.end(), after), delegate->calls.end());
+        kit::Value stored = DownloadTest::stored(testCase.id);
+        EXPECT_EQ(std::filesystem::exists(finished(testCase.id)), !testCase.tooShort);
+        EXPECT_EQ(stored["IsFail"].stringValue(), testCase.tooShort ? "Fail" : "Success");
+        EXPECT_EQ(stored["IsDownLoad"].boolValue(), !testCase.tooShort);
+    }
+}
+
+TEST_F(DownLoadManageTests, AFailureWhileReachableMarksTheRecordFailedAndKeepsThePartialFile)
+{
+    writeFile(partial("20"), "first bytes");
+    writeFile(finished("20"), "an error page kept by an old run");
+    manager().addToCurrentLoadListByDic(record("20", server.url("/missing")));
+    ASSERT_TRUE(waitForEnd("20"));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "fail 20" }));
+    kit::Value after = stored("20");
+    EXPECT_EQ(after["IsFail"].stringValue(), "Fail");
+    EXPECT_FALSE(after["IsDownLoad"].boolValue());
+    EXPECT_EQ(fileBytes(partial("20")), "first bytes");
+    EXPECT_FALSE(std::filesystem::exists(finished("20")));
+}
+
+TEST_F(DownLoadManageTests, AFailureNeverDeletesAWholeFinishedEpisode)
+{
+    std::string whole = EpisodeServer::bytes(1000000);
+    writeFile(finished("21"), whole);
+    manager().addToCurrentLoadListByDic(record("21", server.url("/missing")));
+    ASSERT_TRUE(waitForEnd("21"));
+    EXPECT_EQ(fileBytes(finished("21")), whole);
+    EXPECT_EQ(stored("21")["IsFail"].stringValue(), "Fail");
+}
+
+TEST_F(DownLoadManageTests, AFailureWhileUnreachableGoesToThePersonalPageAndKeepsTheOutcome)
+{
+    kit::Value posted = record("22", server.url("/episode/5000"));
+    posted.set("IsFail", "Success");
+    kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::None);
+    manager().addToCurrentLoadListByDic(posted);
+    ASSERT_TRUE(waitForEnd("22"));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "fail 22", "mine 22" }));
+    kit::Value after = stored("22");
+    EXPECT_EQ(after["IsFail"].stringValue(), "Success");
+    EXPECT_FALSE(after["IsDownLoad"].boolValue());
+}
+
+TEST_F(DownLoadManageTests, KeysFollowTheGroupedListAndADuplicatePostStartsNoSecondTransfer)
+{
+    std::vector<std::optional<KSBDownloadKey>> keys;
+    auto note = [&](const std::optional<KSBDownloadKey>& key) { keys.push_back(key); };
+    manager().addToCurrentLoadListByDic(record("30", server.url("/stops-midway/400000"), "a"), note);
+    manager().addToCurrentLoadListByDic(record("31", server.url("/episode/4000"), "b"), note);
+    manager().addToCurrentLoadListByDic(record("32", server.url("/episode/4000"), "a"), note);
+    ASSERT_TRUE(waitFor([&] { return keys.size() == 3; }));
+    EXPECT_EQ(keys[0], (KSBDownloadKey { 0, 0, "30" }));
+    EXPECT_EQ(keys[1], (KSBDownloadKey { 1, 0, "31" }));
+    EXPECT_EQ(keys[2], (KSBDownloadKey { 0, 1, "32" }));
+
+    kit::Value again = record("31", server.url("/episode/4000"), "b");
+    again.set("Name", "新名");
+    manager().addToCurrentLoadListByDic(again, note);
+    ASSERT_TRUE(waitFor([&] { return keys.size() == 4; }));
+    EXPECT_EQ(keys[3], (KSBDownloadKey { 1, 0, "31" })) << "replaced in place";
+    EXPECT_EQ(manager().netWorkQueue()->transfers().size(), 3u) << "merged with the waiting transfer";
+    auto records = storedRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1]["Name"].stringValue(), "新名");
+}
+
+TEST_F(DownLoadManageTests, HostileIdsAreDroppedAndOnlyWebAddressesAreFetched)
+{
+    std::vector<std::optional<KSBDownloadKey>> keys;
+    auto note = [&](const std::optional<KSBDownloadKey>& key) { keys.push_back(key); };
+    for (kit::Value id : { kit::Value("../7"), kit::Value("7a"), kit::Value("123456789012345678901"), kit::Value(1.5),
+             kit::Value() }) {
+        kit::Value hostile = record("1", server.url("/episode/4000"));
+        hostile.set("Id", id);
+        manager().addToCurrentLoadListByDic(hostile, note);
+    }
+    ASSERT_TRUE(waitFor([&] { return keys.size() == 5; }));
+    for (const auto& key : keys)
+        EXPECT_FALSE(key);
+    EXPECT_TRUE(storedRecords().empty());
+
+    manager().addToCurrentLoadListByDic(record("40", "file:///etc/passwd"));
+    ASSERT_TRUE(waitForEnd("40"));
+    EXPECT_EQ(stored("40")["IsFail"].stringValue(), "Fail");
+    EXPECT_FALSE(std::filesystem::exists(finished("40")));
+}
+
+} // namespace
