@@ -1,5 +1,6 @@
 #include "src/browse/TabPageHeader.h"
 
+#include "kit/services/BadgeView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
@@ -30,13 +31,14 @@ std::vector<std::string> termsOf(const kit::Array& list)
 
 } // namespace
 
-std::shared_ptr<TabPageHeader> TabPageHeader::make(HotTermFile file)
+std::shared_ptr<TabPageHeader> TabPageHeader::make(HotTermFile file, TermOnAppear onAppear)
 {
-    return std::make_shared<TabPageHeader>(file);
+    return std::make_shared<TabPageHeader>(file, onAppear);
 }
 
-TabPageHeader::TabPageHeader(HotTermFile file)
+TabPageHeader::TabPageHeader(HotTermFile file, TermOnAppear onAppear)
     : m_file(file)
+    , m_onAppear(onAppear)
 {
 }
 
@@ -48,6 +50,8 @@ void TabPageHeader::setNavigtionView(const std::shared_ptr<kit::ViewController>&
     item->setTitleView(kit::View::make({ 0, 0, 0.01, 0.01 }));
 
     m_menuItem = makeMenuItem();
+    // The item only carries the badge's text; the badge view draws it and follows its changes.
+    kit::BadgeView::attach(*m_menuItem);
     showBadge();
     item->setLeftBarButtonItems({ m_menuItem, makeLogoItem(screenWidth) });
     KSBsharedManger::startManger().appendNavItem(BadgeCarrier::of(m_menuItem));
@@ -61,6 +65,12 @@ void TabPageHeader::setNavigtionView(const std::shared_ptr<kit::ViewController>&
     if (!m_dataHot)
         readCachedTerms();
     if (m_dataHot && !m_dataHot->empty())
+        showTerm();
+}
+
+void TabPageHeader::pageWillAppear()
+{
+    if (m_onAppear == TermOnAppear::PickAgain && m_dataHot)
         showTerm();
 }
 
@@ -156,6 +166,8 @@ void TabPageHeader::hotTermsArrived(const kit::Value& reply)
 
 void TabPageHeader::showTerm()
 {
+    if (!m_buttonright)
+        return;
     m_buttonright->Field()->setText(searchRom(m_dataHot.value_or(std::vector<std::string> {})));
 }
 

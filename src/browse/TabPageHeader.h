@@ -21,14 +21,20 @@ public:
     // Whether the page writes each hot-term reply into "HOTSEARCH.plist" (the home and live
     // pages) or only reads the file (the category page).
     enum class HotTermFile { ReadAndWrite, ReadOnly };
+    // Whether the page shows another random term each time it comes on screen (the home and
+    // category pages) or keeps its term until the next reply (the live page).
+    enum class TermOnAppear { PickAgain, Keep };
 
-    static std::shared_ptr<TabPageHeader> make(HotTermFile file);
-    explicit TabPageHeader(HotTermFile file);
+    static std::shared_ptr<TabPageHeader> make(HotTermFile file, TermOnAppear onAppear = TermOnAppear::Keep);
+    TabPageHeader(HotTermFile file, TermOnAppear onAppear);
 
     // Puts the header onto the page's navigation item: the empty title view, the drawer button
-    // with its badge (its item joins the shared state's message buttons), the logo, the search
-    // button when "IOSDownLoad" allows it, and a cached hot term.
+    // with its badge drawn over it (its item joins the shared state's message buttons), the logo,
+    // the search button when "IOSDownLoad" allows it, and a cached hot term.
     void setNavigtionView(const std::shared_ptr<kit::ViewController>& page);
+    // The page is about to come on screen: a page that picks again shows another random term once
+    // it has a list of terms ("搜索" for an empty one).
+    void pageWillAppear();
     // The drawer button: opens the side drawer's left page.
     void leftbarClick();
     // The search button: pushes the search page, preset with the text the button shows.
@@ -59,6 +65,7 @@ private:
     void showTerm();
 
     HotTermFile m_file;
+    TermOnAppear m_onAppear;
     std::weak_ptr<kit::ViewController> m_page;
     std::shared_ptr<kit::BarButtonItem> m_menuItem;
     std::shared_ptr<KSBsearchBtn> m_buttonright;

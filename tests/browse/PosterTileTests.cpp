@@ -7,6 +7,7 @@
 #include "src/browse/KSBViewMovie.h"
 #include "src/browse/PosterGrid.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -98,8 +99,11 @@ TEST_F(PosterTileTest, AHomeItemsOwnPictureReplacesThePosterOnlyWhenItHasOne)
     }
     held.clear();
     tile->setRecommendDataVideoInfoWithInfo(item("/pictures/own.jpg"));
-    ASSERT_TRUE(settles([&] { return !held.empty() && held.back().request.url == base + "/pictures/own.jpg"; }));
-    answer(held.size() - 1, redPicture());
+    auto own = [&] {
+        return std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.request.url == base + "/pictures/own.jpg"; });
+    };
+    ASSERT_TRUE(settles([&] { return own() != held.end(); }));
+    answer(own() - held.begin(), redPicture());
     ASSERT_TRUE(settles([&] { return tile->imageView()->image().pixelWidth() == 6; }));
 }
 

@@ -1,145 +1,21 @@
 #pragma once
 
 #include "LiveMedia.h"
-#include "devserver/DevServer.h"
-#include "devserver/FailureRule.h"
-#include "kit/base/FileStore.h"
-#include "kit/base/Json.h"
-#include "kit/base/Settings.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Toast.h"
-#include "tests/support/AppUiTest.h"
+#include "tests/support/ApiPageTest.h"
 
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
+#include <optional>
 
-// A live page case: the app's fresh home and UI on the manual clock, and the devserver started
-// in-process on free ports with its own catalogue (home.json's hot terms may be replaced), the
-// live segments as its media, and the app's settings pointing at it.
-class LivePageTest : public AppUiTest {
+// A live page case: the API page case with the live segments as the server's media; the
+// catalogue's hot search terms (home.json) may be replaced.
+class LivePageTest : public ApiPageTest {
 protected:
-    void SetUp() override
-    {
-        AppUiTest::SetUp();
-        kit::Settings::shared().reload();
-        loop().bindToCurrentThread();
-        kit::Toast::shared()->hide();
-    }
-
-    void TearDown() override
-    {
-        if (m_server)
-            m_server->stop();
-        m_server.reset();
-        AppUiTest::TearDown();
-    }
-
     // Starts the server; `hotTerms` replaces the catalogue's hot search terms when given.
     void startServer(std::optional<kit::Array> hotTerms = std::nullopt)
     {
-        if (!hotTerms)
-            return startServerWith({});
-        startServerWith([&terms = *hotTerms](const std::filesystem::path& folder) {
-            editCatalogueFile(folder / "home.json", [&terms](kit::Value& home) { home.set("HotSearch", terms); });
-        });
-    }
-
-    // Starts the server on a copy of its catalogue that `edit` changed first (the original when
-    // there is no edit).
-    void startServerWith(const std::function<void(const std::filesystem::path& folder)>& edit)
-    {
         auto options = devserver::ServerOptions::defaults();
-        options.port = 0;
-        options.quiet = true;
         options.mediaFolder = LiveMedia::folder();
-        if (edit) {
-            const auto folder = home() / "catalogue";
-            std::filesystem::copy(options.dataFolder, folder, std::filesystem::copy_options::recursive);
-            edit(folder);
-            options.dataFolder = folder;
-        }
-        m_server = devserver::DevServer::create(options);
-        std::string error;
-        ASSERT_TRUE(m_server->start(&error)) << error;
-        auto& settings = kit::Settings::shared();
-        ASSERT_TRUE(settings.set("apiBaseUrl", m_server->addresses().base));
-        ASSERT_TRUE(settings.set("webBaseUrl", m_server->addresses().web));
+        if (hotTerms)
+            options.dataFolder = catalogueWith(options.dataFolder, "home.json", "HotSearch", *hotTerms);
+        ApiPageTest::startServer(options);
     }
-
-    static void editCatalogueFile(const std::filesystem::path& file, const std::function<void(kit::Value&)>& edit)
-    {
-        auto json = kit::Json::parse(kit::FileStore::read(file).bytes);
-        ASSERT_TRUE(json.has_value()) << file;
-        edit(*json);
-        ASSERT_TRUE(kit::FileStore::writeAtomically(file, kit::Json::write(*json)));
-    }
-
-    void failNext(const std::string& rule)
-    {
-        auto parsed = devserver::FailureRule::parse(rule);
-        ASSERT_TRUE(parsed.has_value()) << rule;
-        m_server->failures().add(*parsed);
-    }
-
-    // The API calls the app made, in the order they arrived.
-    kit::Array apiCalls() const
-    {
-        kit::Array calls;
-        const kit::Value log = m_server->requestLog().since(0)["Entries"];
-        for (std::size_t i = 0; i < log.count(); ++i) {
-            if (log[i]["Kind"].stringValue() == "api")
-                calls.push_back(log[i]);
-        }
-        return calls;
-    }
-
-    std::vector<std::string> calledMethods() const
-    {
-        std::vector<std::string> methods;
-        for (const auto& call : apiCalls())
-            methods.push_back(call["Method"].stringValue());
-        return methods;
-    }
-
-    // The parameters of the last call of `method`; null when there was none.
-    kit::Value lastCall(const std::string& method) const
-    {
-        kit::Value found;
-        for (const auto& call : apiCalls()) {
-            if (call["Method"].stringValue() == method)
-                found = call["Params"];
-        }
-        return found;
-    }
-
-    // Runs the main loop until `condition` holds, for at most `seconds` of real time (replies and
-    // player events come from other threads); the manual clock stays where it is.
-    static bool waitFor(const std::function<bool()>& condition, double seconds = 10)
-    {
-        return loop().runUntil(condition, seconds);
-    }
-
-    // A page in a navigation stack, on screen in the window.
-    std::shared_ptr<kit::NavigationController> showInNavigation(std::shared_ptr<kit::ViewController> page)
-    {
-        auto navigation = kit::NavigationController::make(std::move(page));
-        window->setRootViewController(navigation);
-        loop().advance(0.01);
-        return navigation;
-    }
-
-    // A tap in the middle of a view, then time for a single tap to be told apart from a double.
-    void tapOn(const kit::View& view)
-    {
-        const kit::Rect bounds = view.bounds();
-        tap(view.convertToWindow({ bounds.midX(), bounds.midY() }));
-        loop().advance(0.4);
-    }
-
-    static const std::string& toastText() { return kit::Toast::shared()->text(); }
-    static bool toastShowing() { return kit::Toast::shared()->isShowing(); }
-
-    std::shared_ptr<devserver::DevServer> m_server;
 };

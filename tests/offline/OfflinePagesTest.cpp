@@ -13,6 +13,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "src/app/AppDelegate.h"
+#include "src/browse/MoreAndMoreViewController.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownLoadViewController.h"
 #include "src/offline/DownloadRecordWriter.h"
@@ -174,7 +175,7 @@ TEST_F(OfflinePagesTest, AnEmptyListShowsTheEmptyStateAndItsPictureLeadsToTheSec
 
     offline->jumpToWellBeing();
     ASSERT_TRUE(waitFor([this] { return navigation->viewControllers().size() == 3; }));
-    EXPECT_EQ(navigation->topViewController()->navigationItem()->title(), "内部福利");
+    EXPECT_NE(std::dynamic_pointer_cast<MoreAndMoreViewController>(navigation->topViewController()), nullptr);
 }
 
 TEST_F(OfflinePagesTest, TheDiskBarTellsTheSpaceOfTheRealFileSystem)

@@ -1,0 +1,55 @@
+#include "src/browse/SearchHistoryFile.h"
+
+#include "kit/base/AppFolders.h"
+#include "kit/base/FileStore.h"
+#include "src/store/RecordFile.h"
+
+#include <algorithm>
+
+namespace {
+
+std::filesystem::path historyPath()
+{
+    return kit::AppFolders::caches() / SearchHistoryFile::kFileName;
+}
+
+// The texts of the list, in order; anything else in it is not a term.
+std::vector<std::string> termsIn(const kit::Array& list)
+{
+    std::vector<std::string> terms;
+    for (const kit::Value& element : list) {
+        if (const std::string* term = element.asString())
+            terms.push_back(*term);
+    }
+    return terms;
+}
+
+} // namespace
+
+std::vector<std::string> SearchHistoryFile::writeAndRead(const std::optional<std::string>& term)
+{
+    const auto path = historyPath();
+    if (!term) {
+        RecordFile::Contents contents = RecordFile::read(path);
+        if (contents.status == RecordFile::Status::Missing)
+            RecordFile::change(path, RecordFile::WhenDamaged::WriteNothing, [](kit::Array&) { return true; });
+        return termsIn(contents.records);
+    }
+    std::vector<std::string> history;
+    RecordFile::change(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& records) {
+        history = termsIn(records);
+        if (history.size() >= kMaximumTerms)
+            history.erase(history.begin(), history.end() - (kMaximumTerms - 1));
+        if (std::find(history.begin(), history.end(), *term) != history.end())
+            return false;
+        history.push_back(*term);
+        records = kit::Array(history.begin(), history.end());
+        return true;
+    });
+    return history;
+}
+
+void SearchHistoryFile::remove()
+{
+    kit::FileStore::removeRecursively(historyPath());
+}
