@@ -3,6 +3,7 @@
 #include "kit/ui/NavigationController.h"
 #include "src/api/KSBNetInterface.h"
 #include "src/app/KSBBaseViewController.h"
+#include "src/browse/MoreAndMoreViewController.h"
 #include "src/store/KSBsharedManger.h"
 
 void WellBeingJump::jumpToWellBeing(const std::shared_ptr<kit::ViewController>& page)
@@ -37,9 +38,8 @@ kit::Array WellBeingJump::wellBeingSections(const kit::Value& reply)
 
 std::shared_ptr<kit::ViewController> WellBeingJump::moreList(const kit::Value& section)
 {
-    // The more list of the section, titled with its name; the browse pages' more list takes its
-    // place with the section's "Id" as its type.
-    auto page = KSBBaseViewController::make();
-    page->navigationItem()->setTitle(section["Name"].stringValue());
+    auto page = MoreAndMoreViewController::make();
+    page->setTitleStr(section["Name"].stringValue());
+    page->setTypeV(section["Id"].decimalText());
     return page;
 }

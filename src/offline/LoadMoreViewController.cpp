@@ -174,8 +174,7 @@ void LoadMoreViewController::showItem(CollectionViewCell& cell, std::size_t inde
     button->setTitleColor(theme());
     cell.setBackgroundColor(kit::Color::whiteColor());
     const bool cached = isCached(episode);
-    const bool chosen = cached
-        || std::find(m_selectWitchNumber.begin(), m_selectWitchNumber.end(), std::to_string(index)) != m_selectWitchNumber.end();
+    const bool chosen = cached || m_choice.isChosen(index);
     cell.setUserInteractionEnabled(!cached);
     button->setBackgroundImage(chosen ? selectionImage() : kit::Image());
     cell.setIsSelect(chosen);
@@ -188,22 +187,14 @@ void LoadMoreViewController::didSelectItem(kit::CollectionView& view, const kit:
     const auto index = static_cast<std::size_t>(indexPath.item());
     if (isCached(*m_dataMore[index]))
         return;
-    const std::string indexText = std::to_string(index);
-    auto chosen = std::find(m_selectWitchNumber.begin(), m_selectWitchNumber.end(), indexText);
-    if (chosen != m_selectWitchNumber.end()) {
-        m_selectArray.erase(m_selectArray.begin() + (chosen - m_selectWitchNumber.begin()));
-        m_selectWitchNumber.erase(chosen);
-    } else {
-        m_selectArray.push_back(m_dataMore[index]);
-        m_selectWitchNumber.push_back(indexText);
-    }
+    m_choice.toggle(index, m_dataMore[index]);
     if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view.cellForItem(indexPath)))
         showItem(*cell, index);
 }
 
 void LoadMoreViewController::downLoad()
 {
-    LoadSingleVideoFromSelectDataArrayWithArrayWitchNumber(m_selectArray, m_selectWitchNumber);
+    LoadSingleVideoFromSelectDataArrayWithArrayWitchNumber(m_choice.episodes(), m_choice.indexes());
 }
 
 void LoadMoreViewController::LoadSingleVideoFromSelectDataArrayWithArrayWitchNumber(

@@ -7,6 +7,7 @@
 #include "src/model/KSBVideoDetailListSingleModel.h"
 #include "src/model/KSBVideoDetailModel.h"
 #include "src/model/KSBVideoInfoModel.h"
+#include "src/playback/EpisodeChoice.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,7 +60,7 @@ public:
     const std::shared_ptr<kit::Button>& bottomButton() const { return m_bottomButton; }
     const std::vector<std::shared_ptr<Episode>>& dataMore() const { return m_dataMore; }
     const std::vector<std::string>& haveCacheArray() const { return m_haveCacheArray; }
-    const std::vector<std::string>& selectWitchNumber() const { return m_selectWitchNumber; }
+    const std::vector<std::string>& selectWitchNumber() const { return m_choice.indexes(); }
 
 protected:
     void viewDidLoad() override;
@@ -83,8 +84,8 @@ private:
     std::shared_ptr<KSBVideoDetailModel> m_dataResult;
     std::vector<std::shared_ptr<Episode>> m_dataMore;
     std::vector<std::string> m_haveCacheArray;
-    std::vector<std::shared_ptr<Episode>> m_selectArray;
-    std::vector<std::string> m_selectWitchNumber;
+    // The selection: selectArray and selectWitchNumber.
+    EpisodeChoice m_choice;
 
     std::shared_ptr<kit::View> m_upView;
     std::shared_ptr<kit::Button> m_bottomButton;

@@ -1,23 +1,11 @@
 #include "src/personal/MineItemPages.h"
 
-#include "src/app/KSBBaseViewController.h"
+#include "src/offline/DownLoadManage.h"
+#include "src/offline/DownLoadViewController.h"
 #include "src/personal/MineCollectController.h"
 #include "src/personal/RecentViewController.h"
 #include "src/personal/SetUpViewController.h"
 #include "src/personal/SystemMessagesViewController.h"
-
-namespace {
-
-// The offline-cache page comes with its own folder's work; until it lands, its item opens an empty
-// page of its title.
-std::shared_ptr<kit::ViewController> placeholderPage(std::string_view title)
-{
-    auto page = KSBBaseViewController::make();
-    page->setTitle(std::string(title));
-    return page;
-}
-
-} // namespace
 
 std::shared_ptr<kit::ViewController> MineItemPages::pageFor(std::string_view title)
 {
@@ -25,8 +13,13 @@ std::shared_ptr<kit::ViewController> MineItemPages::pageFor(std::string_view tit
         return RecentViewController::make();
     if (title == kFavourites)
         return MineCollectController::make();
-    if (title == kOffline)
-        return placeholderPage(title);
+    if (title == kOffline) {
+        auto page = DownLoadViewController::make();
+        auto& manager = DownLoadManage::DefaultManage();
+        page->setMyDownLoadManage(manager);
+        manager.setDelegate(std::weak_ptr<DownLoadManageDelegate>(page));
+        return page;
+    }
     if (title == kMessages)
         return SystemMessagesViewController::make();
     if (title == kSettings)

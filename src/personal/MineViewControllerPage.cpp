@@ -3,6 +3,7 @@
 #include "kit/ui/Screen.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/FLSideSlipViewController.h"
+#include "src/offline/DownLoadManage.h"
 #include "src/personal/MineCollectionViewCell.h"
 #include "src/personal/MineItemPages.h"
 #include "src/personal/MineViewController.h"
@@ -62,6 +63,11 @@ void MineViewController::addSubViewTable()
 void MineViewController::viewWillAppear(bool animated)
 {
     KSBBaseViewController::viewWillAppear(animated);
+    // Back on the drawer: the offline pages no longer follow the downloads; failures for want of a
+    // network come here.
+    auto& manager = DownLoadManage::DefaultManage();
+    manager.setMinedelegate(std::static_pointer_cast<MineViewController>(shared_from_this()));
+    manager.setDelegate({});
     loadDataView();
 }
 

@@ -145,7 +145,7 @@ void KSBMultipleChoiceView::CacheClick()
     auto delegate = m_delegate.lock();
     if (!delegate)
         return;
-    delegate->KSBMultipleChoiceViewSelectDataArrayWithArrayWitchNumber(*this, m_selectArray, m_arrayText);
+    delegate->KSBMultipleChoiceViewSelectDataArrayWithArrayWitchNumber(*this, m_choice.episodes(), m_choice.indexes());
     removeMultipleChoiceView();
 }
 
@@ -184,7 +184,7 @@ void KSBMultipleChoiceView::showItem(CollectionViewCell& cell, const KSBVideoDet
     button->setTitleColor(kit::Color::blackColor());
     button->setTitle(episodeTitle(episode, m_arrayRsouet.size() == 1));
     const bool queued = isQueued(episode);
-    const bool chosen = queued || std::find(m_arrayText.begin(), m_arrayText.end(), std::to_string(row)) != m_arrayText.end();
+    const bool chosen = queued || m_choice.isChosen(static_cast<std::size_t>(row));
     cell.setUserInteractionEnabled(!queued);
     button->setBackgroundImage(chosen ? markImage() : kit::Image());
     cell.setIsSelect(chosen);
@@ -198,15 +198,7 @@ void KSBMultipleChoiceView::didSelectItem(kit::CollectionView& collectionView, c
     const auto& episode = m_arrayRsouet[static_cast<std::size_t>(row)];
     if (isQueued(*episode))
         return;
-    const std::string rowText = std::to_string(row);
-    auto chosen = std::find(m_arrayText.begin(), m_arrayText.end(), rowText);
-    if (chosen != m_arrayText.end()) {
-        m_selectArray.erase(m_selectArray.begin() + (chosen - m_arrayText.begin()));
-        m_arrayText.erase(chosen);
-    } else {
-        m_selectArray.push_back(episode);
-        m_arrayText.push_back(rowText);
-    }
+    m_choice.toggle(static_cast<std::size_t>(row), episode);
     if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(collectionView.cellForItem(indexPath)))
         showItem(*cell, *episode, row);
 }

@@ -5,6 +5,7 @@
 #include "kit/ui/CollectionViewDataSource.h"
 #include "kit/ui/CollectionViewDelegate.h"
 #include "kit/ui/View.h"
+#include "src/playback/EpisodeChoice.h"
 #include "src/model/KSBVideoDetailListSingleModel.h"
 #include "src/playback/KSBMultipleChoiceViewDelegate.h"
 
@@ -44,9 +45,9 @@ public:
     std::shared_ptr<KSBMultipleChoiceViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<KSBMultipleChoiceViewDelegate> delegate) { m_delegate = std::move(delegate); }
     const std::shared_ptr<kit::View>& contentView() const { return m_contentView; }
-    const Episodes& selectArray() const { return m_selectArray; }
+    const Episodes& selectArray() const { return m_choice.episodes(); }
     const Episodes& arrayRsouet() const { return m_arrayRsouet; }
-    const std::vector<std::string>& arrayText() const { return m_arrayText; }
+    const std::vector<std::string>& arrayText() const { return m_choice.indexes(); }
     const std::shared_ptr<kit::CollectionView>& collectionView() const { return m_collectionView; }
 
     int numberOfItemsInSection(kit::CollectionView& collectionView, int section) override;
@@ -74,8 +75,7 @@ private:
     std::shared_ptr<IdTexts> m_haveCacheArray { std::make_shared<IdTexts>() };
     std::weak_ptr<KSBMultipleChoiceViewDelegate> m_delegate;
     std::shared_ptr<kit::View> m_contentView;
-    Episodes m_selectArray;
+    EpisodeChoice m_choice;
     Episodes m_arrayRsouet;
-    std::vector<std::string> m_arrayText;
     std::shared_ptr<kit::CollectionView> m_collectionView;
 };

@@ -5,6 +5,7 @@
 #include "kit/base/Json.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Toast.h"
+#include "src/browse/MoreAndMoreViewController.h"
 #include "src/browse/WellBeingJump.h"
 
 namespace {
@@ -15,8 +16,10 @@ TEST_F(WellBeingJumpTest, EverySectionNamedSoIsOpenedInReplyOrder)
 {
     WellBeingJump::jumpToWellBeing(opener);
     ASSERT_TRUE(waitFor([this] { return navigation->viewControllers().size() == 2; }));
-    EXPECT_EQ(navigation->topViewController()->navigationItem()->title(), "内部福利");
-    EXPECT_EQ(apiMethods(), std::vector<std::string> { "getHomeType" });
+    auto more = std::dynamic_pointer_cast<MoreAndMoreViewController>(navigation->topViewController());
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->titleStr(), "内部福利");
+    EXPECT_EQ(apiMethods().front(), "getHomeType");
 }
 
 TEST_F(WellBeingJumpTest, TheSectionsAreFoundByTheirExactName)

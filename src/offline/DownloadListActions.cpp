@@ -1,0 +1,190 @@
+#include "src/offline/DownloadListActions.h"
+
+#include "kit/base/AppFolders.h"
+#include "kit/net/FileDownloader.h"
+#include "src/model/KSBVideoDetailListSingleModel.h"
+#include "src/model/KSBVideoInfoModel.h"
+#include "src/model/VideoTypeModel.h"
+#include "src/offline/DownLoadManage.h"
+#include "src/offline/EpisodeRowState.h"
+#include "src/offline/KSBDownloadKey.h"
+#include "src/offline/OffLineTableViewCell.h"
+#include "src/playback/PlayViewController.h"
+#include "src/store/FileManage.h"
+#include "src/store/KSBDownloadRecord.h"
+#include "src/store/RecordFile.h"
+
+#include <algorithm>
+
+namespace DownloadListActions {
+
+namespace {
+
+std::string idOf(const kit::DownloadTransfer& transfer)
+{
+    const kit::Array* key = transfer.info()[DownloadKey::kInfoKey].asArray();
+    return key ? DownloadKey::idText(*key) : std::string();
+}
+
+std::vector<std::shared_ptr<kit::DownloadTransfer>> queuedTransfers()
+{
+    auto queue = DownLoadManage::DefaultManage().netWorkQueue();
+    return queue ? queue->transfers() : std::vector<std::shared_ptr<kit::DownloadTransfer>>();
+}
+
+void cancel(const std::shared_ptr<kit::DownloadTransfer>& transfer)
+{
+    if (auto queue = DownLoadManage::DefaultManage().netWorkQueue())
+        queue->cancel(transfer);
+}
+
+void deleteEpisodeFiles(const kit::Value& record)
+{
+    const kit::Value& id = record[KSBDownloadRecord::Id];
+    if (auto finished = KSBDownloadRecord::finishedFilePath(id))
+        FileManage::deleteFile(*finished);
+    if (auto partial = KSBDownloadRecord::partialFilePath(id))
+        FileManage::deleteFile(*partial);
+}
+
+} // namespace
+
+std::filesystem::path recordFilePath()
+{
+    return kit::AppFolders::caches() / KSBDownloadRecord::fileName;
+}
+
+int cancelTransfersOf(std::string_view idText)
+{
+    int cancelled = 0;
+    for (const auto& transfer : queuedTransfers())
+        if (idOf(*transfer) == idText) {
+            cancel(transfer);
+            ++cancelled;
+        }
+    return cancelled;
+}
+
+std::vector<std::string> stopQueueRemembering()
+{
+    std::vector<std::string> queued;
+    const kit::Array records = FileManage::readPlistFile(recordFilePath());
+    for (const auto& transfer : queuedTransfers()) {
+        const std::string id = idOf(*transfer);
+        auto record = std::find_if(records.begin(), records.end(),
+            [&id](const kit::Value& candidate) { return candidate[KSBDownloadRecord::Id].decimalText() == id; });
+        if (!id.empty() && record != records.end() && (*record)[KSBDownloadRecord::IsDownLoad].boolValue())
+            queued.push_back(id);
+        cancel(transfer);
+    }
+    return queued;
+}
+
+void removeRecords(const std::function<bool(const kit::Value& record)>& picked)
+{
+    kit::Array removed;
+    RecordFile::change(recordFilePath(), RecordFile::WhenDamaged::WriteNothing, [&](kit::Array& records) {
+        auto firstRemoved = std::stable_partition(records.begin(), records.end(),
+            [&picked](const kit::Value& record) { return !picked(record); });
+        removed.assign(firstRemoved, records.end());
+        records.erase(firstRemoved, records.end());
+        return !removed.empty();
+    });
+    // The transfers were cancelled before: nothing writes these files any more.
+    for (const kit::Value& record : removed)
+        deleteEpisodeFiles(record);
+}
+
+std::vector<kit::Value> survivorsToRequeue(std::vector<std::string> ids, const kit::Array& records)
+{
+    std::vector<kit::Value> survivors;
+    for (const std::string& id : ids)
+        for (const kit::Value& record : records)
+            if (record[KSBDownloadRecord::Id].decimalText() == id)
+                survivors.push_back(record);
+    return survivors;
+}
+
+void markQueued(const kit::Value& record, bool queued)
+{
+    FileManage::updateTheDictonary(record[KSBDownloadRecord::Id].decimalText(), recordFilePath(),
+        KSBDownloadRecord::IsDownLoad, kit::Value(queued));
+}
+
+std::shared_ptr<PlayViewController> playPage(const kit::Value& record, bool withVideoType)
+{
+    namespace Key = KSBDownloadRecord;
+    auto model = std::make_shared<KSBVideoInfoModel>();
+    model->setMovieId(record[Key::movieId]);
+    model->setCanSave(record[Key::CanSave].boolValue());
+    model->setThirdType(record[Key::thirdType]);
+    model->setName(record[Key::Name]);
+
+    auto page = PlayViewController::make();
+    page->setCurrentLoadNumber(record[Key::whichNum].integerValue() - 1);
+    if (const kit::Data* picture = record[Key::Picture].asData())
+        page->setImagedata(*picture);
+    auto finished = Key::finishedFilePath(record[Key::Id]);
+    std::error_code error;
+    if (finished && std::filesystem::is_regular_file(*finished, error)) {
+        auto episode = std::make_shared<KSBVideoDetailListSingleModel>();
+        episode->setId(record[Key::Id]);
+        page->setSingletype(episode);
+        page->setIsFromOffLine(true);
+    } else {
+        if (withVideoType) {
+            auto category = std::make_shared<VideoTypeModel>();
+            category->setDataVideoType(record["VideoType"]);
+            model->setVideoType(category);
+        }
+        page->setNotFinishLoad(true);
+    }
+    page->setModel(model);
+    return page;
+}
+
+void showProgress(OffLineTableViewCell& cell, double progress, double currentBytes, double totalBytes)
+{
+    cell.loadProgressView()->setProgress(progress);
+    cell.fileSizeLabel()->setText(EpisodeRowState::sizeText(currentBytes, totalBytes));
+    cell.loadLabel()->setText(EpisodeRowState::kLoadingText);
+    cell.setLoadButtonImage(EpisodeRowState::kLoadingImage);
+}
+
+void showFinished(OffLineTableViewCell& cell, bool failFlag)
+{
+    if (failFlag) {
+        cell.loadLabel()->setText(EpisodeRowState::kFailedText);
+        cell.loadProgressView()->setProgress(0);
+        cell.setLoadButtonImage(EpisodeRowState::kPausedImage);
+        return;
+    }
+    cell.loadLabel()->setText(EpisodeRowState::kFinishedText);
+    cell.loadProgressView()->setHidden(true);
+    cell.loadButton()->setHidden(true);
+}
+
+void showFailed(OffLineTableViewCell& cell, bool reachable)
+{
+    if (reachable) {
+        cell.loadLabel()->setText(EpisodeRowState::kFailedText);
+        cell.loadProgressView()->setProgress(0);
+    } else {
+        cell.loadLabel()->setText(EpisodeRowState::kPausedText);
+    }
+    cell.setLoadButtonImage(EpisodeRowState::kPausedImage);
+}
+
+void showWaiting(OffLineTableViewCell& cell)
+{
+    cell.loadLabel()->setText(EpisodeRowState::kWaitingText);
+    cell.setLoadButtonImage(EpisodeRowState::kWaitingImage);
+}
+
+void showPaused(OffLineTableViewCell& cell)
+{
+    cell.loadLabel()->setText(EpisodeRowState::kPausedText);
+    cell.setLoadButtonImage(EpisodeRowState::kPausedImage);
+}
+
+} // namespace DownloadListActions

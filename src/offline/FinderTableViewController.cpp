@@ -1,0 +1,294 @@
+#include "src/offline/FinderTableViewController.h"
+
+#include "kit/ui/Button.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TableView.h"
+#include "src/model/KSBVideoInfoModel.h"
+#include "src/offline/DownLoadManage.h"
+#include "src/offline/DownloadListActions.h"
+#include "src/offline/EpisodeRowState.h"
+#include "src/offline/LoadMoreViewController.h"
+#include "src/offline/OffLineTableViewCell.h"
+#include "src/playback/PlayViewController.h"
+#include "src/store/FileManage.h"
+#include "src/store/KSBDownloadRecord.h"
+#include "src/widgets/ListEditMode.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kBarsAbove = 64;
+constexpr double kBottomBarHeight = 40;
+
+kit::Color theme() { return kit::Color::rgb(0, 161, 141); }
+
+} // namespace
+
+std::shared_ptr<FinderTableViewController> FinderTableViewController::make()
+{
+    return std::make_shared<FinderTableViewController>();
+}
+
+std::shared_ptr<FinderTableViewController> FinderTableViewController::self()
+{
+    return std::static_pointer_cast<FinderTableViewController>(shared_from_this());
+}
+
+void FinderTableViewController::setFinderDataArray(kit::Array records)
+{
+    m_finderDataArray = std::move(records);
+    if (!m_finderDataArray.empty())
+        m_movieId = m_finderDataArray.front()[KSBDownloadRecord::movieId].decimalText();
+}
+
+void FinderTableViewController::viewDidLoad()
+{
+    KSBBaseViewController::viewDidLoad();
+    addMySubViews();
+    setNivagtionView();
+}
+
+void FinderTableViewController::setNivagtionView()
+{
+    navigationItem()->setRightBarButtonItem(m_editMode->barButtonItem());
+    if (!m_finderDataArray.empty())
+        setTitle(m_finderDataArray.front()[KSBDownloadRecord::Name].stringValue());
+}
+
+void FinderTableViewController::addMySubViews()
+{
+    const kit::Rect screen = kit::Screen::main().bounds();
+    const double width = screen.width();
+    const double barTop = screen.height() - kBarsAbove - kBottomBarHeight;
+
+    m_tableview = kit::TableView::make(kit::Rect(0, 0, width, barTop));
+    m_tableview->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
+    m_tableview->registerCell(OffLineTableViewCell::kReuseIdentifier, [] { return OffLineTableViewCell::make(); });
+    m_tableview->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self()));
+    m_tableview->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self()));
+    view()->addSubview(m_tableview);
+
+    m_loadMoreMoviesView = kit::View::make(kit::Rect(0, barTop, width, kBottomBarHeight));
+    m_loadMoreMoviesView->setBackgroundColor(kit::Color::whiteColor());
+    auto more = kit::Button::make(kit::Button::Type::System, kit::Rect(0.1 * width, 1, 0.8 * width, 38));
+    more->layer().setBorderWidth(1);
+    more->layer().setBorderColor(theme());
+    more->setBackgroundColor(kit::Color::whiteColor().withAlpha(0.6));
+    more->setTitle("下载更多剧集");
+    more->setTitleColor(theme());
+    std::weak_ptr<FinderTableViewController> weak = self();
+    more->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
+        if (auto page = weak.lock())
+            page->LoadMoreButtonClick();
+    });
+    m_loadMoreMoviesView->addSubview(more);
+    view()->addSubview(m_loadMoreMoviesView);
+
+    m_editMode = ListEditMode::make(m_tableview, *view());
+    m_editMode->onDelete = [weak] {
+        if (auto page = weak.lock())
+            page->deleteSelectDataClick();
+    };
+    m_editMode->onBarShown = [weak](bool) {
+        if (auto page = weak.lock())
+            page->m_loadMoreMoviesView->setHidden(page->m_editMode->isEditing());
+    };
+}
+
+void FinderTableViewController::viewWillAppear(bool animated)
+{
+    KSBBaseViewController::viewWillAppear(animated);
+    readSeries();
+    m_tableview->reloadData();
+}
+
+void FinderTableViewController::readSeries()
+{
+    // Found by the series' id rather than its place, which a delete elsewhere may have moved.
+    const auto groups = FileManage::readLoadPlistFile(DownloadListActions::recordFilePath());
+    auto group = std::find_if(groups.begin(), groups.end(), [this](const kit::Array& records) {
+        return !records.empty() && records.front()[KSBDownloadRecord::movieId].decimalText() == m_movieId;
+    });
+    if (group == groups.end()) {
+        m_finderDataArray.clear();
+        return;
+    }
+    m_witchFinder = group - groups.begin();
+    m_finderDataArray = *group;
+}
+
+// The list
+
+int FinderTableViewController::numberOfRowsInSection(kit::TableView&, int)
+{
+    return static_cast<int>(m_finderDataArray.size());
+}
+
+std::shared_ptr<kit::TableViewCell> FinderTableViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_finderDataArray.size())
+        return nullptr;
+    auto cell = std::static_pointer_cast<OffLineTableViewCell>(table.dequeueReusableCell(OffLineTableViewCell::kReuseIdentifier));
+    cell->setDelegate(std::weak_ptr<OffLineTableViewCellDelegate>(self()));
+    cell->setDic(m_finderDataArray[static_cast<std::size_t>(indexPath.row)]);
+    return cell;
+}
+
+std::optional<double> FinderTableViewController::heightForRow(kit::TableView&, const kit::IndexPath&)
+{
+    return OffLineTableViewCell::kRowHeight;
+}
+
+std::optional<double> FinderTableViewController::heightForHeaderInSection(kit::TableView&, int)
+{
+    return 0.1;
+}
+
+void FinderTableViewController::didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath)
+{
+    if (m_editMode->isEditing()) {
+        m_editMode->rowSelected(indexPath);
+        return;
+    }
+    table.deselectRow(indexPath);
+    auto navigation = navigationController();
+    if (!navigation || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_finderDataArray.size())
+        return;
+    navigation->pushViewController(
+        DownloadListActions::playPage(m_finderDataArray[static_cast<std::size_t>(indexPath.row)], false), true);
+}
+
+void FinderTableViewController::didDeselectRow(kit::TableView&, const kit::IndexPath& indexPath)
+{
+    if (m_editMode->isEditing())
+        m_editMode->rowDeselected(indexPath);
+}
+
+// Reports on the series' episodes
+
+bool FinderTableViewController::isOfThisSeries(const KSBDownloadKey& key) const
+{
+    return !key.empty() && key[0].integerValue() == m_witchFinder;
+}
+
+std::shared_ptr<OffLineTableViewCell> FinderTableViewController::rowOnScreen(const KSBDownloadKey& key) const
+{
+    if (!isOfThisSeries(key) || key.size() < 2 || key[1].integerValue() < 0
+        || DownloadKey::recordIndex(key) >= m_finderDataArray.size())
+        return nullptr;
+    return std::dynamic_pointer_cast<OffLineTableViewCell>(
+        m_tableview->cellForRow({ 0, static_cast<int>(DownloadKey::recordIndex(key)) }));
+}
+
+void FinderTableViewController::DuringLoadSendCurrentUserInfoArray(const KSBDownloadKey& key, double progress,
+    double currentFileSize, double totalFileSize)
+{
+    if (auto cell = rowOnScreen(key))
+        DownloadListActions::showProgress(*cell, progress, currentFileSize, totalFileSize);
+}
+
+void FinderTableViewController::AfterLoadSendCurrentUserInfoArray(const KSBDownloadKey& key, bool failFlag)
+{
+    if (!isOfThisSeries(key))
+        return;
+    if (auto cell = rowOnScreen(key))
+        DownloadListActions::showFinished(*cell, failFlag);
+    readSeries();
+}
+
+void FinderTableViewController::FailLoadSendCurrentUserInfoArray(const KSBDownloadKey& key, int stateNet)
+{
+    if (auto cell = rowOnScreen(key))
+        DownloadListActions::showFailed(*cell, stateNet != 0);
+}
+
+// The state button
+
+void FinderTableViewController::StopOrContinueLoad(const kit::Value& record, const std::shared_ptr<OffLineTableViewCell>& cell)
+{
+    const std::string label = cell->loadLabel()->text();
+    bool queued = false;
+    if (label == EpisodeRowState::kPausedText) {
+        addToCurrentLoadListByDic(record);
+        DownloadListActions::showWaiting(*cell);
+        queued = true;
+    } else if (label == EpisodeRowState::kLoadingText || label == EpisodeRowState::kWaitingText) {
+        for (int n = DownloadListActions::cancelTransfersOf(record[KSBDownloadRecord::Id].decimalText()); n > 0; --n)
+            DownloadListActions::showPaused(*cell);
+    }
+    DownloadListActions::markQueued(record, queued);
+    readSeries();
+}
+
+void FinderTableViewController::addToCurrentLoadListByDic(kit::Value record)
+{
+    std::weak_ptr<FinderTableViewController> weak = self();
+    DownLoadManage::DefaultManage().createQuue();
+    DownLoadManage::DefaultManage().addToCurrentLoadListByDic(std::move(record), [weak](const std::optional<KSBDownloadKey>&) {
+        if (auto page = weak.lock()) {
+            page->readSeries();
+            page->m_tableview->reloadData();
+        }
+    });
+}
+
+// Edit mode
+
+void FinderTableViewController::finderNavDeleteClick()
+{
+    m_editMode->enterTheEditClick();
+}
+
+void FinderTableViewController::allSelectOrCancelClick()
+{
+    m_editMode->allSelectOrCancelClick();
+}
+
+void FinderTableViewController::deleteSelectDataClick()
+{
+    std::vector<std::string> episodes;
+    for (const kit::IndexPath& indexPath : m_editMode->editDataArray())
+        if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < m_finderDataArray.size())
+            episodes.push_back(m_finderDataArray[static_cast<std::size_t>(indexPath.row)][KSBDownloadRecord::Id].decimalText());
+    if (!episodes.empty()) {
+        showLoading();
+        std::vector<std::string> stopped = DownloadListActions::stopQueueRemembering();
+        std::erase_if(stopped, [&episodes](const std::string& id) {
+            return std::find(episodes.begin(), episodes.end(), id) != episodes.end();
+        });
+        DownloadListActions::removeRecords([&episodes](const kit::Value& record) {
+            return std::find(episodes.begin(), episodes.end(), record[KSBDownloadRecord::Id].decimalText()) != episodes.end();
+        });
+        const kit::Array left = FileManage::readPlistFile(DownloadListActions::recordFilePath());
+        for (const kit::Value& record : DownloadListActions::survivorsToRequeue(std::move(stopped), left))
+            addToCurrentLoadListByDic(record);
+        hiddenLoading();
+    }
+    readSeries();
+    m_tableview->reloadData();
+    m_editMode->enterTheEditClick();
+    if (m_finderDataArray.size() < 2)
+        if (auto navigation = navigationController())
+            navigation->popViewController(true);
+}
+
+void FinderTableViewController::LoadMoreButtonClick()
+{
+    auto navigation = navigationController();
+    if (!navigation || m_finderDataArray.empty())
+        return;
+    const kit::Value& first = m_finderDataArray.front();
+    auto model = std::make_shared<KSBVideoInfoModel>();
+    model->setThirdType(first[KSBDownloadRecord::thirdType]);
+    model->setMovieId(first[KSBDownloadRecord::movieId]);
+    model->setCanSave(first[KSBDownloadRecord::CanSave].boolValue());
+    model->setName(first[KSBDownloadRecord::Name]);
+    auto page = LoadMoreViewController::make();
+    if (const kit::Data* picture = first[KSBDownloadRecord::Picture].asData())
+        page->setImagedata(*picture);
+    page->setModel(model);
+    navigation->pushViewController(page, true);
+}
