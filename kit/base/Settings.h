@@ -30,7 +30,6 @@ public:
     std::string cloudVideoPrefix() const { return get("cloudVideoPrefix"); }
     std::string downloadProxyBaseUrl() const { return get("downloadProxyBaseUrl"); }
     std::string analyticsKey() const { return get("analyticsKey"); }
-    std::string shareKey() const { return get("shareKey"); }
     std::string adKey() const { return get("adKey"); }
 
     // Any string setting; empty when neither the file nor the defaults have it.

@@ -75,6 +75,13 @@ bool MediaSource::isInside(const std::filesystem::path& path, const std::filesys
     return rootConsumed && pathEnd != canonicalPath.end();
 }
 
+bool MediaSource::isNetworkStream(std::string_view url)
+{
+    // With no local root no file is accepted, so only network sources pass.
+    auto source = fromUrl(url, {});
+    return source && source->kind() == Kind::Network;
+}
+
 std::optional<MediaSource> MediaSource::fromUrl(std::string_view url, const std::filesystem::path& localRoot)
 {
     if (url.empty() || hasControlCharacters(url))

@@ -21,6 +21,9 @@ public:
     // Plain file names inside `folder`, played in order as one timeline.
     static std::optional<MediaSource> fromSegments(const std::filesystem::path& folder,
         const std::vector<std::string>& fileNames, const std::filesystem::path& localRoot);
+    // True when `url` names a network stream: what an address from a server may name, never a
+    // file of this device.
+    static bool isNetworkStream(std::string_view url);
 
     Kind kind() const { return m_kind; }
     // What FFmpeg opens (network and file sources).

@@ -176,6 +176,17 @@ void FLSideSlipViewController::prepareLeftView()
     left->setFrame(view()->bounds());
     view()->insertSubview(left, 1);
     left->setTransform(tuckedTransform());
+    tellLeftPage(true);
+}
+
+// The left page may stay in the view tree while the drawer is closed, so the drawer itself tells it
+// when it comes on screen (each opening) and when it has gone (each closing).
+void FLSideSlipViewController::tellLeftPage(bool appearing)
+{
+    if (!m_leftViewController)
+        return;
+    m_leftViewController->beginAppearanceTransition(appearing, true);
+    m_leftViewController->endAppearanceTransition();
 }
 
 void FLSideSlipViewController::setUnderAlpha(double alpha)
@@ -250,6 +261,7 @@ void FLSideSlipViewController::showRootViewController(bool animated)
             if (auto self = weak.lock()) {
                 self->uncoverRoot();
                 self->showShadow(false);
+                self->tellLeftPage(false);
             }
             kit::View::setAnimationsEnabled(true);
         });
@@ -384,6 +396,7 @@ void FLSideSlipViewController::closeFromDrag(double velocity)
             self->uncoverRoot();
             if (auto left = self->leftView())
                 left->removeFromSuperview();
+            self->tellLeftPage(false);
         });
 }
 

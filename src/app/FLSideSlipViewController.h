@@ -112,6 +112,7 @@ private:
     void moveRootToOpen(double offset);
     void moveRootToClosed();
     void prepareLeftView();
+    void tellLeftPage(bool appearing);
     // The left page's and the background's alpha.
     void setUnderAlpha(double alpha);
     void coverRoot();

@@ -16,6 +16,6 @@ struct LiveChannelDetail {
     std::optional<std::string> nowProgram;
 
     // Nothing when the reply has no stream to play: no first "ZhiboUrl" entry, or its "Url" is not
-    // a non-empty text.
+    // a text naming a network stream (a file of this device is never played from a server's word).
     static std::optional<LiveChannelDetail> from(const kit::Value& reply);
 };

@@ -5,6 +5,7 @@
 #include "src/offline/DownLoadManage.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
+#include "src/store/KSBsharedManger.h"
 
 std::shared_ptr<MineViewController> MineViewController::make()
 {
@@ -14,17 +15,14 @@ std::shared_ptr<MineViewController> MineViewController::make()
 void MineViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(kit::Color::rgb(50, 49, 55));
-    m_heading = kit::Label::make({ 20, 40, 200, 30 });
-    m_heading->setText("我的");
-    m_heading->setFont(kit::Font::boldSystem(20));
-    m_heading->setTextColor(kit::Color::whiteColor());
-    view()->addSubview(m_heading);
     auto self = std::static_pointer_cast<MineViewController>(shared_from_this());
     if (auto delegate = AppDelegate::shared()) {
         delegate->setKdelegate(self);
         delegate->setKNetdelegateMine(self);
     }
+    dataresult();
+    addSubViewTable();
+    m_noNetwork.follow(KSBsharedManger::startManger().NetworkStatus(), *view());
     DownLoadManage::DefaultManage().createQuue();
 }
 
@@ -40,15 +38,6 @@ void MineViewController::addToCurrentLoadListByDic(kit::Value record)
 {
     record.set(KSBDownloadRecord::IsDownLoad, true);
     FileManage::writeMovieInfoDic(record, kit::AppFolders::caches() / std::string(KSBDownloadRecord::fileName));
-}
-
-// The grid that shows the unread mark comes with the personal pages; until then there is nothing
-// on the page that follows the messages.
-void MineViewController::loadDataView() { }
-
-void MineViewController::updateMessge()
-{
-    loadDataView();
 }
 
 void MineViewController::updateNet(KSBNetworkStatus status)

@@ -2,22 +2,30 @@
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
-#include "kit/ui/Label.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/CollectionViewDataSource.h"
+#include "kit/ui/CollectionViewDelegate.h"
 #include "src/app/KSBBaseViewController.h"
 #include "src/app/KSBNetDelegateMine.h"
 #include "src/app/KSBPushDelegate.h"
 #include "src/app/NoNetworkPrompt.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
-// The personal page, the drawer's left page, made at launch and kept for the whole run. It is the
-// one taker of "SendUrl": each posted download record is marked queued and stored in the download
-// record file. So far it shows only its heading; its grid of items, the transfers themselves and the
-// pausing and resuming by network come with the personal and offline pages.
+// The personal page, the drawer's left page, made at launch and kept for the whole run. As the
+// drawer's page it shows "个人中心" over a grid of items that open the watch history, the offline
+// cache (only when "IOSDownLoad" allowed downloads at launch), the favourites, the system messages
+// (with a dot while "NewsPage" counts unread ones) and the settings. It is also the one taker of
+// "SendUrl": each posted download record is marked queued and stored in the download record file.
+// The transfers themselves and the pausing and resuming by network come with the offline pages.
 class MineViewController
     : public KSBBaseViewController
     , public KSBPushDelegate
-    , public KSBNetDelegateMine {
+    , public KSBNetDelegateMine
+    , public kit::CollectionViewDataSource
+    , public kit::CollectionViewDelegate {
 public:
     static std::shared_ptr<MineViewController> make();
 
@@ -27,15 +35,37 @@ public:
     // Marks the record queued and stores it, replacing the record of the same episode.
     void addToCurrentLoadListByDic(kit::Value record);
 
-    // Reload the page so the unread mark follows "NewsPage" and "Message.plist".
+    // Reload the grid, so the unread dot follows "NewsPage".
     void loadDataView();
     void updateMessge() override;
     void updateNet(KSBNetworkStatus status) override;
 
+    // The drawer's page: the items' titles and picture names, index for index, and the grid.
+    const std::vector<std::string>& data() const { return m_data; }
+    const std::vector<std::string>& imgs() const { return m_imgs; }
+    const std::shared_ptr<kit::CollectionView>& collectionview() const { return m_collectionview; }
+
+    int numberOfItemsInSection(kit::CollectionView&, int section) override;
+    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView& grid, const kit::IndexPath& indexPath) override;
+    // Opens the item's page on the selected tab as the drawer closes.
+    void didSelectItem(kit::CollectionView&, const kit::IndexPath& indexPath) override;
+
+    static constexpr const char* kHeading = "个人中心";
+    static constexpr double kHeaderHeight = 64;
+    static constexpr double kSpacing = 15;
+
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
-    std::shared_ptr<kit::Label> m_heading;
+    // The items by "IOSDownLoad" as it is now; built once.
+    void dataresult();
+    // The header and the grid, three quarters of the screen wide.
+    void addSubViewTable();
+
+    std::vector<std::string> m_data;
+    std::vector<std::string> m_imgs;
+    std::shared_ptr<kit::CollectionView> m_collectionview;
     NoNetworkPrompt m_noNetwork;
 };

@@ -131,8 +131,8 @@ public:
     void setDataVoieoDetail();
     // Plays source `source` of episode `episode` (both 0-based).
     void startPlayVoieo(std::int64_t episode, std::int64_t source);
-    // One pass of the resolution chain: `completion` gets the playable address; a failure at any
-    // step ends the chain silently.
+    // The resolution chain (ResolutionChain) from the given step: `completion` gets the playable
+    // address; a failure at any step ends the chain silently.
     using ResolvedUrlBlock = std::function<void(const std::string& url)>;
     void dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithDataWithBlock(const kit::Value& episodeId,
         const std::string& url, bool downloaded, const std::string& step, const std::string& data,
@@ -277,8 +277,6 @@ private:
     void playLocalEpisode(const Episode& episode);
     void playServerUrl(const std::string& url);
     void showUnplayableAlert();
-    void resolvePass(const std::string& episodeId, const std::string& url, const std::string& step,
-        const std::string& data, int pass, ResolvedUrlBlock completion);
 
     // Layout (PlayViewControllerLayout.cpp)
     std::shared_ptr<KSBSengmentedControl> makeSwitch(const std::vector<std::string>& titles, bool withDelegate);

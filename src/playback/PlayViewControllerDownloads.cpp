@@ -129,8 +129,6 @@ void PlayViewController::postDownloads(const DownloadPlan& plan, const std::opti
         }
         dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithDataWithBlock(item.episode->Id(), item.url, false, "", "",
             [page, item, poster](const std::string& resolved) {
-                if (resolved.empty())
-                    return;
                 kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, page.get(),
                     page->downloadRecord(*item.episode, item.row, resolved, true, poster));
             });

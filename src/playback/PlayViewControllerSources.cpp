@@ -9,24 +9,15 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
-#include "src/api/KSBNetInterface.h"
 #include "src/api/NSStringKSB.h"
+#include "src/api/ResolutionChain.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/KSBDownloadRecord.h"
-#include "src/store/KSBsharedManger.h"
 
 #include <filesystem>
 
 namespace {
-
-// The server leads the chain with its "Step" values; a chain that would go on past this many passes
-// fails like any other broken chain.
-constexpr int kMaxResolutionPasses = 16;
-
-KSBNetInterface& api() { return KSBNetInterface::startInterface(); }
-
-std::string uid() { return KSBsharedManger::startManger().Uid(); }
 
 // Whether the episode's finished download is there to play.
 bool isDownloaded(const kit::Value& episodeId)
@@ -34,12 +25,6 @@ bool isDownloaded(const kit::Value& episodeId)
     auto path = KSBDownloadRecord::finishedFilePath(episodeId);
     std::error_code error;
     return path && std::filesystem::is_regular_file(*path, error);
-}
-
-// The headers the server names for a page fetch; none when it names none.
-kit::Value pageHeaders(const kit::Value& header)
-{
-    return header.isDictionary() && header.count() > 0 ? header : kit::Value();
 }
 
 } // namespace
@@ -133,11 +118,7 @@ void PlayViewController::playLocalEpisode(const Episode& episode)
 void PlayViewController::playServerUrl(const std::string& url)
 {
     // An address from the server may name only a network stream, never a file of this device.
-    auto player = m_playView->myMedia();
-    if (!player)
-        return;
-    auto checked = kit::MediaSource::fromUrl(url, player->localRoot());
-    if (!checked || checked->kind() != kit::MediaSource::Kind::Network)
+    if (!m_playView->myMedia() || !kit::MediaSource::isNetworkStream(url))
         return;
     m_playView->setDataUrl(url);
 }
@@ -151,35 +132,5 @@ void PlayViewController::showUnplayableAlert()
 void PlayViewController::dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithDataWithBlock(const kit::Value& episodeId,
     const std::string& url, bool, const std::string& step, const std::string& data, ResolvedUrlBlock completion)
 {
-    resolvePass(episodeId.decimalText(), url, step, data, 1, std::move(completion));
-}
-
-void PlayViewController::resolvePass(const std::string& episodeId, const std::string& url, const std::string& step,
-    const std::string& data, int pass, ResolvedUrlBlock completion)
-{
-    if (pass > kMaxResolutionPasses)
-        return;
-    auto page = self();
-    api().getThirdVideoRequestWithUid(uid(), episodeId, url, step, data, "1",
-        [page, episodeId, url, pass, completion](bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
-            if (!isSuccess)
-                return;
-            const kit::Value& next = reply["Data"];
-            const std::int64_t steps = next["Step"].integerValue();
-            api().geturlWithUrl(next["Url"].stringValue(), pageHeaders(next["Header"]),
-                [page, episodeId, url, pass, steps, completion](bool fetched, const kit::Value& text, const std::optional<std::string>&) {
-                    if (!fetched)
-                        return;
-                    const std::string body = text.stringValue();
-                    if (steps >= 2) {
-                        page->resolvePass(episodeId, url, std::to_string(steps - 1), body, pass + 1, completion);
-                        return;
-                    }
-                    api().getparseVideoUrlWithUid(uid(), episodeId, url, "1", body,
-                        [completion](bool parsed, const kit::Value& answer, const std::optional<std::string>&) {
-                            if (parsed)
-                                completion(answer.at({ "Data", "Url" }).stringValue());
-                        });
-                });
-        });
+    ResolutionChain::resolve(episodeId, url, step, data, std::move(completion));
 }

@@ -10,6 +10,8 @@ inline constexpr std::string_view fileName = "Message.plist";
 
 inline constexpr std::string_view isExamine = "isExamine"; // text: "0" unread, "1" read
 inline constexpr std::string_view title = "title";         // text: the message title
+inline constexpr std::string_view content = "content";     // text: the message itself
+inline constexpr std::string_view createtime = "createtime"; // text: the date, a blank, the time of day
 
 inline constexpr std::string_view unread = "0";
 inline constexpr std::string_view read = "1";

@@ -1,5 +1,6 @@
 #include "LivePageTest.h"
 
+#include "kit/base/AppFolders.h"
 #include "kit/base/Settings.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/services/AdInterstitial.h"
@@ -170,6 +171,36 @@ TEST_F(LivePlayPageTest, NoStreamOrAFailedRequestShowsCannotPlayAndNoServerText)
     m_page->LivePlayViewWithReloadClick(view(), *view().btnReload());
     ASSERT_TRUE(waitFor([] { return toastShowing(); }));
     EXPECT_EQ(toastText(), "无法播放，请重新加载");
+}
+
+// A server's address never opens a file of this device, not even one the app keeps itself.
+TEST_F(LivePlayPageTest, AStreamNamingALocalFileIsNoStream)
+{
+    const auto localFile = kit::AppFolders::caches() / "DownLoad" / "1001.mp4";
+    for (const std::string& address : { "file://" + localFile.string(), localFile.string() }) {
+        SCOPED_TRACE(address);
+        startServerWith([&address](const std::filesystem::path& folder) {
+            editCatalogueFile(folder / "live.json", [&address](kit::Value& live) {
+                kit::Value channels = live["Channels"];
+                kit::Value first = channels["1"][std::size_t { 0 }];
+                first.set("ZhiboUrl", kit::Array { kit::Dictionary { { "Url", address } } });
+                kit::Value group = channels["1"];
+                group.asArray()->at(0) = first;
+                channels.set("1", group);
+                live.set("Channels", channels);
+            });
+        });
+        openPlayer(0);
+        ASSERT_TRUE(waitForDetail());
+        EXPECT_EQ(toastText(), "无法播放，请重新加载");
+        EXPECT_TRUE(m_page->nowModelDic().isNull());
+
+        kit::Toast::shared()->hide();
+        m_page.reset();
+        m_navigation.reset();
+        m_server->stop();
+        std::filesystem::remove_all(home() / "catalogue");
+    }
 }
 
 TEST_F(LivePlayPageTest, TheFirstPreparedStreamBringsOneInterstitialAndASwitchNone)

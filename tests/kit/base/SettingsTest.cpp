@@ -58,9 +58,8 @@ TEST_F(SettingsTest, MissingFileIsWrittenWithDefaultsThatPointAtTheDevserver)
     EXPECT_EQ(settings().replyIvBytes(), "12345678");
     EXPECT_EQ(kit::Text::utf16Length(settings().cloudVideoPrefix()), 21u);
     EXPECT_TRUE(settings().cloudVideoPrefix().starts_with("http://"));
-    const std::regex hexKey("[0-9a-f]{32}");
-    for (const auto& key : { settings().analyticsKey(), settings().shareKey(), settings().adKey() })
-        EXPECT_TRUE(std::regex_match(key, hexKey));
+    EXPECT_TRUE(std::regex_match(settings().analyticsKey(), std::regex("[0-9a-f]{24}")));
+    EXPECT_TRUE(std::regex_match(settings().adKey(), std::regex("[0-9a-f]{32}")));
     EXPECT_NE(FileStore::read(file()).bytes.find("\"packageName\": \"com.nurrivideo.app\""), std::string::npos);
 }
 
@@ -87,6 +86,14 @@ TEST_F(SettingsTest, ValuesThatDoNotFitTheirKeyCountAsMissing)
     EXPECT_EQ(settings().cloudVideoPrefix(), "http://127.0.0.1:8801");
     EXPECT_EQ(settings().get("custom"), "kept");
     EXPECT_EQ(settings().get("unknown"), "");
+}
+
+// Files written before the share service took the analytics key still carry a share key.
+TEST_F(SettingsTest, AFileWithTheRetiredShareKeyStaysReadable)
+{
+    replaceFile(R"({"shareKey": "9d0b8eab35ea7e6cb141ec0a38d4d794", "analyticsKey": "0123456789abcdef01234567"})");
+    EXPECT_EQ(filesAside(), 0);
+    EXPECT_EQ(settings().analyticsKey(), "0123456789abcdef01234567");
 }
 
 TEST_F(SettingsTest, SetPersistsOnlyFittingValues)

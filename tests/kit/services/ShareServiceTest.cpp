@@ -7,7 +7,7 @@ using ShareServiceTest = ServicesTest;
 TEST_F(ShareServiceTest, KeepsItsSetUpAndTakesNoURL)
 {
     auto& share = kit::ShareService::shared();
-    share.setAppKey(kit::Settings::shared().shareKey());
+    share.setAppKey(kit::Settings::shared().analyticsKey());
     share.setUpPlatform(kit::ShareService::Platform::WeChat, { "id", "secret", "http://127.0.0.1/app" });
 
     EXPECT_TRUE(share.hasAppKey());

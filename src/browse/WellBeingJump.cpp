@@ -1,0 +1,45 @@
+#include "src/browse/WellBeingJump.h"
+
+#include "kit/ui/NavigationController.h"
+#include "src/api/KSBNetInterface.h"
+#include "src/app/KSBBaseViewController.h"
+#include "src/browse/MoreAndMoreViewController.h"
+#include "src/store/KSBsharedManger.h"
+
+void WellBeingJump::jumpToWellBeing(const std::shared_ptr<kit::ViewController>& page)
+{
+    std::weak_ptr<kit::ViewController> weakPage = page;
+    KSBNetInterface::startInterface().getHomeTypeWithUid(KSBsharedManger::startManger().Uid(), "1",
+        [weakPage](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+            auto page = weakPage.lock();
+            if (!page)
+                return;
+            if (!isSuccess) {
+                KSBBaseViewController::showError(message.value_or(""));
+                return;
+            }
+            auto navigation = page->navigationController();
+            if (!navigation)
+                return;
+            for (const kit::Value& section : wellBeingSections(reply))
+                navigation->pushViewController(moreList(section), true);
+        });
+}
+
+kit::Array WellBeingJump::wellBeingSections(const kit::Value& reply)
+{
+    kit::Array found;
+    if (const kit::Array* sections = reply.at({ "Data", "data" }).asArray())
+        for (const kit::Value& section : *sections)
+            if (const std::string* name = section["Name"].asString(); name && *name == sectionName)
+                found.push_back(section);
+    return found;
+}
+
+std::shared_ptr<kit::ViewController> WellBeingJump::moreList(const kit::Value& section)
+{
+    auto page = MoreAndMoreViewController::make();
+    page->setTitleStr(section["Name"].stringValue());
+    page->setTypeV(section["Id"].decimalText());
+    return page;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "src/personal/WebPageViewController.h"
+
+#include <memory>
+
+// "免责声明", the disclaimer.
+class ExonerateDeclareViewController : public WebPageViewController {
+public:
+    static std::shared_ptr<ExonerateDeclareViewController> make();
+    ExonerateDeclareViewController();
+};

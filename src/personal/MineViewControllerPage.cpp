@@ -1,0 +1,105 @@
+// The personal page as the drawer's page: its header, its grid of items and what the items open.
+
+#include "kit/ui/Screen.h"
+#include "src/app/AppDelegate.h"
+#include "src/app/FLSideSlipViewController.h"
+#include "src/personal/MineCollectionViewCell.h"
+#include "src/personal/MineItemPages.h"
+#include "src/personal/MineViewController.h"
+#include "src/personal/UnreadMessages.h"
+#include "src/store/AppDefaults.h"
+
+namespace {
+
+const kit::Color kPageGrey = kit::Color::rgb(238, 238, 238);
+
+} // namespace
+
+void MineViewController::dataresult()
+{
+    if (!m_data.empty())
+        return;
+    m_data = { MineItemPages::kRecent, MineItemPages::kFavourites, MineItemPages::kMessages, MineItemPages::kSettings };
+    m_imgs = { "观看记录", "我的-我的收藏", "我的-系统消息", "我的-设置" };
+    if (AppDefaults::isDownloadEnabled()) {
+        m_data.insert(m_data.begin() + 1, MineItemPages::kOffline);
+        m_imgs.insert(m_imgs.begin() + 1, "下载记录");
+    }
+}
+
+void MineViewController::addSubViewTable()
+{
+    const kit::Rect screen = kit::Screen::main().bounds();
+    const double drawerWidth = screen.width() * 3 / 4;
+    view()->setBackgroundColor(kPageGrey);
+
+    auto header = kit::View::make({ 0, 0, screen.width(), kHeaderHeight });
+    header->setBackgroundColor(kit::Color::rgb(0, 161, 141));
+    auto heading = kit::Label::make({ 0, 20, drawerWidth, 44 });
+    heading->setText(kHeading);
+    heading->setTextAlignment(kit::TextAlignment::Center);
+    heading->setFont(kit::Font::system(18));
+    heading->setTextColor(kit::Color::whiteColor());
+    header->addSubview(heading);
+    view()->addSubview(header);
+
+    auto layout = kit::CollectionViewFlowLayout::make();
+    layout->setMinimumLineSpacing(kSpacing);
+    layout->setMinimumInteritemSpacing(kSpacing);
+    const double side = (drawerWidth - 3 * kSpacing) / 2;
+    layout->setItemSize({ side, side });
+    layout->setSectionInset({ kSpacing, kSpacing, kSpacing, kSpacing });
+    m_collectionview = kit::CollectionView::make({ 0, kHeaderHeight, drawerWidth, screen.height() - kHeaderHeight }, layout);
+    m_collectionview->setBackgroundColor(kPageGrey);
+    m_collectionview->setAlwaysBounceVertical(true);
+    auto self = std::static_pointer_cast<MineViewController>(shared_from_this());
+    m_collectionview->setDataSource(self);
+    m_collectionview->setDelegate(self);
+    m_collectionview->registerCell(MineCollectionViewCell::kIdentifier, [] { return MineCollectionViewCell::make(); });
+    view()->addSubview(m_collectionview);
+}
+
+void MineViewController::viewWillAppear(bool animated)
+{
+    KSBBaseViewController::viewWillAppear(animated);
+    loadDataView();
+}
+
+void MineViewController::loadDataView()
+{
+    if (m_collectionview)
+        m_collectionview->reloadData();
+}
+
+void MineViewController::updateMessge()
+{
+    loadDataView();
+}
+
+int MineViewController::numberOfItemsInSection(kit::CollectionView&, int)
+{
+    return static_cast<int>(m_data.size());
+}
+
+std::shared_ptr<kit::CollectionViewCell> MineViewController::cellForItem(kit::CollectionView& grid, const kit::IndexPath& indexPath)
+{
+    auto cell = std::static_pointer_cast<MineCollectionViewCell>(grid.dequeueReusableCell(MineCollectionViewCell::kIdentifier));
+    const auto item = static_cast<size_t>(indexPath.item());
+    cell->imageview()->setImage(kit::Image::named(m_imgs.at(item)));
+    cell->title()->setText(m_data.at(item));
+    cell->pageView()->setHidden(true);
+    if (m_data[item] == MineItemPages::kMessages)
+        cell->pageView()->setHidden(!UnreadMessages::showsMark(UnreadMessages::countForShowing()));
+    return cell;
+}
+
+void MineViewController::didSelectItem(kit::CollectionView&, const kit::IndexPath& indexPath)
+{
+    const auto item = static_cast<size_t>(indexPath.item());
+    if (item >= m_data.size())
+        return;
+    auto page = MineItemPages::pageFor(m_data[item]);
+    auto delegate = AppDelegate::shared();
+    if (page && delegate && delegate->root())
+        delegate->root()->pushToNewViewController(page, false);
+}
