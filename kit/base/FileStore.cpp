@@ -1,5 +1,7 @@
 #include "kit/base/FileStore.h"
 
+#include "kit/base/PathLock.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +14,20 @@
 namespace kit {
 
 namespace {
+
+// A write's temporary file: "." + the file's name + this mark + six random characters.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryRandomLength = 6;
+
+// The name of the file a temporary was to replace; nothing when `name` is no temporary.
+std::optional<std::string> targetOfTemporary(const std::string& name)
+{
+    auto mark = name.rfind(kTemporaryMark);
+    if (!name.starts_with('.') || mark == std::string::npos || mark < 2
+        || name.size() != mark + kTemporaryMark.size() + kTemporaryRandomLength)
+        return std::nullopt;
+    return name.substr(1, mark - 1);
+}
 
 // Closes a descriptor on every way out of a function.
 class Descriptor {
@@ -106,7 +122,7 @@ bool FileStore::writeAtomically(const std::filesystem::path& path, std::string_v
     std::error_code error;
     std::filesystem::create_directories(folder, error);
 
-    std::string temporary = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::string temporary = (folder / ("." + path.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
         return false;
@@ -162,6 +178,22 @@ bool FileStore::removeRecursively(const std::filesystem::path& path)
     std::error_code error;
     std::filesystem::remove_all(path, error);
     return !error && !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+int FileStore::removeLeftoverTemporaries(const std::filesystem::path& folder)
+{
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        auto target = targetOfTemporary(it->path().filename().string());
+        std::error_code statusError;
+        if (!target || it->symlink_status(statusError).type() != std::filesystem::file_type::regular)
+            continue;
+        // A write in progress holds this lock, so only what no write will finish is removed.
+        PathLock lock(folder / *target);
+        removed += ::unlink(it->path().c_str()) == 0;
+    }
+    return removed;
 }
 
 } // namespace kit

@@ -38,6 +38,9 @@ public:
     // Deletes a file or a folder tree; symbolic links are removed, never followed. True when
     // nothing is left at the path.
     static bool removeRecursively(const std::filesystem::path& path);
+    // Removes the temporary files that writes cut short (a killed process) left in `folder`, each
+    // under the lock of the file it was to replace. Returns how many went.
+    static int removeLeftoverTemporaries(const std::filesystem::path& folder);
 };
 
 } // namespace kit

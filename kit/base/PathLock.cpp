@@ -1,5 +1,10 @@
 #include "kit/base/PathLock.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -11,7 +16,25 @@ namespace {
 struct Entry {
     std::recursive_mutex mutex;
     int holders { 0 }; // threads holding or waiting; the entry goes when it reaches 0
+    // Guarded by `mutex`: how deep its owner holds it, and the lock file it holds meanwhile.
+    int depth { 0 };
+    int lockFile { -1 };
 };
+
+// Another process's lock on the same file: one flock for the outermost hold of this process.
+int lockAcrossProcesses(const std::filesystem::path& lockFile)
+{
+    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
 
 // The process-wide table of path locks. Entries live only while someone uses them, so the table
 // stays as small as the number of files being worked on.
@@ -63,17 +86,30 @@ struct PathLock::Impl {
     Entry* entry { nullptr };
 };
 
+std::filesystem::path PathLock::lockFilePath(const std::filesystem::path& path)
+{
+    return path.parent_path() / ("." + path.filename().string() + ".lock");
+}
+
 PathLock::PathLock(const std::filesystem::path& path)
     : m_impl(std::make_unique<Impl>())
 {
     m_impl->key = canonicalKey(path);
-    m_impl->entry = &Registry::shared().acquire(m_impl->key);
-    m_impl->entry->mutex.lock();
+    Entry& entry = Registry::shared().acquire(m_impl->key);
+    m_impl->entry = &entry;
+    entry.mutex.lock();
+    if (entry.depth++ == 0)
+        entry.lockFile = lockAcrossProcesses(lockFilePath(m_impl->key));
 }
 
 PathLock::~PathLock()
 {
-    m_impl->entry->mutex.unlock();
+    Entry& entry = *m_impl->entry;
+    if (--entry.depth == 0 && entry.lockFile >= 0) {
+        ::close(entry.lockFile); // closing the only descriptor releases the flock
+        entry.lockFile = -1;
+    }
+    entry.mutex.unlock();
     Registry::shared().release(m_impl->key);
 }
 

@@ -14,7 +14,8 @@ class PropertyList {
 public:
     // Reads an XML or binary property list (told apart by its first bytes); nothing when damaged.
     static std::optional<Value> read(std::string_view bytes);
-    // Writes the XML form: plist 1.0 DTD, sorted keys, escaped text, data as Base64.
+    // Writes the XML form: plist 1.0 DTD, sorted keys, escaped text, data as Base64. Characters
+    // XML 1.0 forbids (controls other than tab, LF and CR; U+FFFE, U+FFFF) are written as U+FFFD.
     static std::string writeXml(const Value& value);
     static std::string writeBinary(const Value& value);
 };

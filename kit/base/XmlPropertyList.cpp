@@ -34,18 +34,15 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-// Characters XML 1.0 can carry as they are (the Char production, less CR, which a reader would
-// turn into LF).
-bool isPlainXmlCharacter(char32_t code)
+// Characters XML 1.0 has no form for, not even a reference: standard readers reject a file that
+// holds one, so they are written as U+FFFD.
+bool isForbiddenInXml(char32_t code)
 {
-    if (code < 0x20)
-        return code == '\t' || code == '\n';
-    return code != 0xFFFE && code != 0xFFFF;
+    return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code == 0xFFFE || code == 0xFFFF;
 }
 
 void appendEscaped(std::string& out, std::string_view text)
 {
-    static char const hex[] = "0123456789ABCDEF";
     std::size_t position = 0;
     while (position < text.size()) {
         char32_t code = detail::nextCodePoint(text, position);
@@ -53,15 +50,9 @@ void appendEscaped(std::string& out, std::string_view text)
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        default:
-            if (isPlainXmlCharacter(code)) {
-                detail::appendUtf8(out, code);
-            } else {
-                out += "&#x";
-                for (int shift = code > 0xFF ? 12 : 4; shift >= 0; shift -= 4)
-                    out += hex[(code >> shift) & 0xF];
-                out += ';';
-            }
+        // A reader would turn a bare CR into LF.
+        case '\r': out += "&#x0D;"; break;
+        default: detail::appendUtf8(out, isForbiddenInXml(code) ? char32_t { 0xFFFD } : code);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "kit/services/PushService.h"
 
 #include "kit/base/AppFolders.h"
+#include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
@@ -84,14 +85,46 @@ void PushService::deliverMessage(Value userInfo)
     });
 }
 
+void PushService::setMessageStore(MessageStore store)
+{
+    m_messageStore = std::move(store);
+}
+
+// Off the main thread: one look at the spool. Messages are removed only once stored; a remote
+// notification is handed over only once its file is gone, so it never comes twice.
 void PushService::pollSpool()
 {
-    for (auto& arrival : PushSpool(PushSpool::defaultFolder()).take()) {
-        if (arrival.kind == PushSpool::Kind::Message)
-            deliverMessage(std::move(arrival.payload));
-        else
-            deliverRemoteNotification(std::move(arrival.payload));
-    }
+    if (m_pollInFlight)
+        return;
+    m_pollInFlight = true;
+    if (!m_spoolQueue)
+        m_spoolQueue = DispatchQueue::makeSerial("kit.PushService.spool");
+    m_spoolQueue->async([store = m_messageStore, folder = PushSpool::defaultFolder()] {
+        auto arrivals = PushSpool(folder).peek(kSpoolBatch);
+        std::vector<SpooledMessage> messages;
+        std::vector<Value> remotes;
+        for (auto& arrival : arrivals) {
+            if (arrival.kind == PushSpool::Kind::Message)
+                messages.push_back({ arrival.payload, arrival.identity });
+            else if (PushSpool::remove(arrival))
+                remotes.push_back(std::move(arrival.payload));
+        }
+        std::optional<Array> added;
+        if (!messages.empty() && store && (added = store(messages))) {
+            for (const auto& arrival : arrivals)
+                if (arrival.kind == PushSpool::Kind::Message)
+                    PushSpool::remove(arrival);
+        }
+        RunLoop::main().post([remotes = std::move(remotes), added = std::move(added)] {
+            auto& service = PushService::shared();
+            service.m_pollInFlight = false;
+            for (const auto& userInfo : remotes)
+                if (auto delegate = remoteNotificationDelegate())
+                    delegate->didReceiveRemoteNotificationWithCompletion(Application::shared(), userInfo, [](BackgroundFetchResult) { });
+            if (added && !added->empty())
+                NotificationCenter::defaultCenter().post(kMessagesStoredNotification, &service, {}, Value(*added));
+        });
+    });
 }
 
 void PushService::reset()
@@ -99,6 +132,10 @@ void PushService::reset()
     if (m_spoolTimer)
         m_spoolTimer->invalidate();
     m_spoolTimer.reset();
+    if (m_spoolQueue)
+        m_spoolQueue->waitIdle();
+    m_messageStore = {};
+    m_pollInFlight = false;
     m_types = Types::None;
     m_deviceToken.reset();
 }

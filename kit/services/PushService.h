@@ -3,21 +3,31 @@
 #include "kit/base/Value.h"
 #include "kit/ui/ApplicationDelegate.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 #include <optional>
 
 namespace kit {
 
+class DispatchQueue;
 class Timer;
 
 // The push service of this system, with no network of its own. Registration hands the
 // application delegate a device token made once per install and kept in the config folder.
 // Remote notifications and in-app messages arrive from the spool folder (looked at every
-// kSpoolPollInterval seconds on the run loop once the service has started) and from
-// deliverRemoteNotification / deliverMessage (the automation driver and tests). Remote
-// notifications go to the application delegate when it is a RemoteNotificationDelegate; an
-// in-app message is posted on the default notification centre as kMessageNotification with
-// the message as user info. Both reach the app on the main thread, in arrival order.
+// kSpoolPollInterval seconds once the service has started) and from deliverRemoteNotification /
+// deliverMessage (the automation driver and tests). Remote notifications go to the application
+// delegate when it is a RemoteNotificationDelegate; an in-app message delivered by a call is
+// posted on the default notification centre as kMessageNotification with the message as user
+// info. Both reach the app on the main thread, in arrival order.
+//
+// The spool is read off the main thread, up to kSpoolBatch files a look. Its in-app messages go to
+// the app's message store, in one call per look on that same background thread, and their files
+// are removed only once the store has kept them; then kMessagesStoredNotification tells the main
+// thread, once per look, what was added. Without a store, messages wait in the spool.
 // Main thread only, except the two deliver calls, which are safe from any thread.
 class PushService {
 public:
@@ -27,6 +37,19 @@ public:
 
     static constexpr const char* kMessageNotification = "kit.PushService.didReceiveMessage";
     static constexpr double kSpoolPollInterval = 0.5;
+    static constexpr std::size_t kSpoolBatch = 500;
+    // User info: the array of messages a look at the spool added to the store.
+    static constexpr const char* kMessagesStoredNotification = "kit.PushService.didStoreMessages";
+
+    struct SpooledMessage {
+        Value payload;
+        std::string identity; // the same for the same file contents, however often it is read
+    };
+    // Keeps messages from the spool, skipping those whose identity it already holds. Runs off the
+    // main thread. Answers the messages it added, or nothing when it could not keep them (their
+    // files stay for the next look).
+    using MessageStore = std::function<std::optional<Array>(const std::vector<SpooledMessage>& messages)>;
+    void setMessageStore(MessageStore store);
 
     // Asks for the given kinds of notification; the device token reaches the application delegate
     // on a later pass of the run loop.
@@ -50,8 +73,10 @@ public:
     void deliverRemoteNotification(Value userInfo);
     void deliverMessage(Value userInfo);
 
-    // Takes what is waiting in the spool folder now (the poll runs it too).
+    // Starts a look at the spool folder now, unless one is under way (the poll runs it too).
     void pollSpool();
+    // True while a look at the spool has not yet reached the main thread.
+    bool isPollingSpool() const { return m_pollInFlight; }
 
     // Back to a service that has not registered or started (tests, between cases).
     void reset();
@@ -62,6 +87,9 @@ private:
     Types m_types { Types::None };
     std::optional<Data> m_deviceToken;
     std::shared_ptr<Timer> m_spoolTimer;
+    std::shared_ptr<DispatchQueue> m_spoolQueue;
+    MessageStore m_messageStore;
+    bool m_pollInFlight { false };
 };
 
 constexpr PushService::Types operator|(PushService::Types a, PushService::Types b)

@@ -3,6 +3,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/Json.h"
+#include "kit/base/Md5.h"
 
 #include <algorithm>
 #include <optional>
@@ -20,11 +21,12 @@ std::optional<PushSpool::Arrival> parseArrival(const std::string& bytes)
     const std::string* kind = (*json)["kind"].asString();
     if (!kind)
         return std::nullopt;
-    if (*kind == "remote")
-        return PushSpool::Arrival { PushSpool::Kind::RemoteNotification, (*json)["payload"] };
-    if (*kind == "message")
-        return PushSpool::Arrival { PushSpool::Kind::Message, (*json)["payload"] };
-    return std::nullopt;
+    if (*kind != "remote" && *kind != "message")
+        return std::nullopt;
+    PushSpool::Arrival arrival;
+    arrival.kind = *kind == "remote" ? PushSpool::Kind::RemoteNotification : PushSpool::Kind::Message;
+    arrival.payload = (*json)["payload"];
+    return arrival;
 }
 
 } // namespace
@@ -39,10 +41,12 @@ std::filesystem::path PushSpool::defaultFolder()
     return AppFolders::home() / "push-spool";
 }
 
-std::vector<PushSpool::Arrival> PushSpool::take()
+std::vector<PushSpool::Arrival> PushSpool::peek(std::size_t limit)
 {
     std::vector<Arrival> arrivals;
     for (const auto& path : waitingFiles()) {
+        if (arrivals.size() == limit)
+            break;
         auto size = FileStore::fileSize(path);
         FileStore::ReadResult file;
         if (size && *size <= kMaxFileSize)
@@ -52,12 +56,17 @@ std::vector<PushSpool::Arrival> PushSpool::take()
             FileStore::moveAside(path);
             continue;
         }
-        // A file that cannot be removed would come back on every look; it is left unread instead.
-        std::error_code error;
-        if (std::filesystem::remove(path, error))
-            arrivals.push_back(std::move(*arrival));
+        arrival->identity = Md5::hex(file.bytes);
+        arrival->file = path;
+        arrivals.push_back(std::move(*arrival));
     }
     return arrivals;
+}
+
+bool PushSpool::remove(const Arrival& arrival)
+{
+    std::error_code error;
+    return std::filesystem::remove(arrival.file, error);
 }
 
 std::vector<std::filesystem::path> PushSpool::waitingFiles() const

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -17,14 +18,19 @@ namespace kit {
 // Files are taken in name order, so writers give them sortable names (a sequence number or a
 // time stamp). Only names ending in ".json" and not starting with "." are looked at: a writer
 // writes under a dot-name (or elsewhere on the same file system) and renames the finished file
-// in. A taken file is removed; a malformed one (not a JSON object, an unknown kind, a payload
-// that is not an object, too large) is moved aside under a name that is never taken again.
+// in. A file is read first and removed only once what it carries has been handed over, so a
+// process killed in between finds it again (each arrival carries the identity of its file's
+// contents, for the taker to skip what it already has); a malformed file (not a JSON object, an
+// unknown kind, a payload that is not an object, too large) is moved aside under a name that is
+// never taken again.
 class PushSpool {
 public:
     enum class Kind { RemoteNotification, Message };
     struct Arrival {
         Kind kind { Kind::RemoteNotification };
         Value payload;
+        std::string identity; // the MD5 of the file's bytes, in hexadecimal
+        std::filesystem::path file;
     };
 
     explicit PushSpool(std::filesystem::path folder);
@@ -33,8 +39,11 @@ public:
 
     const std::filesystem::path& folder() const { return m_folder; }
 
-    // Takes every file waiting, in name order. The folder is created when missing.
-    std::vector<Arrival> take();
+    // Reads up to `limit` waiting files, in name order, and leaves them in place. The folder is
+    // created when missing.
+    std::vector<Arrival> peek(std::size_t limit);
+    // Removes the file of an arrival that has been handed over. False when it is still there.
+    static bool remove(const Arrival& arrival);
 
     static constexpr std::uintmax_t kMaxFileSize = 1 << 20;
 

@@ -104,8 +104,14 @@ void RefreshControl::startRefreshing(bool reveal)
     setState(State::Refreshing);
     if (auto scrollView = m_scrollView.lock()) {
         holdInset(*scrollView, true);
-        if (reveal)
-            scrollView->animateContentOffset(revealedOffset(*scrollView), kSlideDuration);
+        if (reveal) {
+            m_revealing = true;
+            std::weak_ptr<View> weak = weak_from_this();
+            scrollView->animateContentOffset(revealedOffset(*scrollView), kSlideDuration, [weak](bool) {
+                if (auto self = std::static_pointer_cast<RefreshControl>(weak.lock()))
+                    self->m_revealing = false;
+            });
+        }
     }
     auto action = onRefresh;
     if (action)
@@ -130,7 +136,9 @@ void RefreshControl::endRefreshing()
     Point offset = scrollView->contentOffset();
     Point low = scrollView->minimumContentOffset(), high = scrollView->maximumContentOffset();
     Point rest { std::clamp(offset.x, low.x, high.x), std::clamp(offset.y, low.y, high.y) };
-    if (rest != offset)
+    // A reply faster than the slide that revealed the control must stop it, or the content would
+    // come to rest past its edge.
+    if (rest != offset || m_revealing)
         scrollView->animateContentOffset(rest, kSlideDuration);
 }
 

@@ -88,6 +88,8 @@ private:
     std::weak_ptr<ScrollView> m_scrollView;
     std::vector<std::shared_ptr<Observation>> m_observations;
     double m_heldInset { 0 };
+    // The slide that shows the control, begun from code, is under way.
+    bool m_revealing { false };
 };
 
 } // namespace kit

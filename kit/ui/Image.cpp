@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <semaphore>
 #include <vector>
 
 namespace kit {
@@ -21,6 +22,17 @@ namespace {
 
 // Pictures larger than this on a side are refused rather than decoded.
 constexpr int kMaximumPixelSide = 16384;
+// A picture whose decoded pixels would pass this is refused before it is decoded: a small file
+// may declare a picture of gigabytes.
+constexpr std::size_t kMaximumDecodedBytes = 64u << 20;
+// Decodes at once: each holds the decoder's buffer and the surface, up to twice the budget.
+std::counting_semaphore<2> s_decodeSlots(2);
+
+bool fitsDecodeBudget(int width, int height)
+{
+    return width > 0 && height > 0 && width <= kMaximumPixelSide && height <= kMaximumPixelSide
+        && static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 <= kMaximumDecodedBytes;
+}
 
 std::mutex s_namedMutex;
 std::map<std::string, Image, std::less<>> s_named;
@@ -92,8 +104,12 @@ Image Image::fromData(std::span<const std::uint8_t> bytes)
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels))
         return {};
-    if (width <= 0 || height <= 0 || width > kMaximumPixelSide || height > kMaximumPixelSide)
+    if (!fitsDecodeBudget(width, height))
         return {};
+    s_decodeSlots.acquire();
+    struct Release {
+        ~Release() { s_decodeSlots.release(); }
+    } release;
     stbi_uc* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (!rgba)
         return {};

@@ -28,7 +28,9 @@ public:
     static Image named(std::string_view name);
     // A `size`-point image filled with `color`, at scale 1.
     static Image solidColor(const Color& color, Size size);
-    // PNG, JPEG or GIF (first frame) bytes, at scale 1.
+    // PNG, JPEG or GIF (first frame) bytes, at scale 1. Empty for a picture whose decoded pixels
+    // would pass 64 MiB (4,096 × 4,096): refused from its header, before decoding. At most two
+    // decodes run at once; others wait.
     static Image fromData(std::span<const std::uint8_t> bytes);
     static Image fromFile(const std::filesystem::path& path, double scale = 1);
     // Premultiplied ARGB32 pixels in Cairo's layout, copied.

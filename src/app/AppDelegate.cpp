@@ -27,6 +27,7 @@
 #include "src/store/RecordFile.h"
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -94,6 +95,13 @@ void AppDelegate::setUpPush(const kit::LaunchOptions& options)
         nullptr, [weak](const kit::Notification& notification) {
             if (auto self = weak.lock())
                 self->networkDidReceiveMessage(notification);
+        });
+    push.setMessageStore(&AppDelegate::storeSpooledMessages);
+    m_storedMessagesObservation = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::PushService::kMessagesStoredNotification, nullptr, [weak](const kit::Notification& notification) {
+            auto self = weak.lock();
+            if (self && notification.userInfo.asArray())
+                self->pushPrompt(*notification.userInfo.asArray());
         });
 }
 
@@ -275,19 +283,55 @@ void AppDelegate::networkDidReceiveMessage(const kit::Notification& notification
     addMessageFromRemoteNotification(notification.userInfo, true);
 }
 
-void AppDelegate::addMessageFromRemoteNotification(const kit::Value& userInfo, bool)
+namespace {
+
+// What a message keeps: the server's message dictionary, unread.
+kit::Value messageRecord(const kit::Value& userInfo)
 {
     kit::Value record = userInfo["content"]["data"];
     if (!record.isDictionary())
         record = kit::Dictionary {};
     record.set(KSBMessageRecord::isExamine, KSBMessageRecord::unread);
+    return record;
+}
+
+} // namespace
+
+void AppDelegate::addMessageFromRemoteNotification(const kit::Value& userInfo, bool)
+{
+    kit::Value record = messageRecord(userInfo);
     // A list that cannot be read is moved aside and the file starts again with this record.
     RecordFile::change(cachesFile(KSBMessageRecord::fileName), RecordFile::WhenDamaged::MoveAsideAndStart,
         [&record](kit::Array& records) {
             records.push_back(record);
             return true;
         });
-    pushPrompt(record);
+    pushPrompt(kit::Array { record });
+}
+
+// A spool file read twice (the app was killed before it could remove it) carries the same
+// identity both times, so its message is kept once.
+std::optional<kit::Array> AppDelegate::storeSpooledMessages(const std::vector<kit::PushService::SpooledMessage>& messages)
+{
+    kit::Array added;
+    bool stored = RecordFile::change(cachesFile(KSBMessageRecord::fileName), RecordFile::WhenDamaged::MoveAsideAndStart,
+        [&](kit::Array& records) {
+            std::set<std::string> kept;
+            for (const auto& record : records)
+                kept.insert(record[KSBMessageRecord::spoolIdentity].stringValue());
+            for (const auto& message : messages) {
+                if (!kept.insert(message.identity).second)
+                    continue;
+                kit::Value record = messageRecord(message.payload);
+                record.set(KSBMessageRecord::spoolIdentity, message.identity);
+                records.push_back(record);
+                added.push_back(std::move(record));
+            }
+            return !added.empty();
+        });
+    if (!stored && !added.empty())
+        return std::nullopt;
+    return added;
 }
 
 std::shared_ptr<MineViewController> AppDelegate::personalPage() const
@@ -295,23 +339,28 @@ std::shared_ptr<MineViewController> AppDelegate::personalPage() const
     return m_root ? std::dynamic_pointer_cast<MineViewController>(m_root->leftViewController()) : nullptr;
 }
 
-void AppDelegate::pushPrompt(const kit::Value& record)
+// Once for messages that arrived together: the page and the badges follow the whole batch.
+void AppDelegate::pushPrompt(const kit::Array& records)
 {
+    if (records.empty())
+        return;
     if (auto personal = personalPage())
         personal->loadDataView();
-    std::int64_t unread = AppDefaults::raiseNewsPage();
+    std::int64_t unread = AppDefaults::raiseNewsPage(static_cast<std::int64_t>(records.size()));
     std::string badge = unread < 0 ? "" : "1";
     for (const BadgeCarrier& button : KSBsharedManger::startManger().navItems())
         button.setBadgeValue(badge);
 
-    kit::LocalNotification reminder;
-    reminder.fireDate = kit::RunLoop::main().now() + 1;
-    reminder.repeat = kit::LocalNotification::Repeat::Daily;
-    reminder.alertBody = record[KSBMessageRecord::title].stringValue();
-    reminder.soundName = kit::LocalNotification::kDefaultSound;
-    reminder.applicationIconBadgeNumber = 0;
-    reminder.userInfo.set("kLocalNotificationID", "LocalNotificationID");
-    kit::LocalNotificationScheduler::shared().schedule(std::move(reminder));
+    for (const auto& record : records) {
+        kit::LocalNotification reminder;
+        reminder.fireDate = kit::RunLoop::main().now() + 1;
+        reminder.repeat = kit::LocalNotification::Repeat::Daily;
+        reminder.alertBody = record[KSBMessageRecord::title].stringValue();
+        reminder.soundName = kit::LocalNotification::kDefaultSound;
+        reminder.applicationIconBadgeNumber = 0;
+        reminder.userInfo.set("kLocalNotificationID", "LocalNotificationID");
+        kit::LocalNotificationScheduler::shared().schedule(std::move(reminder));
+    }
     kit::Application::shared().setIconBadgeNumber(0);
 
     if (auto page = Kdelegate())

@@ -3,6 +3,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
 #include "kit/net/NetworkStatus.h"
+#include "kit/services/PushService.h"
 #include "kit/services/RemoteNotificationDelegate.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/Window.h"
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 class ReachabilityMonitor;
@@ -89,7 +91,9 @@ public:
     // In-app messages: stored in "Message.plist", counted, marked and announced.
     void networkDidReceiveMessage(const kit::Notification& notification);
     void addMessageFromRemoteNotification(const kit::Value& userInfo, bool updateUI);
-    void pushPrompt(const kit::Value& record);
+    void pushPrompt(const kit::Array& records);
+    // Off the main thread: keeps the spool's messages in "Message.plist" in one write.
+    static std::optional<kit::Array> storeSpooledMessages(const std::vector<kit::PushService::SpooledMessage>& messages);
 
     // The outside host the network is followed for; the kit never looks it up.
     static constexpr const char* kNetworkMonitoringHost = "www.example.com";
@@ -120,5 +124,6 @@ private:
     std::shared_ptr<FLSideSlipViewController> m_root;
     std::shared_ptr<kit::ReachabilityMonitor> m_reachability;
     kit::NotificationCenter::Observation m_messageObservation;
+    kit::NotificationCenter::Observation m_storedMessagesObservation;
     kit::NotificationCenter::Observation m_sendUrlObservation;
 };

@@ -2,25 +2,7 @@
 
 #include "kit/base/Base64.h"
 #include "kit/base/Text.h"
-#include "src/app/AppDelegate.h"
-
-#include <string>
-
-namespace {
-
-std::string withUnescapedQuotes(std::string text)
-{
-    std::string result;
-    result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"')
-            continue;
-        result += text[i];
-    }
-    return result;
-}
-
-} // namespace
+#include "src/app/ParamsText.h"
 
 std::int64_t PushPayload::type(const kit::Value& userInfo)
 {
@@ -36,9 +18,5 @@ kit::Value PushPayload::params(const kit::Value& userInfo)
     auto text = kit::Base64::decode(*encoded);
     if (!text || !kit::Text::isValidUtf8(*text))
         return empty;
-    if (auto object = AppDelegate::dictionaryWithJsonString(*text))
-        return *object;
-    if (auto object = AppDelegate::dictionaryWithJsonString(withUnescapedQuotes(*text)))
-        return *object;
-    return empty;
+    return ParamsText::object(*text).value_or(empty);
 }

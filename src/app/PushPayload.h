@@ -13,9 +13,7 @@ public:
     // "type" read as an integer (a number or a numeric text); 0 when missing or not a number.
     static std::int64_t type(const kit::Value& userInfo);
 
-    // The decoded object; an empty dictionary when "params" is missing, is not Base64 of UTF-8, or
-    // holds no JSON object. The text is parsed as it arrives first; only when that fails are
-    // backslash-quote pairs turned into plain quotes and the text parsed again, since turning them
-    // blindly would break a valid text that carries escaped quotes inside its strings.
+    // The decoded object (read as ParamsText reads it); an empty dictionary when "params" is
+    // missing, is not Base64 of UTF-8, or holds no JSON object.
     static kit::Value params(const kit::Value& userInfo);
 };

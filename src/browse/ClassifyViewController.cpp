@@ -1,7 +1,32 @@
 #include "src/browse/ClassifyViewController.h"
 
+#include "kit/services/RefreshHeader.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "src/api/KSBNetInterface.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/DrawerMenuItem.h"
+#include "src/browse/ClassDetailsViewController.h"
+#include "src/browse/KSBClassHeeaderCollectionViewCell.h"
+#include "src/live/TwoTileRows.h"
+#include "src/store/ArchiveFile.h"
+#include "src/store/KSBsharedManger.h"
+
+namespace {
+
+const kit::Color kGrey = kit::Color::rgb(238, 238, 238);
+
+// Three square cards to a row; the 4 spare points fall between them.
+std::shared_ptr<kit::CollectionViewFlowLayout> categoryLayout()
+{
+    const double side = (kit::Screen::main().bounds().width() - 4) / 3;
+    auto layout = kit::CollectionViewFlowLayout::make();
+    layout->setItemSize({ side, side });
+    layout->setMinimumLineSpacing(0);
+    layout->setMinimumInteritemSpacing(0);
+    return layout;
+}
+
+} // namespace
 
 std::shared_ptr<ClassifyViewController> ClassifyViewController::make()
 {
@@ -11,12 +36,103 @@ std::shared_ptr<ClassifyViewController> ClassifyViewController::make()
 void ClassifyViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
+    auto self = std::static_pointer_cast<ClassifyViewController>(shared_from_this());
+    m_bars.emplace(view());
+    m_bars->setNetworkStatus(KSBsharedManger::startManger().NetworkStatus());
     if (auto delegate = AppDelegate::shared())
-        delegate->setKNetdelegateClass(std::static_pointer_cast<ClassifyViewController>(shared_from_this()));
-    navigationItem()->setLeftBarButtonItem(DrawerMenuItem::make());
+        delegate->setKNetdelegateClass(self);
+    m_header->setNavigtionView(self);
+    addSubViewTable();
+}
+
+void ClassifyViewController::addSubViewTable()
+{
+    if (auto cached = ArchiveFile::readList(ArchiveFile::kChannelFile, ArchiveFile::Elements::Dictionaries))
+        m_dataClass = std::move(*cached);
+    view()->setBackgroundColor(kGrey);
+    m_collectionViewOne = kit::CollectionView::make(view()->bounds(), categoryLayout());
+    m_collectionViewOne->setBackgroundColor(kGrey);
+    m_collectionViewOne->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
+    m_collectionViewOne->registerCell(KSBClassHeeaderCollectionViewCell::kReuseIdentifier,
+        [] { return KSBClassHeeaderCollectionViewCell::make(); });
+    auto self = std::static_pointer_cast<ClassifyViewController>(shared_from_this());
+    m_collectionViewOne->setDataSource(self);
+    m_collectionViewOne->setDelegate(self);
+    view()->addSubview(m_collectionViewOne);
+    // The bars come to the front whenever they show; the grid always begins under them.
+    m_bars->setContentView(m_collectionViewOne);
+
+    std::weak_ptr<ClassifyViewController> weak = self;
+    m_refreshHeader = kit::RefreshHeader::attach(*m_collectionViewOne, [weak] {
+        if (auto page = weak.lock())
+            page->loadNewData();
+    });
+    m_refreshHeader->beginRefreshing();
+}
+
+void ClassifyViewController::viewWillAppear(bool animated)
+{
+    KSBBaseViewController::viewWillAppear(animated);
+    m_header->pageWillAppear();
 }
 
 void ClassifyViewController::updateNet(KSBNetworkStatus status)
 {
-    m_noNetwork.follow(status, *view());
+    if (m_bars)
+        m_bars->setNetworkStatus(status);
+}
+
+void ClassifyViewController::loadNewData()
+{
+    getchannel();
+    m_header->getHotSearch();
+}
+
+void ClassifyViewController::getchannel()
+{
+    std::weak_ptr<ClassifyViewController> weak = std::static_pointer_cast<ClassifyViewController>(shared_from_this());
+    KSBNetInterface::startInterface().getClassWithUid(KSBsharedManger::startManger().Uid(), "1",
+        [weak](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+            auto page = weak.lock();
+            if (!page)
+                return;
+            page->m_refreshHeader->endRefreshing();
+            if (isSuccess)
+                page->categoriesArrived(reply);
+            else
+                showError(message.value_or(""));
+        });
+}
+
+void ClassifyViewController::categoriesArrived(const kit::Value& reply)
+{
+    m_dataClass = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+    ArchiveFile::writeList(ArchiveFile::kChannelFile, m_dataClass);
+    m_collectionViewOne->reloadData();
+}
+
+int ClassifyViewController::numberOfItemsInSection(kit::CollectionView&, int)
+{
+    return static_cast<int>(m_dataClass.size());
+}
+
+std::shared_ptr<kit::CollectionViewCell> ClassifyViewController::cellForItem(
+    kit::CollectionView& grid, const kit::IndexPath& indexPath)
+{
+    auto cell = std::static_pointer_cast<KSBClassHeeaderCollectionViewCell>(
+        grid.dequeueReusableCell(KSBClassHeeaderCollectionViewCell::kReuseIdentifier));
+    cell->setCategory(m_dataClass[static_cast<std::size_t>(indexPath.row)]);
+    return cell;
+}
+
+void ClassifyViewController::didSelectItem(kit::CollectionView&, const kit::IndexPath& indexPath)
+{
+    auto navigation = navigationController();
+    if (!navigation || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_dataClass.size())
+        return;
+    const kit::Value& category = m_dataClass[static_cast<std::size_t>(indexPath.row)];
+    auto grid = ClassDetailsViewController::make();
+    grid->setTitile(category["Name"].stringValue());
+    grid->setId(category["Id"]);
+    navigation->pushViewController(grid, true);
 }

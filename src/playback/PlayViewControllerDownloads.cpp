@@ -9,6 +9,7 @@
 #include "kit/base/RunLoop.h"
 #include "src/api/NSStringKSB.h"
 #include "src/app/AppDelegate.h"
+#include "src/playback/EpisodeDownload.h"
 #include "src/playback/KSBMultipleChoiceView.h"
 #include "src/playback/PosterFetch.h"
 #include "src/store/FileManage.h"
@@ -21,24 +22,6 @@ namespace {
 std::filesystem::path downloadListPath()
 {
     return kit::AppFolders::caches() / KSBDownloadRecord::fileName;
-}
-
-// The first source not marked invalid; none when every source is, or there is none.
-std::shared_ptr<KSBVideoDetailUrlModel> firstValidSource(const KSBVideoDetailListSingleModel& episode)
-{
-    if (!episode.Urls())
-        return nullptr;
-    const auto& sources = *episode.Urls();
-    auto valid = std::find_if(sources.begin(), sources.end(), [](const auto& source) {
-        return source->Invalid().decimalText() != "1";
-    });
-    return valid == sources.end() ? nullptr : *valid;
-}
-
-void setIfPresent(kit::Value& record, std::string_view key, const kit::Value& value)
-{
-    if (!value.isNull())
-        record.set(key, value);
 }
 
 } // namespace
@@ -97,7 +80,7 @@ PlayViewController::DownloadPlan PlayViewController::planDownloads(const Episode
     plan.anyChosen = !episodes.empty();
     for (std::size_t k = 0; k < episodes.size() && k < rows.size(); ++k) {
         const auto& episode = episodes[k];
-        auto source = episode ? firstValidSource(*episode) : nullptr;
+        auto source = episode ? EpisodeDownload::firstValidSource(*episode) : nullptr;
         // An episode whose id cannot name a file can never be played from one.
         if (!source || m_playError || !KSBDownloadRecord::finishedFilePath(episode->Id())) {
             plan.failed = true;
@@ -146,25 +129,16 @@ void PlayViewController::postDownloads(const DownloadPlan& plan, const std::opti
 kit::Value PlayViewController::downloadRecord(const Episode& episode, const std::string& row, const std::string& url,
     bool complex, const std::optional<kit::Data>& poster) const
 {
-    namespace Key = KSBDownloadRecord;
-    kit::Value record = kit::Dictionary();
-    record.set(Key::URLString, kit::Value(url));
-    if (m_dataResult && m_dataResult->VideoType())
-        setIfPresent(record, Key::VideoTypeName, m_dataResult->VideoType()->Name());
-    record.set(Key::TotalNum, kit::Value(static_cast<std::int64_t>(m_urlArray.size())));
-    record.set(Key::CanSave, kit::Value(m_model->CanSave()));
-    setIfPresent(record, Key::Name, m_model->Name());
-    setIfPresent(record, Key::Id, episode.Id());
-    setIfPresent(record, Key::movieId, m_model->movieId());
-    record.set(Key::ComplexFlag, kit::Value(complex));
-    setIfPresent(record, Key::thirdType, m_model->ThirdType());
-    if (poster)
-        record.set(Key::Picture, kit::Value(*poster));
-    record.set(Key::IsDownLoad, kit::Value(true));
-    record.set(Key::IsFinish, kit::Value(false));
-    record.set(Key::whichNum, kit::Value(std::to_string(kit::Value(row).integerValue() + 1)));
-    setIfPresent(record, Key::Tag, episode.Tag());
-    return record;
+    EpisodeDownload::Series series {
+        .movieId = m_model->movieId(),
+        .Name = m_model->Name(),
+        .thirdType = m_model->ThirdType(),
+        .CanSave = m_model->CanSave(),
+        .VideoTypeName = m_dataResult && m_dataResult->VideoType() ? m_dataResult->VideoType()->Name() : kit::Value(),
+        .TotalNum = static_cast<std::int64_t>(m_urlArray.size()),
+        .Picture = poster,
+    };
+    return EpisodeDownload::record(series, episode, kit::Value(row).integerValue(), url, complex);
 }
 
 void PlayViewController::loadShowErrorOrNot(bool error)

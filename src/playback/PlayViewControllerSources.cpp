@@ -11,6 +11,7 @@
 #include "kit/ui/Label.h"
 #include "src/api/NSStringKSB.h"
 #include "src/api/ResolutionChain.h"
+#include "src/playback/EpisodeDownload.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/KSBDownloadRecord.h"
@@ -91,17 +92,7 @@ void PlayViewController::startPlayVoieo(std::int64_t episode, std::int64_t sourc
 
 bool PlayViewController::isComplexUrl(const std::string& url) const
 {
-    if (!m_dataResult)
-        return false;
-    const kit::Array* fragments = m_dataResult->VideoExtra().asArray();
-    if (!fragments)
-        return false;
-    for (const kit::Value& fragment : *fragments) {
-        const std::string* text = fragment.asString();
-        if (text && !text->empty() && url.find(*text) != std::string::npos)
-            return true;
-    }
-    return false;
+    return m_dataResult && EpisodeDownload::isComplexUrl(url, m_dataResult->VideoExtra());
 }
 
 void PlayViewController::playLocalEpisode(const Episode& episode)

@@ -47,10 +47,11 @@ void AppDefaults::setNewsPage(std::int64_t count)
     defaults().set(DefaultsKey::NewsPage, kit::Value(std::to_string(count)));
 }
 
-std::int64_t AppDefaults::raiseNewsPage()
+std::int64_t AppDefaults::raiseNewsPage(std::int64_t by)
 {
     std::int64_t old = newsPage();
-    setNewsPage(old == std::numeric_limits<std::int64_t>::max() ? old : old + 1);
+    std::int64_t raised = 0;
+    setNewsPage(__builtin_add_overflow(old, by, &raised) ? std::numeric_limits<std::int64_t>::max() : raised);
     return old;
 }
 

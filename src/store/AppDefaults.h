@@ -34,8 +34,8 @@ public:
     // "NewsPage": the unread-message count in decimal; absent or not a number counts as 0.
     static std::int64_t newsPage();
     static void setNewsPage(std::int64_t count);
-    // Stores the count plus one and answers the count before (the badge shows only when it was 0 or more).
-    static std::int64_t raiseNewsPage();
+    // Stores the count plus `by` and answers the count before (the badge shows only when it was 0 or more).
+    static std::int64_t raiseNewsPage(std::int64_t by = 1);
 
     // "isEvaluation": "1" once the user went to rate the app, else "0"; the first reader stores "0".
     static std::string isEvaluation();

@@ -6,7 +6,8 @@
 #include <string_view>
 
 // The pages' cache files in the caches folder that hold one list as a keyed archive: the last live
-// categories ("Livefile.plist", a list of dictionaries) and the last hot search terms
+// categories ("Livefile.plist"), home ads ("advertise.plist"), home sections ("HomeType.plist") and
+// categories ("channelFile.plist"), each a list of dictionaries, and the last hot search terms
 // ("HOTSEARCH.plist", a list of texts). Only arrays, dictionaries, texts and numbers are read
 // back; a file of another shape, or one that does not unarchive, counts as absent and is moved
 // aside, so the next good reply writes a fresh one. Main thread only.
@@ -18,6 +19,9 @@ public:
 
     static constexpr std::string_view kLiveFile = "Livefile.plist";
     static constexpr std::string_view kHotSearchFile = "HOTSEARCH.plist";
+    static constexpr std::string_view kAdvertiseFile = "advertise.plist";
+    static constexpr std::string_view kHomeTypeFile = "HomeType.plist";
+    static constexpr std::string_view kChannelFile = "channelFile.plist";
 
     // The list the file holds; nothing when it is missing or counts as absent.
     static std::optional<kit::Array> readList(std::string_view fileName, Elements elements);

@@ -179,17 +179,18 @@ TEST_F(LivePlayPageTest, AStreamNamingALocalFileIsNoStream)
     const auto localFile = kit::AppFolders::caches() / "DownLoad" / "1001.mp4";
     for (const std::string& address : { "file://" + localFile.string(), localFile.string() }) {
         SCOPED_TRACE(address);
-        startServerWith([&address](const std::filesystem::path& folder) {
-            editCatalogueFile(folder / "live.json", [&address](kit::Value& live) {
-                kit::Value channels = live["Channels"];
-                kit::Value first = channels["1"][std::size_t { 0 }];
-                first.set("ZhiboUrl", kit::Array { kit::Dictionary { { "Url", address } } });
-                kit::Value group = channels["1"];
-                group.asArray()->at(0) = first;
-                channels.set("1", group);
-                live.set("Channels", channels);
-            });
-        });
+        auto options = devserver::ServerOptions::defaults();
+        options.mediaFolder = LiveMedia::folder();
+        auto live = kit::Json::parse(kit::FileStore::read(options.dataFolder / "live.json").bytes);
+        ASSERT_TRUE(live.has_value());
+        kit::Value channels = (*live)["Channels"];
+        kit::Value group = channels["1"];
+        kit::Value first = group[std::size_t { 0 }];
+        first.set("ZhiboUrl", kit::Array { kit::Dictionary { { "Url", address } } });
+        group.asArray()->at(0) = first;
+        channels.set("1", group);
+        options.dataFolder = catalogueWith(options.dataFolder, "live.json", "Channels", channels);
+        ApiPageTest::startServer(options);
         openPlayer(0);
         ASSERT_TRUE(waitForDetail());
         EXPECT_EQ(toastText(), "无法播放，请重新加载");
@@ -199,7 +200,6 @@ TEST_F(LivePlayPageTest, AStreamNamingALocalFileIsNoStream)
         m_page.reset();
         m_navigation.reset();
         m_server->stop();
-        std::filesystem::remove_all(home() / "catalogue");
     }
 }
 

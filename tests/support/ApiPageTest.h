@@ -49,22 +49,18 @@ protected:
         ASSERT_TRUE(settings.set("webBaseUrl", m_server->addresses().web));
     }
 
-    // A copy of the catalogue in `original`, changed by `edit`; answers its folder.
-    std::filesystem::path catalogueCopy(
-        const std::filesystem::path& original, const std::function<void(const std::filesystem::path& folder)>& edit)
+    // A copy of the catalogue in `original` whose `file` has `key` set to `value`; answers its folder.
+    std::filesystem::path catalogueWith(
+        const std::filesystem::path& original, const char* file, const char* key, const kit::Value& value)
     {
         const auto folder = home() / "catalogue";
-        std::filesystem::copy(original, folder, std::filesystem::copy_options::recursive);
-        edit(folder);
+        if (!std::filesystem::exists(folder))
+            std::filesystem::copy(original, folder, std::filesystem::copy_options::recursive);
+        auto contents = kit::Json::parse(kit::FileStore::read(folder / file).bytes);
+        EXPECT_TRUE(contents.has_value());
+        contents->set(key, value);
+        EXPECT_TRUE(kit::FileStore::writeAtomically(folder / file, kit::Json::write(*contents)));
         return folder;
-    }
-
-    static void editCatalogueFile(const std::filesystem::path& file, const std::function<void(kit::Value&)>& edit)
-    {
-        auto json = kit::Json::parse(kit::FileStore::read(file).bytes);
-        ASSERT_TRUE(json.has_value()) << file;
-        edit(*json);
-        ASSERT_TRUE(kit::FileStore::writeAtomically(file, kit::Json::write(*json)));
     }
 
     void failNext(const std::string& rule)

@@ -1,14 +1,18 @@
 // Our property-list writers and readers checked against an independent implementation
 // (libplist), so that a fault shared by our own reader and writer cannot hide.
+#include "kit/base/FileStore.h"
 #include "kit/base/KeyedArchive.h"
 #include "kit/base/PropertyList.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <unistd.h>
 
 using kit::PropertyList;
 using kit::Value;
@@ -130,10 +134,10 @@ std::string theirWrite(const Value& value, bool binary)
 }
 
 // Every kind, with the texts and numbers most likely to go wrong between implementations.
-Value sample(std::string_view lineEnd = "\r\n")
+Value sample(std::string_view lineEnd = "\r\n", std::string_view controls = "\x01\x1F")
 {
     return Value(kit::Dictionary {
-        { "text", "中文 & <推荐> \xF0\x9F\x98\x80 \x01\x1F " + std::string(lineEnd) },
+        { "text", "中文 & <推荐> \xF0\x9F\x98\x80 " + std::string(controls) + " " + std::string(lineEnd) },
         { "empty", "" },
         { "numbers", kit::Array { 0, 255, 256, 65536, std::int64_t(1) << 40, -1,
                          std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max() } },
@@ -146,8 +150,34 @@ Value sample(std::string_view lineEnd = "\r\n")
 
 TEST(PropertyListInterop, TheyReadWhatWeWrite)
 {
-    EXPECT_EQ(theirRead(PropertyList::writeXml(sample())), sample());
+    // XML 1.0 has no form for most control characters: they are written as U+FFFD.
+    EXPECT_EQ(theirRead(PropertyList::writeXml(sample())), sample("\r\n", "\xEF\xBF\xBD\xEF\xBF\xBD"));
     EXPECT_EQ(theirRead(PropertyList::writeBinary(sample())), sample());
+}
+
+// Python's plistlib stands for the strict readers: it rejects a file with a character reference
+// that XML 1.0 forbids.
+TEST(PropertyListInterop, AStrictReaderTakesTextWithControlCharacters)
+{
+    std::string text;
+    for (char c = 0; c < 0x20; ++c)
+        text += c;
+    text += "\xEF\xBF\xBE末";
+    const auto file = std::filesystem::temp_directory_path() / ("nv-plist-" + std::to_string(::getpid()) + ".plist");
+    ASSERT_TRUE(kit::FileStore::writeAtomically(file, PropertyList::writeXml(Value(kit::Array { text }))));
+    const std::string command = "python3 -c 'import plistlib, sys; "
+                                "print(\" \".join(\"%x\" % ord(c) for c in plistlib.load(open(sys.argv[1], \"rb\"))[0]))' "
+        + file.string();
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        ::pclose(pipe);
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(output, "fffd fffd fffd fffd fffd fffd fffd fffd fffd 9 a fffd fffd d fffd fffd fffd fffd fffd fffd fffd "
+                      "fffd fffd fffd fffd fffd fffd fffd fffd fffd fffd fffd fffd 672b\n");
 }
 
 TEST(PropertyListInterop, WeReadWhatTheyWrite)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 using kit::PropertyList;
 using kit::Value;
@@ -37,9 +38,22 @@ kit::Data allBytes()
     return bytes;
 }
 
+const std::string replacement = "\xEF\xBF\xBD";
+
+std::string replacements(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += replacement;
+    return text;
+}
+
 struct RoundTripCase {
     const char* name;
     Value value;
+    // What comes back from the XML form when it differs: XML 1.0 has no form for most control
+    // characters or for U+FFFE and U+FFFF, so they come back as U+FFFD.
+    std::optional<Value> xmlValue {};
 };
 
 RoundTripCase const roundTripCases[] = {
@@ -48,9 +62,10 @@ RoundTripCase const roundTripCases[] = {
     { "CJK", "中文字幕 日本語 한국어 「推荐」" },
     { "outside the BMP", "\xF0\x9F\x98\x80 \xF0\xA0\x80\x80" },
     { "markup", "a & b < c > d ]]> \"e\" 'f' &amp;" },
-    { "control characters", allControlCharacters() },
+    { "control characters", allControlCharacters(),
+        replacements(9) + "\t\n" + replacements(2) + "\r" + replacements(18) + "\x7F" },
     { "line ends", "a\r\nb\rc\nd\te" },
-    { "noncharacters", "\xEF\xBF\xBE\xEF\xBF\xBF" },
+    { "noncharacters", "\xEF\xBF\xBE\xEF\xBF\xBF", replacements(2) },
     { "number-like text", "0012" },
     { "zero", 0 },
     { "small", 255 },
@@ -74,7 +89,8 @@ RoundTripCase const roundTripCases[] = {
     { "empty array", kit::Array {} },
     { "empty dictionary", kit::Dictionary {} },
     { "mixed array", kit::Array { 1, 1.0, true, "1", kit::Data { 1 }, kit::Array { Value(kit::Array {}) } } },
-    { "awkward keys", kit::Dictionary { { "", 1 }, { "a&<b>", 2 }, { "键", 3 }, { "\x01\r", 4 }, { "CF$UID", 5 } } },
+    { "awkward keys", kit::Dictionary { { "", 1 }, { "a&<b>", 2 }, { "键", 3 }, { "\x01\r", 4 }, { "CF$UID", 5 } },
+        kit::Dictionary { { "", 1 }, { "a&<b>", 2 }, { "键", 3 }, { replacement + "\r", 4 }, { "CF$UID", 5 } } },
     { "nested record", kit::Dictionary {
         { "list", kit::Array { kit::Dictionary { { "id", 17 }, { "title", "片名" }, { "score", 8.5 }, { "hot", false } } } },
         { "cover", kit::Data { 0x89, 'P', 'N', 'G' } },
@@ -85,11 +101,17 @@ TEST(PropertyList, EveryKindRoundTripsInBothForms)
 {
     for (const Form& form : forms) {
         for (const auto& c : roundTripCases) {
+            const Value& expected = c.xmlValue && std::string_view(form.name) == "xml" ? *c.xmlValue : c.value;
             // Each value alone, inside a dictionary and inside an array.
-            for (const Value& value : { c.value, Value(kit::Dictionary { { "k", c.value } }), Value(kit::Array { c.value, c.value }) }) {
-                auto back = PropertyList::read(form.write(value));
-                ASSERT_TRUE(back) << form.name << ": " << c.name;
-                EXPECT_EQ(*back, value) << form.name << ": " << c.name << "\n" << back->description();
+            const std::pair<Value, Value> shapes[] = {
+                { c.value, expected },
+                { kit::Dictionary { { "k", c.value } }, kit::Dictionary { { "k", expected } } },
+                { kit::Array { c.value, c.value }, kit::Array { expected, expected } },
+            };
+            for (const auto& [value, back] : shapes) {
+                auto read = PropertyList::read(form.write(value));
+                ASSERT_TRUE(read) << form.name << ": " << c.name;
+                EXPECT_EQ(*read, back) << form.name << ": " << c.name << "\n" << read->description();
             }
         }
     }
@@ -148,7 +170,7 @@ TEST(PropertyList, XmlIsWrittenInThePlatformLayout)
         "\t<key>e</key>\n"
         "\t<dict/>\n"
         "\t<key>f</key>\n"
-        "\t<string>&#x01;&#x0D;</string>\n"
+        "\t<string>\xEF\xBF\xBD&#x0D;</string>\n"
         "\t<key>g</key>\n"
         "\t<array/>\n"
         "</dict>\n"

@@ -112,6 +112,8 @@ TEST_F(ImageLoaderTest, AFailureKeepsThePlaceholder)
         { "not a url", std::nullopt },
         { "http://127.0.0.1:9/missing.jpg", answer(404, "") },
         { "http://127.0.0.1:9/text.jpg", answer(200, "<html>not a picture</html>") },
+        // 31 kB declaring 16,000 × 16,000 pixels: a gigabyte once decoded.
+        { "http://127.0.0.1:9/bomb.png", answer(200, testPicture("tests/kit/ui/data/bomb-16000.png")) },
     };
     for (const auto& c : cases) {
         auto button = Button::make();

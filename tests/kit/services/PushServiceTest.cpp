@@ -6,6 +6,7 @@
 #include "kit/services/PushSpool.h"
 #include "kit/services/RemoteNotificationDelegate.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ public:
                 EXPECT_TRUE(kit::RunLoop::main().isMainThread());
                 arrivals.push_back("message " + kit::Json::write(notification.userInfo));
             });
+        m_storedObservation = kit::NotificationCenter::defaultCenter().addObserver(
+            kit::PushService::kMessagesStoredNotification, &kit::PushService::shared(),
+            [this](const kit::Notification& notification) {
+                EXPECT_TRUE(kit::RunLoop::main().isMainThread());
+                arrivals.push_back("stored " + kit::Json::write(notification.userInfo));
+            });
     }
 
     void didRegisterForRemoteNotifications(kit::Application&, const kit::Data& deviceToken) override { token = deviceToken; }
@@ -39,6 +46,7 @@ public:
 
 private:
     kit::NotificationCenter::Observation m_observation;
+    kit::NotificationCenter::Observation m_storedObservation;
 };
 
 class PushServiceTest : public ServicesTest {
@@ -63,14 +71,38 @@ protected:
         return names;
     }
 
+    // A look at the spool runs off the main thread; its results come back with a post.
+    void finishLook() { ASSERT_TRUE(loop().runUntil([] { return !kit::PushService::shared().isPollingSpool(); }, 30)); }
+
+    // Keeps what it is given, off the main thread, and answers it as added; fails while `failing`.
+    void useStore()
+    {
+        kit::PushService::shared().setMessageStore([this](const std::vector<kit::PushService::SpooledMessage>& messages)
+                                                       -> std::optional<kit::Array> {
+            EXPECT_FALSE(kit::RunLoop::main().isMainThread());
+            if (failing)
+                return std::nullopt;
+            kit::Array added;
+            for (const auto& message : messages) {
+                identities.push_back(message.identity);
+                added.push_back(message.payload);
+            }
+            return added;
+        });
+    }
+
     std::shared_ptr<RecordingDelegate> delegate { std::make_shared<RecordingDelegate>() };
+    std::atomic<bool> failing { false };
+    std::vector<std::string> identities;
 };
 
 TEST_F(PushServiceTest, SpoolHandsOverBothShapesInNameOrderAndSetsMalformedFilesAside)
 {
+    useStore();
     drop("003.json", R"({"kind":"remote","payload":{"type":4,"params":"e30="}})");
     drop("001.json", R"({"kind":"remote","payload":{"type":2,"params":"abc"}})");
     drop("002.json", R"({"kind":"message","payload":{"content":{"data":{"title":"t"}}}})");
+    drop("004.json", R"({"kind":"message","payload":{"content":{"data":{"title":"u"}}}})");
     drop("010.json", "{not json");
     drop("011.json", R"({"kind":"other","payload":{}})");
     drop("012.json", R"({"kind":"remote","payload":"text"})");
@@ -79,14 +111,15 @@ TEST_F(PushServiceTest, SpoolHandsOverBothShapesInNameOrderAndSetsMalformedFiles
     kit::PushService::shared().start({});
 
     loop().advance(kit::PushService::kSpoolPollInterval / 2);
-    EXPECT_TRUE(delegate->arrivals.empty()) << "nothing before the first look";
+    EXPECT_FALSE(kit::PushService::shared().isPollingSpool()) << "nothing before the first look";
     loop().advance(kit::PushService::kSpoolPollInterval / 2);
+    finishLook();
 
     EXPECT_EQ(delegate->arrivals, (std::vector<std::string> {
                                       R"(remote {"params":"abc","type":2})",
-                                      R"(message {"content":{"data":{"title":"t"}}})",
                                       R"(remote {"params":"e30=","type":4})",
-                                  }));
+                                      R"(stored [{"content":{"data":{"title":"t"}}},{"content":{"data":{"title":"u"}}}])",
+                                  })) << "remotes in name order, then the look's messages at once";
     auto names = namesInSpool();
     ASSERT_EQ(names.size(), 5u);
     EXPECT_EQ(names[0], ".020.json");
@@ -95,8 +128,34 @@ TEST_F(PushServiceTest, SpoolHandsOverBothShapesInNameOrderAndSetsMalformedFiles
 
     drop("030.json", R"({"kind":"message","payload":{}})");
     loop().advance(kit::PushService::kSpoolPollInterval);
-    EXPECT_EQ(delegate->arrivals.back(), "message {}") << "a later drop is taken; the moved-aside files are not";
+    finishLook();
+    EXPECT_EQ(delegate->arrivals.back(), "stored [{}]") << "a later drop is taken; the moved-aside files are not";
     EXPECT_EQ(delegate->arrivals.size(), 4u);
+}
+
+// A message file goes only once the store has kept it; the same contents carry the same identity
+// however often they are read, so the store can keep them once.
+TEST_F(PushServiceTest, AMessageStaysInTheSpoolUntilStored)
+{
+    useStore();
+    failing = true;
+    const std::string message = R"({"kind":"message","payload":{"content":{"data":{"title":"t"}}}})";
+    drop("001.json", message);
+    auto& push = kit::PushService::shared();
+    push.start({});
+    loop().advance(kit::PushService::kSpoolPollInterval);
+    finishLook();
+    EXPECT_TRUE(delegate->arrivals.empty());
+    EXPECT_EQ(namesInSpool(), std::vector<std::string> { "001.json" });
+
+    failing = false;
+    drop("002.json", message);
+    loop().advance(kit::PushService::kSpoolPollInterval);
+    finishLook();
+    EXPECT_TRUE(namesInSpool().empty());
+    ASSERT_EQ(identities.size(), 2u);
+    EXPECT_EQ(identities[0], identities[1]);
+    EXPECT_EQ(identities[0].size(), 32u);
 }
 
 TEST_F(PushServiceTest, LaunchNotificationAndDriverCallsArriveInOrderOnTheRunLoop)

@@ -79,6 +79,20 @@ TEST_F(RefreshControlTest, BeginningFromCodeRunsTheActionOnceAndShowsTheHeaderUn
     EXPECT_EQ(refreshes, 2);
 }
 
+// A reply quicker than the header's slide into view, before it starts moving or halfway: the list
+// comes to rest at its top, not past it.
+TEST_F(RefreshControlTest, AnEndDuringTheRevealSlideLeavesTheListAtRest)
+{
+    for (double elapsed : { 0.0, RefreshHeader::kSlideDuration / 2 }) {
+        header->beginRefreshing();
+        loop().advance(elapsed);
+        header->endRefreshing();
+        loop().advance(kSettle);
+        EXPECT_EQ(table->contentOffset().y, 0) << elapsed;
+        EXPECT_EQ(table->contentInset().top, 0) << elapsed;
+    }
+}
+
 TEST_F(RefreshControlTest, APullPastTheHeaderRefreshesWhenLetGo)
 {
     pull(60);

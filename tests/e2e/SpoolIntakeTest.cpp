@@ -1,0 +1,123 @@
+// The app as a real process taking in messages from its push spool, killed at the worst moments,
+// and a second copy started on the same home.
+#include "ChildProcess.h"
+#include "kit/base/FileStore.h"
+#include "kit/base/PropertyList.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SpoolIntake : public kit::testing::TempHome {
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        // Nowhere to reach: the app's requests fail at once and leave the spool alone.
+        ASSERT_TRUE(kit::FileStore::writeAtomically(home() / "config" / "settings.json",
+            R"({"apiBaseUrl": "http://127.0.0.1:9", "webBaseUrl": "http://127.0.0.1:9/NurriVideo"})"));
+        ::setenv("NURRIVIDEO_NETWORK", "none", 1);
+    }
+
+    void TearDown() override
+    {
+        ::unsetenv("NURRIVIDEO_NETWORK");
+        TempHome::TearDown();
+    }
+
+    fs::path spool() const { return home() / "push-spool"; }
+    fs::path messages() const { return home() / "caches" / "Message.plist"; }
+
+    void drop(int first, int count)
+    {
+        for (int i = first; i < first + count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%06d.json", i);
+            std::string body = R"({"kind":"message","payload":{"content":{"data":{"title":"m-)" + std::to_string(i) + R"("}}}})";
+            ASSERT_TRUE(kit::FileStore::writeAtomically(spool() / name, body));
+        }
+    }
+
+    int waitingFiles() const
+    {
+        int count = 0;
+        std::error_code error;
+        for (fs::directory_iterator it(spool(), error), end; !error && it != end; it.increment(error))
+            count += it->path().extension() == ".json" && !it->path().filename().string().starts_with(".");
+        return count;
+    }
+
+    std::uintmax_t messagesSize() const
+    {
+        std::error_code error;
+        auto size = fs::file_size(messages(), error);
+        return error ? 0 : size;
+    }
+
+    // Titles stored, each with how often.
+    std::map<std::string, int> storedTitles() const
+    {
+        std::map<std::string, int> titles;
+        auto list = kit::PropertyList::read(kit::FileStore::read(messages()).bytes);
+        for (std::size_t i = 0; list && i < list->count(); ++i)
+            ++titles[(*list)[i]["title"].stringValue()];
+        return titles;
+    }
+
+    // Polls a condition of the files the app writes; the app is another process.
+    static bool waitFor(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 120000; ++i) {
+            if (condition())
+                return true;
+            ::usleep(500);
+        }
+        return condition();
+    }
+};
+
+// Killed just after a store and before its files are removed, the app finds them again at the
+// next launch: nothing is lost and nothing kept twice.
+TEST_F(SpoolIntake, KillsDuringIntakeLoseNoMessageAndStoreNoneTwice)
+{
+    constexpr int kills = 20, perLaunch = 60;
+    for (int round = 0; round < kills; ++round) {
+        drop(round * perLaunch, perLaunch);
+        const auto sizeBefore = messagesSize();
+        Child app({ NV_APP_EXECUTABLE, "--headless" });
+        ASSERT_TRUE(app.started());
+        ASSERT_TRUE(waitFor([&] { return messagesSize() != sizeBefore; })) << "round " << round;
+        app.kill();
+    }
+    Child app({ NV_APP_EXECUTABLE, "--headless" });
+    ASSERT_TRUE(waitFor([&] { return waitingFiles() == 0; }));
+    app.kill();
+
+    auto titles = storedTitles();
+    EXPECT_EQ(titles.size(), std::size_t(kills * perLaunch));
+    for (const auto& [title, times] : titles)
+        EXPECT_EQ(times, 1) << title;
+}
+
+TEST_F(SpoolIntake, ASecondCopyOnTheSameHomeIsRefused)
+{
+    Child first({ NV_APP_EXECUTABLE, "--headless" });
+    ASSERT_TRUE(first.started());
+    // The spool folder appears at the first look, long after the home was locked.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(spool()); }));
+    Child second({ NV_APP_EXECUTABLE, "--headless" });
+    EXPECT_EQ(second.wait(), 1);
+    first.kill();
+    Child third({ NV_APP_EXECUTABLE, "--headless" });
+    drop(0, 1);
+    EXPECT_TRUE(waitFor([&] { return waitingFiles() == 0; })) << "the home is free once its holder is gone";
+}
+
+} // namespace

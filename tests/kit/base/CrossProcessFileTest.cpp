@@ -1,0 +1,104 @@
+// Record files and the app's home shared between processes: a second copy of the app, or a tool
+// working on the same home, run as real child processes.
+#include "kit/base/FileStore.h"
+#include "kit/base/InstanceLock.h"
+#include "kit/base/PathLock.h"
+#include "tests/support/TempHome.h"
+
+#include <csignal>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+using kit::FileStore;
+
+class CrossProcessFileTest : public kit::testing::TempHome {
+protected:
+    static pid_t spawnChild(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), NV_FILE_CHILD);
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        EXPECT_EQ(::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        return child;
+    }
+
+    static int exitCode(pid_t child)
+    {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static bool waitForFile(const std::filesystem::path& path)
+    {
+        // A condition, not a time: the child writes the file once it holds what it holds.
+        for (int i = 0; i < 60000 && !std::filesystem::exists(path); ++i)
+            ::usleep(1000);
+        return std::filesystem::exists(path);
+    }
+};
+
+TEST_F(CrossProcessFileTest, TwoProcessesChangingOneFileLoseNoChange)
+{
+    const auto file = home() / "caches" / "records.txt";
+    ASSERT_TRUE(FileStore::writeAtomically(file, ""));
+    pid_t first = spawnChild({ "append", file.string(), "a", "500" });
+    pid_t second = spawnChild({ "append", file.string(), "b", "500" });
+    EXPECT_EQ(exitCode(first), 0);
+    EXPECT_EQ(exitCode(second), 0);
+
+    std::istringstream lines(FileStore::read(file).bytes);
+    std::set<std::string> records;
+    for (std::string line; std::getline(lines, line);)
+        records.insert(line);
+    EXPECT_EQ(records.size(), 1000u);
+    EXPECT_TRUE(records.count("a-499") && records.count("b-499"));
+}
+
+TEST_F(CrossProcessFileTest, OneInstancePerHomeUntilItsProcessDies)
+{
+    const auto lockFile = home() / ".instance.lock";
+    {
+        auto mine = kit::InstanceLock::acquire(lockFile);
+        ASSERT_TRUE(mine.has_value());
+        EXPECT_EQ(exitCode(spawnChild({ "try-instance", lockFile.string() })), 3);
+    }
+    EXPECT_EQ(exitCode(spawnChild({ "try-instance", lockFile.string() })), 0) << "released with its holder";
+
+    const auto marker = home() / "held";
+    pid_t holder = spawnChild({ "hold-instance", lockFile.string(), marker.string() });
+    ASSERT_TRUE(waitForFile(marker));
+    EXPECT_FALSE(kit::InstanceLock::acquire(lockFile).has_value());
+    ::kill(holder, SIGKILL);
+    exitCode(holder);
+    EXPECT_TRUE(kit::InstanceLock::acquire(lockFile).has_value()) << "the kernel releases a killed holder's lock";
+}
+
+TEST_F(CrossProcessFileTest, LeftoversOfCutWritesGoAndNothingElse)
+{
+    const auto folder = home() / "caches";
+    const char* leftovers[] = { ".Message.plist.tmp-a1B2c3", ".locationMovie.plist.tmp-ZZZZZZ" };
+    const char* kept[] = { "Message.plist", ".Message.plist.lock", ".Message.plist.tmp-short", "Message.plist.tmp-a1B2c3",
+        ".tmp-a1B2c3" };
+    for (const char* name : leftovers)
+        ASSERT_TRUE(FileStore::writeAtomically(folder / name, "cut short"));
+    for (const char* name : kept)
+        ASSERT_TRUE(FileStore::writeAtomically(folder / name, "kept"));
+
+    EXPECT_EQ(FileStore::removeLeftoverTemporaries(folder), 2);
+    for (const char* name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+}
+
+} // namespace
