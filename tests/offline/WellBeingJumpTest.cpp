@@ -5,6 +5,7 @@
 #include "kit/base/Json.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Toast.h"
+#include "src/browse/MoreAndMoreViewController.h"
 #include "src/browse/WellBeingJump.h"
 
 namespace {
@@ -15,8 +16,12 @@ TEST_F(WellBeingJumpTest, EverySectionNamedSoIsOpenedInReplyOrder)
 {
     WellBeingJump::jumpToWellBeing(opener);
     ASSERT_TRUE(waitFor([this] { return navigation->viewControllers().size() == 2; }));
-    EXPECT_EQ(navigation->topViewController()->navigationItem()->title(), "内部福利");
-    EXPECT_EQ(apiMethods(), std::vector<std::string> { "getHomeType" });
+    auto more = std::dynamic_pointer_cast<MoreAndMoreViewController>(navigation->topViewController());
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->navigationItem()->title(), "内部福利");
+    EXPECT_EQ(more->typeV(), "3");
+    ASSERT_TRUE(waitFor([this] { return apiMethods().size() == 2; }));
+    EXPECT_EQ(apiMethods(), (std::vector<std::string> { "getHomeType", "getMoreVideo" })) << "the more list asks for its first page";
 }
 
 TEST_F(WellBeingJumpTest, TheSectionsAreFoundByTheirExactName)
