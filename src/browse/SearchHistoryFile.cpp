@@ -2,6 +2,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
+#include "src/browse/TermList.h"
 #include "src/store/RecordFile.h"
 
 #include <algorithm>
@@ -13,17 +14,6 @@ std::filesystem::path historyPath()
     return kit::AppFolders::caches() / SearchHistoryFile::kFileName;
 }
 
-// The texts of the list, in order; anything else in it is not a term.
-std::vector<std::string> termsIn(const kit::Array& list)
-{
-    std::vector<std::string> terms;
-    for (const kit::Value& element : list) {
-        if (const std::string* term = element.asString())
-            terms.push_back(*term);
-    }
-    return terms;
-}
-
 } // namespace
 
 std::vector<std::string> SearchHistoryFile::writeAndRead(const std::optional<std::string>& term)
@@ -33,11 +23,11 @@ std::vector<std::string> SearchHistoryFile::writeAndRead(const std::optional<std
         RecordFile::Contents contents = RecordFile::read(path);
         if (contents.status == RecordFile::Status::Missing)
             RecordFile::change(path, RecordFile::WhenDamaged::WriteNothing, [](kit::Array&) { return true; });
-        return termsIn(contents.records);
+        return TermList::textsIn(kit::Value(std::move(contents.records)));
     }
     std::vector<std::string> history;
     RecordFile::change(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& records) {
-        history = termsIn(records);
+        history = TermList::textsIn(kit::Value(records));
         if (history.size() >= kMaximumTerms)
             history.erase(history.begin(), history.end() - (kMaximumTerms - 1));
         if (std::find(history.begin(), history.end(), *term) != history.end())

@@ -10,6 +10,7 @@
 #include "src/browse/PosterGrid.h"
 #include "src/browse/SearchHistoryFile.h"
 #include "src/browse/SearchTermCell.h"
+#include "src/browse/TermList.h"
 #include "src/browse/RateTheAppGate.h"
 #include "src/store/KSBsharedManger.h"
 
@@ -37,14 +38,7 @@ std::string decimal(std::int64_t number)
 // The texts of a reply's "Data"."data"; a reply without that list counts as an empty one.
 std::vector<std::string> textsIn(const kit::Value& reply)
 {
-    std::vector<std::string> texts;
-    if (const kit::Array* list = reply.at({ "Data", "data" }).asArray()) {
-        for (const kit::Value& element : *list) {
-            if (const std::string* text = element.asString())
-                texts.push_back(*text);
-        }
-    }
-    return texts;
+    return TermList::textsIn(reply.at({ "Data", "data" }));
 }
 
 std::shared_ptr<kit::Label> makeHeading(const kit::Rect& frame, const char* text)

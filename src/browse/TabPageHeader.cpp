@@ -11,25 +11,12 @@
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/KSBBaseViewController.h"
 #include "src/browse/SearchViewController.h"
+#include "src/browse/TermList.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
 
 #include <random>
-
-namespace {
-
-std::vector<std::string> termsOf(const kit::Array& list)
-{
-    std::vector<std::string> terms;
-    for (const kit::Value& element : list) {
-        if (const std::string* term = element.asString())
-            terms.push_back(*term);
-    }
-    return terms;
-}
-
-} // namespace
 
 std::shared_ptr<TabPageHeader> TabPageHeader::make(HotTermFile file, TermOnAppear onAppear)
 {
@@ -119,7 +106,7 @@ void TabPageHeader::showBadge()
 void TabPageHeader::readCachedTerms()
 {
     if (auto cached = ArchiveFile::readList(ArchiveFile::kHotSearchFile, ArchiveFile::Elements::Texts))
-        m_dataHot = termsOf(*cached);
+        m_dataHot = TermList::textsIn(kit::Value(std::move(*cached)));
 }
 
 void TabPageHeader::leftbarClick()
@@ -157,8 +144,7 @@ void TabPageHeader::getHotSearch()
 
 void TabPageHeader::hotTermsArrived(const kit::Value& reply)
 {
-    const kit::Array* list = reply.at({ "Data", "data" }).asArray();
-    m_dataHot = list ? termsOf(*list) : std::vector<std::string> {};
+    m_dataHot = TermList::textsIn(reply.at({ "Data", "data" }));
     showTerm();
     if (m_file == HotTermFile::ReadAndWrite)
         ArchiveFile::writeList(ArchiveFile::kHotSearchFile, kit::Array(m_dataHot->begin(), m_dataHot->end()));

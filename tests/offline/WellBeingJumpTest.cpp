@@ -17,9 +17,11 @@ TEST_F(WellBeingJumpTest, EverySectionNamedSoIsOpenedInReplyOrder)
     WellBeingJump::jumpToWellBeing(opener);
     ASSERT_TRUE(waitFor([this] { return navigation->viewControllers().size() == 2; }));
     auto more = std::dynamic_pointer_cast<MoreAndMoreViewController>(navigation->topViewController());
-    ASSERT_NE(more, nullptr);
-    EXPECT_EQ(more->titleStr(), "内部福利");
-    EXPECT_EQ(apiMethods().front(), "getHomeType");
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->navigationItem()->title(), "内部福利");
+    EXPECT_EQ(more->typeV(), "3");
+    ASSERT_TRUE(waitFor([this] { return apiMethods().size() == 2; }));
+    EXPECT_EQ(apiMethods(), (std::vector<std::string> { "getHomeType", "getMoreVideo" })) << "the more list asks for its first page";
 }
 
 TEST_F(WellBeingJumpTest, TheSectionsAreFoundByTheirExactName)
