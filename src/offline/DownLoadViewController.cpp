@@ -204,18 +204,15 @@ std::optional<double> DownLoadViewController::heightForHeaderInSection(kit::Tabl
 
 void DownLoadViewController::didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath)
 {
-    if (m_editMode->isEditing()) {
-        m_editMode->rowSelected(indexPath);
+    if (m_editMode->rowSelected(indexPath))
         return;
-    }
     table.deselectRow(indexPath);
     openRow(indexPath.row);
 }
 
 void DownLoadViewController::didDeselectRow(kit::TableView&, const kit::IndexPath& indexPath)
 {
-    if (m_editMode->isEditing())
-        m_editMode->rowDeselected(indexPath);
+    m_editMode->rowDeselected(indexPath);
 }
 
 void DownLoadViewController::openRow(int row)

@@ -149,10 +149,8 @@ std::optional<double> FinderTableViewController::heightForHeaderInSection(kit::T
 
 void FinderTableViewController::didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath)
 {
-    if (m_editMode->isEditing()) {
-        m_editMode->rowSelected(indexPath);
+    if (m_editMode->rowSelected(indexPath))
         return;
-    }
     table.deselectRow(indexPath);
     auto navigation = navigationController();
     if (!navigation || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_finderDataArray.size())
@@ -163,8 +161,7 @@ void FinderTableViewController::didSelectRow(kit::TableView& table, const kit::I
 
 void FinderTableViewController::didDeselectRow(kit::TableView&, const kit::IndexPath& indexPath)
 {
-    if (m_editMode->isEditing())
-        m_editMode->rowDeselected(indexPath);
+    m_editMode->rowDeselected(indexPath);
 }
 
 // Reports on the series' episodes

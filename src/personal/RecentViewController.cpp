@@ -157,20 +157,17 @@ std::optional<double> RecentViewController::heightForHeaderInSection(kit::TableV
     return 0.1;
 }
 
-void RecentViewController::didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath)
+void RecentViewController::didSelectRow(kit::TableView&, const kit::IndexPath& indexPath)
 {
-    if (table.isEditing()) {
-        m_editMode->rowSelected(indexPath);
+    if (m_editMode->rowSelected(indexPath))
         return;
-    }
     if (indexPath.row < static_cast<int>(m_historyListDataArray.size()))
         resume(m_historyListDataArray[static_cast<std::size_t>(indexPath.row)]);
 }
 
-void RecentViewController::didDeselectRow(kit::TableView& table, const kit::IndexPath& indexPath)
+void RecentViewController::didDeselectRow(kit::TableView&, const kit::IndexPath& indexPath)
 {
-    if (table.isEditing())
-        m_editMode->rowDeselected(indexPath);
+    m_editMode->rowDeselected(indexPath);
 }
 
 void RecentViewController::resume(const kit::Value& record)

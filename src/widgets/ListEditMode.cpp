@@ -147,17 +147,23 @@ void ListEditMode::allSelectOrCancelClick()
     showCount();
 }
 
-void ListEditMode::rowSelected(const kit::IndexPath& indexPath)
+bool ListEditMode::rowSelected(const kit::IndexPath& indexPath)
 {
+    if (!isEditing())
+        return false;
     if (std::find(m_editDataArray.begin(), m_editDataArray.end(), indexPath) == m_editDataArray.end())
         m_editDataArray.push_back(indexPath);
     showCount();
+    return true;
 }
 
-void ListEditMode::rowDeselected(const kit::IndexPath& indexPath)
+bool ListEditMode::rowDeselected(const kit::IndexPath& indexPath)
 {
+    if (!isEditing())
+        return false;
     std::erase(m_editDataArray, indexPath);
     showCount();
+    return true;
 }
 
 void ListEditMode::showCount()

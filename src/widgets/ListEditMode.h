@@ -20,8 +20,8 @@ class View;
 // "删除" hands the selection (in the order the rows were chosen) to the page, which deletes and then
 // ends the mode. Every switch clears the selection and the select-all toggle.
 //
-// The page stays the table's delegate and passes the table's selections on while editing
-// (rowSelected, rowDeselected). Main thread only.
+// The page stays the table's delegate and passes every selection on (rowSelected, rowDeselected),
+// acting on a tap itself when the edit mode did not take it. Main thread only.
 class ListEditMode : public std::enable_shared_from_this<ListEditMode> {
 public:
     // Builds the edit button and the edit bar (hidden) and adds the bar to `pageView`, whose top
@@ -36,9 +36,10 @@ public:
     void enterTheEditClick();
     // "全选": every row selected (in row order) or, when the toggle is on, none.
     void allSelectOrCancelClick();
-    // The table's selection while editing.
-    void rowSelected(const kit::IndexPath& indexPath);
-    void rowDeselected(const kit::IndexPath& indexPath);
+    // The table's selections, taken only while editing: false while browsing, when the page acts on
+    // the tap itself.
+    bool rowSelected(const kit::IndexPath& indexPath);
+    bool rowDeselected(const kit::IndexPath& indexPath);
 
     bool isEditing() const;
     // The selected rows in the order they were selected.
