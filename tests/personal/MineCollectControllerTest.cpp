@@ -162,6 +162,7 @@ TEST_F(MineCollectControllerTest, APageOfAReplacedListIsDropped)
     page->header()->beginRefreshing();
     ASSERT_TRUE(waitFor([this] { return !page->header()->isRefreshing(); }));
     EXPECT_FALSE(page->footer()->isRefreshing());
+    ASSERT_TRUE(waitFor([this] { return m_server->gate().waiting() == 1; }));
     m_server->gate().releaseAll();
 
     loadMore();
