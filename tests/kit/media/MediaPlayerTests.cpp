@@ -450,7 +450,10 @@ TEST_F(MediaPlayerTest, SetUpByASecondOwnerTakesTheEvents)
     ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
     player->prepareAsync();
 
+    EXPECT_TRUE(player->isOwnedBy(*delegate));
     player->setUp(secondSurface, second);
+    EXPECT_TRUE(player->isOwnedBy(*second));
+    EXPECT_FALSE(player->isOwnedBy(*delegate)) << "the first owner can tell that the player was taken";
     ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
     player->prepareAsync();
     ASSERT_TRUE(waitForEvent("prepared", second));
@@ -464,6 +467,8 @@ TEST_F(MediaPlayerTest, SetUpByASecondOwnerTakesTheEvents)
     EXPECT_EQ(second->count("setup"), 1);
 
     player->tearDown(second.get());
+    EXPECT_FALSE(player->isOwnedBy(*second));
+    EXPECT_FALSE(player->isOwnedBy(*delegate));
     EXPECT_FALSE(player->isPlaying());
     EXPECT_FALSE(secondSurface->last) << "the carrier is cleared";
     player->setUp(surface, delegate);
