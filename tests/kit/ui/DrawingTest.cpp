@@ -1,5 +1,6 @@
 #include "UiTest.h"
 
+#include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
@@ -487,4 +488,37 @@ TEST_F(DrawingTest, ABackendThatRefusesPlanesGetsArgbFrames)
 {
     PlaneHandlingScope refusing(VideoView::PlaneHandling::Refuse);
     EXPECT_FALSE(VideoView::make()->takesPlanes());
+}
+
+TEST_F(DrawingTest, ASpinnerShowsItsStepInItsColourWhereverItIsAndHowEverItIsTurned)
+{
+    // Spinners of one look share their drawn steps: each must still show its own place, step,
+    // colour and turn.
+    window->setBackgroundColor(Color::blackColor());
+    auto first = ActivityIndicatorView::make(ActivityIndicatorView::Style::WhiteLarge);
+    auto second = ActivityIndicatorView::make(ActivityIndicatorView::Style::WhiteLarge);
+    first->setCenter({ 100, 100 });
+    second->setCenter({ 200, 300 });
+    second->setColor(Color::redColor());
+    window->addSubview(first);
+    window->addSubview(second);
+    first->startAnimating();
+    second->startAnimating();
+    // Over the black window: the step's spoke (the top one at first) is the brightest, the ones
+    // behind it fade (the right one is three steps ahead, so nine behind).
+    Image picture = render();
+    Rgba top = pixelAt(picture, 100, 87), right = pixelAt(picture, 113, 100);
+    EXPECT_EQ(top.r, 255);
+    EXPECT_EQ(top.b, 255);
+    EXPECT_LT(right.r, top.r / 2);
+    EXPECT_GT(right.r, 0);
+    Rgba redTop = pixelAt(picture, 200, 287);
+    EXPECT_EQ(redTop.r, 255);
+    EXPECT_EQ(redTop.g, 0);
+
+    second->setTransform(AffineTransform::makeRotation(M_PI / 2));
+    picture = render();
+    EXPECT_EQ(pixelAt(picture, 213, 300).r, 255) << "turned a quarter, top to the right";
+    EXPECT_LT(pixelAt(picture, 200, 313).r, 128) << "and right to the bottom";
+    EXPECT_EQ(pixelAt(picture, 100, 87).r, top.r) << "the other one as it was";
 }
