@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +111,12 @@ bool DownloadJob::cancel()
     return true;
 }
 
+// No limit on the whole transfer, which may be long; a stalled one times out instead.
+HttpTimeLimits DownloadJob::timeLimits() const
+{
+    return { .whole = std::nullopt, .idle = HttpTimeLimits::fromSeconds(m_settings.idleTimeout) };
+}
+
 std::optional<HttpError> DownloadJob::configure(CURL* handle)
 {
     m_head = {};
@@ -150,11 +155,6 @@ std::optional<HttpError> DownloadJob::configure(CURL* handle)
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, m_settings.userAgent.c_str());
-    // No time-out for the whole transfer, which may be long; a stalled one times out instead.
-    auto idleSeconds = std::max(1L, static_cast<long>(std::ceil(m_settings.idleTimeout)));
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, idleSeconds);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, idleSeconds);
     return std::nullopt;
 }
 

@@ -27,8 +27,9 @@ namespace kit {
 // any other (a short range, a wrong start) fails and keeps the partial file. A 416 whose total is the
 // partial size completes it; another 416 starts from zero once. Other statuses fail and keep the
 // partial file. Before the rename the file's size must equal the total when one is known; the file
-// and its folder are synced. Time-outs are retried a given number of times. Progress is reported at
-// most ten times a second.
+// and its folder are synced. A transfer that receives nothing for the idle time-out (connecting
+// included) times out; time-outs are retried a given number of times. Progress is reported at most
+// ten times a second.
 class DownloadJob final : public HttpJob {
 public:
     struct Settings {
@@ -50,6 +51,7 @@ public:
     bool cancel();
 
     std::string url() const override { return m_settings.url; }
+    HttpTimeLimits timeLimits() const override;
     std::optional<HttpError> configure(CURL* handle) override;
     bool receiveHeaderLine(std::string_view line) override;
     bool receiveBody(std::string_view bytes) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/net/HttpError.h"
+#include "kit/net/TransferDeadline.h"
 
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ public:
     virtual ~HttpJob() = default;
 
     virtual std::string url() const = 0;
+    // The worker ends the exchange as TimedOut once it passes these; each run counts afresh.
+    virtual HttpTimeLimits timeLimits() const = 0;
     // Sets this job's own options on a handle that already carries the safe defaults and the
     // address. An error ends the job at once through finish().
     virtual std::optional<HttpError> configure(CURL* handle) = 0;

@@ -12,29 +12,13 @@ namespace kit {
 
 namespace {
 
-// The worker sleeps in the multi handle's poll; additions, cancels and shutdown wake it early.
-constexpr int pollMilliseconds = 1000;
+using Clock = TransferDeadline::Clock;
 
-// libcurl is C: nothing may be thrown through it, and a callback that fails aborts the exchange.
-size_t deliverBody(char* data, size_t size, size_t count, void* job) noexcept
-{
-    size_t length = size * count;
-    try {
-        return static_cast<HttpJob*>(job)->receiveBody({ data, length }) ? length : 0;
-    } catch (...) {
-        return 0;
-    }
-}
-
-size_t deliverHeaderLine(char* data, size_t size, size_t count, void* job) noexcept
-{
-    size_t length = size * count;
-    try {
-        return static_cast<HttpJob*>(job)->receiveHeaderLine({ data, length }) ? length : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+// Idle, the worker sleeps in the multi handle's poll; additions, cancels and shutdown wake it early.
+constexpr int idlePollMilliseconds = 1000;
+// While exchanges run it wakes at least this often, so libcurl's progress calls keep coming while
+// no bytes do, and at each exchange's deadline.
+constexpr int runningPollMilliseconds = 100;
 
 std::optional<HttpError> admissionError(const HttpJob& job)
 {
@@ -48,6 +32,35 @@ std::optional<HttpError> admissionError(const HttpJob& job)
 }
 
 } // namespace
+
+// libcurl is C: nothing may be thrown through it, and a callback that fails aborts the exchange.
+size_t HttpWorker::deliverBody(char* data, size_t size, size_t count, void* transfer) noexcept
+{
+    size_t length = size * count;
+    try {
+        return receivingJob(transfer).receiveBody({ data, length }) ? length : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+size_t HttpWorker::deliverHeaderLine(char* data, size_t size, size_t count, void* transfer) noexcept
+{
+    size_t length = size * count;
+    try {
+        return receivingJob(transfer).receiveHeaderLine({ data, length }) ? length : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// Every byte that arrives, header or body, keeps the exchange from its idle time-out.
+HttpJob& HttpWorker::receivingJob(void* transfer)
+{
+    auto& running = *static_cast<Transfer*>(transfer);
+    running.deadline.received(Clock::now());
+    return *running.job;
+}
 
 HttpWorker& HttpWorker::shared()
 {
@@ -104,7 +117,8 @@ void HttpWorker::run()
         int running = 0;
         curl_multi_perform(m_multi, &running);
         collectFinished();
-        curl_multi_poll(m_multi, nullptr, 0, pollMilliseconds, nullptr);
+        endOverdue();
+        curl_multi_poll(m_multi, nullptr, 0, pollMilliseconds(), nullptr);
     }
 }
 
@@ -122,12 +136,9 @@ bool HttpWorker::takeCommands()
     for (auto& job : toAdd)
         start(job);
     for (auto& job : toCancel) {
-        auto running = std::find_if(m_running.begin(), m_running.end(), [&](auto& entry) { return entry.second == job; });
-        if (running == m_running.end())
-            continue;
-        curl_multi_remove_handle(m_multi, running->first);
-        curl_easy_cleanup(running->first);
-        m_running.erase(running);
+        auto running = std::find_if(m_running.begin(), m_running.end(), [&](auto& entry) { return entry.second.job == job; });
+        if (running != m_running.end())
+            remove(running->first);
     }
     return true;
 }
@@ -137,20 +148,19 @@ void HttpWorker::start(const std::shared_ptr<HttpJob>& job)
     CURL* handle = curl_easy_init();
     auto error = handle ? admissionError(*job) : HttpError::make(HttpError::Code::ConnectionLost);
     if (!error) {
+        auto& transfer = m_running.try_emplace(handle, Transfer { job, TransferDeadline(job->timeLimits(), Clock::now()) }).first->second;
         HttpSafety::applyDefaults(handle);
         curl_easy_setopt(handle, CURLOPT_URL, job->url().c_str());
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, deliverBody);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, job.get());
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, deliverHeaderLine);
-        curl_easy_setopt(handle, CURLOPT_HEADERDATA, job.get());
+        curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
         error = job->configure(handle);
-    }
-    if (!error) {
-        if (curl_multi_add_handle(m_multi, handle) == CURLM_OK) {
-            m_running.emplace(handle, job);
+        if (!error && curl_multi_add_handle(m_multi, handle) == CURLM_OK)
             return;
-        }
-        error = HttpError::make(HttpError::Code::ConnectionLost);
+        if (!error)
+            error = HttpError::make(HttpError::Code::ConnectionLost);
+        m_running.erase(handle);
     }
     curl_easy_cleanup(handle);
     end(job, std::move(error));
@@ -168,12 +178,49 @@ void HttpWorker::collectFinished()
         auto running = m_running.find(handle);
         if (running == m_running.end())
             continue;
-        auto job = running->second;
-        m_running.erase(running);
-        curl_multi_remove_handle(m_multi, handle);
-        curl_easy_cleanup(handle);
+        auto job = running->second.job;
+        remove(handle);
         end(job, code == CURLE_OK ? std::nullopt : std::optional(HttpError::fromCurl(code)));
     }
+}
+
+// Ends, as timed out, every exchange past its deadline; a job that retries starts a fresh run.
+void HttpWorker::endOverdue()
+{
+    auto now = Clock::now();
+    std::vector<CURL*> overdue;
+    for (auto& [handle, transfer] : m_running) {
+        auto due = transfer.deadline.due();
+        if (due && *due <= now)
+            overdue.push_back(handle);
+    }
+    for (CURL* handle : overdue) {
+        auto job = m_running.at(handle).job;
+        remove(handle);
+        end(job, HttpError::make(HttpError::Code::TimedOut));
+    }
+}
+
+// Until the nearest deadline (rounded up, so the wake comes at or just after it), at most the
+// running interval; libcurl shortens the wait further for timers of its own.
+int HttpWorker::pollMilliseconds() const
+{
+    if (m_running.empty())
+        return idlePollMilliseconds;
+    auto wait = std::chrono::milliseconds(runningPollMilliseconds);
+    auto now = Clock::now();
+    for (auto& [handle, transfer] : m_running) {
+        if (auto due = transfer.deadline.due())
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*due - now));
+    }
+    return static_cast<int>(std::max(wait, std::chrono::milliseconds(0)).count());
+}
+
+void HttpWorker::remove(CURL* handle)
+{
+    curl_multi_remove_handle(m_multi, handle);
+    curl_easy_cleanup(handle);
+    m_running.erase(handle);
 }
 
 void HttpWorker::end(const std::shared_ptr<HttpJob>& job, std::optional<HttpError> error)
@@ -190,10 +237,10 @@ void HttpWorker::end(const std::shared_ptr<HttpJob>& job, std::optional<HttpErro
 
 void HttpWorker::abandonAll()
 {
-    for (auto& [handle, job] : m_running) {
+    for (auto& [handle, transfer] : m_running) {
         curl_multi_remove_handle(m_multi, handle);
         curl_easy_cleanup(handle);
-        job->abandon();
+        transfer.job->abandon();
     }
     m_running.clear();
     for (auto& job : m_toAdd)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/net/HttpError.h"
+#include "kit/net/TransferDeadline.h"
 
 #include <memory>
 #include <optional>
@@ -18,7 +19,9 @@ class HttpJob;
 
 // The one thread that drives every HTTP exchange of the process through a libcurl multi handle.
 // Jobs are added and cancelled from any thread. Destroying the worker stops the thread at once
-// and abandons what is unfinished, so shutting down never waits for the network.
+// and abandons what is unfinished, so shutting down never waits for the network. The worker keeps
+// each job's time limits itself, to the millisecond: libcurl's own idle check (the low-speed limit)
+// looks once a second at a speed averaged over several, and so fires seconds late.
 class HttpWorker {
 public:
     static HttpWorker& shared();
@@ -33,10 +36,22 @@ public:
     void cancel(const std::shared_ptr<HttpJob>& job);
 
 private:
+    struct Transfer {
+        std::shared_ptr<HttpJob> job;
+        TransferDeadline deadline;
+    };
+
+    static size_t deliverBody(char* data, size_t size, size_t count, void* transfer) noexcept;
+    static size_t deliverHeaderLine(char* data, size_t size, size_t count, void* transfer) noexcept;
+    static HttpJob& receivingJob(void* transfer);
+
     void run();
     bool takeCommands();
     void start(const std::shared_ptr<HttpJob>& job);
     void collectFinished();
+    void endOverdue();
+    int pollMilliseconds() const;
+    void remove(CURL* handle);
     void end(const std::shared_ptr<HttpJob>& job, std::optional<HttpError> error);
     void abandonAll();
 
@@ -47,7 +62,8 @@ private:
 
     // Worker thread only.
     CURLM* m_multi { nullptr };
-    std::unordered_map<CURL*, std::shared_ptr<HttpJob>> m_running;
+    // The write callbacks hold a Transfer's address: the map's nodes never move.
+    std::unordered_map<CURL*, Transfer> m_running;
 
     std::thread m_thread;
 };

@@ -22,11 +22,15 @@ RequestJob::RequestJob(HttpRequest request, Delivery deliver, std::function<void
 {
 }
 
+HttpTimeLimits RequestJob::timeLimits() const
+{
+    return { .whole = HttpTimeLimits::fromSeconds(m_request.timeout), .idle = std::nullopt };
+}
+
 std::optional<HttpError> RequestJob::configure(CURL* handle)
 {
     curl_easy_setopt(handle, CURLOPT_USERAGENT, defaultUserAgent);
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(m_request.timeout * 1000)));
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_request.maximumBodySize));
 
     auto lines = HttpSafety::headerLines(m_request.headers);

@@ -21,6 +21,7 @@ public:
     RequestJob(HttpRequest request, Delivery deliver, std::function<void()> onAbandon = {});
 
     std::string url() const override { return m_request.url; }
+    HttpTimeLimits timeLimits() const override;
     std::optional<HttpError> configure(CURL* handle) override;
     bool receiveHeaderLine(std::string_view line) override;
     bool receiveBody(std::string_view bytes) override;

@@ -1,5 +1,5 @@
 // The app as a real process taking in messages from its push spool, killed at the worst moments,
-// and a second copy started on the same home.
+// a second copy started on the same home, and what killed writes leave behind.
 #include "ChildProcess.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/PropertyList.h"
@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +119,27 @@ TEST_F(SpoolIntake, ASecondCopyOnTheSameHomeIsRefused)
     Child third({ NV_APP_EXECUTABLE, "--headless" });
     drop(0, 1);
     EXPECT_TRUE(waitFor([&] { return waitingFiles() == 0; })) << "the home is free once its holder is gone";
+}
+
+// A write cut short by a kill leaves its temporary file beside the record file; the next launch
+// removes those and nothing else.
+TEST_F(SpoolIntake, ALaunchRemovesWhatCutWritesLeftBehind)
+{
+    const std::string settings = kit::FileStore::read(home() / "config" / "settings.json").bytes;
+    std::vector<fs::path> leftovers;
+    for (const char* name : { ".Message.plist.tmp-a1B2c3", ".locationMovie.plist.tmp-Q9x8Y7", ".history.plist.tmp-000001" })
+        leftovers.push_back(home() / "caches" / name);
+    leftovers.push_back(home() / "config" / ".settings.json.tmp-Zz0011");
+    for (const auto& leftover : leftovers)
+        ASSERT_TRUE(kit::FileStore::writeAtomically(leftover, std::string(4096, 'x')));
+
+    Child app({ NV_APP_EXECUTABLE, "--headless" });
+    ASSERT_TRUE(app.started());
+    // The spool folder appears at the first look, after the launch has tidied up.
+    ASSERT_TRUE(waitFor([&] { return fs::exists(spool()); }));
+    for (const auto& leftover : leftovers)
+        EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    EXPECT_EQ(kit::FileStore::read(home() / "config" / "settings.json").bytes, settings);
 }
 
 } // namespace

@@ -479,6 +479,36 @@ TEST_F(FileDownloaderTest, TimeOutsAreRetriedThenFail)
     EXPECT_EQ(m_reports[failed->id()].failure->code, HttpError::Code::TimedOut);
 }
 
+// Nothing received for the idle time-out ends a transfer wherever it stalls: connecting, waiting for
+// the answer, or in the middle of the body, whose bytes stay for the next attempt.
+TEST_F(FileDownloaderTest, StalledTransfersTimeOutWhereverTheyStall)
+{
+    test::FullQueuePort unanswered;
+    struct Case {
+        std::string url;
+        std::size_t bytesKept;
+    };
+    const std::vector<Case> cases {
+        { "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/episode.mp4", 0 },
+        { m_server.url("/stall-first"), 0 },
+        { m_server.url("/stops-midway"), partialSize },
+    };
+    m_downloader->setIdleTimeout(0.5);
+    m_downloader->setTimeoutRetries(0);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].url);
+        m_stalls = 1;
+        auto name = "episode" + std::to_string(i);
+        auto transfer = m_downloader->enqueue({ cases[i].url, destination(name), partial(name), Value(name) });
+        ASSERT_TRUE(waitForEnd(transfer));
+        auto& report = m_reports[transfer->id()];
+        ASSERT_TRUE(report.failure);
+        EXPECT_EQ(report.failure->code, HttpError::Code::TimedOut);
+        EXPECT_EQ(fileBytes(partial(name)), m_content.substr(0, cases[i].bytesKept));
+        EXPECT_FALSE(fs::exists(destination(name)));
+    }
+}
+
 TEST_F(FileDownloaderTest, DiskFullFailsTheTransfer)
 {
     fs::create_directories(partial("episode").parent_path());

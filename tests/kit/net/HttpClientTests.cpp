@@ -141,8 +141,11 @@ TEST_F(HttpClientTest, NetworkFailuresHavePlainDescriptions)
         HttpError::Code code;
         std::string description;
     };
+    test::FullQueuePort unanswered;
     const std::vector<Case> cases {
         { m_server.url("/stall"), 1, HttpError::Code::TimedOut, "The request timed out." },
+        { "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/", 1, HttpError::Code::TimedOut,
+            "The request timed out." },
         { "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/", 5, HttpError::Code::CannotConnect,
             "Could not connect to the server." },
         { "not a url", 5, HttpError::Code::InvalidUrl, "The URL is not valid." },

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,6 +64,36 @@ int closedPort()
     ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(probe);
     return ntohs(address.sin_port);
+}
+
+FullQueuePort::FullQueuePort()
+{
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A backlog of 0 holds one finished handshake; the kernel drops the handshakes that follow.
+    ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(m_listener, 0);
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port = ntohs(address.sin_port);
+    // Fill the queue: wait until a connection made here has finished its handshake (writable).
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int queued = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        m_queued.push_back(queued);
+        pollfd writable { queued, POLLOUT, 0 };
+        if (::poll(&writable, 1, 5000) == 1 && (writable.revents & POLLOUT))
+            break;
+    }
+}
+
+FullQueuePort::~FullQueuePort()
+{
+    for (int socket : m_queued)
+        ::close(socket);
+    ::close(m_listener);
 }
 
 bool waitFor(const std::function<bool()>& condition, double seconds)

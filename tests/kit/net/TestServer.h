@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kit::test {
 
@@ -33,6 +34,23 @@ private:
 
 // A port on which nothing listens.
 int closedPort();
+
+// A loopback port whose accept queue is full and never taken from: a new connection to it stays in
+// its handshake, as to a host that does not answer.
+class FullQueuePort {
+public:
+    FullQueuePort();
+    ~FullQueuePort();
+    FullQueuePort(const FullQueuePort&) = delete;
+    FullQueuePort& operator=(const FullQueuePort&) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_listener { -1 };
+    int m_port { 0 };
+    std::vector<int> m_queued;
+};
 
 // Runs the main loop until the condition holds or `seconds` of real time passed.
 bool waitFor(const std::function<bool()>& condition, double seconds = 10);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+namespace kit {
+
+// How long one exchange may last: `whole` from its start, `idle` without a byte received. The idle
+// span counts from the start as well, so a connection that never comes times out like a stalled
+// answer. Nothing means no limit.
+struct HttpTimeLimits {
+    std::optional<std::chrono::milliseconds> whole;
+    std::optional<std::chrono::milliseconds> idle;
+
+    // A limit given in seconds: at least a millisecond, and finite.
+    static std::chrono::milliseconds fromSeconds(double seconds);
+};
+
+// When one running exchange times out, on times handed in (the worker's clock, or a test's).
+class TransferDeadline {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    TransferDeadline(HttpTimeLimits limits, Clock::time_point start);
+
+    // Bytes arrived: the idle span starts again from here.
+    void received(Clock::time_point now);
+    // The time past which the exchange has timed out; nothing for one without limits.
+    std::optional<Clock::time_point> due() const;
+
+private:
+    HttpTimeLimits m_limits;
+    Clock::time_point m_start;
+    Clock::time_point m_lastReceived;
+};
+
+} // namespace kit
