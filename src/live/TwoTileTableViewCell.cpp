@@ -2,6 +2,7 @@
 
 #include "kit/services/ImageLoader.h"
 #include "kit/ui/TapGestureRecognizer.h"
+#include "src/widgets/CellParts.h"
 #include "src/widgets/WeakCall.h"
 
 TwoTileTableViewCell::TwoTileTableViewCell(std::string reuseIdentifier, Look look)
@@ -27,9 +28,7 @@ TwoTileTableViewCell::Tile TwoTileTableViewCell::makeTile() const
     }
     tile.view->addSubview(tile.picture);
     for (const Line& line : m_look.lines) {
-        auto label = kit::Label::make();
-        label->setFont(line.font);
-        label->setTextColor(line.colour);
+        auto label = CellParts::label(line.font, line.colour);
         label->setTextAlignment(kit::TextAlignment::Center);
         tile.view->addSubview(label);
         tile.lines.push_back(std::move(label));
