@@ -1,6 +1,6 @@
 #include "src/browse/ClassifyViewController.h"
 
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "src/api/KSBNetInterface.h"
@@ -63,7 +63,7 @@ void ClassifyViewController::addSubViewTable()
     m_bars->setContentView(m_collectionViewOne);
 
     std::weak_ptr<ClassifyViewController> weak = self;
-    m_refreshHeader = kit::RefreshHeader::attach(*m_collectionViewOne, [weak] {
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_collectionViewOne, [weak] {
         if (auto page = weak.lock())
             page->loadNewData();
     });

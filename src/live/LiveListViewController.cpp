@@ -1,6 +1,6 @@
 #include "src/live/LiveListViewController.h"
 
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/NavigationController.h"
 #include "src/api/KSBNetInterface.h"
 #include "src/live/LiveListTableViewCell.h"
@@ -26,7 +26,7 @@ void LiveListViewController::viewDidLoad()
     view()->addSubview(m_tableview);
 
     std::weak_ptr<LiveListViewController> weak = self;
-    m_refreshHeader = kit::RefreshHeader::attach(*m_tableview, [weak] {
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, [weak] {
         if (auto page = weak.lock())
             page->loadListData();
     });
