@@ -1,6 +1,6 @@
 #include "src/browse/ClassifyViewController.h"
 
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "src/api/KSBNetInterface.h"
@@ -64,7 +64,7 @@ void ClassifyViewController::addSubViewTable()
     m_bars->setContentView(m_collectionViewOne);
 
     m_refreshHeader
-        = kit::RefreshHeader::attach(*m_collectionViewOne, weakCall(self, &ClassifyViewController::loadNewData));
+        = kit::RefreshControl::attachHeader(*m_collectionViewOne, weakCall(self, &ClassifyViewController::loadNewData));
     m_refreshHeader->beginRefreshing();
 }
 

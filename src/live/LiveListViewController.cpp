@@ -1,6 +1,6 @@
 #include "src/live/LiveListViewController.h"
 
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/NavigationController.h"
 #include "src/api/KSBNetInterface.h"
 #include "src/live/LiveListTableViewCell.h"
@@ -26,7 +26,7 @@ void LiveListViewController::viewDidLoad()
     m_tableview->setDelegate(self);
     view()->addSubview(m_tableview);
 
-    m_refreshHeader = kit::RefreshHeader::attach(*m_tableview, weakCall(self, &LiveListViewController::loadListData));
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, weakCall(self, &LiveListViewController::loadListData));
     m_refreshHeader->beginRefreshing();
 }
 

@@ -1,6 +1,6 @@
 #include "src/live/TVLiveViewController.h"
 
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "src/api/KSBNetInterface.h"
@@ -31,7 +31,7 @@ void TVLiveViewController::viewDidLoad()
 
     if (auto cached = ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries))
         m_dataSource = std::move(*cached);
-    m_refreshHeader = kit::RefreshHeader::attach(*m_tableView, weakCall(self, &TVLiveViewController::loadDatas));
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableView, weakCall(self, &TVLiveViewController::loadDatas));
     m_refreshHeader->beginRefreshing();
 }
 
