@@ -50,6 +50,23 @@ ffplay_seek() {
   echo "ffplay key-frame seek (launch at 31.5 s $s ms - launch at 0 $p ms): $((s - p)) ms"
 }
 
+# The two ways of showing the carrier's picture at the same time: the one the window picks here and
+# the composing one (planes in a YUV texture), forced with SDL_RENDER_DRIVER=opengl.
+two_ways() {
+  local label=$1; shift
+  local work; work=$(mktemp -d)
+  /usr/bin/time -o "$work/default.time" -f '%U %S %M' "$@" > "$work/default.log" 2>/dev/null &
+  local default_pid=$!
+  SDL_RENDER_DRIVER=opengl /usr/bin/time -o "$work/composed.time" -f '%U %S %M' "$@" > "$work/composed.log" 2>/dev/null
+  wait "$default_pid" || true
+  for way in default composed; do
+    printf '%-40s %-9s CPU %s, peak %s, %s dropped\n' "$label" "$way:" "$(cpu "$work/$way.time")" \
+      "$(memory "$work/$way.time")" "$(grep -o 'dropped [0-9]*' "$work/$way.log" | tr -dc 0-9)"
+    label=""
+  done
+  rm -rf "$work"
+}
+
 for cores in all "0,1"; do
   PIN=""
   [ "$cores" = all ] || PIN="taskset -c $cores"
@@ -65,3 +82,9 @@ for cores in all "0,1"; do
   $PIN "$BIN/nurrivideo-player-bench" seek "$FILE" --runs "$RUNS" --counter 30 --keyframe | tail -1
   ffplay_seek
 done
+
+if [ -z "${SKIP_TWO_WAYS:-}" ]; then
+  echo "== the two ways, all cores, 20 s"
+  two_ways "carrier 640 x 360" "$BIN/nurrivideo-draw-bench" video "$FILE" --stop 20
+  two_ways "nurrivideo-play 960 x 540" "$BIN/nurrivideo-play" "$FILE" --size 960x540 --stop 20
+fi
