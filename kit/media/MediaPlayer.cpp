@@ -96,11 +96,10 @@ std::filesystem::path MediaPlayer::localRoot() const
 
 void MediaPlayer::setUp(std::shared_ptr<VideoSurface> carrier, std::shared_ptr<MediaPlayerDelegate> delegate)
 {
-    if (delegate.get() != m_owner)
+    if (!delegate || !isOwnedBy(*delegate))
         reset();
     m_carrier = carrier;
     m_delegate = delegate;
-    m_owner = delegate.get();
     auto ownership = ++m_ownership;
     updateSurface();
     RunLoop::main().post([weak = weak_from_this(), ownership] {
@@ -111,13 +110,18 @@ void MediaPlayer::setUp(std::shared_ptr<VideoSurface> carrier, std::shared_ptr<M
 
 void MediaPlayer::tearDown(const MediaPlayerDelegate* owner)
 {
-    if (!owner || owner != m_owner)
+    if (!owner || !isOwnedBy(*owner))
         return;
     reset();
     m_carrier.reset();
     m_delegate.reset();
-    m_owner = nullptr;
     ++m_ownership;
+}
+
+bool MediaPlayer::isOwnedBy(const MediaPlayerDelegate& owner) const
+{
+    auto current = m_delegate.lock();
+    return current && current.get() == &owner;
 }
 
 void MediaPlayer::carrierDidResize()

@@ -57,6 +57,9 @@ public:
     void setUp(std::shared_ptr<VideoSurface> carrier, std::shared_ptr<MediaPlayerDelegate> delegate);
     // Resets, clears the carrier and forgets both; nothing when `owner` is not the current owner.
     void tearDown(const MediaPlayerDelegate* owner);
+    // Whether `owner` set the player up last and has not torn it down: a view asks whether
+    // another one took the player meanwhile. An owner that has gone owns nothing.
+    bool isOwnedBy(const MediaPlayerDelegate& owner) const;
     // The carrier changed its pixel size (rotation, layout): later pictures follow it.
     void carrierDidResize();
 
@@ -117,9 +120,8 @@ private:
     int m_fillMode { kFillAspectFit };
 
     std::weak_ptr<VideoSurface> m_carrier;
+    // The owner.
     std::weak_ptr<MediaPlayerDelegate> m_delegate;
-    // Identity of the owner only, never dereferenced.
-    const MediaPlayerDelegate* m_owner { nullptr };
     std::uint64_t m_ownership { 0 };
 
     State m_state { State::Idle };

@@ -75,51 +75,41 @@ void TouchDispatcher::touchBegan(const Touch& touch, const std::shared_ptr<View>
         hitView->touchBegan(touch);
 }
 
-void TouchDispatcher::touchMoved(const Touch& incoming)
+void TouchDispatcher::touchMoved(const Touch& touch)
 {
-    if (!isTouchDown())
-        return;
-    Touch touch = incoming;
-    touch.view = m_touch->view;
-    m_touch->touch = touch;
-    deliver(touch, &GestureRecognizer::touchMoved);
-    if (m_touch && m_touch->viewReceives)
-        if (auto view = m_touch->view.lock())
-            view->touchMoved(touch);
+    follow(touch, &GestureRecognizer::touchMoved, &View::touchMoved, false);
 }
 
-void TouchDispatcher::touchEnded(const Touch& incoming)
+void TouchDispatcher::touchEnded(const Touch& touch)
 {
-    if (!isTouchDown())
-        return;
-    Touch touch = incoming;
-    touch.view = m_touch->view;
-    m_touch->touch = touch;
-    deliver(touch, &GestureRecognizer::touchEnded);
-    if (!m_touch)
-        return;
-    m_touch->down = false;
-    if (m_touch->viewReceives)
-        if (auto view = m_touch->view.lock())
-            view->touchEnded(touch);
-    cleanUp();
+    follow(touch, &GestureRecognizer::touchEnded, &View::touchEnded, true);
 }
 
-void TouchDispatcher::touchCancelled(const Touch& incoming)
+void TouchDispatcher::touchCancelled(const Touch& touch)
+{
+    follow(touch, &GestureRecognizer::touchCancelled, &View::touchCancelled, true);
+}
+
+// The phases after the first reach the recognizers, then the view the touch began in (wherever
+// the finger is now); a recognizer may have ended the touch for the view meanwhile.
+void TouchDispatcher::follow(const Touch& incoming, void (GestureRecognizer::*toRecognizers)(const Touch&),
+    void (View::*toView)(const Touch&), bool lifts)
 {
     if (!isTouchDown())
         return;
     Touch touch = incoming;
     touch.view = m_touch->view;
     m_touch->touch = touch;
-    deliver(touch, &GestureRecognizer::touchCancelled);
+    deliver(touch, toRecognizers);
     if (!m_touch)
         return;
-    m_touch->down = false;
+    if (lifts)
+        m_touch->down = false;
     if (m_touch->viewReceives)
         if (auto view = m_touch->view.lock())
-            view->touchCancelled(touch);
-    cleanUp();
+            ((*view).*toView)(touch);
+    if (lifts)
+        cleanUp();
 }
 
 void TouchDispatcher::deliver(const Touch& touch, void (GestureRecognizer::*handler)(const Touch&))

@@ -46,6 +46,9 @@ private:
     std::vector<std::shared_ptr<GestureRecognizer>> recognizersOnPath(const std::shared_ptr<View>& hitView) const;
     bool isParticipant(const GestureRecognizer& recognizer) const;
     bool isUndecided(const GestureRecognizer& recognizer) const;
+    // A later phase of the touch under way; `lifts` for the phases that end it.
+    void follow(const Touch& touch, void (GestureRecognizer::*toRecognizers)(const Touch&),
+        void (View::*toView)(const Touch&), bool lifts);
     void deliver(const Touch& touch, void (GestureRecognizer::*handler)(const Touch&));
     void tryRecognize(GestureRecognizer& recognizer, State state);
     void commit(GestureRecognizer& recognizer, State state);

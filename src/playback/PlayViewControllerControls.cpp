@@ -76,9 +76,9 @@ std::int64_t PlayViewController::playingPosition() const
     auto player = m_playView ? m_playView->myMedia() : nullptr;
     if (!player)
         return 0;
-    // A player that holds no prepared source (another view took it and reset it) no longer knows
-    // this page's position; the slider, as the last tick left it, does.
-    if (player->duration() == 0)
+    // A player another view took (and reset) no longer knows this page's position; the slider,
+    // as the last tick left it, does.
+    if (!player->isOwnedBy(*m_playView))
         return millisecondsAt(m_playView->slider()->value(), m_timeNumber);
     return player->currentPosition();
 }

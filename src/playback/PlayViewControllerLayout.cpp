@@ -501,7 +501,7 @@ void PlayViewController::reclaimPlayerIfLost()
         return;
     const std::int64_t position = *std::exchange(m_positionWhenCovered, std::nullopt);
     auto player = m_playView->myMedia();
-    if (!player || player->duration() > 0 || player->isPlaying())
+    if (!player || player->isOwnedBy(*m_playView))
         return;
     // The page above took the player and tore it down when it left: set it up again and play the
     // same source again, from where it was once it had played.
