@@ -5,6 +5,7 @@
 
 #include "kit/base/RunLoop.h"
 #include "kit/media/MediaPlayer.h"
+#include "kit/ui/SdlVideoTexture.h"
 
 #include <SDL2/SDL.h>
 
@@ -17,11 +18,14 @@
 
 namespace {
 
-// The window as the player's carrier: frames arrive on the main thread and are drawn centred.
+// The window as the player's carrier: frames arrive on the main thread and are drawn centred, as
+// the decoder's planes through a texture the renderer converts and scales where that pays off
+// (see SdlVideoTexture::paysOff), else as ARGB converted by the player.
 class WindowSurface : public kit::VideoSurface {
 public:
     explicit WindowSurface(SDL_Renderer* renderer)
         : m_renderer(renderer)
+        , m_takesPlanes(kit::SdlVideoTexture::paysOff(renderer))
     {
     }
     ~WindowSurface() override
@@ -32,6 +36,7 @@ public:
 
     int pixelWidth() const override { return outputSize().first; }
     int pixelHeight() const override { return outputSize().second; }
+    bool takesPlanes() const override { return m_takesPlanes; }
 
     void presentFrame(std::shared_ptr<const kit::VideoFrame> frame) override
     {
@@ -43,11 +48,14 @@ public:
     {
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
         SDL_RenderClear(m_renderer);
-        if (m_frame && uploadFrame()) {
+        if (m_frame) {
             auto [width, height] = outputSize();
             SDL_Rect target { (width - m_frame->width) / 2, (height - m_frame->height) / 2, m_frame->width,
                 m_frame->height };
-            SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+            if (m_frame->planes)
+                m_video.draw(m_renderer, m_frame->planes, target, target);
+            else if (uploadFrame())
+                SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
         }
         SDL_RenderPresent(m_renderer);
     }
@@ -75,7 +83,9 @@ private:
     }
 
     SDL_Renderer* m_renderer { nullptr };
+    bool m_takesPlanes { false };
     SDL_Texture* m_texture { nullptr };
+    kit::SdlVideoTexture m_video;
     int m_textureWidth { 0 };
     int m_textureHeight { 0 };
     std::shared_ptr<const kit::VideoFrame> m_frame;

@@ -225,7 +225,7 @@ bool Playback::openVideo(int streamIndex)
     {
         // Under the lock, so that a change of surface from the main thread cannot slip past it.
         std::lock_guard lock(m_surfaceMutex);
-        decoder->setSurface(m_settings.surface, m_settings.stretch);
+        decoder->setSurface(m_settings.surface, m_settings.stretch, m_settings.planes);
         m_videoDecoder = std::move(decoder);
     }
     m_presenter = std::make_unique<VideoPresenter>(m_videoPictures, m_videoPackets,
@@ -433,7 +433,7 @@ void Playback::setSurface(Scaler::Size surface, bool stretch)
     m_settings.surface = surface;
     m_settings.stretch = stretch;
     if (m_videoDecoder)
-        m_videoDecoder->setSurface(surface, stretch);
+        m_videoDecoder->setSurface(surface, stretch, m_settings.planes);
 }
 
 int Playback::droppedPictures() const

@@ -41,6 +41,8 @@ public:
         double networkTimeout { 15 };
         Scaler::Size surface;
         bool stretch { false };
+        // The surface takes the decoder's planes (VideoSurface::takesPlanes).
+        bool planes { false };
     };
     using Event = PlaybackEvent;
     struct Callbacks {

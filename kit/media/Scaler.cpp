@@ -8,6 +8,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -53,6 +54,65 @@ private:
     std::vector<std::unique_ptr<VideoFrame>> m_free;
 };
 
+namespace {
+
+// The planes of a decoded picture, kept by a reference to the decoder's buffers (no copy).
+class DecodedPlanes : public VideoPlanes {
+public:
+    DecodedPlanes(ffmpeg::FramePtr frame, Format format, Colours colours)
+        : m_frame(std::move(frame))
+    {
+        m_format = format;
+        m_colours = colours;
+        m_width = m_frame->width;
+        m_height = m_frame->height;
+        for (int i = 0; i < 3; ++i) {
+            m_planes[i] = m_frame->data[i];
+            m_pitches[i] = m_frame->linesize[i];
+        }
+    }
+
+    std::shared_ptr<const VideoFrame> converted(int width, int height) const override
+    {
+        Scaler scaler;
+        return scaler.scale(*m_frame, { width, height }, true);
+    }
+
+private:
+    ffmpeg::FramePtr m_frame;
+};
+
+std::optional<VideoPlanes::Format> planeFormat(int format)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+        return VideoPlanes::Format::I420;
+    case AV_PIX_FMT_NV12:
+        return VideoPlanes::Format::NV12;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The colours a renderer knows how to convert; other pictures go through swscale.
+std::optional<VideoPlanes::Colours> planeColours(const AVFrame& picture)
+{
+    bool full = picture.color_range == AVCOL_RANGE_JPEG || picture.format == AV_PIX_FMT_YUVJ420P;
+    switch (picture.colorspace) {
+    case AVCOL_SPC_BT709:
+        return full ? std::nullopt : std::optional(VideoPlanes::Colours::Bt709);
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_UNSPECIFIED:
+        return full ? VideoPlanes::Colours::FullRangeBt601 : VideoPlanes::Colours::Bt601;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 Scaler::Scaler()
     : m_pool(std::make_shared<FramePool>())
 {
@@ -78,11 +138,29 @@ Scaler::Size Scaler::fittedSize(Size picture, AVRational sampleAspectRatio, Size
     return fitted;
 }
 
-std::shared_ptr<const VideoFrame> Scaler::scale(const AVFrame& picture, Size surface, bool stretch)
+std::shared_ptr<const VideoFrame> Scaler::scale(const AVFrame& picture, Size surface, bool stretch, bool planes)
 {
     if (surface.width <= 0 || surface.height <= 0 || picture.width <= 0 || picture.height <= 0)
         return nullptr;
     Size target = fittedSize({ picture.width, picture.height }, picture.sample_aspect_ratio, surface, stretch);
+    auto format = planeFormat(picture.format);
+    auto colours = planeColours(picture);
+    // Rows stored bottom-up (negative pitches) are left to swscale as well.
+    bool rowsDown = picture.linesize[0] > 0 && picture.linesize[1] > 0 && picture.linesize[2] >= 0;
+    if (!planes || !format || !colours || !rowsDown)
+        return convert(picture, target);
+    ffmpeg::FramePtr reference(av_frame_clone(&picture));
+    if (!reference)
+        return nullptr;
+    auto frame = std::make_shared<VideoFrame>();
+    frame->width = target.width;
+    frame->height = target.height;
+    frame->planes = std::make_shared<DecodedPlanes>(std::move(reference), *format, *colours);
+    return frame;
+}
+
+std::shared_ptr<const VideoFrame> Scaler::convert(const AVFrame& picture, Size target)
+{
     // Area averaging: the pictures mostly shrink (HD into a phone screen), where it is both the
     // sharper and the cheaper filter; enlarging, it interpolates linearly.
     m_context = sws_getCachedContext(m_context, picture.width, picture.height,

@@ -9,9 +9,11 @@ struct SwsContext;
 
 namespace kit {
 
-// Turns decoded pictures into surface frames: one swscale pass converts to premultiplied ARGB32
-// and scales to the surface's pixel size, keeping the aspect ratio or stretching to fill it.
-// Frame buffers are recycled once the surface lets go of them.
+// Turns decoded pictures into surface frames, sized to the surface's pixels (keeping the aspect
+// ratio or stretching to fill it). For a surface that takes planes, an I420 or NV12 picture is
+// handed on as the decoder's own planes, neither copied nor converted (the surface's renderer
+// converts and scales it); otherwise one swscale pass converts to premultiplied ARGB32 and
+// scales. Frame buffers are recycled once the surface lets go of them.
 class Scaler {
 public:
     struct Size {
@@ -26,7 +28,7 @@ public:
     Scaler& operator=(const Scaler&) = delete;
 
     // Null when the surface has no area or the picture cannot be converted.
-    std::shared_ptr<const VideoFrame> scale(const AVFrame& picture, Size surface, bool stretch);
+    std::shared_ptr<const VideoFrame> scale(const AVFrame& picture, Size surface, bool stretch, bool planes = false);
 
     // The size of the picture on the surface: all of it when stretching, else the largest size
     // with the picture's display aspect ratio (sample aspect ratio included) that fits.
@@ -35,6 +37,7 @@ public:
 private:
     class FramePool;
     static void premultiply(VideoFrame& frame);
+    std::shared_ptr<const VideoFrame> convert(const AVFrame& picture, Size target);
 
     SwsContext* m_context { nullptr };
     std::shared_ptr<FramePool> m_pool;

@@ -30,11 +30,12 @@ void VideoDecoder::start()
     m_thread = std::thread([this] { run(); });
 }
 
-void VideoDecoder::setSurface(Scaler::Size size, bool stretch)
+void VideoDecoder::setSurface(Scaler::Size size, bool stretch, bool planes)
 {
     std::lock_guard lock(m_surfaceMutex);
     m_surface = size;
     m_stretch = stretch;
+    m_planes = planes;
 }
 
 // Late: its whole time on screen already lies behind the master clock, while the video clock runs
@@ -85,12 +86,14 @@ void VideoDecoder::run()
         }
         Scaler::Size surface;
         bool stretch = false;
+        bool planes = false;
         {
             std::lock_guard lock(m_surfaceMutex);
             surface = m_surface;
             stretch = m_stretch;
+            planes = m_planes;
         }
-        picture.frame = m_scaler.scale(*frame, surface, stretch);
+        picture.frame = m_scaler.scale(*frame, surface, stretch, planes);
         av_frame_unref(frame.get());
         if (!m_pictures.push(std::move(picture)))
             return;

@@ -34,8 +34,9 @@ public:
 
     void start();
     int finishedSerial() const { return m_decoder.finishedSerial(); }
-    // The surface's size in pixels and whether to stretch; takes effect from the next picture.
-    void setSurface(Scaler::Size size, bool stretch);
+    // The surface's size in pixels, whether to stretch and whether it takes planes (see
+    // VideoSurface); takes effect from the next picture.
+    void setSurface(Scaler::Size size, bool stretch, bool planes);
     int droppedCount() const { return m_dropped.load(); }
 
 private:
@@ -53,6 +54,7 @@ private:
     mutable std::mutex m_surfaceMutex;
     Scaler::Size m_surface;
     bool m_stretch { false };
+    bool m_planes { false };
     std::atomic<int> m_dropped { 0 };
     std::thread m_thread;
 };

@@ -13,11 +13,28 @@ constexpr double kArrowGap = 30;
 
 } // namespace
 
-RefreshControl::RefreshControl(double height, std::array<std::string, 3> titles, bool arrowUpWhenIdle)
-    : View({ 0, 0, 320, height })
-    , m_height(height)
-    , m_arrowUpWhenIdle(arrowUpWhenIdle)
-    , m_titles(std::move(titles))
+std::shared_ptr<RefreshControl> RefreshControl::attachHeader(ScrollView& scrollView, std::function<void()> onRefresh)
+{
+    auto header = std::make_shared<RefreshControl>(Edge::Top);
+    header->onRefresh = std::move(onRefresh);
+    scrollView.addSubview(header);
+    return header;
+}
+
+std::shared_ptr<RefreshControl> RefreshControl::attachFooter(ScrollView& scrollView, std::function<void()> onRefresh)
+{
+    auto footer = std::make_shared<RefreshControl>(Edge::Bottom);
+    footer->onRefresh = std::move(onRefresh);
+    scrollView.addSubview(footer);
+    return footer;
+}
+
+RefreshControl::RefreshControl(Edge edge)
+    : View({ 0, 0, 320, edge == Edge::Top ? kHeaderHeight : kFooterHeight })
+    , m_edge(edge)
+    , m_height(edge == Edge::Top ? kHeaderHeight : kFooterHeight)
+    , m_titles(edge == Edge::Top ? std::array<std::string, 3> { "下拉刷新", "松开立即刷新", "正在刷新..." }
+                                 : std::array<std::string, 3> { "上拉加载更多", "松开立即加载", "正在加载..." })
     , m_stateLabel(Label::make())
     , m_spinner(ActivityIndicatorView::make(ActivityIndicatorView::Style::Gray))
 {
@@ -177,13 +194,60 @@ void RefreshControl::draw(Painter& painter)
 {
     if (m_state == State::Refreshing)
         return;
-    bool up = m_arrowUpWhenIdle != (m_state == State::Pulling);
+    // The arrow points the way to pull, and turns once the pull is far enough.
+    bool up = (m_edge == Edge::Bottom) != (m_state == State::Pulling);
     Point c = m_arrowCenter;
     double tipY = up ? c.y - 9 : c.y + 9;
     double backY = up ? tipY + 6 : tipY - 6;
     painter.drawLine({ c.x, c.y - 9 }, { c.x, c.y + 9 }, kTextColor, 2, true);
     painter.drawLine({ c.x, tipY }, { c.x - 5, backY }, kTextColor, 2, true);
     painter.drawLine({ c.x, tipY }, { c.x + 5, backY }, kTextColor, 2, true);
+}
+
+double RefreshControl::restingEdge(const ScrollView& scrollView) const
+{
+    const EdgeInsets& inset = scrollView.contentInset();
+    if (m_edge == Edge::Top)
+        return -(inset.top - m_heldInset);
+    double end = scrollView.contentSize().height + inset.bottom - m_heldInset - scrollView.bounds().height();
+    return std::max(-inset.top, end);
+}
+
+double RefreshControl::pulledDistance(const ScrollView& scrollView) const
+{
+    double offset = scrollView.contentOffset().y;
+    return m_edge == Edge::Top ? restingEdge(scrollView) - offset : offset - restingEdge(scrollView);
+}
+
+void RefreshControl::place(ScrollView& scrollView)
+{
+    double y = m_edge == Edge::Top ? restingEdge(scrollView) - m_height
+                                   : restingEdge(scrollView) + scrollView.bounds().height();
+    setFrame({ 0, y, scrollView.bounds().width(), m_height });
+}
+
+// A footer needs, besides its own height, the gap between a short content and the bottom of the
+// view, to show under the content's end.
+double RefreshControl::insetToHold(const ScrollView& scrollView) const
+{
+    if (m_edge == Edge::Top)
+        return m_height;
+    const EdgeInsets& inset = scrollView.contentInset();
+    double end = scrollView.contentSize().height + inset.bottom - scrollView.bounds().height();
+    return m_height + std::max(0.0, -inset.top - end);
+}
+
+void RefreshControl::growInset(ScrollView& scrollView, double amount)
+{
+    EdgeInsets inset = scrollView.contentInset();
+    (m_edge == Edge::Top ? inset.top : inset.bottom) += amount;
+    scrollView.setContentInset(inset);
+}
+
+Point RefreshControl::revealedOffset(const ScrollView& scrollView) const
+{
+    double y = m_edge == Edge::Top ? scrollView.minimumContentOffset().y : scrollView.maximumContentOffset().y;
+    return { scrollView.contentOffset().x, y };
 }
 
 } // namespace kit

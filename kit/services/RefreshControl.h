@@ -13,12 +13,18 @@
 
 namespace kit {
 
-// What a pull-to-refresh header and a load-more footer share. The control lives in a scroll
-// view (a table or a grid), just outside the content at one edge, and follows the scroll view
-// through its observers. Pulled past that edge by more than its own height, it reads "release"
-// (Pulling); let go there, it starts refreshing: it stays in view by growing the scroll view's
-// inset at its edge and runs its action, once. endRefreshing gives the inset back and the
-// content slides to where it rests again.
+// Pull-to-refresh and load-more, one control in two configurations. The control lives in a
+// scroll view (a table or a grid), just outside the content at one edge, and follows the scroll
+// view through its observers:
+// - a header sits above the content; pulling the list down past it refreshes ("下拉刷新",
+//   "松开立即刷新", "正在刷新...");
+// - a footer sits below the end of the content (below the bottom of the view when the content
+//   is shorter, an empty list included); pulling the list up past it loads more ("上拉加载更多",
+//   "松开立即加载", "正在加载...").
+// Pulled past its edge by more than its own height, it reads "release" (Pulling); let go there,
+// it starts refreshing: it stays in view by growing the scroll view's inset at its edge and runs
+// its action, once. endRefreshing gives the inset back and the content slides to where it rests
+// again.
 //
 // beginRefreshing from code does the same as a release, and shows the control. While the
 // control is refreshing, a further beginRefreshing (from code or by pulling) does nothing:
@@ -29,7 +35,17 @@ namespace kit {
 class RefreshControl : public View {
 public:
     enum class State { Idle, Pulling, Refreshing };
+    enum class Edge { Top, Bottom };
 
+    // Makes a header or a footer, puts it into the scroll view and gives it the action.
+    static std::shared_ptr<RefreshControl> attachHeader(ScrollView& scrollView, std::function<void()> onRefresh);
+    static std::shared_ptr<RefreshControl> attachFooter(ScrollView& scrollView, std::function<void()> onRefresh);
+    explicit RefreshControl(Edge edge);
+
+    static constexpr double kHeaderHeight = 54;
+    static constexpr double kFooterHeight = 44;
+
+    Edge edge() const { return m_edge; }
     State state() const { return m_state; }
     bool isRefreshing() const { return m_state == State::Refreshing; }
     void beginRefreshing();
@@ -48,22 +64,6 @@ public:
     static constexpr double kSlideDuration = 0.25;
 
 protected:
-    // `titles` by state; the arrow points up when idle for a control pulled upwards.
-    RefreshControl(double height, std::array<std::string, 3> titles, bool arrowUpWhenIdle);
-
-    // How far past its edge the content is pulled now (negative: not that far yet).
-    virtual double pulledDistance(const ScrollView& scrollView) const = 0;
-    // Puts the control just outside the content at its edge.
-    virtual void place(ScrollView& scrollView) = 0;
-    // The inset to add at the control's edge so that it stays in view while refreshing.
-    virtual double insetToHold(const ScrollView& scrollView) const = 0;
-    // Adds `amount` (negative: gives it back) to the scroll view's inset at the control's edge.
-    virtual void growInset(ScrollView& scrollView, double amount) = 0;
-    // The offset at which the whole control shows, once the inset is held.
-    virtual Point revealedOffset(const ScrollView& scrollView) const = 0;
-    // The part of the scroll view's inset at the control's edge that the control holds.
-    double heldInset() const { return m_heldInset; }
-
     void didMoveToSuperview() override;
     void layoutSubviews() override;
     void draw(Painter& painter) override;
@@ -78,8 +78,22 @@ private:
     void setState(State state);
     void holdInset(ScrollView& scrollView, bool hold);
 
+    // Where the content rests at the control's edge (its top or its end), without the inset
+    // the control holds.
+    double restingEdge(const ScrollView& scrollView) const;
+    // How far past its edge the content is pulled now (negative: not that far yet).
+    double pulledDistance(const ScrollView& scrollView) const;
+    // Puts the control just outside the content at its edge.
+    void place(ScrollView& scrollView);
+    // The inset to add at the control's edge so that it stays in view while refreshing.
+    double insetToHold(const ScrollView& scrollView) const;
+    // Adds `amount` (negative: gives it back) to the scroll view's inset at the control's edge.
+    void growInset(ScrollView& scrollView, double amount);
+    // The offset at which the whole control shows, once the inset is held.
+    Point revealedOffset(const ScrollView& scrollView) const;
+
+    Edge m_edge { Edge::Top };
     double m_height { 0 };
-    bool m_arrowUpWhenIdle { false };
     State m_state { State::Idle };
     std::array<std::string, 3> m_titles;
     std::shared_ptr<Label> m_stateLabel;

@@ -7,6 +7,8 @@
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/SdlPresenter.h"
+#include "kit/ui/VideoView.h"
 
 #include <SDL.h>
 #include <cairo.h>
@@ -51,11 +53,13 @@ SDL_Rect caretRect(const TextInputTarget& input, double scale)
 struct SdlBackend::Impl {
     std::optional<double> requestedScale;
     SDL_Window* window { nullptr };
+    std::unique_ptr<SdlPresenter> presenter;
+    // The window's drawing, kept from frame to frame.
     cairo_surface_t* surface { nullptr };
-    // The Cairo surface's pixels as SDL sees them, to copy the changed parts to the window.
-    SDL_Surface* pixels { nullptr };
-    // The window's own surface, as last drawn into.
-    SDL_Surface* windowSurface { nullptr };
+    // Whether the presenter shows the drawing (it could take the last surface).
+    bool attached { false };
+    // A composed carrier's picture changed since the window was last presented.
+    bool picturesChanged { false };
     int width { 0 };
     int height { 0 };
     Uint32 wakeEvent { 0 };
@@ -78,6 +82,8 @@ struct SdlBackend::Impl {
             return;
         RunLoop::main().setWakeHandler({});
         Clipboard::shared().disconnect();
+        VideoView::setPlaneHandling(VideoView::PlaneHandling::Convert);
+        presenter.reset();
         releaseSurface();
         SDL_DestroyWindow(window);
         // SDL stays initialised: quitting would unload the X libraries it opened, and what they
@@ -87,12 +93,10 @@ struct SdlBackend::Impl {
 
     void releaseSurface()
     {
-        if (pixels)
-            SDL_FreeSurface(pixels);
         if (surface)
             cairo_surface_destroy(surface);
-        pixels = nullptr;
         surface = nullptr;
+        attached = false;
     }
 
     // Keeps the window and its drawing surface at the screen's pixel size.
@@ -107,11 +111,7 @@ struct SdlBackend::Impl {
         SDL_SetWindowSize(window, w, h);
         releaseSurface();
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        // Cairo's ARGB32 is 32-bit native-endian, which SDL calls ARGB8888.
-        pixels = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), w, h, 32,
-            cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
-        if (pixels)
-            SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+        attached = presenter->attach(surface);
         if (auto key = Application::shared().keyWindow())
             key->markNeedsDisplay();
     }
@@ -152,7 +152,7 @@ struct SdlBackend::Impl {
     bool hasChanges()
     {
         auto key = Application::shared().keyWindow();
-        if (!key || !surface || !pixels)
+        if (!key || !surface || !attached)
             return false;
         key->layoutIfNeeded();
         bool animating = Animator::shared().isAnimating();
@@ -160,34 +160,22 @@ struct SdlBackend::Impl {
             key->markNeedsDisplay();
         animatedLastFrame = animating;
         followClock(*key);
-        return key->hasDamage();
+        picturesChanged = VideoView::takeComposedChange() || picturesChanged;
+        return key->hasDamage() || picturesChanged;
     }
 
-    // Draws only the parts that changed into the kept surface and copies only those to the window.
+    // Draws only the parts that changed into the kept surface and shows only those (with the
+    // composed pictures, when the presenter composes).
     void draw()
     {
         auto key = Application::shared().keyWindow();
         if (!hasChanges())
             return;
-        SDL_Surface* target = SDL_GetWindowSurface(window);
-        if (!target)
+        auto changed = Renderer::redraw(surface, *key, key->takeDamage());
+        if (changed.empty() && !picturesChanged)
             return;
-        // A new window surface (a resize) holds nothing of ours yet.
-        if (target != windowSurface) {
-            windowSurface = target;
-            key->markNeedsDisplay();
-        }
-        auto rects = Renderer::redraw(surface, *key, key->takeDamage());
-        std::vector<SDL_Rect> changed;
-        for (const PixelRect& r : rects) {
-            SDL_Rect area { r.x, r.y, r.width, r.height };
-            SDL_Rect into = area;
-            SDL_BlitSurface(pixels, &area, target, &into);
-            changed.push_back(area);
-        }
-        if (changed.empty())
-            return;
-        SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+        presenter->present(changed, *key);
+        picturesChanged = false;
         lastPresent = SDL_GetPerformanceCounter();
         ++frames;
     }
@@ -334,6 +322,13 @@ struct SdlBackend::Impl {
                 if (auto key = application.keyWindow())
                     key->markNeedsDisplay();
             return;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The textures' contents may be gone: everything is taken in again.
+            presenter->texturesLost();
+            if (auto key = application.keyWindow())
+                key->markNeedsDisplay();
+            return;
         default:
             return;
         }
@@ -355,8 +350,9 @@ bool SdlBackend::open()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-    // Cairo draws every pixel: the window's own surface (shared memory on X11) takes the changed
-    // rects as they are, where a GPU-emulating texture would redraw the whole window each time.
+    // Without a GPU, Cairo draws every pixel: the window's own surface (shared memory on X11)
+    // takes the changed rects as they are, where a GPU-emulating texture would redraw the whole
+    // window each time.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "No display is available, so the window cannot open (SDL: " << SDL_GetError()
@@ -377,6 +373,9 @@ bool SdlBackend::open()
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
+    m_impl->presenter = SdlPresenter::make(m_impl->window);
+    VideoView::setPlaneHandling(
+        m_impl->presenter->composes() ? VideoView::PlaneHandling::Compose : VideoView::PlaneHandling::Refuse);
     SDL_StopTextInput();
     Clipboard::shared().connect({
         [] {
@@ -415,8 +414,11 @@ int SdlBackend::run()
         // At most one picture per refresh of the display, and none while nothing changed.
         int untilPresent = m_impl->millisecondsUntilNextPresent();
         bool changed = m_impl->hasChanges();
-        if (changed && untilPresent == 0)
+        if (changed && untilPresent == 0) {
             m_impl->draw();
+            // Drawn: the loop sleeps until the next timer or event, unless an animation goes on.
+            changed = m_impl->hasChanges();
+        }
         double untilTimer = loop.secondsUntilNextTimer();
         int wait = untilTimer < 0 ? kIdleMilliseconds : static_cast<int>(std::ceil(untilTimer * 1000));
         if (changed)

@@ -2,6 +2,7 @@
 
 #include "kit/base/Value.h"
 #include "kit/ui/ViewController.h"
+#include "src/api/KSBNetResultBlock.h"
 
 #include <memory>
 #include <optional>
@@ -45,6 +46,25 @@ public:
     void shuping();
 
 protected:
+    // The completion of a list request a pull-to-refresh started, for a page with a
+    // `refreshHeader()`: while the page is there it ends the refresh, hands a successful reply to
+    // `arrived` and shows a failure's message, so the list can be pulled again.
+    template<typename Page>
+    static KSBNetResultBlock pulledListReply(const std::shared_ptr<Page>& page, void (Page::*arrived)(const kit::Value&))
+    {
+        return [weak = std::weak_ptr<Page>(page), arrived](
+                   bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->refreshHeader()->endRefreshing();
+            if (isSuccess)
+                ((*self).*arrived)(reply);
+            else
+                showError(message.value_or(""));
+        };
+    }
+
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 };

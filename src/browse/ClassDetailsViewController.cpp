@@ -1,7 +1,6 @@
 #include "src/browse/ClassDetailsViewController.h"
 
-#include "kit/services/RefreshFooter.h"
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -99,11 +98,11 @@ void ClassDetailsViewController::getaddView()
     m_collectionview->setDataSource(self);
     m_collectionview->setDelegate(self);
     view()->addSubview(m_collectionview);
-    m_refreshHeader = kit::RefreshHeader::attach(*m_collectionview, [weak = weakSelf()] {
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_collectionview, [weak = weakSelf()] {
         if (auto page = weak.lock())
             page->loadNewData();
     });
-    m_refreshFooter = kit::RefreshFooter::attach(*m_collectionview, [weak = weakSelf()] {
+    m_refreshFooter = kit::RefreshControl::attachFooter(*m_collectionview, [weak = weakSelf()] {
         if (auto page = weak.lock())
             page->loadMoreData();
     });

@@ -12,8 +12,7 @@
 #include <string>
 
 namespace kit {
-class RefreshFooter;
-class RefreshHeader;
+class RefreshControl;
 }
 
 // One category's videos: a poster grid, loaded page by page, that the user narrows by child
@@ -51,8 +50,8 @@ public:
     const std::shared_ptr<KSBSengmentedControl>& sengmentedYear() const { return m_sengmentedYear; }
     const std::shared_ptr<KSBSengmentedControl>& Sengmented2() const { return m_sengmented2; }
     const std::shared_ptr<kit::CollectionView>& collectionview() const { return m_collectionview; }
-    const std::shared_ptr<kit::RefreshHeader>& refreshHeader() const { return m_refreshHeader; }
-    const std::shared_ptr<kit::RefreshFooter>& refreshFooter() const { return m_refreshFooter; }
+    const std::shared_ptr<kit::RefreshControl>& refreshHeader() const { return m_refreshHeader; }
+    const std::shared_ptr<kit::RefreshControl>& refreshFooter() const { return m_refreshFooter; }
 
     // The filter button: opens or closes the panel.
     void rightClick();
@@ -116,6 +115,6 @@ private:
     std::shared_ptr<KSBSengmentedControl> m_sengmentedYear;
     std::shared_ptr<KSBSengmentedControl> m_sengmented2;
     std::shared_ptr<kit::CollectionView> m_collectionview;
-    std::shared_ptr<kit::RefreshHeader> m_refreshHeader;
-    std::shared_ptr<kit::RefreshFooter> m_refreshFooter;
+    std::shared_ptr<kit::RefreshControl> m_refreshHeader;
+    std::shared_ptr<kit::RefreshControl> m_refreshFooter;
 };

@@ -1,6 +1,6 @@
 #include "src/browse/ClassifyViewController.h"
 
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "src/api/KSBNetInterface.h"
@@ -10,6 +10,7 @@
 #include "src/live/TwoTileRows.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/WeakCall.h"
 
 namespace {
 
@@ -62,11 +63,8 @@ void ClassifyViewController::addSubViewTable()
     // The bars come to the front whenever they show; the grid always begins under them.
     m_bars->setContentView(m_collectionViewOne);
 
-    std::weak_ptr<ClassifyViewController> weak = self;
-    m_refreshHeader = kit::RefreshHeader::attach(*m_collectionViewOne, [weak] {
-        if (auto page = weak.lock())
-            page->loadNewData();
-    });
+    m_refreshHeader
+        = kit::RefreshControl::attachHeader(*m_collectionViewOne, weakCall(self, &ClassifyViewController::loadNewData));
     m_refreshHeader->beginRefreshing();
 }
 
@@ -90,18 +88,9 @@ void ClassifyViewController::loadNewData()
 
 void ClassifyViewController::getchannel()
 {
-    std::weak_ptr<ClassifyViewController> weak = std::static_pointer_cast<ClassifyViewController>(shared_from_this());
     KSBNetInterface::startInterface().getClassWithUid(KSBsharedManger::startManger().Uid(), "1",
-        [weak](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            page->m_refreshHeader->endRefreshing();
-            if (isSuccess)
-                page->categoriesArrived(reply);
-            else
-                showError(message.value_or(""));
-        });
+        pulledListReply(std::static_pointer_cast<ClassifyViewController>(shared_from_this()),
+            &ClassifyViewController::categoriesArrived));
 }
 
 void ClassifyViewController::categoriesArrived(const kit::Value& reply)

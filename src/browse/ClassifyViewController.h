@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace kit {
-class RefreshHeader;
+class RefreshControl;
 }
 
 // The category tab: the catalogue's categories as cards, three to a row, under the tab pages'
@@ -31,7 +31,7 @@ public:
     const kit::Array& dataClass() const { return m_dataClass; }
     const std::shared_ptr<kit::CollectionView>& collectionViewOne() const { return m_collectionViewOne; }
     const std::shared_ptr<TabPageHeader>& header() const { return m_header; }
-    const std::shared_ptr<kit::RefreshHeader>& refreshHeader() const { return m_refreshHeader; }
+    const std::shared_ptr<kit::RefreshControl>& refreshHeader() const { return m_refreshHeader; }
     // Null until the view loads.
     const std::optional<PromptBars>& bars() const { return m_bars; }
 
@@ -55,6 +55,6 @@ private:
     kit::Array m_dataClass;
     std::shared_ptr<kit::CollectionView> m_collectionViewOne;
     std::shared_ptr<TabPageHeader> m_header { TabPageHeader::make(TabPageHeader::HotTermFile::ReadOnly, TabPageHeader::TermOnAppear::PickAgain) };
-    std::shared_ptr<kit::RefreshHeader> m_refreshHeader;
+    std::shared_ptr<kit::RefreshControl> m_refreshHeader;
     std::optional<PromptBars> m_bars;
 };

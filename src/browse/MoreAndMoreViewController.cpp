@@ -13,7 +13,7 @@ void MoreAndMoreViewController::addControls()
 {
     std::weak_ptr<MoreAndMoreViewController> weak
         = std::static_pointer_cast<MoreAndMoreViewController>(shared_from_this());
-    m_refreshFooter = kit::RefreshFooter::attach(*collectionview(), [weak] {
+    m_refreshFooter = kit::RefreshControl::attachFooter(*collectionview(), [weak] {
         if (auto page = weak.lock())
             page->loadMoreData();
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/services/RefreshFooter.h"
+#include "kit/services/RefreshControl.h"
 #include "src/browse/PageCounter.h"
 #include "src/browse/PosterGridPage.h"
 
@@ -19,7 +19,7 @@ public:
     void loadMoreData();
 
     std::int64_t pagenumber() const { return m_pages.pagenumber(); }
-    const std::shared_ptr<kit::RefreshFooter>& refreshFooter() const { return m_refreshFooter; }
+    const std::shared_ptr<kit::RefreshControl>& refreshFooter() const { return m_refreshFooter; }
 
 protected:
     void addControls() override;
@@ -32,5 +32,5 @@ private:
         const std::optional<std::string>& message);
 
     PageCounter m_pages;
-    std::shared_ptr<kit::RefreshFooter> m_refreshFooter;
+    std::shared_ptr<kit::RefreshControl> m_refreshFooter;
 };

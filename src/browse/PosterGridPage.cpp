@@ -24,7 +24,7 @@ void PosterGridPage::ViewsSub()
     view()->addSubview(m_collectionview);
 
     std::weak_ptr<PosterGridPage> weak = self;
-    m_refreshHeader = kit::RefreshHeader::attach(*m_collectionview, [weak] {
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_collectionview, [weak] {
         if (auto page = weak.lock())
             page->loadNewData();
     });

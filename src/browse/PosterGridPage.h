@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/base/Value.h"
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/CollectionView.h"
 #include "src/api/KSBNetResultBlock.h"
 #include "src/app/KSBBaseViewController.h"
@@ -30,7 +30,7 @@ public:
     // The videos shown; none until the first successful reply.
     const std::optional<kit::Array>& DataAry() const { return m_dataAry; }
     const std::shared_ptr<kit::CollectionView>& collectionview() const { return m_collectionview; }
-    const std::shared_ptr<kit::RefreshHeader>& refreshHeader() const { return m_refreshHeader; }
+    const std::shared_ptr<kit::RefreshControl>& refreshHeader() const { return m_refreshHeader; }
 
     // The pull-to-refresh action.
     virtual void loadNewData() = 0;
@@ -69,5 +69,5 @@ private:
     std::string m_typeV;
     std::optional<kit::Array> m_dataAry;
     std::shared_ptr<kit::CollectionView> m_collectionview;
-    std::shared_ptr<kit::RefreshHeader> m_refreshHeader;
+    std::shared_ptr<kit::RefreshControl> m_refreshHeader;
 };

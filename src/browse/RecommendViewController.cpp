@@ -1,6 +1,6 @@
 #include "src/browse/RecommendViewController.h"
 
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -88,7 +88,7 @@ void RecommendViewController::addsuViewTable()
     m_bars->setContentView(m_tableview);
     readCaches();
 
-    m_refreshHeader = kit::RefreshHeader::attach(*m_tableview, [weak = weakSelf()] {
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, [weak = weakSelf()] {
         if (auto page = weak.lock())
             page->loadNewData();
     });

@@ -22,7 +22,7 @@
 
 namespace kit {
 class AlertView;
-class RefreshHeader;
+class RefreshControl;
 }
 
 // The home page, the first tab. It registers the app with the server when it loads and on every
@@ -50,7 +50,7 @@ public:
     const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }
     const std::shared_ptr<KSBAdvertisingView>& AdvertisingView() const { return m_AdvertisingView; }
     const std::shared_ptr<TabPageHeader>& header() const { return m_header; }
-    const std::shared_ptr<kit::RefreshHeader>& refreshHeader() const { return m_refreshHeader; }
+    const std::shared_ptr<kit::RefreshControl>& refreshHeader() const { return m_refreshHeader; }
     // Null until the view loads.
     const std::optional<PromptBars>& bars() const { return m_bars; }
     // The ads of the last ad reply; none before the first.
@@ -121,7 +121,7 @@ private:
     std::optional<PromptBars> m_bars;
     std::shared_ptr<kit::TableView> m_tableview;
     std::shared_ptr<KSBAdvertisingView> m_AdvertisingView;
-    std::shared_ptr<kit::RefreshHeader> m_refreshHeader;
+    std::shared_ptr<kit::RefreshControl> m_refreshHeader;
     std::optional<kit::Array> m_dataAdverti;
     std::optional<kit::Array> m_dataHomeType;
     kit::Value m_noticeContents;

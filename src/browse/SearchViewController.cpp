@@ -122,7 +122,7 @@ void SearchViewController::addSubViews()
     makeMainTable();
     makeTermBlocks();
     std::weak_ptr<SearchViewController> weak = self();
-    m_refreshHeader = kit::RefreshHeader::attach(*m_tableview, [weak] {
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, [weak] {
         if (auto page = weak.lock())
             page->loadNewData();
     });
@@ -229,7 +229,7 @@ void SearchViewController::makeResultsGrid()
     m_resultscollection->setDataSource(self());
     m_resultscollection->setDelegate(self());
     std::weak_ptr<SearchViewController> weak = self();
-    m_refreshFooter = kit::RefreshFooter::attach(*m_resultscollection, [weak] {
+    m_refreshFooter = kit::RefreshControl::attachFooter(*m_resultscollection, [weak] {
         if (auto page = weak.lock())
             page->loadMoreData();
     });

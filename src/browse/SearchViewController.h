@@ -3,8 +3,7 @@
 #include "kit/services/AdBannerDelegate.h"
 #include "kit/services/AdBannerView.h"
 #include "kit/services/AdBrowserDelegate.h"
-#include "kit/services/RefreshFooter.h"
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/TableView.h"
@@ -87,8 +86,8 @@ public:
     const std::shared_ptr<SearchTermGrid>& historyGrid() const { return m_historyGrid; }
     const std::shared_ptr<kit::View>& AdvertisingView() const { return m_advertisingView; }
     const std::shared_ptr<kit::AdBannerView>& adBanner() const { return m_adBanner; }
-    const std::shared_ptr<kit::RefreshHeader>& refreshHeader() const { return m_refreshHeader; }
-    const std::shared_ptr<kit::RefreshFooter>& refreshFooter() const { return m_refreshFooter; }
+    const std::shared_ptr<kit::RefreshControl>& refreshHeader() const { return m_refreshHeader; }
+    const std::shared_ptr<kit::RefreshControl>& refreshFooter() const { return m_refreshFooter; }
 
     const std::vector<std::string>& dataHot() const { return m_dataHot; }
     const std::vector<std::string>& dataOld() const { return m_dataOld; }
@@ -159,6 +158,6 @@ private:
     std::shared_ptr<kit::CollectionView> m_resultscollection;
     std::shared_ptr<kit::View> m_advertisingView;
     std::shared_ptr<kit::AdBannerView> m_adBanner;
-    std::shared_ptr<kit::RefreshHeader> m_refreshHeader;
-    std::shared_ptr<kit::RefreshFooter> m_refreshFooter;
+    std::shared_ptr<kit::RefreshControl> m_refreshHeader;
+    std::shared_ptr<kit::RefreshControl> m_refreshFooter;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
 #include "src/live/LiveListTableViewCellDelegate.h"
 #include "src/live/TwoTileTableViewCell.h"
 
@@ -20,12 +18,12 @@ public:
     const std::shared_ptr<kit::View>& myView() const { return container(); }
     const std::shared_ptr<kit::View>& view1() const { return tile1(); }
     const std::shared_ptr<kit::View>& view2() const { return tile2(); }
-    const std::shared_ptr<kit::ImageView>& picture1() const { return m_picture1; }
-    const std::shared_ptr<kit::ImageView>& picture2() const { return m_picture2; }
-    const std::shared_ptr<kit::Label>& name1() const { return m_name1; }
-    const std::shared_ptr<kit::Label>& name2() const { return m_name2; }
-    const std::shared_ptr<kit::Label>& nowProgram1() const { return m_nowProgram1; }
-    const std::shared_ptr<kit::Label>& nowProgram2() const { return m_nowProgram2; }
+    const std::shared_ptr<kit::ImageView>& picture1() const { return picture(0); }
+    const std::shared_ptr<kit::ImageView>& picture2() const { return picture(1); }
+    const std::shared_ptr<kit::Label>& name1() const { return line(0, 0); }
+    const std::shared_ptr<kit::Label>& name2() const { return line(1, 0); }
+    const std::shared_ptr<kit::Label>& nowProgram1() const { return line(0, 1); }
+    const std::shared_ptr<kit::Label>& nowProgram2() const { return line(1, 1); }
 
     // Hands the channel to the delegate, if there is one.
     void playWithDic(const kit::Value& channel);
@@ -38,22 +36,7 @@ public:
 protected:
     void handleSingleTapFrom1() override;
     void handleSingleTapFrom2() override;
-    void showEntries() override;
-    void layoutTile(kit::View& tile) override;
 
 private:
-    struct Tile {
-        std::shared_ptr<kit::ImageView> picture;
-        std::shared_ptr<kit::Label> name;
-        std::shared_ptr<kit::Label> nowProgram;
-    };
-    Tile tileParts(const kit::View& tile) const;
-
     std::weak_ptr<LiveListTableViewCellDelegate> m_delegate;
-    std::shared_ptr<kit::ImageView> m_picture1;
-    std::shared_ptr<kit::Label> m_name1;
-    std::shared_ptr<kit::Label> m_nowProgram1;
-    std::shared_ptr<kit::ImageView> m_picture2;
-    std::shared_ptr<kit::Label> m_name2;
-    std::shared_ptr<kit::Label> m_nowProgram2;
 };

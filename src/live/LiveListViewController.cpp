@@ -1,12 +1,13 @@
 #include "src/live/LiveListViewController.h"
 
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/NavigationController.h"
 #include "src/api/KSBNetInterface.h"
 #include "src/live/LiveListTableViewCell.h"
 #include "src/live/LivePlayViewController.h"
 #include "src/live/TwoTileRows.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/WeakCall.h"
 
 std::shared_ptr<LiveListViewController> LiveListViewController::make()
 {
@@ -25,30 +26,17 @@ void LiveListViewController::viewDidLoad()
     m_tableview->setDelegate(self);
     view()->addSubview(m_tableview);
 
-    std::weak_ptr<LiveListViewController> weak = self;
-    m_refreshHeader = kit::RefreshHeader::attach(*m_tableview, [weak] {
-        if (auto page = weak.lock())
-            page->loadListData();
-    });
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, weakCall(self, &LiveListViewController::loadListData));
     m_refreshHeader->beginRefreshing();
 }
 
 // A failed request ends the refresh too and says why, so the list can be pulled again.
 void LiveListViewController::loadListData()
 {
-    std::weak_ptr<LiveListViewController> weak = std::static_pointer_cast<LiveListViewController>(shared_from_this());
     KSBNetInterface::startInterface().getTVLiveListWithUid(KSBsharedManger::startManger().Uid(),
         m_listModel["Id"].decimalText(), "1",
-        [weak](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            page->m_refreshHeader->endRefreshing();
-            if (isSuccess)
-                page->channelsArrived(reply);
-            else
-                showError(message.value_or(""));
-        });
+        pulledListReply(std::static_pointer_cast<LiveListViewController>(shared_from_this()),
+            &LiveListViewController::channelsArrived));
 }
 
 void LiveListViewController::channelsArrived(const kit::Value& reply)

@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace kit {
-class RefreshHeader;
+class RefreshControl;
 }
 
 // The channels of one live category, in rows of two tiles, titled with the category's name. It
@@ -32,7 +32,7 @@ public:
     const std::shared_ptr<const kit::Array>& listDataSource() const { return m_listDataSource; }
 
     const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }
-    const std::shared_ptr<kit::RefreshHeader>& refreshHeader() const { return m_refreshHeader; }
+    const std::shared_ptr<kit::RefreshControl>& refreshHeader() const { return m_refreshHeader; }
 
     // The pull-to-refresh action.
     void loadListData();
@@ -56,5 +56,5 @@ private:
     kit::Value m_listModel { kit::Dictionary {} };
     std::shared_ptr<const kit::Array> m_listDataSource { std::make_shared<const kit::Array>() };
     std::shared_ptr<kit::TableView> m_tableview;
-    std::shared_ptr<kit::RefreshHeader> m_refreshHeader;
+    std::shared_ptr<kit::RefreshControl> m_refreshHeader;
 };

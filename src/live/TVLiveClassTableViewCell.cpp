@@ -1,18 +1,5 @@
 #include "src/live/TVLiveClassTableViewCell.h"
 
-namespace {
-
-std::shared_ptr<kit::Label> makeNameLabel()
-{
-    auto label = kit::Label::make();
-    label->setFont(kit::Font::system(15));
-    label->setTextColor(kit::Color::darkGrayColor());
-    label->setTextAlignment(kit::TextAlignment::Center);
-    return label;
-}
-
-} // namespace
-
 std::shared_ptr<TVLiveClassTableViewCell> TVLiveClassTableViewCell::make(
     std::weak_ptr<TVLiveClassTableViewCellDelegate> delegate)
 {
@@ -23,16 +10,9 @@ std::shared_ptr<TVLiveClassTableViewCell> TVLiveClassTableViewCell::make(
 }
 
 TVLiveClassTableViewCell::TVLiveClassTableViewCell()
-    : TwoTileTableViewCell(kReuseIdentifier)
-    , m_imageView1(kit::ImageView::make())
-    , m_nameLabel1(makeNameLabel())
-    , m_imageView2(kit::ImageView::make())
-    , m_nameLabel2(makeNameLabel())
+    : TwoTileTableViewCell(kReuseIdentifier,
+          { "Icon", kPlaceholder, 0, { { "Name", kit::Font::system(15), kit::Color::darkGrayColor(), kNameHeight } } })
 {
-    view1()->addSubview(m_imageView1);
-    view1()->addSubview(m_nameLabel1);
-    view2()->addSubview(m_imageView2);
-    view2()->addSubview(m_nameLabel2);
 }
 
 void TVLiveClassTableViewCell::playWithDic(const kit::Value& category)
@@ -62,23 +42,4 @@ void TVLiveClassTableViewCell::highlightThenOpen(const std::shared_ptr<kit::View
             if (auto self = weak.lock())
                 self->playWithDic(first ? self->dic1() : self->dic2());
         });
-}
-
-// The name and the picture's address as texts, whether the server sent texts or numbers.
-void TVLiveClassTableViewCell::showEntries()
-{
-    m_nameLabel1->setText(dic1()["Name"].decimalText());
-    loadPicture(m_imageView1, dic1()["Icon"].decimalText(), kPlaceholder);
-    m_nameLabel2->setText(dic2()["Name"].decimalText());
-    loadPicture(m_imageView2, dic2()["Icon"].decimalText(), kPlaceholder);
-}
-
-void TVLiveClassTableViewCell::layoutTile(kit::View& tile)
-{
-    const kit::Rect area = tile.bounds();
-    const bool first = &tile == view1().get();
-    const auto& picture = first ? m_imageView1 : m_imageView2;
-    const auto& name = first ? m_nameLabel1 : m_nameLabel2;
-    picture->setFrame({ 0, 0, area.width(), area.height() - kNameHeight });
-    name->setFrame({ 0, area.height() - kNameHeight, area.width(), kNameHeight });
 }

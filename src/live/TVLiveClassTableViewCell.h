@@ -1,7 +1,5 @@
 #pragma once
 
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
 #include "src/live/TVLiveClassTableViewCellDelegate.h"
 #include "src/live/TwoTileTableViewCell.h"
 
@@ -20,10 +18,10 @@ public:
     const std::shared_ptr<kit::View>& view() const { return container(); }
     const std::shared_ptr<kit::View>& view1() const { return tile1(); }
     const std::shared_ptr<kit::View>& view2() const { return tile2(); }
-    const std::shared_ptr<kit::ImageView>& imageView1() const { return m_imageView1; }
-    const std::shared_ptr<kit::ImageView>& imageView2() const { return m_imageView2; }
-    const std::shared_ptr<kit::Label>& nameLabel1() const { return m_nameLabel1; }
-    const std::shared_ptr<kit::Label>& nameLabel2() const { return m_nameLabel2; }
+    const std::shared_ptr<kit::ImageView>& imageView1() const { return picture(0); }
+    const std::shared_ptr<kit::ImageView>& imageView2() const { return picture(1); }
+    const std::shared_ptr<kit::Label>& nameLabel1() const { return line(0, 0); }
+    const std::shared_ptr<kit::Label>& nameLabel2() const { return line(1, 0); }
 
     // Hands the category to the delegate, if there is one.
     void playWithDic(const kit::Value& category);
@@ -36,15 +34,9 @@ public:
 protected:
     void handleSingleTapFrom1() override;
     void handleSingleTapFrom2() override;
-    void showEntries() override;
-    void layoutTile(kit::View& tile) override;
 
 private:
     void highlightThenOpen(const std::shared_ptr<kit::View>& tile, bool first);
 
     std::weak_ptr<TVLiveClassTableViewCellDelegate> m_delegate;
-    std::shared_ptr<kit::ImageView> m_imageView1;
-    std::shared_ptr<kit::Label> m_nameLabel1;
-    std::shared_ptr<kit::ImageView> m_imageView2;
-    std::shared_ptr<kit::Label> m_nameLabel2;
 };

@@ -1,6 +1,6 @@
 #include "src/live/TVLiveViewController.h"
 
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "src/api/KSBNetInterface.h"
@@ -9,6 +9,7 @@
 #include "src/live/TwoTileRows.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/WeakCall.h"
 
 std::shared_ptr<TVLiveViewController> TVLiveViewController::make()
 {
@@ -30,11 +31,7 @@ void TVLiveViewController::viewDidLoad()
 
     if (auto cached = ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries))
         m_dataSource = std::move(*cached);
-    std::weak_ptr<TVLiveViewController> weak = self;
-    m_refreshHeader = kit::RefreshHeader::attach(*m_tableView, [weak] {
-        if (auto page = weak.lock())
-            page->loadDatas();
-    });
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableView, weakCall(self, &TVLiveViewController::loadDatas));
     m_refreshHeader->beginRefreshing();
 }
 
@@ -51,18 +48,9 @@ void TVLiveViewController::getHotSearch()
 void TVLiveViewController::loadDatas()
 {
     getHotSearch();
-    std::weak_ptr<TVLiveViewController> weak = std::static_pointer_cast<TVLiveViewController>(shared_from_this());
     KSBNetInterface::startInterface().getTVLiveWithUid(KSBsharedManger::startManger().Uid(), "1",
-        [weak](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            page->m_refreshHeader->endRefreshing();
-            if (isSuccess)
-                page->categoriesArrived(reply);
-            else
-                showError(message.value_or(""));
-        });
+        pulledListReply(std::static_pointer_cast<TVLiveViewController>(shared_from_this()),
+            &TVLiveViewController::categoriesArrived));
 }
 
 void TVLiveViewController::categoriesArrived(const kit::Value& reply)

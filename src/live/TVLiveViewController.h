@@ -11,7 +11,7 @@
 #include <memory>
 
 namespace kit {
-class RefreshHeader;
+class RefreshControl;
 }
 
 // The live-TV tab: the server's live channel categories in rows of two picture tiles, under the
@@ -31,7 +31,7 @@ public:
     const kit::Array& dataSource() const { return m_dataSource; }
     // The header: its search button (`buttonright`) and hot terms (`dataHot`).
     const std::shared_ptr<TabPageHeader>& header() const { return m_header; }
-    const std::shared_ptr<kit::RefreshHeader>& refreshHeader() const { return m_refreshHeader; }
+    const std::shared_ptr<kit::RefreshControl>& refreshHeader() const { return m_refreshHeader; }
 
     // Builds the header; once, when the view loads.
     void setNavigtionView();
@@ -55,5 +55,5 @@ private:
     std::shared_ptr<kit::TableView> m_tableView;
     kit::Array m_dataSource;
     std::shared_ptr<TabPageHeader> m_header { TabPageHeader::make(TabPageHeader::HotTermFile::ReadAndWrite) };
-    std::shared_ptr<kit::RefreshHeader> m_refreshHeader;
+    std::shared_ptr<kit::RefreshControl> m_refreshHeader;
 };

@@ -1,19 +1,39 @@
 #pragma once
 
 #include "kit/base/Value.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
 #include "src/live/TwoTileRows.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
-// What the category row and the channel row share: a container across the row holding two tile
-// views side by side, each carrying the dictionary of its entry and taking one-tap recognisers.
-// The second tile hides when the row holds one entry. Subclasses put their pictures and labels
-// into the tiles, show the dictionaries and say what a tap does. Main thread only.
+// A row of the live lists: a container across the row holding two tile views side by side, each
+// carrying the dictionary of its entry and showing it as a picture over lines of text, and taking
+// one-tap recognisers. The second tile hides when the row holds one entry. The category row and
+// the channel row differ only in their `Look` and in what a tap does. Main thread only.
 class TwoTileTableViewCell : public kit::TableViewCell {
 public:
+    // One line of text under the picture: the entry's value under `key`, as text.
+    struct Line {
+        const char* key;
+        kit::Font font;
+        kit::Color colour;
+        double height;
+    };
+    struct Look {
+        // The entry's picture address, and what shows until it loads (or instead of it).
+        const char* pictureKey;
+        const char* placeholder;
+        // Zero keeps the corners square.
+        double pictureCornerRadius;
+        std::vector<Line> lines;
+    };
+
     const kit::Value& dic1() const { return m_dic1; }
     const kit::Value& dic2() const { return m_dic2; }
     // Fills the row with its entries.
@@ -22,31 +42,38 @@ public:
     static constexpr double kMargin = 10;
 
 protected:
-    explicit TwoTileTableViewCell(std::string reuseIdentifier);
+    TwoTileTableViewCell(std::string reuseIdentifier, Look look);
     // Puts a one-tap recogniser on each tile; called once the cell is shared.
     void addTileTaps();
 
     const std::shared_ptr<kit::View>& container() const { return m_container; }
-    const std::shared_ptr<kit::View>& tile1() const { return m_tile1; }
-    const std::shared_ptr<kit::View>& tile2() const { return m_tile2; }
+    const std::shared_ptr<kit::View>& tile1() const { return m_tiles[0].view; }
+    const std::shared_ptr<kit::View>& tile2() const { return m_tiles[1].view; }
+    // Tile 0 or 1's picture and its lines, in the order of the look.
+    const std::shared_ptr<kit::ImageView>& picture(std::size_t tile) const { return m_tiles.at(tile).picture; }
+    const std::shared_ptr<kit::Label>& line(std::size_t tile, std::size_t line) const
+    {
+        return m_tiles.at(tile).lines.at(line);
+    }
 
     virtual void handleSingleTapFrom1() = 0;
     virtual void handleSingleTapFrom2() = 0;
-    // Shows dic1 and dic2 in the tiles.
-    virtual void showEntries() = 0;
-    // Places the tile's contents in its bounds.
-    virtual void layoutTile(kit::View& tile) = 0;
-    // The placeholder at once, then the picture, revalidated when cached; a URL that names no
-    // picture keeps the placeholder.
-    static void loadPicture(
-        const std::shared_ptr<kit::ImageView>& view, const std::string& url, const char* placeholder);
 
     void layoutSubviews() override;
 
 private:
+    struct Tile {
+        std::shared_ptr<kit::View> view;
+        std::shared_ptr<kit::ImageView> picture;
+        std::vector<std::shared_ptr<kit::Label>> lines;
+    };
+    Tile makeTile() const;
+    void showEntry(const Tile& tile, const kit::Value& entry) const;
+    void layoutTile(const Tile& tile) const;
+
+    Look m_look;
     std::shared_ptr<kit::View> m_container;
-    std::shared_ptr<kit::View> m_tile1;
-    std::shared_ptr<kit::View> m_tile2;
+    std::array<Tile, 2> m_tiles;
     kit::Value m_dic1 { kit::Dictionary {} };
     kit::Value m_dic2 { kit::Dictionary {} };
 };

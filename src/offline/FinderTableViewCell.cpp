@@ -1,16 +1,6 @@
 #include "src/offline/FinderTableViewCell.h"
 
-namespace {
-
-std::shared_ptr<kit::Label> makeLabel(double fontSize, const kit::Color& color)
-{
-    auto label = kit::Label::make();
-    label->setFont(kit::Font::system(fontSize));
-    label->setTextColor(color);
-    return label;
-}
-
-} // namespace
+#include "src/widgets/CellParts.h"
 
 std::shared_ptr<FinderTableViewCell> FinderTableViewCell::make()
 {
@@ -19,20 +9,14 @@ std::shared_ptr<FinderTableViewCell> FinderTableViewCell::make()
 
 FinderTableViewCell::FinderTableViewCell()
     : kit::TableViewCell(Style::Default, kReuseIdentifier)
-    , m_backview(kit::View::make())
-    , m_pictureImageView(kit::ImageView::make())
-    , m_nameLabel(makeLabel(15, kit::Color::blackColor()))
-    , m_numLabel(makeLabel(13, kit::Color::rgb(144, 144, 144)))
-    , m_finderSizeLabel(makeLabel(13, kit::Color::rgb(0, 161, 141)))
+    , m_backview(CellParts::roundedPanel())
+    , m_pictureImageView(CellParts::roundedPicture(kit::ContentMode::ScaleToFill))
+    , m_nameLabel(CellParts::label(kit::Font::system(15), kit::Color::blackColor()))
+    , m_numLabel(CellParts::label(kit::Font::system(13), kit::Color::rgb(144, 144, 144)))
+    , m_finderSizeLabel(CellParts::label(kit::Font::system(13), kit::Color::rgb(0, 161, 141)))
 {
     setSelectionStyle(SelectionStyle::None);
     setAccessoryType(AccessoryType::DisclosureIndicator);
-    m_backview->setBackgroundColor(kit::Color::rgb(248, 248, 248));
-    m_backview->layer().setCornerRadius(8);
-    m_backview->setClipsToBounds(true);
-    m_pictureImageView->layer().setCornerRadius(8);
-    m_pictureImageView->setClipsToBounds(true);
-    m_pictureImageView->setContentMode(kit::ContentMode::ScaleToFill);
     contentView()->addSubview(m_backview);
     contentView()->addSubview(m_pictureImageView);
     contentView()->addSubview(m_nameLabel);

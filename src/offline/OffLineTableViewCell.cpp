@@ -2,19 +2,12 @@
 
 #include "kit/ui/Image.h"
 #include "src/store/KSBDownloadRecord.h"
+#include "src/widgets/CellParts.h"
 
 namespace {
 
 const kit::Color kTheme = kit::Color::rgb(0, 161, 141);
 const kit::Color kGreyText = kit::Color::rgb(144, 144, 144);
-
-std::shared_ptr<kit::Label> makeLabel(double fontSize, const kit::Color& color)
-{
-    auto label = kit::Label::make();
-    label->setFont(kit::Font::system(fontSize));
-    label->setTextColor(color);
-    return label;
-}
 
 } // namespace
 
@@ -25,22 +18,16 @@ std::shared_ptr<OffLineTableViewCell> OffLineTableViewCell::make()
 
 OffLineTableViewCell::OffLineTableViewCell()
     : kit::TableViewCell(Style::Default, kReuseIdentifier)
-    , m_backview(kit::View::make())
-    , m_pictureImageView(kit::ImageView::make())
-    , m_nameLabel(makeLabel(15, kit::Color::blackColor()))
-    , m_numberLabel(makeLabel(13, kGreyText))
-    , m_loadLabel(makeLabel(13, kTheme))
+    , m_backview(CellParts::roundedPanel())
+    , m_pictureImageView(CellParts::roundedPicture(kit::ContentMode::ScaleToFill))
+    , m_nameLabel(CellParts::label(kit::Font::system(15), kit::Color::blackColor()))
+    , m_numberLabel(CellParts::label(kit::Font::system(13), kGreyText))
+    , m_loadLabel(CellParts::label(kit::Font::system(13), kTheme))
     , m_loadButton(kit::Button::make())
     , m_loadProgressView(kit::ProgressView::make())
-    , m_fileSizeLabel(makeLabel(12, kGreyText))
+    , m_fileSizeLabel(CellParts::label(kit::Font::system(12), kGreyText))
 {
     setSelectionStyle(SelectionStyle::None);
-    m_backview->setBackgroundColor(kit::Color::rgb(248, 248, 248));
-    m_backview->layer().setCornerRadius(8);
-    m_backview->setClipsToBounds(true);
-    m_pictureImageView->layer().setCornerRadius(8);
-    m_pictureImageView->setClipsToBounds(true);
-    m_pictureImageView->setContentMode(kit::ContentMode::ScaleToFill);
     m_fileSizeLabel->setTextAlignment(kit::TextAlignment::Right);
     m_loadProgressView->setProgressTintColor(kTheme);
     // The button lies in the content view, inside the row.

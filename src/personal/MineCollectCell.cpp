@@ -1,6 +1,7 @@
 #include "src/personal/MineCollectCell.h"
 
 #include "src/model/KSBVideoInfoModel.h"
+#include "src/widgets/CellParts.h"
 #include "src/widgets/UIImageViewKSB.h"
 
 std::shared_ptr<MineCollectCell> MineCollectCell::make()
@@ -10,17 +11,10 @@ std::shared_ptr<MineCollectCell> MineCollectCell::make()
 
 MineCollectCell::MineCollectCell()
     : kit::TableViewCell(Style::Default, kReuseIdentifier)
-    , m_imageview(kit::ImageView::make())
-    , m_name(kit::Label::make())
-    , m_tagText(kit::Label::make())
+    , m_imageview(CellParts::roundedPicture(kit::ContentMode::AspectFill))
+    , m_name(CellParts::label(kit::Font::boldSystem(15), kit::Color::darkGrayColor()))
+    , m_tagText(CellParts::label(kit::Font::system(13), kit::Color::grayColor()))
 {
-    m_imageview->layer().setCornerRadius(8);
-    m_imageview->setClipsToBounds(true);
-    m_imageview->setContentMode(kit::ContentMode::AspectFill);
-    m_name->setFont(kit::Font::boldSystem(15));
-    m_name->setTextColor(kit::Color::darkGrayColor());
-    m_tagText->setFont(kit::Font::system(13));
-    m_tagText->setTextColor(kit::Color::grayColor());
     contentView()->addSubview(m_imageview);
     contentView()->addSubview(m_name);
     contentView()->addSubview(m_tagText);

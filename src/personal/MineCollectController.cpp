@@ -1,7 +1,6 @@
 #include "src/personal/MineCollectController.h"
 
-#include "kit/services/RefreshFooter.h"
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -126,12 +125,12 @@ void MineCollectController::attachRefreshControls()
 {
     std::weak_ptr<MineCollectController> weak = self();
     if (!m_header)
-        m_header = kit::RefreshHeader::attach(*m_tableview, [weak] {
+        m_header = kit::RefreshControl::attachHeader(*m_tableview, [weak] {
             if (auto page = weak.lock())
                 page->loadNewData();
         });
     if (!m_footer)
-        m_footer = kit::RefreshFooter::attach(*m_tableview, [weak] {
+        m_footer = kit::RefreshControl::attachFooter(*m_tableview, [weak] {
             if (auto page = weak.lock())
                 page->loadMoreData();
         });

@@ -12,8 +12,7 @@
 
 namespace kit {
 class Button;
-class RefreshFooter;
-class RefreshHeader;
+class RefreshControl;
 class View;
 }
 
@@ -51,8 +50,8 @@ public:
     const std::shared_ptr<kit::Button>& selectAllBtn() const { return m_selectAllBtn; }
     const std::shared_ptr<kit::Button>& deleteBtn() const { return m_deleteBtn; }
     // Attached while browsing, gone while editing.
-    const std::shared_ptr<kit::RefreshHeader>& header() const { return m_header; }
-    const std::shared_ptr<kit::RefreshFooter>& footer() const { return m_footer; }
+    const std::shared_ptr<kit::RefreshControl>& header() const { return m_header; }
+    const std::shared_ptr<kit::RefreshControl>& footer() const { return m_footer; }
 
     int numberOfRowsInSection(kit::TableView&, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
@@ -105,6 +104,6 @@ private:
     std::shared_ptr<kit::Button> m_deleteClickBut;
     std::shared_ptr<kit::Button> m_selectAllBtn;
     std::shared_ptr<kit::Button> m_deleteBtn;
-    std::shared_ptr<kit::RefreshHeader> m_header;
-    std::shared_ptr<kit::RefreshFooter> m_footer;
+    std::shared_ptr<kit::RefreshControl> m_header;
+    std::shared_ptr<kit::RefreshControl> m_footer;
 };

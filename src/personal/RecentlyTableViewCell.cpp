@@ -3,18 +3,7 @@
 #include "src/api/NSStringKSB.h"
 #include "src/api/ResolutionChain.h"
 #include "src/store/KSBHistoryRecord.h"
-
-namespace {
-
-std::shared_ptr<kit::Label> makeLabel(const kit::Font& font, const kit::Color& colour)
-{
-    auto label = kit::Label::make();
-    label->setFont(font);
-    label->setTextColor(colour);
-    return label;
-}
-
-} // namespace
+#include "src/widgets/CellParts.h"
 
 std::shared_ptr<RecentlyTableViewCell> RecentlyTableViewCell::make(std::weak_ptr<RecentlyTableViewCellDelegate> delegate)
 {
@@ -30,15 +19,12 @@ std::shared_ptr<RecentlyTableViewCell> RecentlyTableViewCell::make(std::weak_ptr
 
 RecentlyTableViewCell::RecentlyTableViewCell()
     : kit::TableViewCell(Style::Default, kReuseIdentifier)
-    , m_pictureImageView(kit::ImageView::make())
-    , m_nameLael(makeLabel(kit::Font::boldSystem(15), kit::Color::darkGrayColor()))
-    , m_numberLabel(makeLabel(kit::Font::system(13), kit::Color::grayColor()))
-    , m_timeLabel(makeLabel(kit::Font::system(13), kit::Color::grayColor()))
+    , m_pictureImageView(CellParts::roundedPicture(kit::ContentMode::AspectFill))
+    , m_nameLael(CellParts::label(kit::Font::boldSystem(15), kit::Color::darkGrayColor()))
+    , m_numberLabel(CellParts::label(kit::Font::system(13), kit::Color::grayColor()))
+    , m_timeLabel(CellParts::label(kit::Font::system(13), kit::Color::grayColor()))
     , m_recentLoadButton(kit::Button::make(kit::Button::Type::Custom))
 {
-    m_pictureImageView->layer().setCornerRadius(8);
-    m_pictureImageView->setClipsToBounds(true);
-    m_pictureImageView->setContentMode(kit::ContentMode::AspectFill);
     m_recentLoadButton->setImage(kit::Image::named("最近-离线缓存（下载）"));
     for (const std::shared_ptr<kit::View>& part : std::initializer_list<std::shared_ptr<kit::View>> {
              m_pictureImageView, m_nameLael, m_numberLabel, m_timeLabel, m_recentLoadButton })

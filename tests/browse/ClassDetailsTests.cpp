@@ -1,7 +1,6 @@
 #include "CatalogueTest.h"
 
-#include "kit/services/RefreshFooter.h"
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "src/browse/ClassDetailsViewController.h"
 #include "src/browse/PosterGrid.h"
 #include "src/playback/PlayViewController.h"

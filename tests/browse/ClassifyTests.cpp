@@ -2,7 +2,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/AutomationDriver.h"
 #include "kit/ui/Screen.h"
 #include "src/browse/ClassDetailsViewController.h"

@@ -2,7 +2,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/AutomationDriver.h"

@@ -1,6 +1,6 @@
 #include "LivePageTest.h"
 
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "src/live/LiveListTableViewCell.h"
 #include "src/live/LiveListViewController.h"
 #include "src/live/LivePlayViewController.h"

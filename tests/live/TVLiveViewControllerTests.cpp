@@ -3,7 +3,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/KeyedArchive.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "src/browse/SearchViewController.h"
 #include "src/live/LiveListViewController.h"
 #include "src/live/TVLiveClassTableViewCell.h"

@@ -3,8 +3,7 @@
 
 #include "PersonalPageTest.h"
 
-#include "kit/services/RefreshFooter.h"
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/Button.h"
 #include "src/personal/MineCollectController.h"
 #include "src/playback/PlayViewController.h"

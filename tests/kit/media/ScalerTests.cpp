@@ -2,9 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 using kit::Scaler;
 
 namespace {
+
+// A decoded picture of `format` with a gradient in every plane, as a decoder leaves it.
+kit::ffmpeg::FramePtr gradientPicture(AVPixelFormat format, int width, int height,
+    AVColorSpace colours = AVCOL_SPC_UNSPECIFIED)
+{
+    auto picture = kit::ffmpeg::makeFrame();
+    picture->format = format;
+    picture->width = width;
+    picture->height = height;
+    picture->colorspace = colours;
+    if (av_frame_get_buffer(picture.get(), 0) < 0)
+        return nullptr;
+    for (int plane = 0; plane < 4 && picture->data[plane]; ++plane) {
+        int rows = plane == 0 ? height : height / 2;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < picture->linesize[plane]; ++x)
+                picture->data[plane][y * picture->linesize[plane] + x] = static_cast<std::uint8_t>(16 + (x * 3 + y * 5 + plane * 40) % 220);
+    }
+    return picture;
+}
 
 TEST(ScalerTest, FittedSizeKeepsTheDisplayAspectUnlessStretching)
 {
@@ -52,6 +76,68 @@ TEST(ScalerTest, PicturesWithAlphaArePremultiplied)
     EXPECT_EQ((argb >> 16) & 0xff, 100u);
     EXPECT_EQ((argb >> 8) & 0xff, 50u);
     EXPECT_EQ(argb & 0xff, 25u);
+}
+
+TEST(ScalerTest, ASurfaceThatTakesPlanesGetsTheDecodersOwnPlanesUncopied)
+{
+    struct Case {
+        const char* name;
+        AVPixelFormat format;
+        AVColorSpace colours;
+        bool planesWanted;
+        std::optional<kit::VideoPlanes::Format> expected; // none: converted to ARGB
+    };
+    const Case cases[] = {
+        { "I420", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, true, kit::VideoPlanes::Format::I420 },
+        { "NV12", AV_PIX_FMT_NV12, AVCOL_SPC_UNSPECIFIED, true, kit::VideoPlanes::Format::NV12 },
+        { "not wanted", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, false, std::nullopt },
+        { "4:4:4, no renderer format", AV_PIX_FMT_YUV444P, AVCOL_SPC_BT709, true, std::nullopt },
+        { "BT.2020, no renderer conversion", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT2020_NCL, true, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = gradientPicture(c.format, 64, 48, c.colours);
+        ASSERT_TRUE(picture);
+        Scaler scaler;
+        auto frame = scaler.scale(*picture, { 32, 32 }, false, c.planesWanted);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->width, 32);
+        EXPECT_EQ(frame->height, 24) << "fitted to the surface as an ARGB frame would be";
+        if (!c.expected) {
+            EXPECT_FALSE(frame->planes);
+            EXPECT_EQ(frame->pixels.size(), static_cast<std::size_t>(frame->stride) * 24);
+            continue;
+        }
+        ASSERT_TRUE(frame->planes);
+        EXPECT_TRUE(frame->pixels.empty());
+        EXPECT_EQ(frame->planes->format(), *c.expected);
+        EXPECT_EQ(frame->planes->width(), 64);
+        EXPECT_EQ(frame->planes->height(), 48);
+        EXPECT_EQ(frame->planes->plane(0), picture->data[0]) << "the decoder's buffer itself";
+        EXPECT_EQ(frame->planes->pitch(1), picture->linesize[1]);
+        // The planes outlive the decoder's frame (it is reused for the next picture).
+        std::vector<std::uint8_t> luma(picture->data[0], picture->data[0] + picture->linesize[0] * 48);
+        av_frame_unref(picture.get());
+        EXPECT_TRUE(std::equal(luma.begin(), luma.end(), frame->planes->plane(0)));
+    }
+}
+
+TEST(ScalerTest, PlanesConvertedInSoftwareMatchTheArgbFrameExactly)
+{
+    // Snapshots of a carrier that took planes must not change from when it took ARGB frames.
+    auto picture = gradientPicture(AV_PIX_FMT_YUV420P, 96, 54);
+    ASSERT_TRUE(picture);
+    Scaler direct;
+    auto argb = direct.scale(*picture, { 40, 40 }, false);
+    Scaler planar;
+    auto planes = planar.scale(*picture, { 40, 40 }, false, true);
+    ASSERT_TRUE(argb && planes && planes->planes);
+    auto converted = planes->planes->converted(planes->width, planes->height);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->width, argb->width);
+    EXPECT_EQ(converted->height, argb->height);
+    EXPECT_EQ(converted->stride, argb->stride);
+    EXPECT_EQ(converted->pixels, argb->pixels);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "tests/kit/ui/UiTest.h"
 
-#include "kit/services/RefreshFooter.h"
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/TableView.h"
 
@@ -37,7 +36,7 @@ protected:
         table = TableView::make({ 0, 0, 320, 440 });
         table->setDataSource(rows);
         window->addSubview(table);
-        header = RefreshHeader::attach(*table, [this] { ++refreshes; });
+        header = RefreshControl::attachHeader(*table, [this] { ++refreshes; });
     }
 
     // A finger that pulls the list by `distance` (positive: down) and lets go without speed.
@@ -49,7 +48,7 @@ protected:
     std::shared_ptr<Window> window;
     std::shared_ptr<Rows> rows;
     std::shared_ptr<TableView> table;
-    std::shared_ptr<RefreshHeader> header;
+    std::shared_ptr<RefreshControl> header;
     int refreshes { 0 };
 };
 
@@ -59,13 +58,13 @@ TEST_F(RefreshControlTest, BeginningFromCodeRunsTheActionOnceAndShowsTheHeaderUn
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(header->stateLabel()->text(), "正在刷新...");
     loop().advance(kSettle);
-    EXPECT_EQ(table->contentOffset().y, -RefreshHeader::kHeight) << "the list slides down to show the header";
+    EXPECT_EQ(table->contentOffset().y, -RefreshControl::kHeaderHeight) << "the list slides down to show the header";
 
     header->beginRefreshing();
     pull(200);
     loop().advance(kSettle);
     EXPECT_EQ(refreshes, 1) << "while refreshing, neither code nor a pull runs the action again";
-    EXPECT_EQ(table->contentOffset().y, -RefreshHeader::kHeight);
+    EXPECT_EQ(table->contentOffset().y, -RefreshControl::kHeaderHeight);
 
     header->endRefreshing();
     loop().advance(kSettle);
@@ -83,7 +82,7 @@ TEST_F(RefreshControlTest, BeginningFromCodeRunsTheActionOnceAndShowsTheHeaderUn
 // comes to rest at its top, not past it.
 TEST_F(RefreshControlTest, AnEndDuringTheRevealSlideLeavesTheListAtRest)
 {
-    for (double elapsed : { 0.0, RefreshHeader::kSlideDuration / 2 }) {
+    for (double elapsed : { 0.0, RefreshControl::kSlideDuration / 2 }) {
         header->beginRefreshing();
         loop().advance(elapsed);
         header->endRefreshing();
@@ -111,8 +110,8 @@ TEST_F(RefreshControlTest, APullPastTheHeaderRefreshesWhenLetGo)
     window->sendTouch(TouchPhase::Ended, { 160, 300 });
     EXPECT_EQ(refreshes, 1);
     loop().advance(kSettle);
-    EXPECT_EQ(table->contentOffset().y, -RefreshHeader::kHeight) << "the list comes to rest with the header in view";
-    EXPECT_EQ(header->frame().y(), -RefreshHeader::kHeight);
+    EXPECT_EQ(table->contentOffset().y, -RefreshControl::kHeaderHeight) << "the list comes to rest with the header in view";
+    EXPECT_EQ(header->frame().y(), -RefreshControl::kHeaderHeight);
 
     header->removeFromSuperview();
     EXPECT_EQ(table->contentInset().top, 0) << "a header taken away gives its inset back";
@@ -122,7 +121,7 @@ TEST_F(RefreshControlTest, APullPastTheHeaderRefreshesWhenLetGo)
 TEST_F(RefreshControlTest, TheFooterLoadsMoreAfterTheEndAndOnEmptyContent)
 {
     int loads = 0;
-    auto footer = RefreshFooter::attach(*table, [&] { ++loads; });
+    auto footer = RefreshControl::attachFooter(*table, [&] { ++loads; });
     table->layoutIfNeeded();
     double end = table->maximumContentOffset().y;
     table->setContentOffset({ 0, end });
@@ -130,7 +129,7 @@ TEST_F(RefreshControlTest, TheFooterLoadsMoreAfterTheEndAndOnEmptyContent)
     pull(-200);
     EXPECT_EQ(loads, 1);
     loop().advance(kSettle);
-    EXPECT_EQ(table->contentOffset().y, end + RefreshFooter::kHeight) << "the footer stays in view while loading";
+    EXPECT_EQ(table->contentOffset().y, end + RefreshControl::kFooterHeight) << "the footer stays in view while loading";
     rows->count = 40;
     table->reloadData();
     footer->endRefreshing();
@@ -143,12 +142,12 @@ TEST_F(RefreshControlTest, TheFooterLoadsMoreAfterTheEndAndOnEmptyContent)
     grid->setDataSource(empty);
     window->addSubview(grid);
     int gridLoads = 0;
-    auto gridFooter = RefreshFooter::attach(*grid, [&] { ++gridLoads; });
+    auto gridFooter = RefreshControl::attachFooter(*grid, [&] { ++gridLoads; });
     grid->layoutIfNeeded();
     drag(*window, { 160, 300 }, { 160, 100 }, 10, 0.2);
     EXPECT_EQ(gridLoads, 1) << "an empty grid can be pulled up";
     loop().advance(kSettle);
-    EXPECT_EQ(grid->contentOffset().y, RefreshFooter::kHeight) << "the footer shows at the bottom of the view";
+    EXPECT_EQ(grid->contentOffset().y, RefreshControl::kFooterHeight) << "the footer shows at the bottom of the view";
     gridFooter->endRefreshing();
     loop().advance(kSettle);
     EXPECT_EQ(grid->contentOffset().y, 0);
@@ -159,7 +158,7 @@ TEST_F(RefreshControlTest, TheFooterLoadsMoreAfterTheEndAndOnEmptyContent)
 TEST_F(RefreshControlTest, TheWheelReachesTheEndOfAListAndLoadsMore)
 {
     int loads = 0;
-    auto footer = RefreshFooter::attach(*table, [&] { ++loads; });
+    auto footer = RefreshControl::attachFooter(*table, [&] { ++loads; });
     table->layoutIfNeeded();
     double end = table->maximumContentOffset().y;
     while (table->contentOffset().y < end) {
@@ -177,14 +176,14 @@ TEST_F(RefreshControlTest, TheWheelReachesTheEndOfAListAndLoadsMore)
     EXPECT_FALSE(table->isDragging());
     EXPECT_EQ(loads, 1);
     loop().advance(kSettle);
-    EXPECT_EQ(table->contentOffset().y, end + RefreshFooter::kHeight) << "the footer stays in view while loading";
+    EXPECT_EQ(table->contentOffset().y, end + RefreshControl::kFooterHeight) << "the footer stays in view while loading";
 
     auto grid = CollectionView::make({ 0, 0, 320, 400 }, CollectionViewFlowLayout::make());
     auto empty = std::make_shared<NoItems>();
     grid->setDataSource(empty);
     window->addSubview(grid);
     int gridLoads = 0;
-    auto gridFooter = RefreshFooter::attach(*grid, [&] { ++gridLoads; });
+    auto gridFooter = RefreshControl::attachFooter(*grid, [&] { ++gridLoads; });
     grid->layoutIfNeeded();
     for (int step = 0; step < 10; ++step)
         window->sendScrollWheel({ 160, 200 }, { 0, 40 });

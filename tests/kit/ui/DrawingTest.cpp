@@ -1,5 +1,6 @@
 #include "UiTest.h"
 
+#include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
@@ -345,6 +346,49 @@ TEST_F(DrawingTest, TheWindowAddsStatusBarAndDimming)
     EXPECT_NEAR(pixelAt(render(), 160, 300).r, 153, 2);
 }
 
+// Planes as the player hands them on from a 1920 × 1080 picture; converted in software, one
+// colour (opaque, premultiplied ARGB).
+class SolidPlanes : public VideoPlanes {
+public:
+    explicit SolidPlanes(std::uint32_t argb)
+        : m_argb(argb)
+    {
+        m_width = 1920;
+        m_height = 1080;
+    }
+    std::shared_ptr<const VideoFrame> converted(int width, int height) const override
+    {
+        ++conversions;
+        auto frame = std::make_shared<VideoFrame>();
+        frame->width = width;
+        frame->height = height;
+        frame->stride = width * 4;
+        frame->pixels.resize(static_cast<std::size_t>(frame->stride) * height);
+        for (std::size_t i = 0; i < frame->pixels.size(); i += 4)
+            std::memcpy(&frame->pixels[i], &m_argb, 4);
+        return frame;
+    }
+    mutable int conversions { 0 };
+
+private:
+    std::uint32_t m_argb;
+};
+
+std::shared_ptr<VideoFrame> planarFrame(int width, int height, std::shared_ptr<const VideoPlanes> planes)
+{
+    auto frame = std::make_shared<VideoFrame>();
+    frame->width = width;
+    frame->height = height;
+    frame->planes = std::move(planes);
+    return frame;
+}
+
+// Puts the plane handling back as the headless backend has it, whatever a test set.
+struct PlaneHandlingScope {
+    explicit PlaneHandlingScope(VideoView::PlaneHandling handling) { VideoView::setPlaneHandling(handling); }
+    ~PlaneHandlingScope() { VideoView::setPlaneHandling(VideoView::PlaneHandling::Convert); }
+};
+
 TEST_F(DrawingTest, AVideoViewShowsTheLatestFrameCentred)
 {
     auto video = VideoView::make({ 0, 100, 100, 50 });
@@ -370,4 +414,111 @@ TEST_F(DrawingTest, AVideoViewShowsTheLatestFrameCentred)
     EXPECT_EQ(sizes, (std::vector<std::pair<int, int>> { { 200, 100 }, { 320, 180 } }));
     video->presentFrame(nullptr);
     EXPECT_FALSE(video->hasFrame());
+}
+
+
+TEST_F(DrawingTest, HeadlessACarrierTakesPlanesAndDrawsThemConvertedAtItsRect)
+{
+    auto video = VideoView::make({ 0, 100, 100, 50 });
+    window->addSubview(video);
+    ASSERT_TRUE(video->takesPlanes());
+    auto planes = std::make_shared<SolidPlanes>(0xffff0000); // opaque red
+    // 200 × 100 pixels of carrier; the picture fitted into it is 100 × 100 pixels, centred.
+    video->presentFrame(planarFrame(100, 100, planes));
+    Image picture = render();
+    EXPECT_EQ(pixelAt(picture, 50, 125).r, 255);
+    EXPECT_EQ(pixelAt(picture, 50, 125).g, 0);
+    EXPECT_EQ(pixelAt(picture, 26, 101).r, 255) << "the picture starts at the carrier's rect";
+    EXPECT_EQ(pixelAt(picture, 24, 125).r, 0) << "black bars either side";
+    EXPECT_EQ(pixelAt(picture, 76, 125).r, 0);
+    render();
+    EXPECT_EQ(planes->conversions, 1) << "converted once per picture, not per draw";
+    EXPECT_TRUE(VideoView::composedLayers(*window).empty()) << "nothing for a backend to compose";
+}
+
+TEST_F(DrawingTest, AComposingBackendGetsThePlanesAndTheDrawingLeavesTheirRectClear)
+{
+    PlaneHandlingScope composing(VideoView::PlaneHandling::Compose);
+    auto holder = View::make({ 0, 100, 100, 50 });
+    auto video = VideoView::make({ 0, 0, 100, 50 });
+    auto overlay = View::make({ 40, 10, 20, 10 }); // the play page's controls over the picture
+    overlay->setBackgroundColor(Color::whiteColor());
+    holder->addSubview(video);
+    holder->addSubview(overlay);
+    window->addSubview(holder);
+    auto planes = std::make_shared<SolidPlanes>(0xffff0000);
+    video->presentFrame(planarFrame(100, 100, planes));
+
+    auto layers = VideoView::composedLayers(*window);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0].picture, (Rect { 25, 100, 50, 50 })) << "window points";
+    EXPECT_EQ(layers[0].visible, layers[0].picture);
+    EXPECT_EQ(layers[0].planes, planes);
+    Image drawing = render();
+    EXPECT_EQ(pixelAt(drawing, 30, 140).a, 0) << "the picture shows through";
+    EXPECT_EQ(pixelAt(drawing, 50, 115).r, 255) << "the overlay stays above it";
+    EXPECT_EQ(pixelAt(drawing, 50, 115).a, 255);
+    EXPECT_EQ(pixelAt(drawing, 10, 125).a, 255) << "the bars are drawn";
+    EXPECT_EQ(planes->conversions, 0);
+
+    // A new picture of the same size changes the window's picture, not its drawing.
+    window->takeDamage();
+    VideoView::takeComposedChange();
+    video->presentFrame(planarFrame(100, 100, std::make_shared<SolidPlanes>(0xff00ff00)));
+    EXPECT_TRUE(VideoView::takeComposedChange());
+    EXPECT_FALSE(VideoView::takeComposedChange());
+    EXPECT_FALSE(window->hasDamage());
+    video->presentFrame(planarFrame(100, 60, planes));
+    EXPECT_TRUE(window->hasDamage()) << "another size moves the clear rect";
+
+    holder->setClipsToBounds(true);
+    holder->setFrame({ 0, 100, 100, 30 });
+    layers = VideoView::composedLayers(*window);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0].picture, (Rect { 25, 110, 50, 30 }));
+    EXPECT_EQ(layers[0].visible, (Rect { 25, 110, 50, 20 })) << "clipped by its superview";
+    holder->setHidden(true);
+    EXPECT_TRUE(VideoView::composedLayers(*window).empty());
+    video->removeFromSuperview();
+    holder->setHidden(false);
+    EXPECT_TRUE(VideoView::composedLayers(*window).empty()) << "only carriers in the window";
+}
+
+TEST_F(DrawingTest, ABackendThatRefusesPlanesGetsArgbFrames)
+{
+    PlaneHandlingScope refusing(VideoView::PlaneHandling::Refuse);
+    EXPECT_FALSE(VideoView::make()->takesPlanes());
+}
+
+TEST_F(DrawingTest, ASpinnerShowsItsStepInItsColourWhereverItIsAndHowEverItIsTurned)
+{
+    // Spinners of one look share their drawn steps: each must still show its own place, step,
+    // colour and turn.
+    window->setBackgroundColor(Color::blackColor());
+    auto first = ActivityIndicatorView::make(ActivityIndicatorView::Style::WhiteLarge);
+    auto second = ActivityIndicatorView::make(ActivityIndicatorView::Style::WhiteLarge);
+    first->setCenter({ 100, 100 });
+    second->setCenter({ 200, 300 });
+    second->setColor(Color::redColor());
+    window->addSubview(first);
+    window->addSubview(second);
+    first->startAnimating();
+    second->startAnimating();
+    // Over the black window: the step's spoke (the top one at first) is the brightest, the ones
+    // behind it fade (the right one is three steps ahead, so nine behind).
+    Image picture = render();
+    Rgba top = pixelAt(picture, 100, 87), right = pixelAt(picture, 113, 100);
+    EXPECT_EQ(top.r, 255);
+    EXPECT_EQ(top.b, 255);
+    EXPECT_LT(right.r, top.r / 2);
+    EXPECT_GT(right.r, 0);
+    Rgba redTop = pixelAt(picture, 200, 287);
+    EXPECT_EQ(redTop.r, 255);
+    EXPECT_EQ(redTop.g, 0);
+
+    second->setTransform(AffineTransform::makeRotation(M_PI / 2));
+    picture = render();
+    EXPECT_EQ(pixelAt(picture, 213, 300).r, 255) << "turned a quarter, top to the right";
+    EXPECT_LT(pixelAt(picture, 200, 313).r, 128) << "and right to the bottom";
+    EXPECT_EQ(pixelAt(picture, 100, 87).r, top.r) << "the other one as it was";
 }

@@ -2,8 +2,7 @@
 
 #include "kit/base/RunLoop.h"
 #include "kit/services/CircularProgressView.h"
-#include "kit/services/RefreshFooter.h"
-#include "kit/services/RefreshHeader.h"
+#include "kit/services/RefreshControl.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"
@@ -208,7 +207,7 @@ private:
         m_table->setDataSource(weakSelf());
         m_table->setDelegate(weakSelf());
         std::weak_ptr<ListsGalleryPage> weak = weakSelf();
-        m_refreshHeader = RefreshHeader::attach(*m_table, [weak] {
+        m_refreshHeader = RefreshControl::attachHeader(*m_table, [weak] {
             RunLoop::main().postAfter(kReplyDelay, [weak] {
                 if (auto page = weak.lock())
                     page->refreshed();
@@ -250,7 +249,7 @@ private:
         m_grid->setDataSource(weakSelf());
         m_grid->setDelegate(weakSelf());
         std::weak_ptr<ListsGalleryPage> weak = weakSelf();
-        m_loadMore = RefreshFooter::attach(*m_grid, [weak] {
+        m_loadMore = RefreshControl::attachFooter(*m_grid, [weak] {
             RunLoop::main().postAfter(kReplyDelay, [weak] {
                 if (auto page = weak.lock())
                     page->loaded();
@@ -303,9 +302,9 @@ private:
     std::shared_ptr<ScrollView> m_carousel;
     std::shared_ptr<PageControl> m_dots;
     std::shared_ptr<TableView> m_table;
-    std::shared_ptr<RefreshHeader> m_refreshHeader;
+    std::shared_ptr<RefreshControl> m_refreshHeader;
     std::shared_ptr<CollectionView> m_grid;
-    std::shared_ptr<RefreshFooter> m_loadMore;
+    std::shared_ptr<RefreshControl> m_loadMore;
     std::shared_ptr<Label> m_status;
     std::shared_ptr<Button> m_delete;
 };
