@@ -1,7 +1,12 @@
-# nv_add_test_suite(<prefix> <target> SOURCES ... LIBS ...)
+# nv_add_test_suite(<prefix> <target> SOURCES ... LIBS ... [TIMEOUT seconds])
 # One test executable per folder; every test is registered in CTest as "<prefix>.<Suite>.<Name>".
+# TIMEOUT replaces the presets' limit for each of its tests (whole app processes launched many times).
 function(nv_add_test_suite prefix target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  set(timeout_property)
+  if(ARG_TIMEOUT)
+    set(timeout_property TIMEOUT ${ARG_TIMEOUT})
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${target}
@@ -9,5 +14,5 @@ function(nv_add_test_suite prefix target)
     DISCOVERY_MODE PRE_TEST
     # Listing a sanitized test program can take far longer than the default 5 s on a busy machine.
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "NV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "NV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${timeout_property})
 endfunction()
