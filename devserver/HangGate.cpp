@@ -8,15 +8,20 @@ bool HangGate::waitFor(double seconds)
 {
     std::unique_lock lock(m_mutex);
     auto generation = m_generation;
-    return !m_condition.wait_for(lock, std::chrono::duration<double>(seconds),
+    ++m_waiting;
+    const bool ended = m_condition.wait_for(lock, std::chrono::duration<double>(seconds),
         [&] { return m_closed || m_generation != generation; });
+    --m_waiting;
+    return !ended;
 }
 
 void HangGate::wait()
 {
     std::unique_lock lock(m_mutex);
     auto generation = m_generation;
+    ++m_waiting;
     m_condition.wait(lock, [&] { return m_closed || m_generation != generation; });
+    --m_waiting;
 }
 
 void HangGate::releaseAll()
@@ -41,6 +46,12 @@ bool HangGate::isClosed() const
 {
     std::lock_guard guard(m_mutex);
     return m_closed;
+}
+
+std::size_t HangGate::waiting() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_waiting;
 }
 
 } // namespace devserver

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -18,11 +19,14 @@ public:
     void releaseAll();
     void close();
     bool isClosed() const;
+    // How many requests wait here now (a test releases them once they have arrived).
+    std::size_t waiting() const;
 
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_condition;
     std::uint64_t m_generation { 0 };
+    std::size_t m_waiting { 0 };
     bool m_closed { false };
 };
 

@@ -4,6 +4,8 @@
 #include "src/api/KSBConstants.h"
 #include "src/api/ReplyEnvelope.h"
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -41,7 +43,32 @@ KSBNetResultBlock forwardingToCaller(KSBNetResultBlock block)
     };
 }
 
+std::atomic<std::size_t> inFlight { 0 };
+
+// Held by every copy of an operation's completion: the operation is in flight until the last copy
+// is gone, that is once its block has run, or when the reply is dropped unrun.
+struct InFlightMark {
+    InFlightMark() { ++inFlight; }
+    ~InFlightMark() { --inFlight; }
+    InFlightMark(const InFlightMark&) = delete;
+    InFlightMark& operator=(const InFlightMark&) = delete;
+};
+
+KSBNetResultBlock countedInFlight(KSBNetResultBlock block)
+{
+    return [block = std::move(block), mark = std::make_shared<const InFlightMark>()](
+               bool isSuccess, const kit::Value& result, const std::optional<std::string>& message) {
+        if (block)
+            block(isSuccess, result, message);
+    };
+}
+
 } // namespace
+
+std::size_t KSBNetInterface::operationsInFlight()
+{
+    return inFlight;
+}
 
 KSBNetInterface& KSBNetInterface::startInterface()
 {
@@ -224,7 +251,7 @@ void KSBNetInterface::geturlWithUrl(std::string_view url, const kit::Value& head
     request.acceptance.contentTypes = pageContentTypes();
     // A client of its own, so no fetch's settings ever meet another request's.
     const kit::HttpClient client;
-    client.send(std::move(request), [block = std::move(block)](const kit::HttpResult& result) {
+    client.send(std::move(request), [block = countedInFlight(std::move(block))](const kit::HttpResult& result) {
         if (!block)
             return;
         if (result.error) {
@@ -242,7 +269,7 @@ void KSBNetInterface::post(std::string_view path, const KSBNetdata::Parameters& 
     kit::HttpRequest request = kit::HttpRequest::formPost(KSBApiBaseUrl().append(path), fields);
     request.timeout = apiTimeoutSeconds;
     request.acceptance.contentTypes = { "text/plain" };
-    m_client.send(std::move(request), [block = std::move(block)](const kit::HttpResult& result) {
+    m_client.send(std::move(request), [block = countedInFlight(std::move(block))](const kit::HttpResult& result) {
         if (!block)
             return;
         if (result.error) {

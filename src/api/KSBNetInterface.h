@@ -18,6 +18,9 @@ class KSBNetInterface {
 public:
     // The one instance, made with the shared HTTP client on the first call from whichever thread.
     static KSBNetInterface& startInterface();
+    // Operations started whose block has not run yet, nor been dropped with the main loop's queue:
+    // tests wait for none before they check that a reply changed nothing.
+    static std::size_t operationsInFlight();
 
     // The start-up registration: sends "Device" instead of "Uid".
     void getUserWithDevice(std::string_view device, std::string_view system, KSBNetResultBlock block);

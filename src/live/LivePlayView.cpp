@@ -2,9 +2,8 @@
 
 #include "kit/media/MediaPlayer.h"
 #include "kit/ui/LoadingHud.h"
-#include "kit/ui/PanGestureRecognizer.h"
-#include "kit/ui/TapGestureRecognizer.h"
 #include "src/playback/sonViewMovie.h"
+#include "src/widgets/WeakCall.h"
 
 namespace {
 
@@ -15,13 +14,6 @@ constexpr double kBarAlpha = 0.7;
 // 10 points in from the right edge.
 constexpr double kReloadRightInset = 170;
 
-std::shared_ptr<kit::Button> makeImageButton(const kit::Rect& frame, const char* picture)
-{
-    auto button = kit::Button::make(kit::Button::Type::Custom, frame);
-    button->setImage(kit::Image::named(picture));
-    return button;
-}
-
 } // namespace
 
 std::shared_ptr<LivePlayView> LivePlayView::make(const kit::Rect& frame)
@@ -29,13 +21,13 @@ std::shared_ptr<LivePlayView> LivePlayView::make(const kit::Rect& frame)
     auto view = std::make_shared<LivePlayView>(frame);
     view->wireButtons();
     view->addGess();
-    view->addVideoPlay();
+    view->m_carrier.takePlayer(view);
     return view;
 }
 
 LivePlayView::LivePlayView(const kit::Rect& frame)
     : kit::View(frame)
-    , m_videoView(kit::VideoView::make(frame))
+    , m_carrier(kit::VideoView::make(frame))
 {
     const double width = frame.width();
     const double height = frame.height();
@@ -46,20 +38,13 @@ LivePlayView::LivePlayView(const kit::Rect& frame)
     m_adViewBanner->setBackgroundColor(kit::Color::clearColor());
     m_adViewBanner->setAlpha(0.3);
 
-    m_btnList = makeImageButton({ width - 60, height / 2 - 30, 60, 60 }, "全屏播放-选集列表");
+    m_btnList = PlayerCarrier::imageButton({ width - 60, height / 2 - 30, 60, 60 }, "全屏播放-选集列表");
 
-    addSubview(m_videoView);
+    addSubview(m_carrier.videoView());
     addSubview(m_backShareListView);
     addSubview(m_operationView);
     addSubview(m_adViewBanner);
     addSubview(m_btnList);
-}
-
-LivePlayView::~LivePlayView()
-{
-    // A view that goes while it still owns the shared player stops it: nobody else could.
-    if (m_myMedia)
-        m_myMedia->tearDown(this);
 }
 
 void LivePlayView::buildTopBar(double width)
@@ -67,7 +52,7 @@ void LivePlayView::buildTopBar(double width)
     m_backShareListView = kit::View::make({ 0, 0, width, kBarHeight });
     m_backShareListView->setBackgroundColor(kit::Color::blackColor().withAlpha(kBarAlpha));
 
-    m_btnBack = makeImageButton({ 10, 5, 50, 50 }, "全屏播放-返回按钮");
+    m_btnBack = PlayerCarrier::imageButton({ 10, 5, 50, 50 }, "全屏播放-返回按钮");
     m_backShareListView->addSubview(m_btnBack);
 
     m_name = kit::Label::make({ m_btnBack->frame().maxX() + 5, 10, width / 2 - 45, 40 });
@@ -89,88 +74,42 @@ void LivePlayView::buildBottomBar(double width, double height)
 {
     m_operationView = kit::View::make({ 0, height - kBottomBarHeight, width, kBottomBarHeight });
     m_operationView->setBackgroundColor(kit::Color::blackColor().withAlpha(kBarAlpha));
-    m_btnPlay = makeImageButton({ 0, 0, 40, 40 }, kPlayPicture);
+    m_btnPlay = PlayerCarrier::imageButton({ 0, 0, 40, 40 }, PlayerCarrier::kPlayPicture);
     m_operationView->addSubview(m_btnPlay);
-    m_btnSound = makeImageButton({ width - 60, 5, 30, 30 }, kSoundPicture);
+    m_btnSound = PlayerCarrier::imageButton({ width - 60, 5, 30, 30 }, kSoundPicture);
     m_operationView->addSubview(m_btnSound);
 }
 
 void LivePlayView::wireButtons()
 {
-    std::weak_ptr<LivePlayView> weak = std::static_pointer_cast<LivePlayView>(shared_from_this());
-    auto wire = [weak](const std::shared_ptr<kit::Button>& button, void (LivePlayView::*action)()) {
-        button->addAction(kit::ControlEvent::TouchUpInside, [weak, action](kit::Control&) {
-            if (auto self = weak.lock())
-                (self.get()->*action)();
-        });
-    };
-    wire(m_btnBack, &LivePlayView::backClick);
-    wire(m_btnList, &LivePlayView::listClick);
-    wire(m_btnReload, &LivePlayView::reloadClick);
-    wire(m_btnPlay, &LivePlayView::playClick);
-    wire(m_btnSound, &LivePlayView::soundClick);
+    auto self = std::static_pointer_cast<LivePlayView>(shared_from_this());
+    m_btnBack->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &LivePlayView::backClick));
+    m_btnList->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &LivePlayView::listClick));
+    m_btnReload->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &LivePlayView::reloadClick));
+    m_btnPlay->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &LivePlayView::playClick));
+    m_btnSound->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &LivePlayView::soundClick));
 }
 
 void LivePlayView::addGess()
 {
-    std::weak_ptr<LivePlayView> weak = std::static_pointer_cast<LivePlayView>(shared_from_this());
-    m_videoView->setUserInteractionEnabled(true);
-    auto singleTap = kit::TapGestureRecognizer::make(1);
-    singleTap->onAction = [weak](kit::GestureRecognizer& recognizer) {
-        if (auto self = weak.lock())
-            self->handleSingleTap(static_cast<kit::TapGestureRecognizer&>(recognizer));
-    };
-    auto doubleTap = kit::TapGestureRecognizer::make(2);
-    doubleTap->onAction = [weak](kit::GestureRecognizer& recognizer) {
-        if (auto self = weak.lock())
-            self->handleDoubleTap(static_cast<kit::TapGestureRecognizer&>(recognizer));
-    };
-    singleTap->requireToFail(doubleTap);
-    auto pan = kit::PanGestureRecognizer::make();
-    pan->onAction = [weak](kit::GestureRecognizer& recognizer) {
-        if (auto self = weak.lock())
-            self->panGestureClick(static_cast<kit::PanGestureRecognizer&>(recognizer));
-    };
-    m_videoView->addGestureRecognizer(singleTap);
-    m_videoView->addGestureRecognizer(doubleTap);
-    m_videoView->addGestureRecognizer(pan);
-}
-
-void LivePlayView::addVideoPlay()
-{
-    if (m_myMedia)
-        return;
-    m_myMedia = kit::MediaPlayer::shared();
-    m_myMedia->setBufferSize(kBufferSize);
-    std::weak_ptr<kit::MediaPlayer> player = m_myMedia;
-    m_videoView->onSurfaceSizeChanged = [player] {
-        if (auto media = player.lock())
-            media->carrierDidResize();
-    };
-    m_myMedia->setUp(m_videoView, std::static_pointer_cast<LivePlayView>(shared_from_this()));
+    auto self = std::static_pointer_cast<LivePlayView>(shared_from_this());
+    m_carrier.addGestures({ weakCall(self, &LivePlayView::handleSingleTap), weakCall(self, &LivePlayView::handleDoubleTap),
+        weakCall(self, &LivePlayView::panGestureClick) });
 }
 
 void LivePlayView::setDataUrl(std::string_view url)
 {
-    if (!m_myMedia || url.empty())
-        return;
-    m_myMedia->setDataSource(url);
-    m_myMedia->prepareAsync();
+    m_carrier.play(url);
 }
 
 void LivePlayView::setRelease()
 {
-    if (!m_myMedia)
-        return;
-    m_myMedia->reset();
-    m_myMedia->tearDown(this);
-    m_videoView->onSurfaceSizeChanged = nullptr;
-    m_myMedia.reset();
+    m_carrier.release();
 }
 
 void LivePlayView::showLoadingProVideoView()
 {
-    sonViewMovie::showActivityWithProgressFolat(*m_videoView);
+    sonViewMovie::showActivityWithProgressFolat(*m_carrier.videoView());
 }
 
 void LivePlayView::setprogressf(double progress)
@@ -185,7 +124,7 @@ void LivePlayView::stopLoadingProVideoView()
 
 void LivePlayView::stopLoadingVideo()
 {
-    kit::LoadingHud::hide(*m_videoView);
+    kit::LoadingHud::hide(*m_carrier.videoView());
 }
 
 void LivePlayView::send(
@@ -194,12 +133,6 @@ void LivePlayView::send(
     auto delegate = livePlayViewDelegate();
     if (delegate && delegate->answers(operation))
         message(*delegate);
-}
-
-void LivePlayView::updatePlayPicture()
-{
-    const bool playing = m_myMedia && m_myMedia->isPlaying();
-    m_btnPlay->setImage(kit::Image::named(playing ? kPlayPicture : kPausePicture));
 }
 
 void LivePlayView::backClick()
@@ -222,7 +155,7 @@ void LivePlayView::reloadClick()
 
 void LivePlayView::playClick()
 {
-    updatePlayPicture();
+    m_carrier.showPlayState(*m_btnPlay);
     send(LivePlayViewDelegate::Operation::PlayClick,
         [&](auto& delegate) { delegate.LivePlayViewWithplayClick(*this, *m_btnPlay); });
 }
@@ -241,7 +174,7 @@ void LivePlayView::handleSingleTap(kit::TapGestureRecognizer& recognizer)
 
 void LivePlayView::handleDoubleTap(kit::TapGestureRecognizer& recognizer)
 {
-    updatePlayPicture();
+    m_carrier.showPlayState(*m_btnPlay);
     send(LivePlayViewDelegate::Operation::HandleDoubleTap,
         [&](auto& delegate) { delegate.LivePlayViewWithhandleDoubleTap(*this, recognizer); });
 }
@@ -255,7 +188,7 @@ void LivePlayView::panGestureClick(kit::PanGestureRecognizer& recognizer)
 void LivePlayView::mediaPlayerDidPrepare(kit::MediaPlayer& player)
 {
     player.setVideoFillMode(kit::MediaPlayer::kFillStretch);
-    m_btnPlay->setImage(kit::Image::named(kPausePicture));
+    m_btnPlay->setImage(kit::Image::named(PlayerCarrier::kPausePicture));
     if (auto delegate = livePlayViewDelegate())
         delegate->LivePlayViewWithmediaPlayerDidPrepared(*this, player);
 }

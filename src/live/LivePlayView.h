@@ -6,6 +6,7 @@
 #include "kit/ui/VideoView.h"
 #include "kit/ui/View.h"
 #include "src/live/LivePlayViewDelegate.h"
+#include "src/playback/PlayerCarrier.h"
 
 #include <functional>
 #include <memory>
@@ -31,13 +32,12 @@ public:
     // player up on the video area with this view receiving its events.
     static std::shared_ptr<LivePlayView> make(const kit::Rect& frame);
     explicit LivePlayView(const kit::Rect& frame);
-    ~LivePlayView() override;
 
     std::shared_ptr<LivePlayViewDelegate> livePlayViewDelegate() const { return m_delegate.lock(); }
     void setLivePlayViewDelegate(std::weak_ptr<LivePlayViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
     // The shared player; empty after setRelease.
-    const std::shared_ptr<kit::MediaPlayer>& myMedia() const { return m_myMedia; }
+    const std::shared_ptr<kit::MediaPlayer>& myMedia() const { return m_carrier.player(); }
 
     // Plays `url` exactly as given: the player takes it as its source and prepares. An empty text
     // changes nothing.
@@ -51,7 +51,7 @@ public:
     // Hides a loading indicator on the picture, if one shows.
     void stopLoadingVideo();
 
-    const std::shared_ptr<kit::VideoView>& VideoView() const { return m_videoView; }
+    const std::shared_ptr<kit::VideoView>& VideoView() const { return m_carrier.videoView(); }
     const std::shared_ptr<kit::View>& backShareListView() const { return m_backShareListView; }
     const std::shared_ptr<kit::Button>& btnBack() const { return m_btnBack; }
     const std::shared_ptr<kit::Label>& name() const { return m_name; }
@@ -69,9 +69,6 @@ public:
     void mediaPlayerBufferingUpdate(kit::MediaPlayer& player, int percent) override;
     void mediaPlayerBufferingEnd(kit::MediaPlayer& player) override;
 
-    static constexpr std::int64_t kBufferSize = 524288;
-    static constexpr const char* kPlayPicture = "全屏播放-播放";
-    static constexpr const char* kPausePicture = "全屏播放-暂停";
     static constexpr const char* kSoundPicture = "全屏播放-有声";
     static constexpr const char* kMutePicture = "全屏播放-静音";
     static constexpr const char* kDefaultName = "当前节目";
@@ -81,11 +78,7 @@ private:
     void buildBottomBar(double width, double height);
     void wireButtons();
     void addGess();
-    void addVideoPlay();
     void send(LivePlayViewDelegate::Operation operation, const std::function<void(LivePlayViewDelegate&)>& message);
-    // The picture of what the next press does: play while playing (the page is about to pause),
-    // pause otherwise.
-    void updatePlayPicture();
 
     void backClick();
     void listClick();
@@ -97,8 +90,7 @@ private:
     void panGestureClick(kit::PanGestureRecognizer& recognizer);
 
     std::weak_ptr<LivePlayViewDelegate> m_delegate;
-    std::shared_ptr<kit::MediaPlayer> m_myMedia;
-    std::shared_ptr<kit::VideoView> m_videoView;
+    PlayerCarrier m_carrier;
     std::shared_ptr<kit::View> m_backShareListView;
     std::shared_ptr<kit::Button> m_btnBack;
     std::shared_ptr<kit::Label> m_name;

@@ -3,10 +3,10 @@
 #include "kit/media/MediaPlayer.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/LoadingHud.h"
-#include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "src/playback/PlaybackColors.h"
 #include "src/playback/sonViewMovie.h"
+#include "src/widgets/WeakCall.h"
 
 namespace {
 
@@ -14,16 +14,6 @@ constexpr double kTopBarHeight = 60;
 constexpr double kBottomBarHeight = 40;
 constexpr double kColumnWidth = 60;
 constexpr double kBarAlpha = 0.7;
-
-const char* const kPlayPicture = "全屏播放-播放";
-const char* const kPausePicture = "全屏播放-暂停";
-
-std::shared_ptr<kit::Button> makeImageButton(const kit::Rect& frame, const char* picture)
-{
-    auto button = kit::Button::make(kit::Button::Type::Custom, frame);
-    button->setImage(kit::Image::named(picture));
-    return button;
-}
 
 std::shared_ptr<kit::Label> makeTimeLabel(const kit::Rect& frame, kit::TextAlignment alignment)
 {
@@ -43,13 +33,13 @@ std::shared_ptr<KSBplayVideoView> KSBplayVideoView::make(const kit::Rect& frame)
     auto view = std::make_shared<KSBplayVideoView>(frame);
     view->wireControls();
     view->addGess();
-    view->addVideoPlay();
+    view->m_carrier.takePlayer(view);
     return view;
 }
 
 KSBplayVideoView::KSBplayVideoView(const kit::Rect& frame)
     : kit::View(frame)
-    , m_videoView(kit::VideoView::make(frame))
+    , m_carrier(kit::VideoView::make(frame))
 {
     buildTopBar(frame);
     buildRightColumn(frame);
@@ -61,20 +51,13 @@ KSBplayVideoView::KSBplayVideoView(const kit::Rect& frame)
     m_prompt->setBackgroundColor(kit::Color::blackColor());
     m_prompt->setTextAlignment(kit::TextAlignment::Center);
     m_prompt->setText("稍等,影片正在玩命加载！");
-    m_videoView->addSubview(m_prompt);
+    m_carrier.videoView()->addSubview(m_prompt);
 
-    addSubview(m_videoView);
+    addSubview(m_carrier.videoView());
     addSubview(m_rightView);
     addSubview(m_operationView);
     addSubview(m_backandshare);
     addSubview(m_adViewBanner);
-}
-
-KSBplayVideoView::~KSBplayVideoView()
-{
-    // A view that goes while it still owns the shared player stops it: nobody could otherwise.
-    if (m_myMedia)
-        m_myMedia->tearDown(this);
 }
 
 void KSBplayVideoView::buildTopBar(const kit::Rect& frame)
@@ -83,7 +66,7 @@ void KSBplayVideoView::buildTopBar(const kit::Rect& frame)
     m_backandshare = kit::View::make({ 0, 0, width, kTopBarHeight });
     m_backandshare->setBackgroundColor(kit::Color::blackColor().withAlpha(kBarAlpha));
 
-    m_btnBack = makeImageButton({ 10, 20, 30, 40 }, "全屏播放-返回按钮");
+    m_btnBack = PlayerCarrier::imageButton({ 10, 20, 30, 40 }, "全屏播放-返回按钮");
     m_backandshare->addSubview(m_btnBack);
 
     m_name = kit::Label::make({ m_btnBack->frame().maxX() + 5, 20, width / 2 - 45, 40 });
@@ -107,11 +90,11 @@ void KSBplayVideoView::buildRightColumn(const kit::Rect& frame)
     m_rightView = kit::View::make({ frame.width() - kColumnWidth, 0, kColumnWidth, height });
     m_rightView->setBackgroundColor(kit::Color::blackColor().withAlpha(0));
 
-    m_btnList = makeImageButton({ 0, height / 2 - 65, 60, 60 }, "全屏播放-选集列表");
+    m_btnList = PlayerCarrier::imageButton({ 0, height / 2 - 65, 60, 60 }, "全屏播放-选集列表");
     m_btnList->setHidden(true);
     m_rightView->addSubview(m_btnList);
 
-    m_btnCollect = makeImageButton({ 0, m_btnList->frame().maxY() + 5, 60, 60 }, "全屏播放-收藏按钮");
+    m_btnCollect = PlayerCarrier::imageButton({ 0, m_btnList->frame().maxY() + 5, 60, 60 }, "全屏播放-收藏按钮");
     m_btnCollect->setHidden(true);
     m_rightView->addSubview(m_btnCollect);
 }
@@ -122,13 +105,13 @@ void KSBplayVideoView::buildBottomBar(const kit::Rect& frame)
     m_operationView = kit::View::make({ 0, frame.height() - kBottomBarHeight, width, kBottomBarHeight });
     m_operationView->setBackgroundColor(kit::Color::blackColor().withAlpha(kBarAlpha));
 
-    m_btnPlay = makeImageButton({ 0, 0, 40, 40 }, kPlayPicture);
+    m_btnPlay = PlayerCarrier::imageButton({ 0, 0, 40, 40 }, PlayerCarrier::kPlayPicture);
 
     m_slider = kit::Slider::make({ m_btnPlay->frame().maxX() + 2, 0, width - 82, 30 });
     m_slider->setMinimumTrackTintColor(PlaybackColors::teal());
     m_slider->setThumbImage(kit::Image::named("全屏播放-播放进度按钮"));
 
-    m_btnFullScreen = makeImageButton({ m_slider->frame().maxX() + 2, 0, 40, 40 }, "影片-全屏播放");
+    m_btnFullScreen = PlayerCarrier::imageButton({ m_slider->frame().maxX() + 2, 0, 40, 40 }, "影片-全屏播放");
     m_currentTime = makeTimeLabel({ m_btnPlay->frame().maxX() + 2, 20, 50, 30 }, kit::TextAlignment::Left);
     m_totalTime = makeTimeLabel({ m_slider->frame().maxX() - 42, 20, 50, 30 }, kit::TextAlignment::Right);
 
@@ -141,27 +124,19 @@ void KSBplayVideoView::buildBottomBar(const kit::Rect& frame)
 
 void KSBplayVideoView::wireControls()
 {
-    std::weak_ptr<KSBplayVideoView> weak = std::static_pointer_cast<KSBplayVideoView>(shared_from_this());
-    auto on = [weak](void (KSBplayVideoView::*handler)()) {
-        return [weak, handler](kit::Control&) {
-            if (auto self = weak.lock())
-                ((*self).*handler)();
-        };
-    };
-    m_btnBack->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control& sender) {
-        if (auto self = weak.lock())
-            self->backClick(sender);
-    });
-    m_btnList->addAction(kit::ControlEvent::TouchUpInside, on(&KSBplayVideoView::ListClick));
-    m_btnCollect->addAction(kit::ControlEvent::TouchUpInside, on(&KSBplayVideoView::CollectClick));
-    m_btnPlay->addAction(kit::ControlEvent::TouchUpInside, on(&KSBplayVideoView::playClick));
-    m_slider->addAction(kit::ControlEvent::ValueChanged, on(&KSBplayVideoView::sliderClickChanged));
+    auto self = std::static_pointer_cast<KSBplayVideoView>(shared_from_this());
+    m_btnBack->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &KSBplayVideoView::backClick));
+    m_btnList->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &KSBplayVideoView::ListClick));
+    m_btnCollect->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &KSBplayVideoView::CollectClick));
+    m_btnPlay->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &KSBplayVideoView::playClick));
+    m_slider->addAction(kit::ControlEvent::ValueChanged, weakCall(self, &KSBplayVideoView::sliderClickChanged));
     // No touch-up-outside: a drag released outside the slider reports no release.
     m_slider->addAction(kit::ControlEvent::TouchUpInside | kit::ControlEvent::TouchCancel,
-        on(&KSBplayVideoView::UpDownChanged));
-    m_slider->addAction(kit::ControlEvent::TouchDown, on(&KSBplayVideoView::downChanged));
-    m_btnFullScreen->addAction(kit::ControlEvent::TouchUpInside, on(&KSBplayVideoView::fullScreenClick));
+        weakCall(self, &KSBplayVideoView::UpDownChanged));
+    m_slider->addAction(kit::ControlEvent::TouchDown, weakCall(self, &KSBplayVideoView::downChanged));
+    m_btnFullScreen->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &KSBplayVideoView::fullScreenClick));
 
+    std::weak_ptr<KSBplayVideoView> weak = self;
     auto titleTap = kit::TapGestureRecognizer::make(1);
     titleTap->onAction = [weak](kit::GestureRecognizer& recognizer) {
         auto self = weak.lock();
@@ -174,82 +149,33 @@ void KSBplayVideoView::wireControls()
 
 void KSBplayVideoView::addGess()
 {
-    std::weak_ptr<KSBplayVideoView> weak = std::static_pointer_cast<KSBplayVideoView>(shared_from_this());
-    m_videoView->setUserInteractionEnabled(true);
-
-    auto singleTap = kit::TapGestureRecognizer::make(1);
-    singleTap->onAction = [weak](kit::GestureRecognizer& recognizer) {
-        if (auto self = weak.lock())
-            self->handleSingleTap(static_cast<kit::TapGestureRecognizer&>(recognizer));
-    };
-    auto doubleTap = kit::TapGestureRecognizer::make(2);
-    doubleTap->onAction = [weak](kit::GestureRecognizer& recognizer) {
-        if (auto self = weak.lock())
-            self->handleDoubleTap(static_cast<kit::TapGestureRecognizer&>(recognizer));
-    };
-    singleTap->requireToFail(doubleTap);
-    auto pan = kit::PanGestureRecognizer::make();
-    pan->onAction = [weak](kit::GestureRecognizer& recognizer) {
-        if (auto self = weak.lock())
-            self->panGestureClick(static_cast<kit::PanGestureRecognizer&>(recognizer));
-    };
-    m_videoView->addGestureRecognizer(singleTap);
-    m_videoView->addGestureRecognizer(doubleTap);
-    m_videoView->addGestureRecognizer(pan);
-}
-
-void KSBplayVideoView::addVideoPlay()
-{
-    if (m_myMedia)
-        return;
-    m_myMedia = kit::MediaPlayer::shared();
-    m_myMedia->setBufferSize(kBufferSize);
-    setUpPlayerAgain();
+    auto self = std::static_pointer_cast<KSBplayVideoView>(shared_from_this());
+    m_carrier.addGestures({ weakCall(self, &KSBplayVideoView::handleSingleTap),
+        weakCall(self, &KSBplayVideoView::handleDoubleTap), weakCall(self, &KSBplayVideoView::panGestureClick) });
 }
 
 void KSBplayVideoView::setUpPlayerAgain()
 {
-    if (!m_myMedia)
-        return;
-    std::weak_ptr<kit::MediaPlayer> player = m_myMedia;
-    std::weak_ptr<KSBplayVideoView> weak = std::static_pointer_cast<KSBplayVideoView>(shared_from_this());
-    // The carrier's size follows the view's layout; the player scales to it only while this view
-    // owns it.
-    m_videoView->onSurfaceSizeChanged = [player] {
-        if (auto media = player.lock())
-            media->carrierDidResize();
-    };
-    m_myMedia->setUp(m_videoView, std::static_pointer_cast<KSBplayVideoView>(shared_from_this()));
+    m_carrier.setUpAgain(std::static_pointer_cast<KSBplayVideoView>(shared_from_this()));
 }
 
 void KSBplayVideoView::setDataUrl(std::string_view url)
 {
-    if (!m_myMedia || url.empty())
-        return;
-    m_myMedia->setDataSource(url);
-    m_myMedia->prepareAsync();
+    m_carrier.play(url);
 }
 
 void KSBplayVideoView::setRelease()
 {
-    if (!m_myMedia)
-        return;
-    m_myMedia->reset();
-    m_myMedia->tearDown(this);
-    m_videoView->onSurfaceSizeChanged = nullptr;
-    m_myMedia.reset();
+    m_carrier.release();
 }
 
 void KSBplayVideoView::setIsMultiset(bool isMultiset)
 {
     if (!isMultiset || m_btnNext)
         return;
-    m_btnNext = makeImageButton({ m_btnPlay->frame().maxX() + 2, 0, 40, 40 }, "全屏播放-下一曲");
-    std::weak_ptr<KSBplayVideoView> weak = std::static_pointer_cast<KSBplayVideoView>(shared_from_this());
-    m_btnNext->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto self = weak.lock())
-            self->nextClick();
-    });
+    m_btnNext = PlayerCarrier::imageButton({ m_btnPlay->frame().maxX() + 2, 0, 40, 40 }, "全屏播放-下一曲");
+    m_btnNext->addAction(kit::ControlEvent::TouchUpInside,
+        weakCall(std::static_pointer_cast<KSBplayVideoView>(shared_from_this()), &KSBplayVideoView::nextClick));
     m_operationView->addSubview(m_btnNext);
     placeBottomBar(bounds().width());
 }
@@ -294,17 +220,17 @@ void KSBplayVideoView::setViewHidden(bool hidden)
 
 void KSBplayVideoView::showLoadingVideo()
 {
-    kit::LoadingHud::show(*m_videoView, true);
+    kit::LoadingHud::show(*m_carrier.videoView(), true);
 }
 
 void KSBplayVideoView::stopLoadingVideo()
 {
-    kit::LoadingHud::hide(*m_videoView, true);
+    kit::LoadingHud::hide(*m_carrier.videoView(), true);
 }
 
 void KSBplayVideoView::showLoadingProVideoView()
 {
-    sonViewMovie::showActivityWithProgressFolat(*m_videoView);
+    sonViewMovie::showActivityWithProgressFolat(*m_carrier.videoView());
 }
 
 void KSBplayVideoView::setprogressf(double progress)
@@ -321,7 +247,7 @@ void KSBplayVideoView::layoutSubviews()
 {
     double width = bounds().width();
     double height = bounds().height();
-    m_videoView->setFrame(frame());
+    m_carrier.videoView()->setFrame(frame());
     m_backandshare->setFrame({ 0, 0, width, kTopBarHeight });
     m_adViewBanner->setFrame({ width / 3, m_backandshare->frame().maxY() - 10, width / 3, 45 });
     m_rightView->setFrame({ width - kColumnWidth, 0, kColumnWidth, height });
@@ -333,7 +259,7 @@ void KSBplayVideoView::layoutSubviews()
     m_btnPlay->setFrame({ 0, 0, 40, 40 });
     placeBottomBar(width);
     m_prompt->setFrame({ 0, height / 2 + 40, width, 20 });
-    sonViewMovie::viewTZ(*m_videoView);
+    sonViewMovie::viewTZ(*m_carrier.videoView());
 }
 
 // The slider and what stands right of it move over for the next button when there is one.
@@ -348,12 +274,6 @@ void KSBplayVideoView::placeBottomBar(double width)
     m_currentTime->setFrame({ leftButton->frame().maxX(), 15, 50, 30 });
     m_totalTime->setFrame({ m_slider->frame().maxX() - 42, 15, 50, 30 });
     m_btnFullScreen->setFrame({ m_slider->frame().maxX() + 2, 0, 40, 40 });
-}
-
-void KSBplayVideoView::updatePlayPicture()
-{
-    bool playing = m_myMedia && m_myMedia->isPlaying();
-    m_btnPlay->setImage(kit::Image::named(playing ? kPlayPicture : kPausePicture));
 }
 
 void KSBplayVideoView::tell(const std::function<void(KSBplayVideoViewDelegate&)>& call)
@@ -381,7 +301,7 @@ void KSBplayVideoView::CollectClick()
 
 void KSBplayVideoView::playClick()
 {
-    updatePlayPicture();
+    m_carrier.showPlayState(*m_btnPlay);
     tell([&](auto& delegate) { delegate.KSBplayVideoViewWithplayClick(*this, *m_btnPlay); });
 }
 
@@ -417,7 +337,7 @@ void KSBplayVideoView::handleSingleTap(kit::TapGestureRecognizer& recognizer)
 
 void KSBplayVideoView::handleDoubleTap(kit::TapGestureRecognizer& recognizer)
 {
-    updatePlayPicture();
+    m_carrier.showPlayState(*m_btnPlay);
     tell([&](auto& delegate) { delegate.KSBplayVideoViewWithhandleDoubleTap(*this, recognizer); });
 }
 
@@ -428,7 +348,7 @@ void KSBplayVideoView::panGestureClick(kit::PanGestureRecognizer& recognizer)
 
 void KSBplayVideoView::mediaPlayerDidPrepare(kit::MediaPlayer& player)
 {
-    m_btnPlay->setImage(kit::Image::named(kPausePicture));
+    m_btnPlay->setImage(kit::Image::named(PlayerCarrier::kPausePicture));
     tell([&](auto& delegate) { delegate.KSBplayVideoViewWithmediaPlayerDidPrepared(*this, player); });
 }
 

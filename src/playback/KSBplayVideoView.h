@@ -7,6 +7,7 @@
 #include "kit/ui/View.h"
 #include "kit/ui/VideoView.h"
 #include "src/playback/KSBplayVideoViewDelegate.h"
+#include "src/playback/PlayerCarrier.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,13 +37,12 @@ public:
     // view receiving its events. The view starts in portrait with its bars shown.
     static std::shared_ptr<KSBplayVideoView> make(const kit::Rect& frame);
     explicit KSBplayVideoView(const kit::Rect& frame);
-    ~KSBplayVideoView() override;
 
     std::shared_ptr<KSBplayVideoViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<KSBplayVideoViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
     // The shared player; empty after setRelease.
-    const std::shared_ptr<kit::MediaPlayer>& myMedia() const { return m_myMedia; }
+    const std::shared_ptr<kit::MediaPlayer>& myMedia() const { return m_carrier.player(); }
 
     // A network source, then an asynchronous prepare; an empty text does nothing.
     void setDataUrl(std::string_view url);
@@ -76,7 +76,7 @@ public:
     const std::shared_ptr<kit::Button>& btnList() const { return m_btnList; }
     const std::shared_ptr<kit::Button>& btnCollect() const { return m_btnCollect; }
     const std::shared_ptr<kit::View>& operationView() const { return m_operationView; }
-    const std::shared_ptr<kit::VideoView>& VideoView() const { return m_videoView; }
+    const std::shared_ptr<kit::VideoView>& VideoView() const { return m_carrier.videoView(); }
     const std::shared_ptr<kit::Button>& btnPlay() const { return m_btnPlay; }
     // Empty until setIsMultiset(true).
     const std::shared_ptr<kit::Button>& btnNext() const { return m_btnNext; }
@@ -97,8 +97,6 @@ public:
     void mediaPlayerBufferingUpdate(kit::MediaPlayer& player, int percent) override;
     void mediaPlayerBufferingEnd(kit::MediaPlayer& player) override;
 
-    static constexpr std::int64_t kBufferSize = 524288;
-
 protected:
     void layoutSubviews() override;
 
@@ -108,13 +106,10 @@ private:
     void buildBottomBar(const kit::Rect& frame);
     void wireControls();
     void addGess();
-    void addVideoPlay();
     void placeBottomBar(double width);
     bool isPortraitMode() const;
     std::vector<std::shared_ptr<kit::View>> landscapeOnlyViews() const;
     void tell(const std::function<void(KSBplayVideoViewDelegate&)>& call);
-    // The picture that announces the state after the delegate's toggle.
-    void updatePlayPicture();
 
     void backClick(kit::View& sender);
     void ListClick();
@@ -130,14 +125,13 @@ private:
     void panGestureClick(kit::PanGestureRecognizer& recognizer);
 
     std::weak_ptr<KSBplayVideoViewDelegate> m_delegate;
-    std::shared_ptr<kit::MediaPlayer> m_myMedia;
+    PlayerCarrier m_carrier;
     std::shared_ptr<kit::View> m_adViewBanner;
     std::shared_ptr<kit::Button> m_btnBack;
     std::shared_ptr<kit::Label> m_name;
     std::shared_ptr<kit::Button> m_btnList;
     std::shared_ptr<kit::Button> m_btnCollect;
     std::shared_ptr<kit::View> m_operationView;
-    std::shared_ptr<kit::VideoView> m_videoView;
     std::shared_ptr<kit::Button> m_btnPlay;
     std::shared_ptr<kit::Button> m_btnNext;
     std::shared_ptr<kit::Label> m_currentTime;

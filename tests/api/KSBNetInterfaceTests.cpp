@@ -33,18 +33,16 @@ KSBNetResultBlock recordingInto(std::shared_ptr<Delivery> delivery)
     };
 }
 
-// Runs the main loop until every delivery has arrived, then a little longer so that a second call
-// of any block would be seen.
+// Runs the main loop until every delivery has arrived and no operation is in flight any more: every
+// copy of each block is gone, so a second call of any block would have been seen.
 bool awaitAll(const std::vector<std::shared_ptr<Delivery>>& deliveries, double secondsLimit = 60)
 {
-    bool arrived = kit::RunLoop::main().runUntil([&] {
+    return kit::RunLoop::main().runUntil([&] {
         for (const auto& delivery : deliveries)
             if (delivery->calls == 0)
                 return false;
-        return true;
+        return KSBNetInterface::operationsInFlight() == 0;
     }, secondsLimit);
-    kit::RunLoop::main().runUntil([] { return false; }, 0.2);
-    return arrived;
 }
 
 int unusedPort()

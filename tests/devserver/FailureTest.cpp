@@ -81,9 +81,12 @@ TEST_F(DevServerFailures, HangWaitsUntilReleased)
         auto result = notice();
         status = result ? result->status : -1;
     });
-    // The call is logged as it arrives; release it only once it is waiting.
-    for (int i = 0; i < 5000 && m_server->requestLog().since(0)["Entries"].count() == 0; ++i)
+    // Released only once it waits at the gate: a release before that would not reach it. A
+    // condition on another thread, looked at every millisecond for up to a minute.
+    for (int i = 0; i < 60000 && m_server->gate().waiting() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(m_server->gate().waiting(), 1u);
+    EXPECT_EQ(m_server->requestLog().since(0)["Entries"].count(), 1u) << "logged as it arrived";
     m_server->gate().releaseAll();
     caller.join();
     EXPECT_EQ(status, 503);

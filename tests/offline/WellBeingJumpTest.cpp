@@ -7,6 +7,7 @@
 #include "kit/ui/Toast.h"
 #include "src/browse/MoreAndMoreViewController.h"
 #include "src/browse/WellBeingJump.h"
+#include "tests/support/Settling.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(WellBeingJumpTest, AReplyAfterThePageHasGoneOpensNothing)
     navigation->popViewController(false);
     page.reset();
     ASSERT_TRUE(waitFor([this] { return !apiCalls("getHomeType").empty(); }));
-    runFor(0.6);
+    ASSERT_TRUE(settling::repliesTakenIn()) << "the late reply has come";
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 

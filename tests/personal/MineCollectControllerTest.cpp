@@ -161,10 +161,11 @@ TEST_F(MineCollectControllerTest, APageOfAReplacedListIsDropped)
     page->header()->beginRefreshing();
     ASSERT_TRUE(waitFor([this] { return !page->header()->isRefreshing(); }));
     EXPECT_FALSE(page->footer()->isRefreshing());
+    ASSERT_TRUE(waitFor([this] { return m_server->gate().waiting() == 1; }));
     m_server->gate().releaseAll();
 
     loadMore();
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn()) << "the replaced list's page has come";
     EXPECT_EQ(shownIds(), idRange(1001, 1020));
     EXPECT_EQ(page->page(), 3);
 }
@@ -271,7 +272,7 @@ TEST_F(MineCollectControllerTest, AFailedRemovalKeepsTheSelection)
     tapRow(0);
     press(page->deleteBtn());
     ASSERT_TRUE(waitFor([this] { return callsOf("getScoreCollect").size() == 1; }));
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn());
     EXPECT_TRUE(page->tableview()->isEditing());
     EXPECT_EQ(page->editDataAry(), (std::vector<int> { 0 }));
     EXPECT_EQ(page->deleteBtn()->currentTitle(), "删除(1)");
@@ -292,7 +293,7 @@ TEST_F(MineCollectControllerTest, FavouritesMeetThePlayPageThroughTheServer)
     }());
     push(player);
     ASSERT_TRUE(waitFor([this] { return !callsOf("isCollect").empty(); }));
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn());
     press(player->collectionBtn());
     ASSERT_TRUE(waitFor([&] { return player->collectionBtn()->currentTitle() == "已收藏"; }));
     navigation->popViewController(false);
@@ -315,7 +316,7 @@ TEST_F(MineCollectControllerTest, FavouritesMeetThePlayPageThroughTheServer)
     again->setModel(player->Model());
     push(again);
     ASSERT_TRUE(waitFor([this] { return callsOf("isCollect").size() == 2; }));
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn());
     EXPECT_EQ(again->collectionBtn()->currentTitle(), "收藏");
 }
 

@@ -31,8 +31,3 @@ void PersonalPageTest::push(const std::shared_ptr<kit::ViewController>& page)
     navigation->pushViewController(page, false);
     loop().advance(0.01);
 }
-
-void PersonalPageTest::runFor(double seconds)
-{
-    kit::RunLoop::main().runUntil([] { return false; }, seconds);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/ApiPageTest.h"
+#include "tests/support/Settling.h"
 
 #include <memory>
 
@@ -14,8 +15,6 @@ protected:
 
     // Pushes the page without animation and lets it load.
     void push(const std::shared_ptr<kit::ViewController>& page);
-    // Lets the loop run for a while of real time, for what must not happen.
-    static void runFor(double seconds);
 
     static constexpr const char* kUid = "10001";
 

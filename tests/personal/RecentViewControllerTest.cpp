@@ -260,7 +260,7 @@ TEST_F(RecentViewControllerTest, AFailedResolutionOrAnUnusableAddressPostsNothin
     for (int k = 0; k < 3; ++k)
         press(row(k)->recentLoadButton());
     ASSERT_TRUE(waitFor([&] { return !callsOf("getThirdVideoRequest").empty(); }));
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn());
     EXPECT_TRUE(posted.empty());
     for (int k = 0; k < 3; ++k)
         EXPECT_FALSE(row(k)->recentLoadButton()->isHidden());
@@ -278,7 +278,7 @@ TEST_F(RecentViewControllerTest, ARowWhosePageIsGonePostsNothing)
     loop().advance(1);
     page.reset();
     ASSERT_TRUE(waitFor([&] { return !callsOf("parseVideoUrl").empty(); }));
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn());
     EXPECT_TRUE(posted.empty());
 }
 

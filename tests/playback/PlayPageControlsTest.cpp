@@ -106,7 +106,9 @@ TEST_F(PlayPageControlsTest, TheBarsHideAfterSixteenTicksAndASingleTapTogglesThe
 TEST_F(PlayPageControlsTest, TheTickShowsThePlayersPosition)
 {
     openPlaying();
-    runFor(1.2);
+    // Held a little way in, so that the tick and the checks read one position.
+    ASSERT_TRUE(waitFor([this] { return player().myMedia()->currentPosition() >= 1000; }));
+    player().myMedia()->pause();
     ticks(1);
     const double value = player().slider()->value();
     EXPECT_GT(value, 0.1);
@@ -122,7 +124,11 @@ TEST_F(PlayPageControlsTest, HoldingTheSliderFreezesTheDisplayAndReleasingItSeek
     slider.setValue(0.5);
     page->KSBplayVideoViewWithsliderClickChanged(player(), slider);
     EXPECT_EQ(player().currentTime()->text(), "00:00:03");
-    runFor(0.5);
+    // The player plays on meanwhile, somewhere the display would show otherwise.
+    ASSERT_TRUE(waitFor([this] {
+        const auto position = player().myMedia()->currentPosition();
+        return position > 0 && position / 1000 != 3;
+    }));
     ticks(3);
     EXPECT_EQ(slider.value(), 0.5);
     EXPECT_EQ(player().currentTime()->text(), "00:00:03");

@@ -16,6 +16,7 @@
 #include "src/playback/VarietyTableViewCell.h"
 #include "src/playback/seriesTableViewCell.h"
 #include "src/widgets/KSBSengmentedControl.h"
+#include "tests/support/Settling.h"
 
 namespace {
 
@@ -323,7 +324,8 @@ TEST_F(PlayPageEpisodesTest, AnEpisodeOutOfRangeIsRefusedWithAToast)
     EXPECT_EQ(kit::Toast::shared()->text(), "记录出错，请重新选择集数!");
     EXPECT_EQ(page->Singletype(), nullptr);
     EXPECT_TRUE(visibleAlerts().empty()) << "the segment control is not asked for a segment it lacks";
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn());
+    EXPECT_FALSE(page->currentURLString()) << "no address went to the player";
     EXPECT_TRUE(mediaPaths().empty());
 }
 

@@ -12,6 +12,7 @@
 #include "src/playback/CollectionViewCell.h"
 #include "src/playback/KSBMultipleChoiceView.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "tests/support/Settling.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
         const auto before = apiCalls("getScoreCollect").size();
         page->collectionBtn()->sendActions(kit::ControlEvent::TouchUpInside);
         ASSERT_TRUE(waitFor([&] { return apiCalls("getScoreCollect").size() > before; }));
-        runFor(0.3);
+        ASSERT_TRUE(settling::repliesTakenIn());
     }
 };
 
@@ -36,7 +37,7 @@ TEST_F(PlayPageFavouritesTest, EitherButtonTogglesTheFavouriteOnTheServer)
 {
     open("1002");
     ASSERT_TRUE(waitFor([this] { return !apiCalls("isCollect").empty(); }));
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn());
     expectFavourite(false);
 
     tapFavourite();
@@ -47,7 +48,7 @@ TEST_F(PlayPageFavouritesTest, EitherButtonTogglesTheFavouriteOnTheServer)
     const auto before = apiCalls("getScoreCollect").size();
     page->KSBplayVideoViewWithCollectClick(*page->playView(), *page->playView()->btnCollect());
     ASSERT_TRUE(waitFor([&] { return apiCalls("getScoreCollect").size() > before; }));
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn());
     EXPECT_EQ(apiCalls("getScoreCollect").back()["Params"]["Type"].stringValue(), "0");
     expectFavourite(false);
 }
@@ -65,7 +66,7 @@ TEST_F(PlayPageFavouritesTest, AFailedToggleChangesNothing)
     fail("getScoreCollect=error:稍后再试");
     open("1002");
     ASSERT_TRUE(waitFor([this] { return !apiCalls("isCollect").empty(); }));
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn());
     tapFavourite();
     expectFavourite(false);
     EXPECT_FALSE(kit::Toast::shared()->isShowing());

@@ -12,6 +12,7 @@
 #include "kit/ui/Toast.h"
 #include "src/playback/KSBListVideoView.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "tests/support/Settling.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ TEST_F(PlayPageSourcesTest, ABrokenFirstSourceFallsBackToTheNextAndLeavesNoError
 {
     open("1006");
     ASSERT_TRUE(waitForPrepared());
-    runFor(0.5);
+    ASSERT_TRUE(waitFor([this] { return page->playView()->myMedia()->isPlaying(); }));
+    ASSERT_TRUE(settling::mainQueueDrained());
 
     EXPECT_EQ(mediaPaths(), (std::vector<std::string> { "proxy /media/missing.mp4", "/media/clip-a.mp4" }));
     EXPECT_FALSE(page->playError());
@@ -69,7 +71,7 @@ TEST_P(PlayPageUnplayableTest, EverySourceFailingShowsOneAlertWithTheNotice)
         kit::UserDefaults::standard().set("NoticeContent", kit::Value(GetParam().notice));
     open("1007");
     ASSERT_TRUE(waitFor([this] { return !visibleAlerts().empty(); }));
-    runFor(0.5);
+    ASSERT_TRUE(settling::repliesTakenIn());
 
     auto alerts = visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
@@ -102,7 +104,8 @@ TEST_F(PlayPageSourcesTest, ADeletedVideoSaysSoAndPlaysNothing)
     EXPECT_TRUE(kit::Toast::shared()->isShowing());
     EXPECT_EQ(kit::Toast::shared()->text(), "该影片已被删除");
     EXPECT_EQ(page->tableView(), nullptr);
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn());
+    EXPECT_FALSE(page->currentURLString()) << "no address went to the player";
     EXPECT_TRUE(mediaPaths().empty());
 }
 
@@ -110,8 +113,9 @@ TEST_F(PlayPageSourcesTest, ADetailWithoutEpisodesBuildsNoListAndPlaysNothing)
 {
     open("1012");
     ASSERT_TRUE(waitForDetail());
-    runFor(0.3);
+    ASSERT_TRUE(settling::repliesTakenIn());
     EXPECT_EQ(page->tableView(), nullptr);
+    EXPECT_FALSE(page->currentURLString()) << "no address went to the player";
     EXPECT_TRUE(mediaPaths().empty());
     EXPECT_TRUE(visibleAlerts().empty());
     EXPECT_FALSE(kit::Toast::shared()->isShowing());
@@ -122,7 +126,7 @@ TEST_F(PlayPageSourcesTest, AFailedDetailRequestIsSilentOnline)
     fail("getVideoDetail=error:维护中");
     open("1002");
     ASSERT_TRUE(waitFor([this] { return !apiCalls("getVideoDetail").empty(); }));
-    runFor(0.5);
+    ASSERT_TRUE(settling::repliesTakenIn());
     EXPECT_EQ(page->dataResult(), nullptr);
     EXPECT_FALSE(kit::Toast::shared()->isShowing());
     EXPECT_TRUE(mediaPaths().empty());
@@ -208,7 +212,8 @@ TEST_F(PlayPageSourcesTest, AFailedResolutionStepIsSilentAndTriesNoOtherSource)
             page.setCurrentRecentNumber(episode);
         });
         ASSERT_TRUE(waitFor([this] { return !apiCalls("getThirdVideoRequest").empty(); }));
-        runFor(1);
+        ASSERT_TRUE(settling::repliesTakenIn());
+        EXPECT_FALSE(page->currentURLString()) << "the chain gave no address";
         EXPECT_TRUE(mediaPaths().empty()) << "the working second source is not tried";
         EXPECT_TRUE(visibleAlerts().empty());
         EXPECT_FALSE(page->playView()->prompt()->isHidden()) << "the loading prompt stays";
@@ -228,8 +233,9 @@ TEST_F(PlayPageSourcesTest, AnAddressFromTheServerNeverOpensAFileOfThisDevice)
         resolution.set("Chains", kit::Value(chains));
     });
     open("1020");
-    ASSERT_TRUE(waitFor([this] { return !apiCalls("parseVideoUrl").empty(); }));
-    runFor(1);
+    ASSERT_TRUE(waitFor([this] { return page->currentURLString().has_value(); })) << "the chain ends";
+    ASSERT_TRUE(settling::repliesTakenIn());
+    EXPECT_FALSE(apiCalls("parseVideoUrl").empty());
     EXPECT_TRUE(page->ComplexFlag());
     EXPECT_EQ(page->TimeNumber(), 0) << "nothing was prepared";
     EXPECT_TRUE(page->playView()->myMedia()->duration() == 0);
@@ -242,7 +248,9 @@ TEST_F(PlayPageSourcesTest, AChainThatEndsAfterAnotherEpisodeWasChosenPlaysNothi
     ASSERT_TRUE(waitFor([this] { return !apiCalls("parseVideoUrl").empty(); }));
     page->KSBListVideo(*std::make_shared<KSBListVideoView>(kit::Rect {}), kit::IndexPath::forItem(1, 0));
     ASSERT_TRUE(waitForPrepared());
-    runFor(1.5);
+    const auto chosen = page->currentURLString();
+    ASSERT_TRUE(settling::repliesTakenIn()) << "the first episode's address comes late";
+    EXPECT_EQ(page->currentURLString(), chosen);
     EXPECT_EQ(page->movieNumq(), 1);
     EXPECT_EQ(mediaPaths(), std::vector<std::string> { "/media/clip-b.mp4" }) << "the first episode's late address is dropped";
 }

@@ -180,11 +180,6 @@ bool PlayPageTest::waitForPrepared()
     return waitFor([this] { return page->TimeNumber() > 0; });
 }
 
-void PlayPageTest::runFor(double seconds)
-{
-    kit::RunLoop::main().runUntil([] { return false; }, seconds);
-}
-
 void PlayPageTest::waitForBackgroundJobs()
 {
     kit::DispatchQueue::global().waitIdle();

@@ -47,8 +47,6 @@ protected:
     bool waitForDetail();
     // Playback has been prepared: the page knows the duration.
     bool waitForPrepared();
-    // Lets the loop run for a while of real time, for what must not happen.
-    static void runFor(double seconds);
     // The history job and every other background job have ended.
     static void waitForBackgroundJobs();
 

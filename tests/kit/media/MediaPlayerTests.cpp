@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 using kit::MediaPlayer;
@@ -16,6 +18,37 @@ namespace {
 
 // Playback runs on real time: waits are generous and nothing asserts on speed.
 constexpr double kLimit = 15;
+
+// Tells when a thread other than the test's has posted work to the main loop, without running the
+// loop (the run loop's wake handler is called from the posting thread).
+class OffThreadPosts {
+public:
+    OffThreadPosts()
+    {
+        RunLoop::main().setWakeHandler([state = m_state, testThread = std::this_thread::get_id()] {
+            if (std::this_thread::get_id() == testThread)
+                return;
+            std::lock_guard lock(state->mutex);
+            state->posted = true;
+            state->changed.notify_all();
+        });
+    }
+    ~OffThreadPosts() { RunLoop::main().setWakeHandler(nullptr); }
+
+    bool waitForFirst(double limit)
+    {
+        std::unique_lock lock(m_state->mutex);
+        return m_state->changed.wait_for(lock, std::chrono::duration<double>(limit), [&] { return m_state->posted; });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool posted { false };
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
 class MediaPlayerTest : public ::testing::Test {
 protected:
@@ -42,8 +75,17 @@ protected:
         return waitFor([&] { return owner->has(name); });
     }
     bool waitForEvent(const std::string& name) { return waitForEvent(name, delegate); }
-    // Runs the loop for a while, for checks that something does not happen.
-    void runFor(double seconds)
+    // Every event the player has posted so far has been delivered: a mark posted now runs after
+    // them. Events of a session posted later are that session's to filter.
+    bool delivered()
+    {
+        auto ran = std::make_shared<bool>(false);
+        RunLoop::main().post([ran] { *ran = true; });
+        return waitFor([ran] { return *ran; });
+    }
+    // The player's clock is the real one: what a pause holds against is real time passing, so the
+    // loop runs through some (this waits for nothing the player does).
+    void whileRealTimePasses(double seconds)
     {
         RunLoop::main().runUntil([] { return false; }, seconds);
     }
@@ -87,7 +129,7 @@ TEST_F(MediaPlayerTest, PauseHoldsThePosition)
     player->pause();
     EXPECT_FALSE(player->isPlaying());
     auto held = player->currentPosition();
-    runFor(0.3);
+    whileRealTimePasses(0.3);
     EXPECT_EQ(player->currentPosition(), held);
 
     player->start();
@@ -201,7 +243,7 @@ TEST_F(MediaPlayerTest, SeekIsClampedAndTheEndCompletes)
     ASSERT_TRUE(waitForEvent("complete"));
     player->start();
     EXPECT_FALSE(player->isPlaying()) << "start after completion does nothing";
-    runFor(0.3);
+    ASSERT_TRUE(delivered());
     EXPECT_EQ(delegate->count("complete"), 1);
 }
 
@@ -220,7 +262,7 @@ TEST_F(MediaPlayerTest, StartIsHarmlessWithNothingPrepared)
     player->tearDown(delegate.get());
     player->start();
     EXPECT_FALSE(player->isPlaying());
-    runFor(0.2);
+    ASSERT_TRUE(delivered());
     EXPECT_EQ(delegate->count("prepared"), 1);
 }
 
@@ -238,12 +280,14 @@ TEST_F(MediaPlayerTest, SeekAndStartFromInsidePrepared)
 
 TEST_F(MediaPlayerTest, NoEventOfASessionArrivesAfterReset)
 {
+    OffThreadPosts posts;
     ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
     player->prepareAsync();
-    // Give the session time to post its prepared event, then reset before the loop delivers it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The session's first post is its prepared event: reset once it is posted, before the loop
+    // delivers it.
+    ASSERT_TRUE(posts.waitForFirst(kLimit));
     player->reset();
-    runFor(0.5);
+    ASSERT_TRUE(delivered());
     EXPECT_FALSE(delegate->has("prepared"));
     EXPECT_EQ(player->currentPosition(), 0);
     EXPECT_EQ(player->duration(), 0);
@@ -258,7 +302,7 @@ TEST_F(MediaPlayerTest, NewSourceResetsTheOldSession)
     player->prepareAsync();
     ASSERT_TRUE(waitFor([&] { return delegate->count("prepared") == 2; }));
     EXPECT_NEAR(player->duration(), 2000, 50);
-    runFor(0.3);
+    ASSERT_TRUE(delivered());
     EXPECT_FALSE(delegate->has("complete")) << "the first source's session ended with the reset";
 }
 
@@ -309,21 +353,29 @@ TEST_F(MediaPlayerTest, BufferingRunWhilePausedByTheOwner)
     TestHttpServer server;
     player->setBufferSize(24 * 1024);
     player->setNetworkTimeout(10); // longer than the server's stall
-    // As the pages do: pause at the start of buffering, start again at its end.
-    delegate->onBufferingStart = [](MediaPlayer& p) { p.pause(); };
-    delegate->onBufferingEnd = [](MediaPlayer& p) { p.start(); };
-    delegate->onPrepared = [](MediaPlayer& p) { p.start(); };
+    // As the pages do: pause at the start of buffering, start again at its end. What the run looks
+    // like is read in the events themselves: a whole run may pass between two looks of the loop.
     bool pausedDuringRun = true;
     int lowestProgress = 100;
+    delegate->onBufferingStart = [&](MediaPlayer& p) {
+        lowestProgress = std::min(lowestProgress, p.bufferProgress());
+        p.pause();
+    };
+    delegate->onBufferingEnd = [&](MediaPlayer& p) {
+        pausedDuringRun = pausedDuringRun && !p.isPlaying();
+        p.start();
+    };
+    delegate->onPrepared = [](MediaPlayer& p) { p.start(); };
     ASSERT_TRUE(player->setDataSource(server.url("/throttled/clip.mp4")));
     player->prepareAsync();
     ASSERT_TRUE(waitFor([&] {
-        if (delegate->has("buffering-start") && !delegate->has("buffering-end")) {
+        if (delegate->has("buffering-start") && !delegate->has("buffering-end"))
             pausedDuringRun = pausedDuringRun && !player->isPlaying();
-            lowestProgress = std::min(lowestProgress, player->bufferProgress());
-        }
         return delegate->has("complete");
     })) << ::testing::PrintToString(delegate->events);
+    for (const auto& run : delegate->runs)
+        for (int percent : run)
+            lowestProgress = std::min(lowestProgress, percent);
 
     const auto& events = delegate->events;
     auto prepared = std::find(events.begin(), events.end(), "prepared");
@@ -410,7 +462,7 @@ TEST_F(MediaPlayerTest, SetUpByASecondOwnerTakesTheEvents)
     player->start();
     EXPECT_TRUE(player->isPlaying()) << "a tear-down by the former owner does nothing";
     ASSERT_TRUE(waitFor([&] { return secondSurface->frames > 0; }));
-    runFor(0.2);
+    ASSERT_TRUE(delivered());
     EXPECT_FALSE(delegate->has("prepared"));
     EXPECT_EQ(second->count("setup"), 1);
 
@@ -471,7 +523,7 @@ TEST_F(MediaPlayerTest, VideoWithoutSoundRunsOnItsOwnClock)
     ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 300; }));
     player->pause();
     auto held = player->currentPosition();
-    runFor(0.2);
+    whileRealTimePasses(0.2);
     EXPECT_EQ(player->currentPosition(), held);
     player->start();
     ASSERT_TRUE(waitForEvent("complete"));

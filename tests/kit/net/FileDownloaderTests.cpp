@@ -518,7 +518,7 @@ TEST_F(FileDownloaderTest, CancelMidTransferIsSilentAndFinishesNothing)
     m_downloader->cancel(cancelled);
     EXPECT_EQ(cancelled->state(), DownloadTransfer::State::Cancelled);
     ASSERT_TRUE(waitForEnd(next));
-    test::settle();
+    ASSERT_TRUE(test::drained());
     EXPECT_EQ(m_reports[cancelled->id()].calls, callsBefore);
     EXPECT_FALSE(fs::exists(destination("cancelled")));
     EXPECT_LE(fs::file_size(partial("cancelled")), partialSize);
@@ -534,7 +534,7 @@ TEST_F(FileDownloaderTest, CancelAllReportsEveryTransferOnce)
     m_downloader->cancelAll();
     EXPECT_TRUE(m_downloader->transfers().empty());
     ASSERT_TRUE(waitFor([&] { return m_reports[last->id()].endings > 0; }));
-    test::settle();
+    ASSERT_TRUE(test::drained());
     for (auto& transfer : { running, waiting, last }) {
         auto& report = m_reports[transfer->id()];
         EXPECT_EQ(report.endings, 1);

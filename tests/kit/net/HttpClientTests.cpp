@@ -216,7 +216,10 @@ TEST_F(HttpClientTest, ConcurrentRequestsEachCompleteOnceOnTheMainThread)
         });
     }
     ASSERT_TRUE(waitFor([&] { return completions.size() == count; }));
-    test::settle();
+    // Completions come in the order the exchanges end: one sent now comes after any second one.
+    bool last = false;
+    HttpClient().send(HttpRequest::get(m_server.url("/number/" + std::to_string(count))), [&](const HttpResult&) { last = true; });
+    ASSERT_TRUE(waitFor([&] { return last; }));
     EXPECT_TRUE(allOnMainThread);
     for (int i = 0; i < count; ++i)
         EXPECT_EQ(completions[std::to_string(i)], 1) << i;
@@ -267,7 +270,7 @@ TEST_F(HttpClientTest, ShutdownDoesNotWaitForTheNetwork)
 
     worker.reset();
     EXPECT_EQ(stalled.get().error->code, HttpError::Code::Cancelled);
-    test::settle();
+    ASSERT_TRUE(test::drained()) << "the worker's thread has ended: what it posted is in the loop";
     EXPECT_FALSE(delivered);
 }
 

@@ -3,6 +3,7 @@
 #include "kit/base/RunLoop.h"
 
 #include <chrono>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -69,9 +70,11 @@ bool waitFor(const std::function<bool()>& condition, double seconds)
     return RunLoop::main().runUntil(condition, seconds);
 }
 
-void settle(double seconds)
+bool drained(double seconds)
 {
-    RunLoop::main().runUntil([] { return false; }, seconds);
+    auto ran = std::make_shared<bool>(false);
+    RunLoop::main().post([ran] { *ran = true; });
+    return waitFor([ran] { return *ran; }, seconds);
 }
 
 } // namespace kit::test

@@ -36,7 +36,8 @@ int closedPort();
 
 // Runs the main loop until the condition holds or `seconds` of real time passed.
 bool waitFor(const std::function<bool()>& condition, double seconds = 10);
-// Runs the main loop for a short real-time while, so late deliveries would show.
-void settle(double seconds = 0.3);
+// Runs the main loop until the work posted to it so far has run (a mark posted now runs after it),
+// so that a second delivery already on its way would show.
+bool drained(double seconds = 30);
 
 } // namespace kit::test

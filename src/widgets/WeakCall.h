@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+// A callback that calls `method` on `object` while it lives and does nothing once it has gone, so
+// a control, gesture or completion never keeps its page or view alive. The callback's arguments
+// are passed on when the method takes them and dropped when it takes none (a button's sender).
+template<typename Object, typename Method>
+auto weakCall(const std::shared_ptr<Object>& object, Method method)
+{
+    return [weak = std::weak_ptr<Object>(object), method](auto&&... args) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if constexpr (std::is_invocable_v<Method, Object&, decltype(args)...>)
+            std::invoke(method, *self, std::forward<decltype(args)>(args)...);
+        else
+            std::invoke(method, *self);
+    };
+}
