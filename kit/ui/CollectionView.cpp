@@ -36,14 +36,12 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
 
 void CollectionView::registerCell(const std::string& identifier, std::function<std::shared_ptr<CollectionViewCell>()> factory)
 {
-    if (!factory)
-        return m_cellPool.registerFactory(identifier, nullptr);
-    m_cellPool.registerFactory(identifier, [factory = std::move(factory)]() -> std::shared_ptr<ReusableView> { return factory(); });
+    m_cellPool.registerFactoryOf(identifier, std::move(factory));
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier)
 {
-    return std::dynamic_pointer_cast<CollectionViewCell>(m_cellPool.dequeue(identifier));
+    return m_cellPool.dequeueOf<CollectionViewCell>(identifier);
 }
 
 void CollectionView::registerHeaderView(const std::string& identifier, std::function<std::shared_ptr<ReusableView>()> factory)
@@ -97,14 +95,8 @@ void CollectionView::ensureData()
 
 void CollectionView::recycleEverything()
 {
-    m_cells.clear([this](const std::shared_ptr<CollectionViewCell>& cell) {
-        cell->removeFromSuperview();
-        m_cellPool.enqueue(cell);
-    });
-    m_headers.clear([this](const std::shared_ptr<ReusableView>& header) {
-        header->removeFromSuperview();
-        m_headerPool.enqueue(header);
-    });
+    m_cells.clear([this](const std::shared_ptr<CollectionViewCell>& cell) { m_cellPool.recycle(cell); });
+    m_headers.clear([this](const std::shared_ptr<ReusableView>& header) { m_headerPool.recycle(header); });
 }
 
 int CollectionView::numberOfSections()
@@ -178,10 +170,7 @@ void CollectionView::updateVisibleViews()
         [&](CollectionViewCell& cell, const IndexPath& indexPath) {
             cell.setFrame(m_frames.sections[indexPath.section].items[indexPath.item()]);
         },
-        [&](const std::shared_ptr<CollectionViewCell>& cell) {
-            cell->removeFromSuperview();
-            m_cellPool.enqueue(cell);
-        });
+        [&](const std::shared_ptr<CollectionViewCell>& cell) { m_cellPool.recycle(cell); });
     m_headers.update(
         wantedHeaders,
         [&](int section) {
@@ -191,10 +180,7 @@ void CollectionView::updateVisibleViews()
             return header;
         },
         [&](ReusableView& header, int section) { header.setFrame(m_frames.sections[section].header); },
-        [&](const std::shared_ptr<ReusableView>& header) {
-            header->removeFromSuperview();
-            m_headerPool.enqueue(header);
-        });
+        [&](const std::shared_ptr<ReusableView>& header) { m_headerPool.recycle(header); });
     m_updating = false;
 }
 

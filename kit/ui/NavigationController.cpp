@@ -235,8 +235,8 @@ void NavigationController::startTransition(std::shared_ptr<ViewController> from,
     auto container = view();
     bool fromShown = from && from->isViewLoaded() && from->view()->superview() == container;
     if (to) {
-        if (auto delegate = m_delegate.lock())
-            delegate->willShowViewController(*this, *to, animated);
+        if (auto handler = onWillShow)
+            handler(*this, *to, animated);
         to->view(); // loads the page now, after whatever the caller prepared
     }
     updateBar(animated);
@@ -311,8 +311,8 @@ void NavigationController::finishTransition(bool completed)
         for (auto& page : transition.leaving)
             if (page->parentViewController().get() == this)
                 page->removeFromParentViewController();
-        if (auto delegate = m_delegate.lock(); delegate && shown)
-            delegate->didShowViewController(*this, *shown, !transition.interactive);
+        if (auto handler = onDidShow; handler && shown)
+            handler(*this, *shown, !transition.interactive);
     }
     if (isViewLoaded())
         view()->setNeedsLayout();

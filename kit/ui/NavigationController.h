@@ -3,6 +3,7 @@
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,14 +13,6 @@ namespace kit {
 class ContainerView;
 class NavigationController;
 class PanGestureRecognizer;
-
-// Hears which page a navigation controller is about to show and has shown.
-class NavigationControllerDelegate {
-public:
-    virtual ~NavigationControllerDelegate() = default;
-    virtual void willShowViewController(NavigationController&, ViewController&, bool /*animated*/) { }
-    virtual void didShowViewController(NavigationController&, ViewController&, bool /*animated*/) { }
-};
 
 // A stack of pages, the top one on show under a navigation bar. A push slides the new page in
 // from the right over the old one; a pop slides the top page out to the right; a drag from the
@@ -55,8 +48,11 @@ public:
     // to go back to, and no transition under way.
     const std::shared_ptr<PanGestureRecognizer>& interactivePopGestureRecognizer() const { return m_popGesture; }
 
-    void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { m_delegate = std::move(delegate); }
-    std::shared_ptr<NavigationControllerDelegate> delegate() const { return m_delegate.lock(); }
+    // The page about to show (before its view loads) and the page shown once its transition
+    // completed (not for a drag called off), with whether it moved in animated.
+    using ShowHandler = std::function<void(NavigationController&, ViewController&, bool animated)>;
+    ShowHandler onWillShow;
+    ShowHandler onDidShow;
 
     // A page above the root hides the tab bar (see hidesBottomBarWhenPushed).
     bool hidesBottomBar() const;
@@ -106,7 +102,6 @@ private:
     Pages m_stack;
     std::shared_ptr<NavigationBar> m_bar;
     std::shared_ptr<PanGestureRecognizer> m_popGesture;
-    std::weak_ptr<NavigationControllerDelegate> m_delegate;
     std::optional<Transition> m_transition;
     int m_nextTransitionId { 1 };
     bool m_barHidden { false };

@@ -21,6 +21,12 @@ void ReusePool::enqueue(std::shared_ptr<ReusableView> view)
     free.push_back(std::move(view));
 }
 
+void ReusePool::recycle(const std::shared_ptr<ReusableView>& view)
+{
+    view->removeFromSuperview();
+    enqueue(view);
+}
+
 std::shared_ptr<ReusableView> ReusePool::dequeue(const std::string& identifier)
 {
     auto& free = m_free[identifier];

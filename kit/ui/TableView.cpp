@@ -118,14 +118,12 @@ void TableView::setSeparatorInset(const EdgeInsets& inset)
 
 void TableView::registerCell(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> factory)
 {
-    if (!factory)
-        return m_pool.registerFactory(identifier, nullptr);
-    m_pool.registerFactory(identifier, [factory = std::move(factory)]() -> std::shared_ptr<ReusableView> { return factory(); });
+    m_pool.registerFactoryOf(identifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
 {
-    return std::dynamic_pointer_cast<TableViewCell>(m_pool.dequeue(identifier));
+    return m_pool.dequeueOf<TableViewCell>(identifier);
 }
 
 void TableView::reloadData()
@@ -191,10 +189,7 @@ void TableView::computeGeometry()
 
 void TableView::recycleEverything()
 {
-    m_cells.clear([this](const std::shared_ptr<TableViewCell>& cell) {
-        cell->removeFromSuperview();
-        m_pool.enqueue(cell);
-    });
+    m_cells.clear([this](const std::shared_ptr<TableViewCell>& cell) { m_pool.recycle(cell); });
     m_supplementaryViews.clear([](const std::shared_ptr<View>& view) { view->removeFromSuperview(); });
 }
 
@@ -294,10 +289,7 @@ void TableView::updateVisibleCells(const Rect& visible)
             return cell;
         },
         [&](TableViewCell& cell, const IndexPath& indexPath) { configure(cell, indexPath); },
-        [&](const std::shared_ptr<TableViewCell>& cell) {
-            cell->removeFromSuperview();
-            m_pool.enqueue(cell);
-        });
+        [&](const std::shared_ptr<TableViewCell>& cell) { m_pool.recycle(cell); });
 }
 
 void TableView::configure(TableViewCell& cell, const IndexPath& indexPath)

@@ -120,17 +120,24 @@ TEST_F(ControllerTest, APushSetsTheBackItemAndHidesTheTabBarBeforeThePageLoads)
     EXPECT_EQ(root->view()->frame(), (Rect { 0, 64, 320, 568 - 64 - TabBar::kHeight }));
 
     auto pushed = page("pushed");
+    navigation->onWillShow = [&](NavigationController&, ViewController& shown, bool) {
+        log.push_back("will show " + shown.title());
+    };
+    navigation->onDidShow = [&](NavigationController&, ViewController& shown, bool) {
+        log.push_back("did show " + shown.title());
+    };
     log.clear();
     navigation->pushViewController(pushed, false);
     EXPECT_TRUE(pushed->hadBackItemWhenLoaded);
     EXPECT_TRUE(pushed->hidTabBarWhenLoaded);
     EXPECT_TRUE(tabs->tabBar()->isHidden());
     EXPECT_TRUE(navigation->isTransitioning()) << "a push asked for without animation is animated all the same";
-    EXPECT_EQ(log, (Log { "pushed didLoad", "root willDisappear", "pushed willAppear" }));
+    EXPECT_EQ(log, (Log { "will show pushed", "pushed didLoad", "root willDisappear", "pushed willAppear" }));
 
     loop().advance(NavigationController::kTransitionDuration);
     window->layoutIfNeeded();
-    EXPECT_EQ(log, (Log { "pushed didLoad", "root willDisappear", "pushed willAppear", "root didDisappear", "pushed didAppear" }));
+    EXPECT_EQ(log, (Log { "will show pushed", "pushed didLoad", "root willDisappear", "pushed willAppear",
+                        "root didDisappear", "pushed didAppear", "did show pushed" }));
     EXPECT_EQ(pushed->view()->frame(), (Rect { 0, 64, 320, 568 - 64 })) << "the page takes the tab bar's room";
     EXPECT_EQ(root->view()->superview(), nullptr);
     auto backView = pushed->navigationItem()->leftBarButtonItem()->view();
