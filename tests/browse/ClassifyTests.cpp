@@ -75,9 +75,12 @@ TEST_F(ClassifyTest, TheStoredCategoriesShowBeforeTheReply)
     startServer();
     ASSERT_TRUE(ArchiveFile::writeList(ArchiveFile::kChannelFile,
         { kit::Value(kit::Dictionary { { "Id", 9 }, { "Name", "旧分类" }, { "Icon", "" } }) }));
-    failNext("getClass=delay:1@1");
+    failNext("getClass=delay:60@1");
     auto page = showTab();
     EXPECT_EQ(shownNames(*page), (std::vector<std::string> { "旧分类" }));
+    // The reply waits at the server's gate until the stored list has been looked at.
+    ASSERT_TRUE(waitFor([&] { return m_server->gate().waiting() == 1; }));
+    m_server->gate().releaseAll();
     ASSERT_TRUE(waitForReplies(*page));
     EXPECT_EQ(shownNames(*page).size(), 5u);
 }

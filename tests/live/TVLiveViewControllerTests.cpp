@@ -10,6 +10,7 @@
 #include "src/live/TVLiveViewController.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
+#include "tests/support/Settling.h"
 
 #include <algorithm>
 #include <set>
@@ -25,11 +26,11 @@ protected:
         return page;
     }
 
-    // The load asks for the hot terms and the categories; both replies are in once the refresh
-    // has ended and the terms are known.
+    // The load asks for the hot terms and the categories; both replies are in once every call has
+    // been taken in (the terms alone may be the stored ones, shown before their reply).
     static bool waitForReplies(const TVLiveViewController& page)
     {
-        return waitFor([&] { return !page.refreshHeader()->isRefreshing() && page.header()->dataHot().has_value(); });
+        return settling::repliesTakenIn() && !page.refreshHeader()->isRefreshing() && page.header()->dataHot().has_value();
     }
 
     static kit::Value category(const char* name)
