@@ -110,7 +110,10 @@ void MediaPlayer::setUp(std::shared_ptr<VideoSurface> carrier, std::shared_ptr<M
 
 void MediaPlayer::tearDown(const MediaPlayerDelegate* owner)
 {
-    if (!owner || !isOwnedBy(*owner))
+    // Views tear down from their destructors, where their weak handle has already expired: an owner
+    // that has gone leaves the player to whoever tears it down.
+    auto current = m_delegate.lock();
+    if (!owner || (current && current.get() != owner))
         return;
     reset();
     m_carrier.reset();

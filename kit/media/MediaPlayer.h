@@ -55,7 +55,7 @@ public:
     // Shows the picture in `carrier` and sends the events to `delegate` (both held weakly). A new
     // owner resets the session first.
     void setUp(std::shared_ptr<VideoSurface> carrier, std::shared_ptr<MediaPlayerDelegate> delegate);
-    // Resets, clears the carrier and forgets both; nothing when `owner` is not the current owner.
+    // Resets, clears the carrier and forgets both; nothing while another owner holds the player.
     void tearDown(const MediaPlayerDelegate* owner);
     // Whether `owner` set the player up last and has not torn it down: a view asks whether
     // another one took the player meanwhile. An owner that has gone owns nothing.

@@ -477,6 +477,34 @@ TEST_F(MediaPlayerTest, SetUpByASecondOwnerTakesTheEvents)
     ASSERT_TRUE(waitForEvent("prepared")) << "set-up works again after a tear-down";
 }
 
+// A view that owns the player tears it down from its destructor, when no handle to it is left.
+class OwnerThatTearsDownOnDestruction : public RecordingDelegate {
+public:
+    explicit OwnerThatTearsDownOnDestruction(std::shared_ptr<MediaPlayer> player)
+        : m_player(std::move(player))
+    {
+    }
+    ~OwnerThatTearsDownOnDestruction() override { m_player->tearDown(this); }
+
+private:
+    std::shared_ptr<MediaPlayer> m_player;
+};
+
+TEST_F(MediaPlayerTest, AnOwnerGoingAwayStopsThePlayer)
+{
+    auto owner = std::make_shared<OwnerThatTearsDownOnDestruction>(player);
+    player->setUp(surface, owner);
+    ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("prepared", owner));
+    player->start();
+    ASSERT_TRUE(player->isPlaying());
+
+    owner.reset();
+    EXPECT_FALSE(player->isPlaying()) << "nothing plays on for a page that has gone";
+    EXPECT_FALSE(surface->last) << "the carrier is cleared";
+}
+
 TEST_F(MediaPlayerTest, PicturesAreScaledForTheCarrier)
 {
     prepareClip();
