@@ -1,5 +1,6 @@
 #include "kit/ui/SignalWatcher.h"
 
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
@@ -30,13 +31,20 @@ SignalWatcher::SignalWatcher(std::function<void()> handler)
         return;
     struct sigaction action {};
     action.sa_handler = onSignal;
+    // The signal may land on the watcher's own thread while it reads; the read must go on.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &s_previousInterrupt);
     sigaction(SIGTERM, &action, &s_previousTerminate);
     m_thread = std::thread([this, readEnd = s_pipe[0]] {
-        char byte = 0;
-        while (read(readEnd, &byte, 1) == 1 && byte == kSignalled)
+        for (char byte = 0;;) {
+            auto got = read(readEnd, &byte, 1);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got != 1 || byte != kSignalled)
+                return;
             m_handler();
+        }
     });
 }
 

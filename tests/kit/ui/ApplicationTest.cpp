@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <unistd.h>
 
 using namespace kit;
 
@@ -254,4 +255,22 @@ TEST(SignalWatcherTest, InterruptAndTerminateBecomeCallsOffTheSignalHandler)
         EXPECT_TRUE(RunLoop::main().runUntil([&] { return calls == 2; }, 5));
     }
     EXPECT_EQ(calls, 2);
+}
+
+// With the main thread blocking them, the signals land on the watcher's thread in the middle of
+// its read: a read cut short there must not end the watcher and lose the signal.
+TEST(SignalWatcherTest, SignalsThatLandOnTheWatchersThreadAreNotLost)
+{
+    std::atomic<int> calls { 0 };
+    SignalWatcher watcher([&] { ++calls; });
+    sigset_t signals, previous;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, &previous);
+    for (int sent = 1; sent <= 3; ++sent) {
+        ::kill(::getpid(), sent % 2 ? SIGTERM : SIGINT);
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return calls == sent; }, 30)) << "signal " << sent;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
