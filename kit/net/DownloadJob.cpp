@@ -1,5 +1,6 @@
 #include "kit/net/DownloadJob.h"
 
+#include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
 #include "kit/net/HttpResponse.h"
 
@@ -87,6 +88,12 @@ bool isTextPage(const HttpHeaders& headers)
         || type == "application/xhtml+xml" || type == "application/javascript";
 }
 
+DispatchQueue& diskQueue()
+{
+    static auto queue = DispatchQueue::makeSerial("kit.downloads.disk");
+    return *queue;
+}
+
 } // namespace
 
 DownloadJob::DownloadJob(Settings settings, Report report)
@@ -142,8 +149,11 @@ std::optional<HttpError> DownloadJob::configure(CURL* handle)
 
     // A plain Range header rather than libcurl's resume, which refuses a 200 answer: that answer
     // is judged here. If-Range makes a server whose file changed answer whole.
-    m_validators = m_offset > 0 ? ResumeValidators::load(m_settings.partialPath) : std::nullopt;
+    m_validators.reset();
     if (m_offset > 0) {
+        // A save or removal of the validators still queued (a run cut short at once) goes first.
+        diskQueue().waitIdle();
+        m_validators = ResumeValidators::load(m_settings.partialPath);
         curl_easy_setopt(handle, CURLOPT_RANGE, (std::to_string(m_offset) + "-").c_str());
         if (m_validators && !m_validators->ifRange().empty()) {
             m_requestHeaders = curl_slist_append(nullptr, ("If-Range: " + m_validators->ifRange()).c_str());
@@ -224,8 +234,10 @@ bool DownloadJob::accept(Decision decision, std::int64_t totalBytes, bool startA
             m_offset = 0;
         }
         // The validators of the file being written, for whichever run resumes it.
-        if (decision == Decision::Write && (startAfresh || !m_validators))
-            ResumeValidators::fromResponse(m_head.headers(), totalBytes).save(m_settings.partialPath);
+        if (decision == Decision::Write && (startAfresh || !m_validators)) {
+            diskQueue().async([validators = ResumeValidators::fromResponse(m_head.headers(), totalBytes),
+                                  partialPath = m_settings.partialPath] { validators.save(partialPath); });
+        }
     }
     m_decision = decision;
     m_totalBytes = totalBytes;
@@ -306,8 +318,9 @@ bool DownloadJob::writeAll(std::string_view bytes)
 
 bool DownloadJob::finish(std::optional<HttpError> error)
 {
-    bool succeeded = !error && (m_decision == Decision::Write || m_decision == Decision::Complete);
-    closeFile(succeeded);
+    bool succeeded = !error && !m_ownError && (m_decision == Decision::Write || m_decision == Decision::Complete);
+    if (!succeeded)
+        closeFile(false);
 
     std::unique_lock lock(m_mutex);
     if (m_cancelled) {
@@ -318,7 +331,7 @@ bool DownloadJob::finish(std::optional<HttpError> error)
     if (m_decision == Decision::Restart) {
         std::error_code ignored;
         std::filesystem::resize_file(m_settings.partialPath, 0, ignored);
-        ResumeValidators::remove(m_settings.partialPath);
+        diskQueue().async([partialPath = m_settings.partialPath] { ResumeValidators::remove(partialPath); });
         return true;
     }
     if (error && error->code == HttpError::Code::TimedOut && m_decision != Decision::Reject && m_retriesLeft > 0) {
@@ -326,22 +339,43 @@ bool DownloadJob::finish(std::optional<HttpError> error)
         return true;
     }
 
-    if (m_ownError)
-        error = m_ownError;
-    else if (succeeded)
-        error = complete();
-    else if (!error)
-        error = HttpError::make(HttpError::Code::ConnectionLost);
+    if (succeeded) {
+        lock.unlock();
+        // The job stays alive for the disk queue; the worker is done with it.
+        diskQueue().async([self = shared_from_this()] { self->completeOnDisk(); });
+        return false;
+    }
     m_ended = true;
     lock.unlock();
-
-    m_report(error ? DownloadEvent::failed(*error) : DownloadEvent::finished());
+    m_report(DownloadEvent::failed(m_ownError.value_or(error.value_or(HttpError::make(HttpError::Code::ConnectionLost)))));
     return false;
+}
+
+// On the disk queue: the file is synced before it takes its name, so a name never stands for bytes
+// not yet on disk. A cancel that came meanwhile leaves the partial file as it is.
+void DownloadJob::completeOnDisk()
+{
+    closeFile(true);
+    std::optional<HttpError> error;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_cancelled) {
+            m_ended = true;
+            return;
+        }
+        error = moveIntoPlace();
+        m_ended = true;
+    }
+    if (!error) {
+        FileStore::syncFolder(m_settings.destination.parent_path());
+        ResumeValidators::remove(m_settings.partialPath);
+    }
+    m_report(error ? DownloadEvent::failed(*error) : DownloadEvent::finished());
 }
 
 // Only a whole file takes the destination's name: a body that ended short (no Content-Length, a cut
 // the server did not signal) stays the partial file for the next attempt.
-std::optional<HttpError> DownloadJob::complete()
+std::optional<HttpError> DownloadJob::moveIntoPlace()
 {
     std::int64_t size = m_decision == Decision::Complete ? m_offset : m_offset + m_written;
     if (m_totalBytes >= 0 && size != m_totalBytes)
@@ -351,8 +385,6 @@ std::optional<HttpError> DownloadJob::complete()
     std::filesystem::rename(m_settings.partialPath, m_settings.destination, failure);
     if (failure)
         return HttpError::make(HttpError::Code::WriteFailed);
-    FileStore::syncFolder(m_settings.destination.parent_path());
-    ResumeValidators::remove(m_settings.partialPath);
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,7 +31,11 @@ namespace kit {
 // and its folder are synced. A transfer that receives nothing for the idle time-out (connecting
 // included) times out; time-outs are retried a given number of times. Progress is reported at most
 // ten times a second.
-class DownloadJob final : public HttpJob {
+//
+// What waits on the disk (saving and removing the validators, syncing and renaming the finished
+// file) runs on a serial queue of its own, in the order it was asked for, so that the worker
+// thread, which serves every other exchange and keeps their deadlines, never waits on it.
+class DownloadJob final : public HttpJob, public std::enable_shared_from_this<DownloadJob> {
 public:
     struct Settings {
         std::string url;
@@ -40,7 +45,8 @@ public:
         double idleTimeout { 60 };
         int timeoutRetries { 2 };
     };
-    // Called on the worker thread; reports arrive in order, ending with Finished or Failed.
+    // Called on the worker thread, the report of a finished file on the disk queue; reports arrive
+    // in order, ending with Finished or Failed.
     using Report = std::function<void(DownloadEvent)>;
 
     DownloadJob(Settings settings, Report report);
@@ -70,7 +76,8 @@ private:
     bool restartFromZero();
     bool writeAll(std::string_view bytes);
     void reportProgress(bool force);
-    std::optional<HttpError> complete();
+    void completeOnDisk();
+    std::optional<HttpError> moveIntoPlace();
     void closeFile(bool sync);
 
     Settings m_settings;
