@@ -7,7 +7,6 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/ProgressView.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "src/app/AppDelegate.h"
@@ -27,8 +26,6 @@
 
 namespace {
 
-constexpr double kBarsAbove = 64;
-constexpr double kBottomBarHeight = 40;
 constexpr double kBytesPerGigabyte = 1073741824.0;
 
 std::string gigabytes(std::uint64_t bytes)
@@ -64,26 +61,15 @@ void DownLoadViewController::viewDidLoad()
 void DownLoadViewController::setNivagtionView()
 {
     setTitle("本地缓存");
-    navigationItem()->setRightBarButtonItem(m_editMode->barButtonItem());
+    navigationItem()->setRightBarButtonItem(editMode()->barButtonItem());
     navigationItem()->setLeftBarButtonItem(UIBarButtonItemKSB::itemOfBackWithTarget(self(), &DownLoadViewController::popClick));
 }
 
 void DownLoadViewController::addMySubViews()
 {
-    const kit::Rect screen = kit::Screen::main().bounds();
-    const double width = screen.width();
-    const double barTop = screen.height() - kBarsAbove - kBottomBarHeight;
-
-    m_tableview = kit::TableView::make(kit::Rect(0, 0, width, barTop));
-    m_tableview->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
-    m_tableview->registerCell(OffLineTableViewCell::kReuseIdentifier, [] { return OffLineTableViewCell::make(); });
-    m_tableview->registerCell(FinderTableViewCell::kReuseIdentifier, [] { return FinderTableViewCell::make(); });
-    m_tableview->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self()));
-    m_tableview->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self()));
-    view()->addSubview(m_tableview);
-
     // The disk bar, in the place of the edit bar while not editing.
-    m_infoView = kit::View::make(kit::Rect(0, barTop, width, kBottomBarHeight));
+    m_infoView = kit::View::make(bottomBarFrame());
+    const double width = m_infoView->frame().width();
     m_infoView->setBackgroundColor(kit::Color::rgb(240, 240, 240));
     m_diskInfo = kit::Label::make(kit::Rect(0, 5, width, 20));
     m_diskInfo->setFont(kit::Font::system(14));
@@ -94,25 +80,21 @@ void DownLoadViewController::addMySubViews()
     m_diskProgress->setTransform(kit::AffineTransform::makeScale(1, 3));
     m_infoView->addSubview(m_diskInfo);
     m_infoView->addSubview(m_diskProgress);
-    view()->addSubview(m_infoView);
 
-    m_editMode = ListEditMode::make(m_tableview, *view());
-    std::weak_ptr<DownLoadViewController> weak = self();
-    m_editMode->onDelete = [weak] {
-        if (auto page = weak.lock())
-            page->deleteSelectDataClick();
-    };
-    m_editMode->onBarShown = [weak](bool shown) {
-        if (auto page = weak.lock())
-            page->m_infoView->setHidden(shown);
-    };
+    addListViews(m_infoView);
+    tableview()->registerCell(FinderTableViewCell::kReuseIdentifier, [] { return FinderTableViewCell::make(); });
+}
+
+void DownLoadViewController::editBarShown(bool shown)
+{
+    m_infoView->setHidden(shown);
 }
 
 void DownLoadViewController::addBackGroundView()
 {
-    m_backGroundView = kit::View::make(m_tableview->frame());
+    m_backGroundView = kit::View::make(tableview()->frame());
     m_backGroundView->setBackgroundColor(kit::Color::whiteColor());
-    m_backGroundImage = kit::ImageView::make(kit::Rect((m_tableview->frame().width() - 80) / 2, 120, 80, 80));
+    m_backGroundImage = kit::ImageView::make(kit::Rect((tableview()->frame().width() - 80) / 2, 120, 80, 80));
     m_backGroundImage->setImage(kit::Image::named("下载记录"));
     m_backGroundImage->setContentMode(kit::ContentMode::AspectFit);
     m_backGroundImage->setUserInteractionEnabled(true);
@@ -122,7 +104,7 @@ void DownLoadViewController::addBackGroundView()
             page->jumpToWellBeing();
     };
     m_backGroundImage->addGestureRecognizer(tap);
-    auto hint = kit::Label::make(kit::Rect(0, 215, m_tableview->frame().width(), 20));
+    auto hint = kit::Label::make(kit::Rect(0, 215, tableview()->frame().width(), 20));
     hint->setText("还没有缓存的视频，点图标看看内部福利");
     hint->setFont(kit::Font::system(14));
     hint->setTextColor(kit::Color::rgb(144, 144, 144));
@@ -139,7 +121,7 @@ void DownLoadViewController::viewWillAppear(bool animated)
     m_manager->setDelegate(std::weak_ptr<DownLoadManageDelegate>(self()));
     m_delegate.reset();
     readList();
-    m_tableview->reloadData();
+    tableview()->reloadData();
 }
 
 void DownLoadViewController::readList()
@@ -192,29 +174,6 @@ std::shared_ptr<kit::TableViewCell> DownLoadViewController::cellForRow(kit::Tabl
     return cell;
 }
 
-std::optional<double> DownLoadViewController::heightForRow(kit::TableView&, const kit::IndexPath&)
-{
-    return OffLineTableViewCell::kRowHeight;
-}
-
-std::optional<double> DownLoadViewController::heightForHeaderInSection(kit::TableView&, int)
-{
-    return 0.1;
-}
-
-void DownLoadViewController::didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath)
-{
-    if (m_editMode->rowSelected(indexPath))
-        return;
-    table.deselectRow(indexPath);
-    openRow(indexPath.row);
-}
-
-void DownLoadViewController::didDeselectRow(kit::TableView&, const kit::IndexPath& indexPath)
-{
-    m_editMode->rowDeselected(indexPath);
-}
-
 void DownLoadViewController::openRow(int row)
 {
     auto navigation = navigationController();
@@ -244,14 +203,14 @@ std::shared_ptr<OffLineTableViewCell> DownLoadViewController::episodeRowOnScreen
     if (!isRowOfList(key))
         return nullptr;
     return std::dynamic_pointer_cast<OffLineTableViewCell>(
-        m_tableview->cellForRow({ 0, static_cast<int>(DownloadKey::groupIndex(key)) }));
+        tableview()->cellForRow({ 0, static_cast<int>(DownloadKey::groupIndex(key)) }));
 }
 
 void DownLoadViewController::BeforeDownLoadManageDownLoadingByUserInfoArray(const KSBDownloadKey&)
 {
     // The record's sizes were just stored: every row, the series' sizes included, is drawn again.
     readList();
-    m_tableview->reloadData();
+    tableview()->reloadData();
 }
 
 void DownLoadViewController::DuringDownLoadManageDownLoadingByUserInfoArray(const KSBDownloadKey& key, double progress,
@@ -293,52 +252,34 @@ void DownLoadViewController::FailDownLoadManageDownLoadingByUserInfoArray(const 
 
 void DownLoadViewController::StopOrContinueLoad(const kit::Value& record, const std::shared_ptr<OffLineTableViewCell>& cell)
 {
-    const std::string label = cell->loadLabel()->text();
-    bool queued = false;
-    if (label == EpisodeRowState::kPausedText || label == EpisodeRowState::kFailedText) {
-        kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, this, record);
-        DownloadListActions::showWaiting(*cell);
-        queued = true;
-    } else if (label == EpisodeRowState::kLoadingText || label == EpisodeRowState::kWaitingText) {
-        for (int n = DownloadListActions::cancelTransfersOf(record[KSBDownloadRecord::Id].decimalText()); n > 0; --n)
-            DownloadListActions::showPaused(*cell);
-    }
-    DownloadListActions::markQueued(record, queued);
+    DownloadListActions::stopOrContinue(record, *cell, DownloadListActions::Requeues::PausedAndFailed,
+        [this](const kit::Value& episode) { requeue(episode); });
     readList();
+}
+
+void DownLoadViewController::requeue(const kit::Value& record)
+{
+    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, this, record);
 }
 
 // Edit mode
 
 void DownLoadViewController::enterTheEditClick()
 {
-    m_editMode->enterTheEditClick();
-}
-
-void DownLoadViewController::allSelectOrCancelClick()
-{
-    m_editMode->allSelectOrCancelClick();
+    editMode()->enterTheEditClick();
 }
 
 void DownLoadViewController::deleteSelectDataClick()
 {
     std::vector<std::string> series;
-    for (const kit::IndexPath& indexPath : m_editMode->editDataArray())
-        if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < m_loadListDataArray.size())
-            series.push_back(m_loadListDataArray[static_cast<std::size_t>(indexPath.row)].front()[KSBDownloadRecord::movieId].decimalText());
-    if (!series.empty()) {
-        std::vector<std::string> stopped = DownloadListActions::stopQueueRemembering();
-        DownloadListActions::removeRecords([&series](const kit::Value& record) {
-            return std::find(series.begin(), series.end(), record[KSBDownloadRecord::movieId].decimalText()) != series.end();
-        });
-        // The downloads of the other series go on, queued again in their former order with keys
-        // of the rewritten file.
-        const kit::Array left = FileManage::readPlistFile(DownloadListActions::recordFilePath());
-        for (const kit::Value& record : DownloadListActions::survivorsToRequeue(std::move(stopped), left))
-            kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, this, record);
-    }
+    for (std::size_t row : selectedRows(m_loadListDataArray.size()))
+        series.push_back(m_loadListDataArray[row].front()[KSBDownloadRecord::movieId].decimalText());
+    // The downloads of the other series go on, queued again in their former order.
+    DownloadListActions::deleteRecords(KSBDownloadRecord::movieId, series,
+        [this](const kit::Value& record) { requeue(record); });
     readList();
-    m_tableview->reloadData();
-    m_editMode->enterTheEditClick();
+    tableview()->reloadData();
+    editMode()->enterTheEditClick();
 }
 
 void DownLoadViewController::jumpToWellBeing()

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "kit/base/Value.h"
-#include "kit/ui/TableViewDataSource.h"
-#include "kit/ui/TableViewDelegate.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/offline/DownLoadManageDelegate.h"
 #include "src/offline/DownLoadViewControllerDelegate.h"
-#include "src/offline/OffLineTableViewCellDelegate.h"
+#include "src/offline/OfflineListPage.h"
 #include "src/store/FileManage.h"
 
 #include <memory>
@@ -15,11 +12,9 @@ namespace kit {
 class ImageView;
 class Label;
 class ProgressView;
-class TableView;
 class View;
 }
 class DownLoadManage;
-class ListEditMode;
 class OffLineTableViewCell;
 
 // The offline-cache page "本地缓存": every download of the record file, one row per series. A
@@ -28,11 +23,7 @@ class OffLineTableViewCell;
 // pushed is on screen it follows the download manager's reports, passing those of a series' episodes
 // on to the open series page. Series are deleted in the edit mode; the disk bar shows the device's
 // space; an empty list offers the way to the "内部福利" section. Main thread only.
-class DownLoadViewController final : public KSBBaseViewController,
-                                     public kit::TableViewDataSource,
-                                     public kit::TableViewDelegate,
-                                     public DownLoadManageDelegate,
-                                     public OffLineTableViewCellDelegate {
+class DownLoadViewController final : public OfflineListPage, public DownLoadManageDelegate {
 public:
     static std::shared_ptr<DownLoadViewController> make();
 
@@ -52,10 +43,9 @@ public:
     void StopOrContinueLoad(const kit::Value& record, const std::shared_ptr<OffLineTableViewCell>& cell) override;
 
     void enterTheEditClick();
-    void allSelectOrCancelClick();
     // Deletes the selected series: their records and files; the other downloads that were queued
     // are queued again in their former order.
-    void deleteSelectDataClick();
+    void deleteSelectDataClick() override;
     void jumpToWellBeing();
     void popClick();
     void UpdateTheInfoView();
@@ -65,15 +55,9 @@ public:
     // The list.
     int numberOfRowsInSection(kit::TableView& table, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
-    std::optional<double> heightForRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
-    std::optional<double> heightForHeaderInSection(kit::TableView& table, int section) override;
-    void didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
-    void didDeselectRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
 
     // What the tests and the automation driver read.
     const FileManage::RecordGroups& loadListDataArray() const { return m_loadListDataArray; }
-    const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }
-    const std::shared_ptr<ListEditMode>& editMode() const { return m_editMode; }
     const std::shared_ptr<kit::View>& BackGroundView() const { return m_backGroundView; }
     const std::shared_ptr<kit::View>& infoView() const { return m_infoView; }
     const std::shared_ptr<kit::Label>& diskInfo() const { return m_diskInfo; }
@@ -92,14 +76,15 @@ private:
     bool isRowOfList(const KSBDownloadKey& key) const;
     // The episode row at the key's row, when one is on screen there.
     std::shared_ptr<OffLineTableViewCell> episodeRowOnScreen(const KSBDownloadKey& key) const;
-    void openRow(int row);
+    void openRow(int row) override;
+    void editBarShown(bool shown) override;
+    // Queues the record again through the personal page's "SendUrl" intake.
+    void requeue(const kit::Value& record);
 
     DownLoadManage* m_manager { nullptr };
     std::weak_ptr<DownLoadViewControllerDelegate> m_delegate;
     FileManage::RecordGroups m_loadListDataArray;
 
-    std::shared_ptr<kit::TableView> m_tableview;
-    std::shared_ptr<ListEditMode> m_editMode;
     std::shared_ptr<kit::View> m_backGroundView;
     std::shared_ptr<kit::ImageView> m_backGroundImage;
     std::shared_ptr<kit::View> m_infoView;

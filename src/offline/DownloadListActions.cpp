@@ -47,24 +47,8 @@ void deleteEpisodeFiles(const kit::Value& record)
         FileManage::deleteFile(*partial);
 }
 
-} // namespace
-
-std::filesystem::path recordFilePath()
-{
-    return kit::AppFolders::caches() / KSBDownloadRecord::fileName;
-}
-
-int cancelTransfersOf(std::string_view idText)
-{
-    int cancelled = 0;
-    for (const auto& transfer : queuedTransfers())
-        if (idOf(*transfer) == idText) {
-            cancel(transfer);
-            ++cancelled;
-        }
-    return cancelled;
-}
-
+// Cancels every transfer without reports and answers, in queue order, the ids of those whose record
+// was marked queued.
 std::vector<std::string> stopQueueRemembering()
 {
     std::vector<std::string> queued;
@@ -95,18 +79,78 @@ void removeRecords(const std::function<bool(const kit::Value& record)>& picked)
         deleteEpisodeFiles(record);
 }
 
-std::vector<kit::Value> survivorsToRequeue(std::vector<std::string> ids, const kit::Array& records)
+// Of the records now in the file, those whose id is among `ids`, in the order of `ids`, leaving out
+// any `picked` for the delete.
+std::vector<kit::Value> survivors(const std::vector<std::string>& ids,
+    const std::function<bool(const kit::Value& record)>& picked)
 {
-    std::vector<kit::Value> survivors;
+    const kit::Array records = FileManage::readPlistFile(recordFilePath());
+    std::vector<kit::Value> left;
     for (const std::string& id : ids)
         for (const kit::Value& record : records)
-            if (record[KSBDownloadRecord::Id].decimalText() == id)
-                survivors.push_back(record);
-    return survivors;
+            if (record[KSBDownloadRecord::Id].decimalText() == id && !picked(record))
+                left.push_back(record);
+    return left;
 }
 
-void markQueued(const kit::Value& record, bool queued)
+int cancelTransfersOf(std::string_view idText)
 {
+    int cancelled = 0;
+    for (const auto& transfer : queuedTransfers())
+        if (idOf(*transfer) == idText) {
+            cancel(transfer);
+            ++cancelled;
+        }
+    return cancelled;
+}
+
+void showWaiting(OffLineTableViewCell& cell)
+{
+    cell.loadLabel()->setText(EpisodeRowState::kWaitingText);
+    cell.setLoadButtonImage(EpisodeRowState::kWaitingImage);
+}
+
+void showPaused(OffLineTableViewCell& cell)
+{
+    cell.loadLabel()->setText(EpisodeRowState::kPausedText);
+    cell.setLoadButtonImage(EpisodeRowState::kPausedImage);
+}
+
+} // namespace
+
+std::filesystem::path recordFilePath()
+{
+    return kit::AppFolders::caches() / KSBDownloadRecord::fileName;
+}
+
+void deleteRecords(std::string_view field, const std::vector<std::string>& texts,
+    const std::function<void(const kit::Value& record)>& requeue)
+{
+    if (texts.empty())
+        return;
+    auto picked = [field, &texts](const kit::Value& record) {
+        return std::find(texts.begin(), texts.end(), record[field].decimalText()) != texts.end();
+    };
+    std::vector<std::string> stopped = stopQueueRemembering();
+    removeRecords(picked);
+    for (const kit::Value& record : survivors(stopped, picked))
+        requeue(record);
+}
+
+void stopOrContinue(const kit::Value& record, OffLineTableViewCell& cell, Requeues requeues,
+    const std::function<void(const kit::Value& record)>& requeue)
+{
+    const std::string label = cell.loadLabel()->text();
+    bool queued = false;
+    if (label == EpisodeRowState::kPausedText
+        || (requeues == Requeues::PausedAndFailed && label == EpisodeRowState::kFailedText)) {
+        requeue(record);
+        showWaiting(cell);
+        queued = true;
+    } else if (label == EpisodeRowState::kLoadingText || label == EpisodeRowState::kWaitingText) {
+        for (int n = cancelTransfersOf(record[KSBDownloadRecord::Id].decimalText()); n > 0; --n)
+            showPaused(cell);
+    }
     FileManage::updateTheDictonary(record[KSBDownloadRecord::Id].decimalText(), recordFilePath(),
         KSBDownloadRecord::IsDownLoad, kit::Value(queued));
 }
@@ -172,18 +216,6 @@ void showFailed(OffLineTableViewCell& cell, bool reachable)
     } else {
         cell.loadLabel()->setText(EpisodeRowState::kPausedText);
     }
-    cell.setLoadButtonImage(EpisodeRowState::kPausedImage);
-}
-
-void showWaiting(OffLineTableViewCell& cell)
-{
-    cell.loadLabel()->setText(EpisodeRowState::kWaitingText);
-    cell.setLoadButtonImage(EpisodeRowState::kWaitingImage);
-}
-
-void showPaused(OffLineTableViewCell& cell)
-{
-    cell.loadLabel()->setText(EpisodeRowState::kPausedText);
     cell.setLoadButtonImage(EpisodeRowState::kPausedImage);
 }
 

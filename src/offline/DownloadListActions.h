@@ -19,24 +19,24 @@ namespace DownloadListActions {
 // "locationMovie.plist" in the caches folder.
 std::filesystem::path recordFilePath();
 
-// Cancels every transfer of the episode without reports; how many there were.
-int cancelTransfersOf(std::string_view idText);
+// A delete on the list pages: nothing when `texts` is empty. Otherwise every transfer is cancelled
+// without reports (the worker writes nothing more for them), remembering in queue order those whose
+// record was queued. Then, under the record file's lock on a fresh read, the records whose `field`
+// reads as one of `texts` are removed, every other (one a background intake added meanwhile
+// included) kept and the file written, and only then the removed episodes' finished and partial
+// files deleted. Last, the remembered downloads that are not among the deleted go to `requeue` in
+// their former order, as the rewritten file holds them (so their keys are its keys).
+void deleteRecords(std::string_view field, const std::vector<std::string>& texts,
+    const std::function<void(const kit::Value& record)>& requeue);
 
-// Cancels every transfer without reports (the worker writes nothing more for them) and answers,
-// in queue order, the ids of those whose record was marked queued, to be queued again afterwards.
-std::vector<std::string> stopQueueRemembering();
+// Which row labels the state button queues again: "暂停" alone, or "暂停" and "失败".
+enum class Requeues { Paused, PausedAndFailed };
 
-// Under the record file's lock, on a fresh read: removes the records `picked` chooses, keeping every
-// other (one a background intake added meanwhile included), writes the file, then deletes the
-// finished and partial files of the removed episodes. Nothing picked writes nothing.
-void removeRecords(const std::function<bool(const kit::Value& record)>& picked);
-
-// Of `records`, those whose id is among `ids`, in the order of `ids`: the downloads stopped by a
-// delete that are queued again.
-std::vector<kit::Value> survivorsToRequeue(std::vector<std::string> ids, const kit::Array& records);
-
-// Sets the record's "IsDownLoad" in the file.
-void markQueued(const kit::Value& record, bool queued);
+// An episode row's state button, by the row's label: an episode it queues again goes to `requeue`
+// and shows "等待中"; a "下载中" or "等待中" one has its transfers cancelled without reports and
+// shows "暂停". The record's "IsDownLoad" follows.
+void stopOrContinue(const kit::Value& record, OffLineTableViewCell& cell, Requeues requeues,
+    const std::function<void(const kit::Value& record)>& requeue);
 
 // The play page for a record's episode: offline from its finished file when that is there, else
 // online at the record's episode. withVideoType: the record's category goes to the online page.
@@ -47,7 +47,5 @@ void showProgress(OffLineTableViewCell& cell, double progress, double currentByt
 void showFinished(OffLineTableViewCell& cell, bool failFlag);
 // reachable: the failure came with the network there (a failed transfer), else it paused.
 void showFailed(OffLineTableViewCell& cell, bool reachable);
-void showWaiting(OffLineTableViewCell& cell);
-void showPaused(OffLineTableViewCell& cell);
 
 } // namespace DownloadListActions

@@ -8,6 +8,18 @@
 #include <filesystem>
 #include <limits>
 
+namespace {
+
+// The state part of a row: its kind, the text and the state button's picture.
+void mark(EpisodeRowState& state, EpisodeRowState::Kind kind, const char* loadText, const char* buttonImage)
+{
+    state.kind = kind;
+    state.loadText = loadText;
+    state.buttonImage = buttonImage;
+}
+
+} // namespace
+
 EpisodeRowState EpisodeRowState::of(const kit::Value& record)
 {
     const kit::Value& id = record[KSBDownloadRecord::Id];
@@ -27,13 +39,10 @@ EpisodeRowState EpisodeRowState::from(const kit::Value& record, bool finishedFil
     if (finishedFileExists) {
         state.fileSizeText = sizeText(static_cast<double>(sizeOnDisk), static_cast<double>(sizeOnDisk));
         if (sizeOnDisk >= kCompleteBytes) {
-            state.kind = Kind::Finished;
-            state.loadText = kFinishedText;
+            mark(state, Kind::Finished, kFinishedText, "");
             state.controlsHidden = true;
         } else {
-            state.kind = Kind::FinishedTooShort;
-            state.loadText = kFailedText;
-            state.buttonImage = kPausedImage;
+            mark(state, Kind::FinishedTooShort, kFailedText, kPausedImage);
         }
         return state;
     }
@@ -41,19 +50,12 @@ EpisodeRowState EpisodeRowState::from(const kit::Value& record, bool finishedFil
     std::int64_t total = megabytes(static_cast<double>(totalBytes));
     state.fileSizeText = sizeText(static_cast<double>(sizeOnDisk), static_cast<double>(totalBytes));
     state.progress = totalBytes < kCompleteBytes ? 0 : static_cast<double>(size) / static_cast<double>(total);
-    if (record[KSBDownloadRecord::IsDownLoad].boolValue()) {
-        state.kind = Kind::Waiting;
-        state.loadText = kWaitingText;
-        state.buttonImage = kWaitingImage;
-    } else if (record[KSBDownloadRecord::IsFail].stringValue() == KSBDownloadRecord::Fail) {
-        state.kind = Kind::Failed;
-        state.loadText = kFailedText;
-        state.buttonImage = kPausedImage;
-    } else {
-        state.kind = Kind::Paused;
-        state.loadText = kPausedText;
-        state.buttonImage = kPausedImage;
-    }
+    if (record[KSBDownloadRecord::IsDownLoad].boolValue())
+        mark(state, Kind::Waiting, kWaitingText, kWaitingImage);
+    else if (record[KSBDownloadRecord::IsFail].stringValue() == KSBDownloadRecord::Fail)
+        mark(state, Kind::Failed, kFailedText, kPausedImage);
+    else
+        mark(state, Kind::Paused, kPausedText, kPausedImage);
     return state;
 }
 

@@ -3,12 +3,10 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadListActions.h"
-#include "src/offline/EpisodeRowState.h"
 #include "src/offline/LoadMoreViewController.h"
 #include "src/offline/OffLineTableViewCell.h"
 #include "src/playback/PlayViewController.h"
@@ -19,9 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr double kBarsAbove = 64;
-constexpr double kBottomBarHeight = 40;
 
 kit::Color theme() { return kit::Color::rgb(0, 161, 141); }
 
@@ -53,25 +48,15 @@ void FinderTableViewController::viewDidLoad()
 
 void FinderTableViewController::setNivagtionView()
 {
-    navigationItem()->setRightBarButtonItem(m_editMode->barButtonItem());
+    navigationItem()->setRightBarButtonItem(editMode()->barButtonItem());
     if (!m_finderDataArray.empty())
         setTitle(m_finderDataArray.front()[KSBDownloadRecord::Name].stringValue());
 }
 
 void FinderTableViewController::addMySubViews()
 {
-    const kit::Rect screen = kit::Screen::main().bounds();
-    const double width = screen.width();
-    const double barTop = screen.height() - kBarsAbove - kBottomBarHeight;
-
-    m_tableview = kit::TableView::make(kit::Rect(0, 0, width, barTop));
-    m_tableview->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
-    m_tableview->registerCell(OffLineTableViewCell::kReuseIdentifier, [] { return OffLineTableViewCell::make(); });
-    m_tableview->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self()));
-    m_tableview->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self()));
-    view()->addSubview(m_tableview);
-
-    m_loadMoreMoviesView = kit::View::make(kit::Rect(0, barTop, width, kBottomBarHeight));
+    m_loadMoreMoviesView = kit::View::make(bottomBarFrame());
+    const double width = m_loadMoreMoviesView->frame().width();
     m_loadMoreMoviesView->setBackgroundColor(kit::Color::whiteColor());
     auto more = kit::Button::make(kit::Button::Type::System, kit::Rect(0.1 * width, 1, 0.8 * width, 38));
     more->layer().setBorderWidth(1);
@@ -79,30 +64,25 @@ void FinderTableViewController::addMySubViews()
     more->setBackgroundColor(kit::Color::whiteColor().withAlpha(0.6));
     more->setTitle("下载更多剧集");
     more->setTitleColor(theme());
-    std::weak_ptr<FinderTableViewController> weak = self();
-    more->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
+    more->addAction(kit::ControlEvent::TouchUpInside, [weak = std::weak_ptr(self())](kit::Control&) {
         if (auto page = weak.lock())
             page->LoadMoreButtonClick();
     });
     m_loadMoreMoviesView->addSubview(more);
-    view()->addSubview(m_loadMoreMoviesView);
+    addListViews(m_loadMoreMoviesView);
+}
 
-    m_editMode = ListEditMode::make(m_tableview, *view());
-    m_editMode->onDelete = [weak] {
-        if (auto page = weak.lock())
-            page->deleteSelectDataClick();
-    };
-    m_editMode->onBarShown = [weak](bool) {
-        if (auto page = weak.lock())
-            page->m_loadMoreMoviesView->setHidden(page->m_editMode->isEditing());
-    };
+void FinderTableViewController::editBarShown(bool)
+{
+    // "下载更多剧集" gives way for as long as the list is editing, even an empty list without the bar.
+    m_loadMoreMoviesView->setHidden(editMode()->isEditing());
 }
 
 void FinderTableViewController::viewWillAppear(bool animated)
 {
     KSBBaseViewController::viewWillAppear(animated);
     readSeries();
-    m_tableview->reloadData();
+    tableview()->reloadData();
 }
 
 void FinderTableViewController::readSeries()
@@ -137,31 +117,12 @@ std::shared_ptr<kit::TableViewCell> FinderTableViewController::cellForRow(kit::T
     return cell;
 }
 
-std::optional<double> FinderTableViewController::heightForRow(kit::TableView&, const kit::IndexPath&)
+void FinderTableViewController::openRow(int row)
 {
-    return OffLineTableViewCell::kRowHeight;
-}
-
-std::optional<double> FinderTableViewController::heightForHeaderInSection(kit::TableView&, int)
-{
-    return 0.1;
-}
-
-void FinderTableViewController::didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath)
-{
-    if (m_editMode->rowSelected(indexPath))
-        return;
-    table.deselectRow(indexPath);
     auto navigation = navigationController();
-    if (!navigation || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_finderDataArray.size())
+    if (!navigation || row < 0 || static_cast<std::size_t>(row) >= m_finderDataArray.size())
         return;
-    navigation->pushViewController(
-        DownloadListActions::playPage(m_finderDataArray[static_cast<std::size_t>(indexPath.row)], false), true);
-}
-
-void FinderTableViewController::didDeselectRow(kit::TableView&, const kit::IndexPath& indexPath)
-{
-    m_editMode->rowDeselected(indexPath);
+    navigation->pushViewController(DownloadListActions::playPage(m_finderDataArray[static_cast<std::size_t>(row)], false), true);
 }
 
 // Reports on the series' episodes
@@ -177,7 +138,7 @@ std::shared_ptr<OffLineTableViewCell> FinderTableViewController::rowOnScreen(con
         || DownloadKey::recordIndex(key) >= m_finderDataArray.size())
         return nullptr;
     return std::dynamic_pointer_cast<OffLineTableViewCell>(
-        m_tableview->cellForRow({ 0, static_cast<int>(DownloadKey::recordIndex(key)) }));
+        tableview()->cellForRow({ 0, static_cast<int>(DownloadKey::recordIndex(key)) }));
 }
 
 void FinderTableViewController::DuringLoadSendCurrentUserInfoArray(const KSBDownloadKey& key, double progress,
@@ -206,17 +167,8 @@ void FinderTableViewController::FailLoadSendCurrentUserInfoArray(const KSBDownlo
 
 void FinderTableViewController::StopOrContinueLoad(const kit::Value& record, const std::shared_ptr<OffLineTableViewCell>& cell)
 {
-    const std::string label = cell->loadLabel()->text();
-    bool queued = false;
-    if (label == EpisodeRowState::kPausedText) {
-        addToCurrentLoadListByDic(record);
-        DownloadListActions::showWaiting(*cell);
-        queued = true;
-    } else if (label == EpisodeRowState::kLoadingText || label == EpisodeRowState::kWaitingText) {
-        for (int n = DownloadListActions::cancelTransfersOf(record[KSBDownloadRecord::Id].decimalText()); n > 0; --n)
-            DownloadListActions::showPaused(*cell);
-    }
-    DownloadListActions::markQueued(record, queued);
+    DownloadListActions::stopOrContinue(record, *cell, DownloadListActions::Requeues::Paused,
+        [this](const kit::Value& episode) { addToCurrentLoadListByDic(episode); });
     readSeries();
 }
 
@@ -227,7 +179,7 @@ void FinderTableViewController::addToCurrentLoadListByDic(kit::Value record)
     DownLoadManage::DefaultManage().addToCurrentLoadListByDic(std::move(record), [weak](const std::optional<KSBDownloadKey>&) {
         if (auto page = weak.lock()) {
             page->readSeries();
-            page->m_tableview->reloadData();
+            page->tableview()->reloadData();
         }
     });
 }
@@ -236,37 +188,23 @@ void FinderTableViewController::addToCurrentLoadListByDic(kit::Value record)
 
 void FinderTableViewController::finderNavDeleteClick()
 {
-    m_editMode->enterTheEditClick();
-}
-
-void FinderTableViewController::allSelectOrCancelClick()
-{
-    m_editMode->allSelectOrCancelClick();
+    editMode()->enterTheEditClick();
 }
 
 void FinderTableViewController::deleteSelectDataClick()
 {
     std::vector<std::string> episodes;
-    for (const kit::IndexPath& indexPath : m_editMode->editDataArray())
-        if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < m_finderDataArray.size())
-            episodes.push_back(m_finderDataArray[static_cast<std::size_t>(indexPath.row)][KSBDownloadRecord::Id].decimalText());
+    for (std::size_t row : selectedRows(m_finderDataArray.size()))
+        episodes.push_back(m_finderDataArray[row][KSBDownloadRecord::Id].decimalText());
     if (!episodes.empty()) {
         showLoading();
-        std::vector<std::string> stopped = DownloadListActions::stopQueueRemembering();
-        std::erase_if(stopped, [&episodes](const std::string& id) {
-            return std::find(episodes.begin(), episodes.end(), id) != episodes.end();
-        });
-        DownloadListActions::removeRecords([&episodes](const kit::Value& record) {
-            return std::find(episodes.begin(), episodes.end(), record[KSBDownloadRecord::Id].decimalText()) != episodes.end();
-        });
-        const kit::Array left = FileManage::readPlistFile(DownloadListActions::recordFilePath());
-        for (const kit::Value& record : DownloadListActions::survivorsToRequeue(std::move(stopped), left))
-            addToCurrentLoadListByDic(record);
+        DownloadListActions::deleteRecords(KSBDownloadRecord::Id, episodes,
+            [this](const kit::Value& record) { addToCurrentLoadListByDic(record); });
         hiddenLoading();
     }
     readSeries();
-    m_tableview->reloadData();
-    m_editMode->enterTheEditClick();
+    tableview()->reloadData();
+    editMode()->enterTheEditClick();
     if (m_finderDataArray.size() < 2)
         if (auto navigation = navigationController())
             navigation->popViewController(true);

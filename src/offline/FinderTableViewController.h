@@ -1,21 +1,15 @@
 #pragma once
 
 #include "kit/base/Value.h"
-#include "kit/ui/TableViewDataSource.h"
-#include "kit/ui/TableViewDelegate.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/offline/DownLoadViewControllerDelegate.h"
-#include "src/offline/OffLineTableViewCellDelegate.h"
+#include "src/offline/OfflineListPage.h"
 
 #include <memory>
 #include <string>
 
 namespace kit {
-class Button;
-class TableView;
 class View;
 }
-class ListEditMode;
 class OffLineTableViewCell;
 
 // The offline cache of one series, opened from its row on the offline-cache page: one episode row
@@ -23,11 +17,7 @@ class OffLineTableViewCell;
 // finished), a download pauses or continues, episodes are deleted in the edit mode, and
 // "下载更多剧集" opens the batch-download page of the series. The offline-cache page passes on the
 // download reports of the series' episodes. Main thread only.
-class FinderTableViewController final : public KSBBaseViewController,
-                                        public kit::TableViewDataSource,
-                                        public kit::TableViewDelegate,
-                                        public DownLoadViewControllerDelegate,
-                                        public OffLineTableViewCellDelegate {
+class FinderTableViewController final : public OfflineListPage, public DownLoadViewControllerDelegate {
 public:
     static std::shared_ptr<FinderTableViewController> make();
 
@@ -46,10 +36,9 @@ public:
     void StopOrContinueLoad(const kit::Value& record, const std::shared_ptr<OffLineTableViewCell>& cell) override;
 
     void finderNavDeleteClick();
-    void allSelectOrCancelClick();
     // Deletes the selected episodes, their records and files; the other queued downloads are
     // queued again in their former order. Fewer than two episodes left closes the page.
-    void deleteSelectDataClick();
+    void deleteSelectDataClick() override;
     void LoadMoreButtonClick();
     // Queues the record as the "SendUrl" intake does, then draws the list again.
     void addToCurrentLoadListByDic(kit::Value record);
@@ -57,14 +46,8 @@ public:
     // The list.
     int numberOfRowsInSection(kit::TableView& table, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
-    std::optional<double> heightForRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
-    std::optional<double> heightForHeaderInSection(kit::TableView& table, int section) override;
-    void didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
-    void didDeselectRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
 
     // What the tests and the automation driver read.
-    const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }
-    const std::shared_ptr<ListEditMode>& editMode() const { return m_editMode; }
     const std::shared_ptr<kit::View>& LoadMoreMoviesView() const { return m_loadMoreMoviesView; }
 
 protected:
@@ -79,12 +62,12 @@ private:
     void readSeries();
     bool isOfThisSeries(const KSBDownloadKey& key) const;
     std::shared_ptr<OffLineTableViewCell> rowOnScreen(const KSBDownloadKey& key) const;
+    void openRow(int row) override;
+    void editBarShown(bool shown) override;
 
     std::int64_t m_witchFinder { 0 };
     kit::Array m_finderDataArray;
     std::string m_movieId;
 
-    std::shared_ptr<kit::TableView> m_tableview;
-    std::shared_ptr<ListEditMode> m_editMode;
     std::shared_ptr<kit::View> m_loadMoreMoviesView;
 };

@@ -289,6 +289,34 @@ TEST_F(OfflinePagesTest, TheStateButtonPausesContinuesAndRetries)
     EXPECT_TRUE(waitFor([] { return queuedIds() == std::vector<std::string> { "14001" }; }));
 }
 
+TEST_F(OfflinePagesTest, TheSeriesPageStateButtonQueuesAPausedEpisodeItselfAndLeavesAFailedOne)
+{
+    kit::Value failed = record("1002", 12002);
+    failed.set("IsFail", kit::Value("Fail"));
+    writeDownloadList({ record("1002", 12001, "{BASE}/media/throttled/clip-a.mp4"), failed });
+    openOffline();
+    offline->didSelectRow(*offline->tableview(), { 0, 0 });
+    loop().advance(1);
+    auto series = std::dynamic_pointer_cast<FinderTableViewController>(navigation->topViewController());
+    ASSERT_NE(series, nullptr);
+    int posts = 0;
+    auto counting = kit::NotificationCenter::defaultCenter().addObserver(AppDelegate::kSendUrl, nullptr,
+        [&posts](const kit::Notification&) { ++posts; });
+
+    auto retry = episodeRow(*series->tableview(), 1);
+    ASSERT_EQ(retry->loadLabel()->text(), "失败");
+    retry->loadButtonClick();
+    EXPECT_EQ(retry->loadLabel()->text(), "失败") << "only the offline page retries";
+
+    auto paused = episodeRow(*series->tableview(), 0);
+    ASSERT_EQ(paused->loadLabel()->text(), "暂停");
+    paused->loadButtonClick();
+    EXPECT_EQ(paused->loadLabel()->text(), "等待中");
+    EXPECT_TRUE(waitFor([] { return queuedIds() == std::vector<std::string> { "12001" }; }));
+    EXPECT_EQ(posts, 0) << "queued through the manager's intake, without SendUrl";
+    kit::NotificationCenter::defaultCenter().removeObserver(counting);
+}
+
 TEST_F(OfflinePagesTest, ReportsForRowsBeyondTheListAreIgnoredAndProgressShowsWholeMegabytes)
 {
     writeDownloadList({ record("1004", 14001) });
