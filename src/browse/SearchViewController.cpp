@@ -52,6 +52,16 @@ std::shared_ptr<kit::Label> makeHeading(const kit::Rect& frame, const char* text
     return label;
 }
 
+// Fits a term block to its terms: the grid under the heading, the white panel round it and the
+// block the main table holds.
+void fitTermBlock(const SearchTermGrid::Heights& heights, SearchTermGrid& grid, kit::View& panel, kit::View& block)
+{
+    const double width = screenSize().width;
+    grid.collectionView()->setFrame({ 0, 31, width - 20, heights.grid });
+    panel.setFrame({ 10, 10, width - 20, heights.panel });
+    block.setFrame({ 0, 0, width, heights.block });
+}
+
 std::shared_ptr<kit::View> makeRule(double width)
 {
     auto rule = kit::View::make({ 10, 30, width - 40, 2 });
@@ -242,22 +252,14 @@ void SearchViewController::getOldSearch()
 
 void SearchViewController::reloadHotSearchData()
 {
-    const auto heights = SearchTermGrid::hotBlock(m_dataHot.size());
-    const double width = screenSize().width;
-    m_hotGrid->collectionView()->setFrame({ 0, 31, width - 20, heights.grid });
-    m_view1->setFrame({ 10, 10, width - 20, heights.panel });
-    m_headerView->setFrame({ 0, 0, width, heights.block });
+    fitTermBlock(SearchTermGrid::hotBlock(m_dataHot.size()), *m_hotGrid, *m_view1, *m_headerView);
     m_tableview->setTableHeaderView(m_headerView);
     m_hotGrid->setTerms(m_dataHot);
 }
 
 void SearchViewController::reloadOldSearchData()
 {
-    const auto heights = SearchTermGrid::historyBlock(m_dataOld.size());
-    const double width = screenSize().width;
-    m_historyGrid->collectionView()->setFrame({ 0, 31, width - 20, heights.grid });
-    m_view2->setFrame({ 10, 10, width - 20, heights.panel });
-    m_footerView->setFrame({ 0, 0, width, heights.block });
+    fitTermBlock(SearchTermGrid::historyBlock(m_dataOld.size()), *m_historyGrid, *m_view2, *m_footerView);
     m_tableview->setTableFooterView(m_footerView);
     m_historyGrid->setTerms(m_dataOld);
 }
