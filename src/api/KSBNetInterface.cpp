@@ -63,6 +63,20 @@ KSBNetResultBlock countedInFlight(KSBNetResultBlock block)
     };
 }
 
+// Sends `request` on `client` and answers `block` once, counted in flight until then: a transport
+// failure as (false, null, its text), a response as `answer` reads it.
+template<typename Answer>
+void sendCounted(const kit::HttpClient& client, kit::HttpRequest request, KSBNetResultBlock block, Answer answer)
+{
+    client.send(std::move(request), [block = countedInFlight(std::move(block)), answer](const kit::HttpResult& result) {
+        if (!block)
+            return;
+        if (result.error)
+            return block(false, kit::Value(), result.error->description);
+        answer(block, result.response);
+    });
+}
+
 } // namespace
 
 std::size_t KSBNetInterface::operationsInFlight()
@@ -251,16 +265,11 @@ void KSBNetInterface::geturlWithUrl(std::string_view url, const kit::Value& head
     request.acceptance.contentTypes = pageContentTypes();
     // A client of its own, so no fetch's settings ever meet another request's.
     const kit::HttpClient client;
-    client.send(std::move(request), [block = countedInFlight(std::move(block))](const kit::HttpResult& result) {
-        if (!block)
-            return;
-        if (result.error) {
-            block(false, kit::Value(), result.error->description);
-            return;
-        }
-        std::optional<std::string> page = bodyText(result.response);
-        block(true, page ? kit::Value(std::move(*page)) : kit::Value(), std::string(successMessage));
-    });
+    sendCounted(client, std::move(request), std::move(block),
+        [](const KSBNetResultBlock& answered, const kit::HttpResponse& response) {
+            std::optional<std::string> page = bodyText(response);
+            answered(true, page ? kit::Value(std::move(*page)) : kit::Value(), std::string(successMessage));
+        });
 }
 
 void KSBNetInterface::post(std::string_view path, const KSBNetdata::Parameters& parameters, KSBNetResultBlock block)
@@ -269,17 +278,12 @@ void KSBNetInterface::post(std::string_view path, const KSBNetdata::Parameters& 
     kit::HttpRequest request = kit::HttpRequest::formPost(KSBApiBaseUrl().append(path), fields);
     request.timeout = apiTimeoutSeconds;
     request.acceptance.contentTypes = { "text/plain" };
-    m_client.send(std::move(request), [block = countedInFlight(std::move(block))](const kit::HttpResult& result) {
-        if (!block)
-            return;
-        if (result.error) {
-            block(false, kit::Value(), result.error->description);
-            return;
-        }
-        ReplyEnvelope::Outcome outcome = ReplyEnvelope::judge(bodyText(result.response));
-        if (outcome.isPost)
-            block(true, outcome.reply, std::string(successMessage));
-        else
-            block(false, kit::Value(), outcome.error);
-    });
+    sendCounted(m_client, std::move(request), std::move(block),
+        [](const KSBNetResultBlock& answered, const kit::HttpResponse& response) {
+            ReplyEnvelope::Outcome outcome = ReplyEnvelope::judge(bodyText(response));
+            if (outcome.isPost)
+                answered(true, outcome.reply, std::string(successMessage));
+            else
+                answered(false, kit::Value(), outcome.error);
+        });
 }

@@ -7,6 +7,18 @@
 
 using kit::AffineTransform;
 
+namespace {
+
+// Takes a page out of the drawer: its view, if it was ever loaded, and the page itself.
+void removeChildPage(kit::ViewController& page)
+{
+    if (page.isViewLoaded())
+        page.view()->removeFromSuperview();
+    page.removeFromParentViewController();
+}
+
+} // namespace
+
 std::shared_ptr<FLSideSlipViewController> FLSideSlipViewController::make()
 {
     return std::make_shared<FLSideSlipViewController>();
@@ -51,11 +63,8 @@ std::shared_ptr<kit::View> FLSideSlipViewController::leftView() const
 
 void FLSideSlipViewController::setRootViewController(std::shared_ptr<kit::ViewController> root)
 {
-    if (m_rootViewController) {
-        if (m_rootViewController->isViewLoaded())
-            m_rootViewController->view()->removeFromSuperview();
-        m_rootViewController->removeFromParentViewController();
-    }
+    if (m_rootViewController)
+        removeChildPage(*m_rootViewController);
     m_rootViewController = std::move(root);
     if (!m_rootViewController)
         return;
@@ -90,11 +99,8 @@ void FLSideSlipViewController::setRootViewController(std::shared_ptr<kit::ViewCo
 
 void FLSideSlipViewController::setLeftViewController(std::shared_ptr<kit::ViewController> left)
 {
-    if (m_leftViewController) {
-        if (m_leftViewController->isViewLoaded())
-            m_leftViewController->view()->removeFromSuperview();
-        m_leftViewController->removeFromParentViewController();
-    }
+    if (m_leftViewController)
+        removeChildPage(*m_leftViewController);
     m_leftViewController = std::move(left);
     m_canShowLeft = m_leftViewController != nullptr;
     if (!m_leftViewController)
@@ -229,9 +235,14 @@ void FLSideSlipViewController::showLeftViewController()
 {
     prepareLeftView();
     showShadow(true);
+    m_panDirection = 1;
+    animateOpen();
+}
+
+void FLSideSlipViewController::animateOpen()
+{
     if (m_tap)
         m_tap->setEnabled(true);
-    m_panDirection = 1;
     kit::View::animate(kAnimationDuration, [this] {
         moveRootToOpen(m_leftDistance);
         if (auto left = leftView())
@@ -361,15 +372,7 @@ void FLSideSlipViewController::openFromDrag()
 {
     if (!m_showingLeftView)
         prepareLeftView();
-    if (m_tap)
-        m_tap->setEnabled(true);
-    kit::View::animate(kAnimationDuration, [this] {
-        moveRootToOpen(m_leftDistance);
-        if (auto left = leftView())
-            left->setTransform(AffineTransform::identity());
-        setUnderAlpha(1);
-    });
-    coverRoot();
+    animateOpen();
 }
 
 void FLSideSlipViewController::closeFromDrag(double velocity)

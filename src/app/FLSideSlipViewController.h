@@ -117,6 +117,8 @@ private:
     void setUnderAlpha(double alpha);
     void coverRoot();
     void uncoverRoot();
+    // Slides the root page open and the left page flat, then covers the root page.
+    void animateOpen();
     void openFromDrag();
     void closeFromDrag(double velocity);
     void followDrag(double x);

@@ -4,6 +4,7 @@
 #include "kit/ui/ViewController.h"
 #include "src/api/KSBNetResultBlock.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -46,23 +47,43 @@ public:
     void shuping();
 
 protected:
-    // The completion of a list request a pull-to-refresh started, for a page with a
-    // `refreshHeader()`: while the page is there it ends the refresh, hands a successful reply to
-    // `arrived` and shows a failure's message, so the list can be pulled again.
-    template<typename Page>
-    static KSBNetResultBlock pulledListReply(const std::shared_ptr<Page>& page, void (Page::*arrived)(const kit::Value&))
+    // The completion of a request that hands the reply to `handle` while the page is still there.
+    template<typename Page, typename Handle>
+    static KSBNetResultBlock whilePageLives(const std::shared_ptr<Page>& page, Handle handle)
     {
-        return [weak = std::weak_ptr<Page>(page), arrived](
+        return [weak = std::weak_ptr<Page>(page), handle](
                    bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->refreshHeader()->endRefreshing();
+            if (auto alive = weak.lock())
+                handle(*alive, isSuccess, reply, message);
+        };
+    }
+
+    // The completion of a request whose failure only shows its message: while the page is there,
+    // a successful reply goes to `arrived` (a member function or a callable taking the page and
+    // the reply).
+    template<typename Page, typename Arrived>
+    static KSBNetResultBlock replyOrError(const std::shared_ptr<Page>& page, Arrived arrived)
+    {
+        return whilePageLives(page, [arrived](Page& alive, bool isSuccess, const kit::Value& reply,
+                                        const std::optional<std::string>& message) {
             if (isSuccess)
-                ((*self).*arrived)(reply);
+                std::invoke(arrived, alive, reply);
             else
                 showError(message.value_or(""));
-        };
+        });
+    }
+
+    // The completion of a list request a pull-to-refresh started, for a page with a
+    // `refreshHeader()`: while the page is there it ends the refresh, then goes on as
+    // `replyOrError`, so the list can be pulled again.
+    template<typename Page, typename Arrived>
+    static KSBNetResultBlock pulledListReply(const std::shared_ptr<Page>& page, Arrived arrived)
+    {
+        return whilePageLives(page, [settle = replyOrError(page, arrived)](Page& alive, bool isSuccess,
+                                        const kit::Value& reply, const std::optional<std::string>& message) {
+            alive.refreshHeader()->endRefreshing();
+            settle(isSuccess, reply, message);
+        });
     }
 
     void viewDidLoad() override;

@@ -11,6 +11,7 @@
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/WeakCall.h"
 
 namespace {
 
@@ -33,11 +34,6 @@ std::shared_ptr<ClassDetailsViewController> ClassDetailsViewController::make()
     return std::make_shared<ClassDetailsViewController>();
 }
 
-std::weak_ptr<ClassDetailsViewController> ClassDetailsViewController::weakSelf()
-{
-    return std::static_pointer_cast<ClassDetailsViewController>(shared_from_this());
-}
-
 void ClassDetailsViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
@@ -51,10 +47,7 @@ void ClassDetailsViewController::ViewsSub()
     m_btn->setTitle(kOpenTitle, kit::ControlState::Normal);
     m_btn->setTitleColor(kit::Color::whiteColor(), kit::ControlState::Normal);
     m_btn->setTitleColor(kit::Color::grayColor(), kit::ControlState::Highlighted);
-    m_btn->addAction(kit::ControlEvent::TouchUpInside, [weak = weakSelf()](kit::Control&) {
-        if (auto page = weak.lock())
-            page->rightClick();
-    });
+    m_btn->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &ClassDetailsViewController::rightClick));
     navigationItem()->setRightBarButtonItem(kit::BarButtonItem::make(m_btn));
     getYearData();
 }
@@ -62,30 +55,20 @@ void ClassDetailsViewController::ViewsSub()
 void ClassDetailsViewController::getYearData()
 {
     KSBNetInterface::startInterface().getYearListWithUid(uid(), "1",
-        [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            if (!isSuccess)
-                return showError(message.value_or(""));
-            page->m_yearAry = TwoTileRows::dictionariesIn(reply["Data"]);
-            page->getDataFirstChildType();
-        });
+        replyOrError(sharedFrom(this), [](ClassDetailsViewController& page, const kit::Value& reply) {
+            page.m_yearAry = TwoTileRows::dictionariesIn(reply["Data"]);
+            page.getDataFirstChildType();
+        }));
 }
 
 void ClassDetailsViewController::getDataFirstChildType()
 {
     KSBNetInterface::startInterface().getFirstChildTypeWithUid(uid(), m_id.decimalText(), "1",
-        [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            if (!isSuccess)
-                return showError(message.value_or(""));
-            page->m_speciesAry = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
-            page->getaddView();
-            page->m_refreshHeader->beginRefreshing();
-        });
+        replyOrError(sharedFrom(this), [](ClassDetailsViewController& page, const kit::Value& reply) {
+            page.m_speciesAry = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+            page.getaddView();
+            page.m_refreshHeader->beginRefreshing();
+        }));
 }
 
 void ClassDetailsViewController::getaddView()
@@ -94,18 +77,12 @@ void ClassDetailsViewController::getaddView()
     m_collectionview->setBackgroundColor(kit::Color::whiteColor());
     m_collectionview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_collectionview->registerCell(KSBRecommendCollectionCell::kReuseIdentifier, [] { return KSBRecommendCollectionCell::make(); });
-    auto self = weakSelf().lock();
+    auto self = sharedFrom(this);
     m_collectionview->setDataSource(self);
     m_collectionview->setDelegate(self);
     view()->addSubview(m_collectionview);
-    m_refreshHeader = kit::RefreshControl::attachHeader(*m_collectionview, [weak = weakSelf()] {
-        if (auto page = weak.lock())
-            page->loadNewData();
-    });
-    m_refreshFooter = kit::RefreshControl::attachFooter(*m_collectionview, [weak = weakSelf()] {
-        if (auto page = weak.lock())
-            page->loadMoreData();
-    });
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_collectionview, weakCall(self, &ClassDetailsViewController::loadNewData));
+    m_refreshFooter = kit::RefreshControl::attachFooter(*m_collectionview, weakCall(self, &ClassDetailsViewController::loadMoreData));
 
     m_sengmented1 = makeRow(0, ClassFilter::titlesOf(m_speciesAry), 60);
     m_sengmentedYear = makeRow(kRowHeight, ClassFilter::titlesOf(m_yearAry), 60);
@@ -119,7 +96,7 @@ std::shared_ptr<KSBSengmentedControl> ClassDetailsViewController::makeRow(
     double y, const std::vector<std::string>& titles, double btnWidth)
 {
     auto row = KSBSengmentedControl::make(0, y, kit::Screen::main().bounds().width(), titles, 14, false, btnWidth,
-        rowColors(), std::static_pointer_cast<KSBSengmentedControlDelegate>(weakSelf().lock()));
+        rowColors(), std::static_pointer_cast<KSBSengmentedControlDelegate>(sharedFrom(this)));
     row->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth);
     view()->addSubview(row);
     return row;
@@ -184,15 +161,13 @@ void ClassDetailsViewController::getdataClassVideoWithPage(ListRequest request)
 {
     KSBNetInterface::startInterface().getVideoListWithUid(uid(), std::to_string(request.page.page), m_filter.Species(),
         m_filter.NewHot(), m_filter.yearId(), "1",
-        [weak = weakSelf(), request](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto page = weak.lock();
-            if (!page)
-                return;
+        whilePageLives(sharedFrom(this), [request](ClassDetailsViewController& page, bool isSuccess,
+                                              const kit::Value& reply, const std::optional<std::string>& message) {
             if (isSuccess)
-                page->listArrived(request, reply);
+                page.listArrived(request, reply);
             else
-                page->listFailed(request, message.value_or(""));
-        });
+                page.listFailed(request, message.value_or(""));
+        }));
 }
 
 // Page 1 replaces the list, later pages append; a reply the list does not wait for (an older

@@ -95,7 +95,6 @@ private:
     bool isCurrent(const ListRequest& request) const;
     void settleColumns(const kit::Value& data);
     kit::Size itemSize() const;
-    std::weak_ptr<ClassDetailsViewController> weakSelf();
 
     std::string m_titile;
     kit::Value m_id;

@@ -51,17 +51,6 @@ protected:
     // Replaces or extends the list and shows it.
     void showVideos(kit::Array videos, bool replace);
 
-    // The completion of a request that hands the reply to `handle` while the page is still there.
-    template<typename Page, typename Handle>
-    static KSBNetResultBlock whilePageLives(const std::shared_ptr<Page>& page, Handle handle)
-    {
-        return [weak = std::weak_ptr<Page>(page), handle](
-                   bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            if (auto alive = weak.lock())
-                handle(*alive, isSuccess, reply, message);
-        };
-    }
-
 private:
     void ViewsSub();
 

@@ -21,6 +21,7 @@
 #include "src/store/AppDefaults.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/WeakCall.h"
 
 namespace {
 
@@ -48,15 +49,10 @@ std::shared_ptr<RecommendViewController> RecommendViewController::make()
     return std::make_shared<RecommendViewController>();
 }
 
-std::weak_ptr<RecommendViewController> RecommendViewController::weakSelf()
-{
-    return std::static_pointer_cast<RecommendViewController>(shared_from_this());
-}
-
 void RecommendViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
-    auto self = weakSelf().lock();
+    auto self = sharedFrom(this);
     RegistrationSettings::restoreUid();
     m_bars.emplace(view(), self);
     m_bars->setNetworkStatus(KSBsharedManger::startManger().NetworkStatus());
@@ -79,7 +75,7 @@ void RecommendViewController::addsuViewTable()
     m_tableview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_tableview->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
     m_tableview->setBackgroundColor(kGrey);
-    auto self = weakSelf().lock();
+    auto self = sharedFrom(this);
     m_tableview->setDataSource(self);
     m_tableview->setDelegate(self);
     m_tableview->setTableHeaderView(makeTableHeader());
@@ -88,10 +84,7 @@ void RecommendViewController::addsuViewTable()
     m_bars->setContentView(m_tableview);
     readCaches();
 
-    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, [weak = weakSelf()] {
-        if (auto page = weak.lock())
-            page->loadNewData();
-    });
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, weakCall(self, &RecommendViewController::loadNewData));
     m_refreshHeader->beginRefreshing();
 }
 
@@ -104,7 +97,7 @@ std::shared_ptr<kit::View> RecommendViewController::makeTableHeader()
     holder->setBackgroundColor(kit::Color::clearColor());
     m_AdvertisingView = KSBAdvertisingView::make(frame);
     m_AdvertisingView->setBackgroundColor(kGrey);
-    m_AdvertisingView->setDelegate(weakSelf());
+    m_AdvertisingView->setDelegate(sharedFrom(this));
     m_AdvertisingView->setAds({ kit::Value(kit::Dictionary { { "Picture", kit::Value("a") } }) });
     holder->addSubview(m_AdvertisingView);
     return holder;
@@ -123,10 +116,7 @@ std::shared_ptr<kit::View> RecommendViewController::makeTableFooter()
     button->setTitle("点击返回顶部", kit::ControlState::Normal);
     button->setTitleColor(kGreen, kit::ControlState::Normal);
     button->titleLabel()->setFont(kit::Font::system(16));
-    button->addAction(kit::ControlEvent::TouchUpInside, [weak = weakSelf()](kit::Control&) {
-        if (auto page = weak.lock())
-            page->clickMoreClassify();
-    });
+    button->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &RecommendViewController::clickMoreClassify));
     footer->addSubview(button);
     return footer;
 }
@@ -156,15 +146,13 @@ void RecommendViewController::GetDataRequest()
 {
     RegistrationSettings::restoreUid();
     KSBNetInterface::startInterface().getUserWithDevice(NSStringKSB::DeviceIdentifier(), "1",
-        [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto page = weak.lock();
-            if (!page)
-                return;
+        whilePageLives(sharedFrom(this), [](RecommendViewController& page, bool isSuccess, const kit::Value& reply,
+                                             const std::optional<std::string>& message) {
             if (isSuccess)
-                return page->registered(reply["Data"]);
+                return page.registered(reply["Data"]);
             showError(message.value_or(""));
-            page->m_refreshHeader->endRefreshing();
-        });
+            page.m_refreshHeader->endRefreshing();
+        }));
 }
 
 void RecommendViewController::registered(const kit::Value& data)
@@ -185,7 +173,7 @@ void RecommendViewController::Disclaimer()
     if (AppDefaults::isDisclaimer() != "0" || m_disclaimer)
         return;
     m_disclaimer = DisclaimerView::make();
-    m_disclaimer->setDelegate(weakSelf());
+    m_disclaimer->setDelegate(sharedFrom(this));
     m_disclaimer->showDisclaimerViewWithView(*view());
 }
 
@@ -199,7 +187,7 @@ void RecommendViewController::DisclaimerViewWithAgreeClick(DisclaimerView& overl
 void RecommendViewController::DisclaimerViewWithRefuseClick(DisclaimerView&, kit::Button&)
 {
     m_refuseAlert = kit::AlertView::make(kRefuseTitle, kRefuseMessage, "取消", { "退出程序" });
-    m_refuseAlert->setDelegate(weakSelf());
+    m_refuseAlert->setDelegate(sharedFrom(this));
     m_refuseAlert->show();
 }
 
@@ -224,47 +212,31 @@ void RecommendViewController::quit()
 void RecommendViewController::getadvertisingView()
 {
     KSBNetInterface::startInterface().getHomeAdWithUid(uid(), "1",
-        [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            if (!isSuccess)
-                return showError(message.value_or(""));
-            page->m_dataAdverti = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
-            ArchiveFile::writeList(ArchiveFile::kAdvertiseFile, *page->m_dataAdverti);
-            page->m_AdvertisingView->setAds(*page->m_dataAdverti);
-        });
+        replyOrError(sharedFrom(this), [](RecommendViewController& page, const kit::Value& reply) {
+            page.m_dataAdverti = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+            ArchiveFile::writeList(ArchiveFile::kAdvertiseFile, *page.m_dataAdverti);
+            page.m_AdvertisingView->setAds(*page.m_dataAdverti);
+        }));
 }
 
 void RecommendViewController::getHomeType()
 {
     KSBNetInterface::startInterface().getHomeTypeWithUid(uid(), "1",
-        [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            page->m_refreshHeader->endRefreshing();
-            if (!isSuccess)
-                return showError(message.value_or(""));
-            page->m_dataHomeType = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
-            ArchiveFile::writeList(ArchiveFile::kHomeTypeFile, *page->m_dataHomeType);
-            page->m_tableview->reloadData();
-        });
+        pulledListReply(sharedFrom(this), [](RecommendViewController& page, const kit::Value& reply) {
+            page.m_dataHomeType = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+            ArchiveFile::writeList(ArchiveFile::kHomeTypeFile, *page.m_dataHomeType);
+            page.m_tableview->reloadData();
+        }));
 }
 
 // The notice shown stays until the reply replaces it.
 void RecommendViewController::getNoticeRequest()
 {
     KSBNetInterface::startInterface().getNoticeWithUid(uid(), "1",
-        [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            if (!isSuccess)
-                return showError(message.value_or(""));
-            page->m_noticeContents = reply["Data"];
-            page->m_bars->setNotice(page->m_noticeContents["Content"].stringValue());
-        });
+        replyOrError(sharedFrom(this), [](RecommendViewController& page, const kit::Value& reply) {
+            page.m_noticeContents = reply["Data"];
+            page.m_bars->setNotice(page.m_noticeContents["Content"].stringValue());
+        }));
 }
 
 void RecommendViewController::SpreadRequest()
@@ -374,7 +346,7 @@ std::shared_ptr<kit::TableViewCell> RecommendViewController::cellForRow(
         row = KSBRecommendTableCell::make();
     const kit::Value& section = (*m_dataHomeType)[static_cast<std::size_t>(indexPath.row)];
     const kit::Value& items = section["HomeVideoList"];
-    row->setDelegate(weakSelf());
+    row->setDelegate(sharedFrom(this));
     row->head()->setText(section["Name"].stringValue());
     row->moreBtn()->setHidden(!section["HasMore"].boolValue());
     row->addviewsWithColumn(static_cast<int>(section["Columns"].integerValue()), static_cast<int>(items.count()));

@@ -96,7 +96,6 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    std::weak_ptr<RecommendViewController> weakSelf();
     void addsuViewTable();
     std::shared_ptr<kit::View> makeTableHeader();
     std::shared_ptr<kit::View> makeTableFooter();

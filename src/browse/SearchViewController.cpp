@@ -13,6 +13,7 @@
 #include "src/browse/TermList.h"
 #include "src/browse/RateTheAppGate.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/WeakCall.h"
 
 namespace {
 
@@ -51,6 +52,16 @@ std::shared_ptr<kit::Label> makeHeading(const kit::Rect& frame, const char* text
     return label;
 }
 
+// Fits a term block to its terms: the grid under the heading, the white panel round it and the
+// block the main table holds.
+void fitTermBlock(const SearchTermGrid::Heights& heights, SearchTermGrid& grid, kit::View& panel, kit::View& block)
+{
+    const double width = screenSize().width;
+    grid.collectionView()->setFrame({ 0, 31, width - 20, heights.grid });
+    panel.setFrame({ 10, 10, width - 20, heights.panel });
+    block.setFrame({ 0, 0, width, heights.block });
+}
+
 std::shared_ptr<kit::View> makeRule(double width)
 {
     auto rule = kit::View::make({ 10, 30, width - 40, 2 });
@@ -63,11 +74,6 @@ std::shared_ptr<kit::View> makeRule(double width)
 std::shared_ptr<SearchViewController> SearchViewController::make()
 {
     return std::make_shared<SearchViewController>();
-}
-
-std::shared_ptr<SearchViewController> SearchViewController::self()
-{
-    return std::static_pointer_cast<SearchViewController>(shared_from_this());
 }
 
 void SearchViewController::viewDidLoad()
@@ -97,16 +103,12 @@ void SearchViewController::setNavgtionView()
     m_searchCanenlRight = kit::Button::make(kit::Button::Type::System, { 0, 0, 40, 44 });
     m_searchCanenlRight->setTitle("取消");
     m_searchCanenlRight->titleLabel()->setFont(kit::Font::system(17));
-    std::weak_ptr<SearchViewController> weak = self();
-    m_searchCanenlRight->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto page = weak.lock())
-            page->rightClick();
-    });
+    m_searchCanenlRight->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &SearchViewController::rightClick));
     navigationItem()->setRightBarButtonItem(kit::BarButtonItem::make(m_searchCanenlRight));
 
     auto holder = kit::View::make({ 0, 0, width - 80, 35 });
     m_searchField = KSBSearchTextField::make({ 0, 0, width - 80, 35 });
-    m_searchField->setDelegate(self());
+    m_searchField->setDelegate(sharedFrom(this));
     const auto& field = m_searchField->Field();
     field->setPlaceholder("请输入要搜索的关键词");
     field->setPlaceholderColor(kRuleColor);
@@ -121,11 +123,7 @@ void SearchViewController::addSubViews()
     view()->setBackgroundColor(kPageColor);
     makeMainTable();
     makeTermBlocks();
-    std::weak_ptr<SearchViewController> weak = self();
-    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, [weak] {
-        if (auto page = weak.lock())
-            page->loadNewData();
-    });
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, weakCall(sharedFrom(this), &SearchViewController::loadNewData));
     m_refreshHeader->beginRefreshing();
     makeAdBanner();
     makeSuggestTable();
@@ -147,11 +145,8 @@ void SearchViewController::makeMainTable()
 void SearchViewController::makeTermBlocks()
 {
     const double width = screenSize().width;
-    std::weak_ptr<SearchViewController> weak = self();
-    auto choose = [weak](const std::string& term) {
-        if (auto page = weak.lock())
-            page->chooseTerm(term);
-    };
+    auto self = sharedFrom(this);
+    auto choose = weakCall(self, &SearchViewController::chooseTerm);
 
     m_headerView = kit::View::make({ 0, 0, width, 0 });
     m_headerView->setBackgroundColor(kPageColor);
@@ -175,10 +170,7 @@ void SearchViewController::makeTermBlocks()
     m_headerDeleteB->setTitleColor(kit::Color::rgb(0, 161, 141));
     m_headerDeleteB->titleLabel()->setFont(kit::Font::system(12));
     m_headerDeleteB->setContentHorizontalAlignment(kit::Button::HorizontalAlignment::Right);
-    m_headerDeleteB->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto page = weak.lock())
-            page->DeleteOldClick();
-    });
+    m_headerDeleteB->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &SearchViewController::DeleteOldClick));
     m_historyGrid = SearchTermGrid::make(width - 20, SearchOldCollectionViewCell::kReuseIdentifier,
         [] { return std::make_shared<SearchOldCollectionViewCell>(); });
     m_historyGrid->onSelect = choose;
@@ -198,8 +190,9 @@ void SearchViewController::makeAdBanner()
     m_advertisingView = kit::View::make({ 0, bounds.height() - kAdHeight, bounds.width(), kAdHeight });
     m_advertisingView->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleTopMargin);
     view()->addSubview(m_advertisingView);
-    m_adBanner = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerType, self(), kBannerPosition);
-    m_adBanner->setBrowserDelegate(self());
+    auto self = sharedFrom(this);
+    m_adBanner = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerType, self, kBannerPosition);
+    m_adBanner->setBrowserDelegate(self);
     m_adBanner->setFrame(m_advertisingView->bounds());
     m_adBanner->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_advertisingView->addSubview(m_adBanner);
@@ -212,8 +205,9 @@ void SearchViewController::makeSuggestTable()
     m_suggestTableview->setHidden(true);
     m_suggestTableview->registerCell(
         kSuggestionCell, [] { return kit::TableViewCell::make(kit::TableViewCell::Style::Value1, kSuggestionCell); });
-    m_suggestTableview->setDataSource(self());
-    m_suggestTableview->setDelegate(self());
+    auto self = sharedFrom(this);
+    m_suggestTableview->setDataSource(self);
+    m_suggestTableview->setDelegate(self);
     view()->addSubview(m_suggestTableview);
 }
 
@@ -226,13 +220,10 @@ void SearchViewController::makeResultsGrid()
     m_resultscollection->setHidden(true);
     m_resultscollection->setAlwaysBounceVertical(true);
     m_resultscollection->registerCell(kResultCellIdentifier, [] { return KSBRecommendCollectionCell::make(); });
-    m_resultscollection->setDataSource(self());
-    m_resultscollection->setDelegate(self());
-    std::weak_ptr<SearchViewController> weak = self();
-    m_refreshFooter = kit::RefreshControl::attachFooter(*m_resultscollection, [weak] {
-        if (auto page = weak.lock())
-            page->loadMoreData();
-    });
+    auto self = sharedFrom(this);
+    m_resultscollection->setDataSource(self);
+    m_resultscollection->setDelegate(self);
+    m_refreshFooter = kit::RefreshControl::attachFooter(*m_resultscollection, weakCall(self, &SearchViewController::loadMoreData));
     view()->addSubview(m_resultscollection);
 }
 
@@ -246,18 +237,11 @@ void SearchViewController::loadNewData()
 
 void SearchViewController::getHotSearch()
 {
-    std::weak_ptr<SearchViewController> weak = self();
     KSBNetInterface::startInterface().getHotSerachWithUid(KSBsharedManger::startManger().Uid(), "1",
-        [weak](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            page->m_refreshHeader->endRefreshing();
-            if (!isSuccess)
-                return showError(message.value_or(""));
-            page->m_dataHot = textsIn(reply);
-            page->reloadHotSearchData();
-        });
+        pulledListReply(sharedFrom(this), [](SearchViewController& page, const kit::Value& reply) {
+            page.m_dataHot = textsIn(reply);
+            page.reloadHotSearchData();
+        }));
 }
 
 void SearchViewController::getOldSearch()
@@ -268,22 +252,14 @@ void SearchViewController::getOldSearch()
 
 void SearchViewController::reloadHotSearchData()
 {
-    const auto heights = SearchTermGrid::hotBlock(m_dataHot.size());
-    const double width = screenSize().width;
-    m_hotGrid->collectionView()->setFrame({ 0, 31, width - 20, heights.grid });
-    m_view1->setFrame({ 10, 10, width - 20, heights.panel });
-    m_headerView->setFrame({ 0, 0, width, heights.block });
+    fitTermBlock(SearchTermGrid::hotBlock(m_dataHot.size()), *m_hotGrid, *m_view1, *m_headerView);
     m_tableview->setTableHeaderView(m_headerView);
     m_hotGrid->setTerms(m_dataHot);
 }
 
 void SearchViewController::reloadOldSearchData()
 {
-    const auto heights = SearchTermGrid::historyBlock(m_dataOld.size());
-    const double width = screenSize().width;
-    m_historyGrid->collectionView()->setFrame({ 0, 31, width - 20, heights.grid });
-    m_view2->setFrame({ 10, 10, width - 20, heights.panel });
-    m_footerView->setFrame({ 0, 0, width, heights.block });
+    fitTermBlock(SearchTermGrid::historyBlock(m_dataOld.size()), *m_historyGrid, *m_view2, *m_footerView);
     m_tableview->setTableFooterView(m_footerView);
     m_historyGrid->setTerms(m_dataOld);
 }
@@ -317,15 +293,14 @@ void SearchViewController::KSBSearchFieldSearchValueChanged(KSBSearchTextField&,
 void SearchViewController::getSuggestSearchWithKey(const std::string& text)
 {
     const std::uint64_t generation = m_suggestions.next();
-    std::weak_ptr<SearchViewController> weak = self();
     KSBNetInterface::startInterface().getSuggestSearchWithUid(KSBsharedManger::startManger().Uid(), text, "1", "1",
-        [weak, generation](bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
-            auto page = weak.lock();
-            if (!page || !isSuccess || !page->m_suggestions.isCurrent(generation))
+        whilePageLives(sharedFrom(this), [generation](SearchViewController& page, bool isSuccess, const kit::Value& reply,
+                                             const std::optional<std::string>&) {
+            if (!isSuccess || !page.m_suggestions.isCurrent(generation))
                 return;
-            page->m_suggestSearch = textsIn(reply);
-            page->m_suggestTableview->reloadData();
-        });
+            page.m_suggestSearch = textsIn(reply);
+            page.m_suggestTableview->reloadData();
+        }));
 }
 
 bool SearchViewController::KSBSearchFieldTextFieldShouldReturn(KSBSearchTextField&, kit::TextField& field)
@@ -383,13 +358,12 @@ void SearchViewController::searchDataWithText(const std::string& text, std::int6
 {
     if (request.page == 1)
         showLoading();
-    std::weak_ptr<SearchViewController> weak = self();
     KSBNetInterface::startInterface().getSerachWithUid(KSBsharedManger::startManger().Uid(), text, decimal(type),
         decimal(type), "1", decimal(request.page),
-        [weak, request](bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
-            if (auto page = weak.lock())
-                page->resultsArrived(request, isSuccess, reply, message);
-        });
+        whilePageLives(sharedFrom(this), [request](SearchViewController& page, bool isSuccess, const kit::Value& reply,
+                                             const std::optional<std::string>& message) {
+            page.resultsArrived(request, isSuccess, reply, message);
+        }));
 }
 
 // Every reply ends its indicator and the footer; only the page the results wait for since the

@@ -107,7 +107,6 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
-    std::shared_ptr<SearchViewController> self();
     // Building, in the order of the page.
     void setNavgtionView();
     void addSubViews();

@@ -3,6 +3,7 @@
 #include "src/api/KSBNetInterface.h"
 #include "src/browse/RateTheAppGate.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/WeakCall.h"
 
 std::shared_ptr<VideoCollectionViewController> VideoCollectionViewController::make()
 {
@@ -17,13 +18,8 @@ void VideoCollectionViewController::loadNewData()
 // The header refreshes one request at a time, so no two replies overlap.
 void VideoCollectionViewController::getMoreVideoWith()
 {
-    auto self = std::static_pointer_cast<VideoCollectionViewController>(shared_from_this());
     KSBNetInterface::startInterface().getIntersectionWithUid(KSBsharedManger::startManger().Uid(), typeV(), "1",
-        whilePageLives(self, [](VideoCollectionViewController& page, bool isSuccess, const kit::Value& reply,
-                                 const std::optional<std::string>& message) {
-            page.refreshHeader()->endRefreshing();
-            if (!isSuccess)
-                return showError(message.value_or(""));
+        pulledListReply(sharedFrom(this), [](VideoCollectionViewController& page, const kit::Value& reply) {
             page.showVideos(videosIn(reply), true);
         }));
 }

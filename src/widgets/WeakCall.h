@@ -21,3 +21,12 @@ auto weakCall(const std::shared_ptr<Object>& object, Method method)
             std::invoke(method, *self);
     };
 }
+
+// The shared pointer that owns `object`, as the object's own class: for an object whose
+// `shared_from_this` comes from a base class (every view and page), so a member can hand itself to
+// `weakCall`, a delegate slot or a completion.
+template<typename Object>
+std::shared_ptr<Object> sharedFrom(Object* object)
+{
+    return std::static_pointer_cast<Object>(object->shared_from_this());
+}
