@@ -44,7 +44,7 @@ public:
         return m_pixels != nullptr;
     }
 
-    void present(const std::vector<PixelRect>& changed, const Window& window) override
+    void present(const std::vector<PixelRect>& changed, const Window&) override
     {
         SDL_Surface* target = SDL_GetWindowSurface(m_window);
         if (!target || !m_pixels)

@@ -36,9 +36,9 @@ class DownloadRecordWriter {
 public:
     struct Change {
         // Writer thread, under the file's lock; true when it changed something.
-        std::function<bool(kit::Array& records)> edit;
+        std::function<bool(kit::Array& records)> edit {};
         // Writer thread, after the batch: the records as they now stand in the file.
-        std::function<void(const WrittenRecords& records)> written;
+        std::function<void(const WrittenRecords& records)> written {};
         // A damaged file is moved aside and the change starts from no records (the intake); otherwise
         // a damaged file is left alone and nothing of the batch is written.
         bool startAfreshWhenDamaged { false };

@@ -55,8 +55,9 @@ TEST_F(PromptBarsTest, TheBarsAndTopFollowEveryChangeOfTheNetworkAndTheNotice)
         EXPECT_EQ(bars.noticeShown(), step.noticeBar);
         if (bars.noticeBar()) {
             EXPECT_EQ(bars.noticeBar()->superview().get() == page.get(), step.noticeBar);
-            if (step.noticeBar)
+            if (step.noticeBar) {
                 EXPECT_EQ(bars.noticeBar()->frame().y(), step.noticeY);
+            }
         }
         EXPECT_EQ(bars.top(), step.top);
         EXPECT_TRUE(sameRect(content->frame(), { 0, step.top, 320, 455 - step.top }));

@@ -67,7 +67,7 @@ private:
 // before the stack takes it.
 class BackItemNavigation : public NavigationController {
 public:
-    void pushViewController(std::shared_ptr<ViewController> page, bool animated) override
+    void pushViewController(std::shared_ptr<ViewController> page, bool) override
     {
         if (!viewControllers().empty()) {
             page->setHidesBottomBarWhenPushed(true);
