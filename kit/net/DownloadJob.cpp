@@ -235,8 +235,8 @@ bool DownloadJob::accept(Decision decision, std::int64_t totalBytes, bool startA
         }
         // The validators of the file being written, for whichever run resumes it.
         if (decision == Decision::Write && (startAfresh || !m_validators)) {
-            diskQueue().async([validators = ResumeValidators::fromResponse(m_head.headers(), totalBytes),
-                                  partialPath = m_settings.partialPath] { validators.save(partialPath); });
+            onDiskUnlessCancelled([validators = ResumeValidators::fromResponse(m_head.headers(), totalBytes)](
+                                      const std::filesystem::path& partialPath) { validators.save(partialPath); });
         }
     }
     m_decision = decision;
@@ -331,7 +331,7 @@ bool DownloadJob::finish(std::optional<HttpError> error)
     if (m_decision == Decision::Restart) {
         std::error_code ignored;
         std::filesystem::resize_file(m_settings.partialPath, 0, ignored);
-        diskQueue().async([partialPath = m_settings.partialPath] { ResumeValidators::remove(partialPath); });
+        onDiskUnlessCancelled(&ResumeValidators::remove);
         return true;
     }
     if (error && error->code == HttpError::Code::TimedOut && m_decision != Decision::Reject && m_retriesLeft > 0) {
@@ -356,21 +356,28 @@ bool DownloadJob::finish(std::optional<HttpError> error)
 void DownloadJob::completeOnDisk()
 {
     closeFile(true);
-    std::optional<HttpError> error;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_cancelled) {
-            m_ended = true;
-            return;
-        }
-        error = moveIntoPlace();
-        m_ended = true;
-    }
+    std::unique_lock lock(m_mutex);
+    m_ended = true;
+    if (m_cancelled)
+        return;
+    auto error = moveIntoPlace();
     if (!error) {
         FileStore::syncFolder(m_settings.destination.parent_path());
         ResumeValidators::remove(m_settings.partialPath);
     }
+    lock.unlock();
     m_report(error ? DownloadEvent::failed(*error) : DownloadEvent::finished());
+}
+
+// A step on the partial file's side files, queued behind the earlier ones. It holds the job's lock,
+// as the worker did before, so that once cancel() returns nothing more is written.
+void DownloadJob::onDiskUnlessCancelled(std::function<void(const std::filesystem::path& partialPath)> step)
+{
+    diskQueue().async([self = shared_from_this(), step = std::move(step)] {
+        std::lock_guard lock(self->m_mutex);
+        if (!self->m_cancelled)
+            step(self->m_settings.partialPath);
+    });
 }
 
 // Only a whole file takes the destination's name: a body that ended short (no Content-Length, a cut

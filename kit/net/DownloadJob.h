@@ -77,6 +77,7 @@ private:
     bool writeAll(std::string_view bytes);
     void reportProgress(bool force);
     void completeOnDisk();
+    void onDiskUnlessCancelled(std::function<void(const std::filesystem::path& partialPath)> step);
     std::optional<HttpError> moveIntoPlace();
     void closeFile(bool sync);
 
