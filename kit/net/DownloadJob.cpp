@@ -135,6 +135,11 @@ std::optional<HttpError> DownloadJob::configure(CURL* handle)
     curl_slist_free_all(m_requestHeaders);
     m_requestHeaders = nullptr;
 
+    // A save or removal of a resumed file's validators still queued (a run cut short at once) goes
+    // first. Waited for before the lock, which the queued steps take.
+    if (FileStore::fileSize(m_settings.partialPath).value_or(0) > 0)
+        diskQueue().waitIdle();
+
     std::lock_guard lock(m_mutex);
     if (m_cancelled)
         return HttpError::make(HttpError::Code::Cancelled);
@@ -151,8 +156,6 @@ std::optional<HttpError> DownloadJob::configure(CURL* handle)
     // is judged here. If-Range makes a server whose file changed answer whole.
     m_validators.reset();
     if (m_offset > 0) {
-        // A save or removal of the validators still queued (a run cut short at once) goes first.
-        diskQueue().waitIdle();
         m_validators = ResumeValidators::load(m_settings.partialPath);
         curl_easy_setopt(handle, CURLOPT_RANGE, (std::to_string(m_offset) + "-").c_str());
         if (m_validators && !m_validators->ifRange().empty()) {
