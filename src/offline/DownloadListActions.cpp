@@ -148,7 +148,7 @@ void stopOrContinue(const kit::Value& record, OffLineTableViewCell& cell, Requeu
         showWaiting(cell);
         queued = true;
     } else if (label == EpisodeRowState::kLoadingText || label == EpisodeRowState::kWaitingText) {
-        for (int n = cancelTransfersOf(record[KSBDownloadRecord::Id].decimalText()); n > 0; --n)
+        if (cancelTransfersOf(record[KSBDownloadRecord::Id].decimalText()) > 0)
             showPaused(cell);
     }
     FileManage::updateTheDictonary(record[KSBDownloadRecord::Id].decimalText(), recordFilePath(),

@@ -4,6 +4,7 @@
 #include "kit/ui/TableView.h"
 #include "src/offline/OffLineTableViewCell.h"
 #include "src/widgets/ListEditMode.h"
+#include "src/widgets/WeakCall.h"
 
 namespace {
 
@@ -25,19 +26,15 @@ void OfflineListPage::addListViews(const std::shared_ptr<kit::View>& bottomBar)
     m_tableview = kit::TableView::make(kit::Rect(0, 0, bar.width(), bar.y()));
     m_tableview->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
     m_tableview->registerCell(OffLineTableViewCell::kReuseIdentifier, [] { return OffLineTableViewCell::make(); });
-    auto page = std::static_pointer_cast<OfflineListPage>(shared_from_this());
+    auto page = sharedFrom(this);
     m_tableview->setDataSource(std::weak_ptr<kit::TableViewDataSource>(page));
     m_tableview->setDelegate(std::weak_ptr<kit::TableViewDelegate>(page));
     view()->addSubview(m_tableview);
     view()->addSubview(bottomBar);
 
     m_editMode = ListEditMode::make(m_tableview, *view());
-    std::weak_ptr<OfflineListPage> weak = page;
-    m_editMode->onDelete = [weak] {
-        if (auto page = weak.lock())
-            page->deleteSelectDataClick();
-    };
-    m_editMode->onBarShown = [weak](bool shown) {
+    m_editMode->onDelete = weakCall(page, &OfflineListPage::deleteSelectDataClick);
+    m_editMode->onBarShown = [weak = std::weak_ptr(page)](bool shown) {
         if (auto page = weak.lock())
             page->editBarShown(shown);
     };
