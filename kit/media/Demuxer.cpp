@@ -69,6 +69,11 @@ Demuxer::OpenResult Demuxer::open(const MediaSource& source, double timeout)
     const char* url = source.url().c_str();
     if (source.kind() == MediaSource::Kind::Network) {
         av_dict_set_int(&options, "rw_timeout", static_cast<std::int64_t>(timeout * 1e6), 0);
+        // A connection that drops mid-way is opened again from where it stopped, after 0 and then
+        // 1 second; each read's deadline still bounds the whole attempt.
+        av_dict_set(&options, "reconnect", "1", 0);
+        av_dict_set(&options, "reconnect_on_network_error", "1", 0);
+        av_dict_set(&options, "reconnect_delay_max", "1", 0);
     } else if (source.kind() == MediaSource::Kind::SegmentList) {
         auto script = SegmentList::concatScript(source, m_context->interrupt_callback);
         if (!script)
@@ -137,10 +142,12 @@ Demuxer::ReadResult Demuxer::read(AVPacket* packet)
         return ReadResult::Aborted;
     if (timedOut)
         return ReadResult::TimedOut;
-    if (status == AVERROR_EOF || (m_context->pb && avio_feof(m_context->pb)))
-        return ReadResult::EndOfStream;
+    // A byte reader that failed also says it reached its end: the error is asked first, or a
+    // connection cut mid-way would read as the end of the stream.
     if (m_context->pb && m_context->pb->error)
         return ReadResult::Failed;
+    if (status == AVERROR_EOF || (m_context->pb && avio_feof(m_context->pb)))
+        return ReadResult::EndOfStream;
     // A damaged packet or a passing network error is read past, but an error that lasts (a
     // stream without a byte reader, such as RTSP, whose server went away) ends the session.
     double now = Clock::now();
@@ -155,6 +162,10 @@ bool Demuxer::seek(double seconds)
     armDeadline(m_timeout);
     int status = avformat_seek_file(m_context, -1, INT64_MIN, target, INT64_MAX, 0);
     disarmDeadline();
+    // A seek reads from a new position (over a new connection, for HTTP): an earlier failure of
+    // the byte reader no longer holds.
+    if (status >= 0 && m_context->pb)
+        m_context->pb->error = 0;
     return status >= 0;
 }
 

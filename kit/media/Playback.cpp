@@ -252,25 +252,34 @@ void Playback::readLoop()
             av_packet_unref(packet.get());
             break;
         case Demuxer::ReadResult::EndOfStream:
-            if (m_audioStream >= 0)
-                m_audioPackets.putEndOfStream();
-            if (m_videoStream >= 0)
-                m_videoPackets.putEndOfStream();
-            m_endOfInput = true;
+            endInput({});
             break;
         case Demuxer::ReadResult::Again:
             waitForWork(kTurn);
             break;
         case Demuxer::ReadResult::TimedOut:
-            emit(Event::Kind::Error, "read: timed out");
-            return;
+            endInput("read: timed out");
+            break;
         case Demuxer::ReadResult::Failed:
-            emit(Event::Kind::Error, "read: input failed");
-            return;
+            endInput("read: input failed");
+            break;
         case Demuxer::ReadResult::Aborted:
             return;
         }
     }
+}
+
+// The input ends, at its end or by a failure. Either way what is buffered plays out first; a
+// failure is then reported in place of the completion, so a stream cut short is never taken for
+// the end of the episode.
+void Playback::endInput(std::optional<std::string> failure)
+{
+    if (m_audioStream >= 0)
+        m_audioPackets.putEndOfStream();
+    if (m_videoStream >= 0)
+        m_videoPackets.putEndOfStream();
+    m_inputFailure = std::move(failure);
+    m_endOfInput = true;
 }
 
 void Playback::waitForWork(double seconds)
@@ -298,6 +307,7 @@ void Playback::handleSeekRequest()
         if (m_presenter)
             m_presenter->showFirstPictureOf(m_videoPackets.serial());
         m_endOfInput = false;
+        m_inputFailure.reset();
         m_completeSent = false;
         waitForVideo();
         applyPauseState();
@@ -363,7 +373,10 @@ void Playback::checkCompletion()
     if (!m_endOfInput || m_completeSent || m_userPaused || !outputsDrained())
         return;
     m_completeSent = true;
-    emit(Event::Kind::Complete);
+    if (m_inputFailure)
+        emit(Event::Kind::Error, *m_inputFailure);
+    else
+        emit(Event::Kind::Complete);
 }
 
 void Playback::applyPauseState()

@@ -79,6 +79,7 @@ private:
     bool openVideo(int streamIndex);
     ffmpeg::CodecContextPtr openCodec(const AVStream& stream) const;
     void readLoop();
+    void endInput(std::optional<std::string> failure);
     void handleSeekRequest();
     void watch();
     void waitForVideo();
@@ -134,9 +135,11 @@ private:
     std::atomic<double> m_waitingSince { -1 };
     bool m_effectivePaused { false };
 
-    // The monitor belongs to the watcher thread, the completion flag to the reader.
+    // The monitor belongs to the watcher thread, the input's failure and the completion flag to the
+    // reader.
     BufferingMonitor m_monitor;
     std::atomic<bool> m_endOfInput { false };
+    std::optional<std::string> m_inputFailure;
     bool m_completeSent { false };
     std::atomic<int> m_bufferProgress { 0 };
 

@@ -348,6 +348,34 @@ TEST_F(MediaPlayerTest, PlaysOverHttp)
     ASSERT_TRUE(waitForEvent("complete"));
 }
 
+// A connection that drops is opened again from where it stopped; when it cannot be, what arrived
+// plays out and the session ends in an error, never in a completion.
+TEST_F(MediaPlayerTest, ADroppedConnectionIsResumedOrEndsInAnError)
+{
+    TestHttpServer server;
+    struct Case {
+        const char* path;
+        const char* ending;
+        const char* notEnding;
+    };
+    for (auto [path, ending, notEnding] : { Case { "/dropped-once/clip.mp4", "complete", "error" },
+             Case { "/cut/clip.mp4", "error", "complete" } }) {
+        SCOPED_TRACE(path);
+        auto owner = std::make_shared<RecordingDelegate>();
+        player->setUp(surface, owner);
+        ASSERT_TRUE(player->setDataSource(server.url(path)));
+        player->prepareAsync();
+        ASSERT_TRUE(waitFor([&] { return owner->has("prepared"); }));
+        player->start();
+        // What arrived before the drop (the first half of three seconds) plays out.
+        ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 1000 || owner->has(ending); }));
+        EXPECT_GT(player->currentPosition(), 1000);
+        ASSERT_TRUE(waitFor([&] { return owner->has(ending); }));
+        ASSERT_TRUE(delivered());
+        EXPECT_FALSE(owner->has(notEnding));
+    }
+}
+
 TEST_F(MediaPlayerTest, BufferingRunWhilePausedByTheOwner)
 {
     TestHttpServer server;

@@ -83,6 +83,20 @@ void TestHttpServer::addRoutes()
             });
     });
 
+    // A connection that drops halfway through the body: on every request (/cut), or on the first
+    // only (/dropped-once), so that a reader that reconnects gets the rest.
+    m_server->Get(R"(/(cut|dropped-once)/([\w.]+))", [this](const httplib::Request& request, httplib::Response& response) {
+        auto body = std::make_shared<std::string>(contents(MediaFiles::path(request.matches[2].str())));
+        bool drop = request.matches[1] == "cut" || m_drops++ == 0;
+        std::size_t cut = drop ? body->size() / 2 : body->size();
+        response.set_content_provider(body->size(), "video/mp4",
+            [body, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                if (offset >= cut)
+                    return false;
+                return sink.write(body->data() + offset, std::min(length, cut - offset));
+            });
+    });
+
     m_server->Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
         pause(3600);
         response.status = 503;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,8 @@ class Server;
 //   /media/NAME            a file of MediaFiles, with byte ranges
 //   /throttled/NAME        the same, but after its first quarter it stalls for two seconds, then
 //                          trickles in 4 KiB pieces
+//   /cut/NAME              the same, but every connection drops halfway through the file
+//   /dropped-once/NAME     the first connection drops halfway; later ones are served whole
 //   /hang                  accepts the request and never answers
 //   /playlist/file.m3u8    an HLS playlist whose one segment is a file:// URL of clip.ts
 //   /playlist/http.m3u8    the same playlist with the segment served by /media
@@ -36,5 +39,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_stopping { false };
+    std::atomic<int> m_drops { 0 };
     std::thread m_thread;
 };
