@@ -172,6 +172,21 @@ TEST_F(DownLoadManageTests, KeysFollowTheGroupedListAndADuplicatePostStartsNoSec
     EXPECT_EQ(records[1]["Name"].stringValue(), "新名");
 }
 
+// A series whose id one producer stored as a number and another as text is one group of the keys.
+TEST_F(DownLoadManageTests, AVideoIdStoredAsNumberAndAsTextIsOneGroup)
+{
+    std::vector<std::optional<KSBDownloadKey>> keys;
+    auto note = [&](const std::optional<KSBDownloadKey>& key) { keys.push_back(key); };
+    kit::Value asNumber = record("52", server.url("/episode/4000"));
+    asNumber.set("movieId", kit::Value(6700));
+    manager().addToCurrentLoadListByDic(record("50", server.url("/episode/4000"), "other"), note);
+    manager().addToCurrentLoadListByDic(record("51", server.url("/episode/4000"), "6700"), note);
+    manager().addToCurrentLoadListByDic(asNumber, note);
+    ASSERT_TRUE(waitFor([&] { return keys.size() == 3; }));
+    EXPECT_EQ(keys[1], (KSBDownloadKey { 1, 0, "51" }));
+    EXPECT_EQ(keys[2], (KSBDownloadKey { 1, 1, "52" }));
+}
+
 TEST_F(DownLoadManageTests, HostileIdsAreDroppedAndOnlyWebAddressesAreFetched)
 {
     std::vector<std::optional<KSBDownloadKey>> keys;

@@ -163,6 +163,26 @@ TEST_F(OfflinePagesTest, OneRowPerSeriesAnEpisodeRowForASeriesOfOne)
     EXPECT_EQ(episode->loadLabel()->text(), "暂停");
 }
 
+// Producers may store a series' id as a number or as text: the offline page and the series page
+// take both for one series.
+TEST_F(OfflinePagesTest, ASeriesIdStoredAsNumberAndAsTextIsOneSeries)
+{
+    kit::Value asNumber = record("6700", 67002);
+    asNumber.set("movieId", kit::Value(6700));
+    writeDownloadList({ record("6700", 67001), record("1004", 14001), asNumber });
+    openOffline();
+    ASSERT_EQ(offline->tableview()->numberOfRowsInSection(0), 2);
+    auto series = std::dynamic_pointer_cast<FinderTableViewCell>(row(*offline->tableview(), 0));
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->NumLabel()->text(), "共2个视频");
+
+    offline->didSelectRow(*offline->tableview(), { 0, 0 });
+    loop().advance(1);
+    auto seriesPage = std::dynamic_pointer_cast<FinderTableViewController>(navigation->topViewController());
+    ASSERT_NE(seriesPage, nullptr);
+    EXPECT_EQ(seriesPage->tableview()->numberOfRowsInSection(0), 2);
+}
+
 TEST_F(OfflinePagesTest, AnEmptyListShowsTheEmptyStateAndItsPictureLeadsToTheSection)
 {
     openOffline();
