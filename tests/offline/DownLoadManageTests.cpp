@@ -1,4 +1,5 @@
 #include "DownloadTest.h"
+#include "ShortIdleTimeout.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,25 @@ TEST_F(DownLoadManageTests, AFailureNeverDeletesAWholeFinishedEpisode)
     ASSERT_TRUE(waitForEnd("21"));
     EXPECT_EQ(fileBytes(finished("21")), whole);
     EXPECT_EQ(stored("21")["IsFail"].stringValue(), "Fail");
+}
+
+// A transfer that stops sending in the middle times out, and its retry goes on from the bytes on
+// disk: the episode finishes whole, and the one queued behind it follows.
+TEST_F(DownLoadManageTests, AStalledTransferIsRetriedFromItsPartialFileAndTheQueueGoesOn)
+{
+    ShortIdleTimeout shortTimeOut(1);
+    manager().addToCurrentLoadListByDic(record("23", server.url("/stops-midway/400000")));
+    manager().addToCurrentLoadListByDic(record("24", server.url("/episode/5000")));
+    ASSERT_TRUE(waitForEnd("24"));
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests[0], "/stops-midway/400000 -");
+    EXPECT_EQ(requests[1], "/stops-midway/400000 bytes=200000-");
+    EXPECT_EQ(requests.back(), "/episode/5000 -");
+    EXPECT_EQ(fileBytes(finished("23")), EpisodeServer::bytes(400000));
+    EXPECT_EQ(stored("23")["IsFail"].stringValue(), "Success");
+    EXPECT_EQ(stored("24")["IsFail"].stringValue(), "Success");
+    EXPECT_DOUBLE_EQ(delegate->lastProgress, 1);
 }
 
 TEST_F(DownLoadManageTests, AFailureWhileUnreachableGoesToThePersonalPageAndKeepsTheOutcome)

@@ -3,6 +3,7 @@
 
 #include "tests/playback/PlayPageTest.h"
 
+#include "ShortIdleTimeout.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/media/MediaPlayer.h"
@@ -307,6 +308,34 @@ TEST_F(OfflinePagesTest, TheStateButtonPausesContinuesAndRetries)
     retry->loadButtonClick();
     EXPECT_EQ(retry->loadLabel()->text(), "等待中");
     EXPECT_TRUE(waitFor([] { return queuedIds() == std::vector<std::string> { "14001" }; }));
+}
+
+// An episode whose server never answers times out, is tried twice more, then fails, and the queue
+// goes on with the next one.
+TEST_F(OfflinePagesTest, AnEpisodeThatNeverAnswersFailsAfterItsRetriesAndTheNextOneDownloads)
+{
+    ShortIdleTimeout shortTimeOut(1);
+    openOffline();
+    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, record("1002", 12001, "{BASE}/media/never.mp4"));
+    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, record("1004", 14001));
+    ASSERT_TRUE(waitFor([] { return stored().size() == 2; }));
+    comeBack();
+
+    ASSERT_TRUE(waitFor([this] {
+        auto first = episodeRow(*offline->tableview(), 0);
+        auto second = episodeRow(*offline->tableview(), 1);
+        return first && second && first->loadLabel()->text() == "失败" && second->loadLabel()->text() == "完成";
+    }));
+    EXPECT_EQ(server->gate().waiting(), 3u) << "the first try and two retries";
+    const kit::Array records = stored();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["IsFail"].stringValue(), "Fail");
+    EXPECT_FALSE(records[0]["IsDownLoad"].boolValue());
+    EXPECT_EQ(records[1]["IsFail"].stringValue(), "Success");
+    EXPECT_TRUE(std::filesystem::exists(finished(14001)));
+
+    comeBack();
+    EXPECT_EQ(episodeRow(*offline->tableview(), 0)->loadLabel()->text(), "失败") << "drawn again from the record";
 }
 
 TEST_F(OfflinePagesTest, TheSeriesPageStateButtonQueuesAPausedEpisodeItselfAndLeavesAFailedOne)
