@@ -198,8 +198,10 @@ void RecentViewController::resume(const kit::Value& record)
 
 void RecentViewController::LoadRecentWatch(kit::Value record, RecentlyTableViewCell& cell)
 {
-    // The row may show another record by now; the next display hides the right button anyway.
-    if (cell.recentDic()[KSBHistoryRecord::Id] == record[KSBHistoryRecord::Id])
+    // The row may show another record by now; the next display hides the right button anyway. The
+    // same episode may have been written anew meanwhile, its id now a number, now text.
+    const std::string idText = record[KSBHistoryRecord::Id].decimalText();
+    if (!idText.empty() && cell.recentDic()[KSBHistoryRecord::Id].decimalText() == idText)
         cell.recentLoadButton()->setHidden(true);
     record.remove(KSBHistoryRecord::TotalTime);
     record.remove(KSBHistoryRecord::CurrentTime);

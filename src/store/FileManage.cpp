@@ -31,8 +31,8 @@ std::optional<std::size_t> indexOfId(const kit::Array& records, std::string_view
     return std::nullopt;
 }
 
-// The video id of a record, when it has one as text.
-const std::string* movieIdOf(const kit::Value& record) { return record[KSBDownloadRecord::movieId].asString(); }
+// The video id of a record as decimal text: the number 6700 and the text "6700" are one video.
+std::string movieIdOf(const kit::Value& record) { return record[KSBDownloadRecord::movieId].decimalText(); }
 
 // Sets the keys of the first record with the id; a missing or damaged file, or no match, writes nothing.
 bool setKeysInFile(const std::filesystem::path& path, std::string_view idText,
@@ -58,8 +58,7 @@ kit::Array FileManage::findTheLast(std::string_view movieId, const std::filesyst
     if (movieId.empty())
         return result;
     for (const kit::Value& record : readPlistFile(path)) {
-        const std::string* recordMovieId = movieIdOf(record);
-        if (!recordMovieId || *recordMovieId != movieId)
+        if (movieIdOf(record) != movieId)
             continue;
         if (const kit::Value& episode = record[KSBHistoryRecord::whichNum]; !episode.isNull())
             result[0] = episode;
@@ -180,9 +179,9 @@ std::vector<std::vector<std::size_t>> FileManage::groupIndexesByMovieId(const ki
     std::vector<std::vector<std::size_t>> groups;
     std::map<std::string, std::size_t, std::less<>> groupOfMovie;
     for (std::size_t index = 0; index < records.size(); ++index) {
-        const std::string* movieId = movieIdOf(records[index]);
-        if (movieId) {
-            auto [found, isNew] = groupOfMovie.try_emplace(*movieId, groups.size());
+        const std::string movieId = movieIdOf(records[index]);
+        if (!movieId.empty()) {
+            auto [found, isNew] = groupOfMovie.try_emplace(movieId, groups.size());
             if (!isNew) {
                 groups[found->second].push_back(index);
                 continue;

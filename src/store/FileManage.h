@@ -14,9 +14,9 @@
 // kept between calls: each operation reads the file afresh, runs on the caller's thread and takes the
 // file's full path (the caches folder joined with the file name).
 //
-// Episode ids are matched by their decimal text in every operation: the number 12 and the text "12"
-// are one episode; a record without an id matches nothing. Video ids ("movieId") are texts matched by
-// equality. Searches run in file order and stop at the first match.
+// Ids are matched by their decimal text in every operation, episode ids ("Id") and video ids
+// ("movieId") alike: the number 12 and the text "12" are one episode; a record without an id matches
+// nothing. Searches run in file order and stop at the first match.
 class FileManage {
 public:
     using RecordGroups = std::vector<kit::Array>;
@@ -65,7 +65,7 @@ public:
     static kit::Array readPlistFile(const std::filesystem::path& path);
 
     // The records grouped by "movieId": groups in the order of their video's first record, records in
-    // file order. A record without a text "movieId" stands in a group of its own.
+    // file order. A record without a "movieId" stands in a group of its own.
     static RecordGroups readLoadPlistFile(const std::filesystem::path& path);
     // The same grouping as positions in the list, for callers that hold the records already.
     static std::vector<std::vector<std::size_t>> groupIndexesByMovieId(const kit::Array& records);

@@ -1,4 +1,5 @@
 #include "DownloadTest.h"
+#include "ShortIdleTimeout.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,25 @@ TEST_F(DownLoadManageTests, AFailureNeverDeletesAWholeFinishedEpisode)
     EXPECT_EQ(stored("21")["IsFail"].stringValue(), "Fail");
 }
 
+// A transfer that stops sending in the middle times out, and its retry goes on from the bytes on
+// disk: the episode finishes whole, and the one queued behind it follows.
+TEST_F(DownLoadManageTests, AStalledTransferIsRetriedFromItsPartialFileAndTheQueueGoesOn)
+{
+    ShortIdleTimeout shortTimeOut(1);
+    manager().addToCurrentLoadListByDic(record("23", server.url("/stops-midway/400000")));
+    manager().addToCurrentLoadListByDic(record("24", server.url("/episode/5000")));
+    ASSERT_TRUE(waitForEnd("24"));
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests[0], "/stops-midway/400000 -");
+    EXPECT_EQ(requests[1], "/stops-midway/400000 bytes=200000-");
+    EXPECT_EQ(requests.back(), "/episode/5000 -");
+    EXPECT_EQ(fileBytes(finished("23")), EpisodeServer::bytes(400000));
+    EXPECT_EQ(stored("23")["IsFail"].stringValue(), "Success");
+    EXPECT_EQ(stored("24")["IsFail"].stringValue(), "Success");
+    EXPECT_DOUBLE_EQ(delegate->lastProgress, 1);
+}
+
 TEST_F(DownLoadManageTests, AFailureWhileUnreachableGoesToThePersonalPageAndKeepsTheOutcome)
 {
     kit::Value posted = record("22", server.url("/episode/5000"));
@@ -170,6 +190,21 @@ TEST_F(DownLoadManageTests, KeysFollowTheGroupedListAndADuplicatePostStartsNoSec
     auto records = storedRecords();
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1]["Name"].stringValue(), "新名");
+}
+
+// A series whose id one producer stored as a number and another as text is one group of the keys.
+TEST_F(DownLoadManageTests, AVideoIdStoredAsNumberAndAsTextIsOneGroup)
+{
+    std::vector<std::optional<KSBDownloadKey>> keys;
+    auto note = [&](const std::optional<KSBDownloadKey>& key) { keys.push_back(key); };
+    kit::Value asNumber = record("52", server.url("/episode/4000"));
+    asNumber.set("movieId", kit::Value(6700));
+    manager().addToCurrentLoadListByDic(record("50", server.url("/episode/4000"), "other"), note);
+    manager().addToCurrentLoadListByDic(record("51", server.url("/episode/4000"), "6700"), note);
+    manager().addToCurrentLoadListByDic(asNumber, note);
+    ASSERT_TRUE(waitFor([&] { return keys.size() == 3; }));
+    EXPECT_EQ(keys[1], (KSBDownloadKey { 1, 0, "51" }));
+    EXPECT_EQ(keys[2], (KSBDownloadKey { 1, 1, "52" }));
 }
 
 TEST_F(DownLoadManageTests, HostileIdsAreDroppedAndOnlyWebAddressesAreFetched)

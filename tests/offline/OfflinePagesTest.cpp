@@ -3,6 +3,7 @@
 
 #include "tests/playback/PlayPageTest.h"
 
+#include "ShortIdleTimeout.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/media/MediaPlayer.h"
@@ -163,6 +164,26 @@ TEST_F(OfflinePagesTest, OneRowPerSeriesAnEpisodeRowForASeriesOfOne)
     EXPECT_EQ(episode->loadLabel()->text(), "暂停");
 }
 
+// Producers may store a series' id as a number or as text: the offline page and the series page
+// take both for one series.
+TEST_F(OfflinePagesTest, ASeriesIdStoredAsNumberAndAsTextIsOneSeries)
+{
+    kit::Value asNumber = record("6700", 67002);
+    asNumber.set("movieId", kit::Value(6700));
+    writeDownloadList({ record("6700", 67001), record("1004", 14001), asNumber });
+    openOffline();
+    ASSERT_EQ(offline->tableview()->numberOfRowsInSection(0), 2);
+    auto series = std::dynamic_pointer_cast<FinderTableViewCell>(row(*offline->tableview(), 0));
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->NumLabel()->text(), "共2个视频");
+
+    offline->didSelectRow(*offline->tableview(), { 0, 0 });
+    loop().advance(1);
+    auto seriesPage = std::dynamic_pointer_cast<FinderTableViewController>(navigation->topViewController());
+    ASSERT_NE(seriesPage, nullptr);
+    EXPECT_EQ(seriesPage->tableview()->numberOfRowsInSection(0), 2);
+}
+
 TEST_F(OfflinePagesTest, AnEmptyListShowsTheEmptyStateAndItsPictureLeadsToTheSection)
 {
     openOffline();
@@ -287,6 +308,34 @@ TEST_F(OfflinePagesTest, TheStateButtonPausesContinuesAndRetries)
     retry->loadButtonClick();
     EXPECT_EQ(retry->loadLabel()->text(), "等待中");
     EXPECT_TRUE(waitFor([] { return queuedIds() == std::vector<std::string> { "14001" }; }));
+}
+
+// An episode whose server never answers times out, is tried twice more, then fails, and the queue
+// goes on with the next one.
+TEST_F(OfflinePagesTest, AnEpisodeThatNeverAnswersFailsAfterItsRetriesAndTheNextOneDownloads)
+{
+    ShortIdleTimeout shortTimeOut(1);
+    openOffline();
+    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, record("1002", 12001, "{BASE}/media/never.mp4"));
+    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, record("1004", 14001));
+    ASSERT_TRUE(waitFor([] { return stored().size() == 2; }));
+    comeBack();
+
+    ASSERT_TRUE(waitFor([this] {
+        auto first = episodeRow(*offline->tableview(), 0);
+        auto second = episodeRow(*offline->tableview(), 1);
+        return first && second && first->loadLabel()->text() == "失败" && second->loadLabel()->text() == "完成";
+    }));
+    EXPECT_EQ(server->gate().waiting(), 3u) << "the first try and two retries";
+    const kit::Array records = stored();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["IsFail"].stringValue(), "Fail");
+    EXPECT_FALSE(records[0]["IsDownLoad"].boolValue());
+    EXPECT_EQ(records[1]["IsFail"].stringValue(), "Success");
+    EXPECT_TRUE(std::filesystem::exists(finished(14001)));
+
+    comeBack();
+    EXPECT_EQ(episodeRow(*offline->tableview(), 0)->loadLabel()->text(), "失败") << "drawn again from the record";
 }
 
 TEST_F(OfflinePagesTest, TheSeriesPageStateButtonQueuesAPausedEpisodeItselfAndLeavesAFailedOne)

@@ -222,6 +222,20 @@ TEST_F(RecentViewControllerTest, QueueingADirectAddressPostsTheRecordWithoutItsT
     EXPECT_EQ(RecordFile::read(historyPath()).records, kit::Array { record });
 }
 
+// The row may show the episode's record written anew meanwhile, its id now text where the record
+// queued held a number: it is the same episode, whose button goes.
+TEST_F(RecentViewControllerTest, QueueingHidesTheButtonOfTheSameEpisodeWhateverTheKindOfItsId)
+{
+    writeRecords(historyPath(), { historyRecord("702") });
+    open();
+    auto cell = row(0);
+    kit::Value queued = historyRecord("702");
+    queued.set("Id", kit::Value(std::int64_t { 702 }));
+    page->LoadRecentWatch(queued, *cell);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_TRUE(cell->recentLoadButton()->isHidden());
+}
+
 TEST_F(RecentViewControllerTest, AnAddressOfAnOutsideSiteIsResolvedThroughTheServer)
 {
     const auto& addresses = m_server->addresses();

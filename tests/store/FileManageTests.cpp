@@ -149,18 +149,49 @@ TEST_F(FileManageTests, DeleteTheDictonaryDropsOnlyTheFirstMatch)
 TEST_F(FileManageTests, RecordsAreGroupedByVideoInOrderOfFirstAppearance)
 {
     writeRecords(downloads(), { record(1, "A"), record(2, "B"), record(3, "A"), record(4, "C"), record(5, "B"),
-                                  record(6, nullptr), record(7, 70) });
+                                  record(6, nullptr), record(7, 70), record(10, ""), record(11, "") });
     FileManage::RecordGroups groups = FileManage::readLoadPlistFile(downloads());
     std::vector<std::vector<std::string>> ids;
     for (const kit::Array& group : groups)
         ids.push_back(idTexts(group));
-    // A record without a text video id stands alone.
-    EXPECT_EQ(ids, (std::vector<std::vector<std::string>> { { "1", "3" }, { "2", "5" }, { "4" }, { "6" }, { "7" } }));
+    // A record without a video id stands alone.
+    EXPECT_EQ(ids,
+        (std::vector<std::vector<std::string>> { { "1", "3" }, { "2", "5" }, { "4" }, { "6" }, { "7" }, { "10" }, { "11" } }));
 
     EXPECT_EQ(FileManage::checkTheCurrentDic(record("4", "C"), groups), (kit::Array { 2, 0, "4" }));
     EXPECT_EQ(FileManage::checkTheCurrentDic(record(5, "B"), groups), (kit::Array { 1, 1, "5" }));
     EXPECT_EQ(FileManage::checkTheCurrentDic(record(8, "A"), groups), std::nullopt);
     EXPECT_TRUE(FileManage::readLoadPlistFile(cachesFile("missing.plist")).empty());
+}
+
+// A video id is one video whatever kind it was stored as: the number and its decimal text group
+// together, for the offline list and for the last episode watched alike.
+TEST_F(FileManageTests, VideoIdsMatchByTheirDecimalText)
+{
+    struct Case {
+        kit::Value first, second;
+        bool sameVideo;
+    };
+    const Case cases[] = {
+        { 6700, "6700", true },
+        { "6700", 6700, true },
+        { 6700, 6700.0, true },     // a whole real reads as the integer
+        { "6700", 6700.0, true },
+        { 6700, "6700.0", false },  // a text is taken as it stands
+        { 6700, "06700", false },
+        { 6700, 6701, false },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.first.description() + " / " + each.second.description());
+        writeRecords(downloads(), { record(1, each.first), record(2, "other"), record(3, each.second) });
+        const std::size_t groups = FileManage::readLoadPlistFile(downloads()).size();
+        EXPECT_EQ(groups, each.sameVideo ? 2u : 3u);
+
+        writeRecords(history(), { record(1, "other", { { "whichNum", "9" } }),
+                                    record(2, each.first, { { "whichNum", "4" }, { "CurrentTime", 5000 } }) });
+        const kit::Array found = FileManage::findTheLast(each.second.decimalText(), history());
+        EXPECT_EQ(found, each.sameVideo ? (kit::Array { "4", 5000 }) : (kit::Array { "1", 0.0 }));
+    }
 }
 
 TEST_F(FileManageTests, FindTheLastTakesTheFirstRecordOfTheVideo)
