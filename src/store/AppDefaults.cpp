@@ -63,6 +63,6 @@ bool AppDefaults::isWiFi() { return textStoringWhenAbsent(DefaultsKey::isWiFi, "
 
 void AppDefaults::setIsWiFi(bool onlyOnWiFi) { defaults().set(DefaultsKey::isWiFi, kit::Value(flag(onlyOnWiFi))); }
 
-std::string AppDefaults::isDisclaimer() { return textOf(DefaultsKey::isDisclaimer).value_or("0"); }
+std::string AppDefaults::isDisclaimer() { return textStoringWhenAbsent(DefaultsKey::isDisclaimer, "0"); }
 
 void AppDefaults::setIsDisclaimer(bool accepted) { defaults().set(DefaultsKey::isDisclaimer, kit::Value(flag(accepted))); }

@@ -45,7 +45,8 @@ public:
     static bool isWiFi();
     static void setIsWiFi(bool onlyOnWiFi);
 
-    // "isDisclaimer": "1" once the disclaimer was accepted; "0" when absent (not stored).
+    // "isDisclaimer": "1" once the disclaimer was accepted, else "0"; the first reader (the home
+    // page's disclaimer step) stores "0".
     static std::string isDisclaimer();
     static void setIsDisclaimer(bool accepted);
 };

@@ -110,6 +110,7 @@ TEST_F(HomePageTest, AFirstLaunchRegistersStoresTheSettingsAndShowsTheDisclaimer
     EXPECT_EQ(page->tableview()->frame().y(), 40);
 
     EXPECT_EQ(disclaimersOnScreen(), 1u);
+    EXPECT_EQ(stored(DefaultsKey::isDisclaimer), "0") << "stored by the disclaimer step when absent";
     page->refreshHeader()->beginRefreshing();
     ASSERT_TRUE(waitFor([&] { return callsOf("getUid").size() == 2; }));
     ASSERT_TRUE(waitForLoad(*page));
@@ -144,6 +145,7 @@ TEST_F(HomePageTest, MissingSettingsAreRemovedAndDownloadsOffShowNoDisclaimer)
         EXPECT_FALSE(isStored(key)) << key;
     EXPECT_EQ(disclaimersOnScreen(), 0u);
     EXPECT_FALSE(page->disclaimer());
+    EXPECT_FALSE(isStored(DefaultsKey::isDisclaimer)) << "no disclaimer step, nothing stored";
 }
 
 TEST_F(HomePageTest, AFailedRegistrationStartsNothingElse)

@@ -42,7 +42,8 @@ TEST_F(AppDefaultsTests, EachKeyReadsByItsRuleWhenAbsentOrOdd)
         { DefaultsKey::isWiFi, nullptr, "yes", "1" },
         { DefaultsKey::isWiFi, "0", "no", "0" },
         { DefaultsKey::isWiFi, "yes", "no", "yes" },
-        { DefaultsKey::isDisclaimer, nullptr, "0", nullptr },
+        { DefaultsKey::isDisclaimer, nullptr, "0", "0" }, // the first reader stores it
+        { DefaultsKey::isDisclaimer, 1, "0", "0" },
         { DefaultsKey::isDisclaimer, "1", "1", "1" },
     };
     for (const Case& each : cases) {
