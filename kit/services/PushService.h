@@ -43,7 +43,7 @@ public:
 
     struct SpooledMessage {
         Value payload;
-        std::string identity; // the same for the same file contents, however often it is read
+        std::string identity; // its file's: the same however often that file is read (PushSpool)
     };
     // Keeps messages from the spool, skipping those whose identity it already holds. Runs off the
     // main thread. Answers the messages it added, or nothing when it could not keep them (their

@@ -80,4 +80,17 @@ TEST_F(SpoolMessages, AScriptOnTheManualClockSeesWhatASpooledMessageBrings)
     EXPECT_TRUE(spoolEmpty());
 }
 
+// Two drops of the same bytes are two messages.
+TEST_F(SpoolMessages, TwoFilesWithTheSameBytesAreTwoMessages)
+{
+    launch();
+    drop("000001.json", messageFile("同一条"));
+    drop("000002.json", messageFile("同一条"));
+    ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
+    EXPECT_EQ(storedTitles(), (std::vector<std::string> { "同一条", "同一条" }));
+    EXPECT_EQ(newsPage(), "2");
+    EXPECT_EQ(reminders(), 2u);
+    EXPECT_TRUE(spoolEmpty());
+}
+
 } // namespace
