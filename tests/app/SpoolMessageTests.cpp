@@ -1,10 +1,11 @@
 // In-app messages as they come on this system: files dropped into the push spool, taken in by the
-// running app.
+// running app, kept once each and counted once each, whatever quit cut a run short.
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/Settings.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/PushSpool.h"
+#include "src/app/MessageIntake.h"
 #include "src/store/KSBMessageRecord.h"
 #include "src/store/RecordFile.h"
 #include "tests/app/ShellTest.h"
@@ -51,6 +52,38 @@ protected:
     }
     static std::string newsPage() { return kit::UserDefaults::standard().stringValue("NewsPage"); }
     static std::size_t reminders() { return kit::LocalNotificationScheduler::shared().scheduledNotifications().size(); }
+
+    // What an earlier run did before it quit: its spool store kept the waiting messages, and the
+    // count was never raised.
+    static void keptByARunThatQuit()
+    {
+        std::vector<kit::PushService::SpooledMessage> waiting;
+        for (auto& arrival : kit::PushSpool(spool()).peek(kit::PushService::kSpoolBatch))
+            waiting.push_back({ arrival.payload, arrival.identity });
+        ASSERT_TRUE(MessageIntake::keepSpooled(waiting));
+    }
+
+    enum class FilesLeft { Waiting, Removed };
+    void nextRunAfterAQuitBeforeCounting(FilesLeft files)
+    {
+        drop("000001.json", messageFile("第一条"));
+        drop("000002.json", messageFile("第二条"));
+        keptByARunThatQuit();
+        if (files == FilesLeft::Removed)
+            std::filesystem::remove_all(spool());
+        EXPECT_EQ(newsPage(), "");
+
+        launch();
+        ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
+        EXPECT_EQ(storedTitles(), (std::vector<std::string> { "第一条", "第二条" }));
+        EXPECT_EQ(newsPage(), "2");
+        EXPECT_EQ(reminders(), 2u);
+        EXPECT_TRUE(spoolEmpty());
+
+        auto left = MessageIntake::keepSpooled({});
+        ASSERT_TRUE(left);
+        EXPECT_TRUE(left->empty()) << "the next run's first look owes nothing";
+    }
 };
 
 // The file waits in the spool as the script starts. Each advance lets the spool's look finish and
@@ -91,6 +124,38 @@ TEST_F(SpoolMessages, TwoFilesWithTheSameBytesAreTwoMessages)
     EXPECT_EQ(newsPage(), "2");
     EXPECT_EQ(reminders(), 2u);
     EXPECT_TRUE(spoolEmpty());
+}
+
+// A run quit after keeping the spool's messages and before counting them: the next run keeps each
+// message once and counts it once, and what it counted is not counted again.
+TEST_F(SpoolMessages, MessagesKeptByARunThatQuitWithTheirFilesWaitingAreKeptOnceAndCountedOnce)
+{
+    nextRunAfterAQuitBeforeCounting(FilesLeft::Waiting);
+}
+
+TEST_F(SpoolMessages, MessagesKeptByARunThatQuitAfterRemovingTheirFilesAreCountedOnce)
+{
+    nextRunAfterAQuitBeforeCounting(FilesLeft::Removed);
+}
+
+// A message delivered to the app and a message from the spool live side by side; only the spool's
+// carry what the count needs.
+TEST_F(SpoolMessages, SpoolMessagesAreNumberedOnAcrossAClearedList)
+{
+    launch();
+    drop("000001.json", messageFile("一"));
+    ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
+    std::filesystem::remove(messages()); // the cache was cleared
+    kit::PushService::shared().deliverMessage(kit::Dictionary { { "content", kit::Dictionary { { "data", kit::Dictionary { { "title", "二" } } } } } });
+    drop("000002.json", messageFile("三"));
+    ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
+
+    auto records = RecordFile::read(messages()).records;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[0][KSBMessageRecord::spoolSequence].isNull()) << "delivered, not spooled";
+    EXPECT_EQ(records[1][KSBMessageRecord::spoolSequence], kit::Value(2)) << "numbered on from the count's mark";
+    EXPECT_EQ(newsPage(), "3");
+    EXPECT_EQ(kit::UserDefaults::standard().stringValue("NewsPageCountedThrough"), "2");
 }
 
 } // namespace

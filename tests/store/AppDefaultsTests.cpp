@@ -73,4 +73,20 @@ TEST_F(AppDefaultsTests, SettersStoreTextsAndTheUnreadCountRises)
     EXPECT_EQ(AppDefaults::newsPage(), std::numeric_limits<std::int64_t>::max());
 }
 
+// Messages from the spool raise the count together with the mark of the last one it counts.
+TEST_F(AppDefaultsTests, TheCountRisesWithTheMarkOfTheLastSpoolMessageItCounts)
+{
+    EXPECT_EQ(AppDefaults::newsPageCountedThrough(), 0);
+    EXPECT_EQ(AppDefaults::raiseNewsPage(2, 7), 0);
+    EXPECT_EQ(defaults().value(DefaultsKey::NewsPage), kit::Value("2"));
+    EXPECT_EQ(defaults().value(DefaultsKey::NewsPageCountedThrough), kit::Value("7"));
+    EXPECT_EQ(AppDefaults::newsPageCountedThrough(), 7);
+    AppDefaults::raiseNewsPage(1);
+    EXPECT_EQ(AppDefaults::newsPageCountedThrough(), 7) << "a delivered message moves no mark";
+    for (const char* odd : { "-3", "x" }) {
+        defaults().set(DefaultsKey::NewsPageCountedThrough, kit::Value(odd));
+        EXPECT_EQ(AppDefaults::newsPageCountedThrough(), 0) << odd;
+    }
+}
+
 } // namespace

@@ -180,6 +180,20 @@ TEST_F(PushServiceTest, AMessageStaysInTheSpoolUntilStoredAndEachFileHasItsOwnId
     EXPECT_NE(asked[2][0], firstRead[0]);
 }
 
+// The first look asks the store even when no message waits (the app may owe an announcement from
+// an earlier run); later empty looks do not.
+TEST_F(PushServiceTest, TheFirstLookAsksTheStoreEvenWithNothingWaiting)
+{
+    useStore();
+    kit::PushService::shared().start({});
+    for (int look = 0; look < 3; ++look) {
+        loop().advance(kit::PushService::kSpoolPollInterval);
+        finishLook();
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].empty());
+}
+
 TEST_F(PushServiceTest, LaunchNotificationAndDriverCallsArriveInOrderOnTheRunLoop)
 {
     auto& push = kit::PushService::shared();
