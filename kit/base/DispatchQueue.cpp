@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,6 +13,9 @@
 namespace kit {
 
 namespace {
+
+// Every queue's blocks from the moment one is taken until it has finished or been dropped.
+std::atomic<std::size_t> inFlight { 0 };
 
 // A queue served by a fixed number of threads, started with the first block: one thread makes a
 // serial queue, several a concurrent pool.
@@ -35,6 +39,7 @@ public:
             if (m_onClose == OnClose::DropQueuedWork)
                 dropped.swap(m_shared->queue);
         }
+        inFlight -= dropped.size();
         m_shared->workAvailable.notify_all();
         for (auto& thread : m_threads) {
             // A block that drops the last reference to its own queue cannot wait for itself; its
@@ -54,6 +59,7 @@ public:
             std::lock_guard lock(m_shared->mutex);
             if (m_shared->closing)
                 return;
+            ++inFlight;
             m_shared->queue.push_back(std::move(work));
             if (m_threads.empty())
                 startThreadsLocked();
@@ -100,6 +106,7 @@ private:
             lock.unlock();
             work();
             work = nullptr; // its captures go before the lock is taken again
+            --inFlight;
             lock.lock();
             if (--shared->running == 0 && shared->queue.empty())
                 shared->idle.notify_all();
@@ -114,6 +121,8 @@ private:
 };
 
 } // namespace
+
+std::size_t DispatchQueue::blocksInFlight() { return inFlight; }
 
 DispatchQueue& DispatchQueue::global()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,10 @@ public:
     // Blocks until every block queued so far has finished (tests and shutdown). Never call it from
     // one of the queue's own blocks: it would wait for itself.
     virtual void waitIdle() = 0;
+
+    // Blocks queued or running on every queue, the global one and all serial ones: the background
+    // work in flight (RunLoop::settle waits for none).
+    static std::size_t blocksInFlight();
 };
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/base/RunLoop.h"
 
+#include "kit/base/DispatchQueue.h"
 #include "kit/base/Timer.h"
 
 #include <unistd.h>
@@ -347,6 +348,20 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, double realSecond
         if (!ran)
             m_state->waitForEvent(std::min(deadline, now + kConditionPoll));
     }
+}
+
+// A block finishes only after what it posted is queued here, so once none is in flight and
+// nothing is queued, the work has landed.
+bool RunLoop::settle(double realSecondsLimit)
+{
+    return runUntil(
+        [this] {
+            if (DispatchQueue::blocksInFlight() != 0)
+                return false;
+            std::lock_guard lock(m_state->mutex);
+            return m_state->posted.empty();
+        },
+        realSecondsLimit);
 }
 
 void RunLoop::setWakeHandler(std::function<void()> handler)

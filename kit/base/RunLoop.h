@@ -45,6 +45,13 @@ public:
     // manual clock. Returns the condition's last value.
     bool runUntil(const std::function<bool()>& condition, double realSecondsLimit);
 
+    // Runs the posted work until the background work in flight on kit's queues has finished and
+    // what it posted here has run, and nothing is left of either (scripted runs on the manual
+    // clock: work a timer sets going lands before the clock moves on). Like runUntil, it fires only
+    // timers already due and never moves the manual clock. False when `realSecondsLimit` of real
+    // time passed first.
+    bool settle(double realSecondsLimit);
+
     // Called from the posting thread whenever work is posted or a timer is scheduled, so a window
     // backend waiting for its own events can wake up.
     void setWakeHandler(std::function<void()> handler);

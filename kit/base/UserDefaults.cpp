@@ -56,21 +56,43 @@ void UserDefaults::set(std::string_view key, Value value)
 {
     {
         std::lock_guard guard(m_mutex);
-        auto it = m_values.find(key);
-        if (value.isNull()) {
-            if (it == m_values.end())
-                return;
-            m_values.erase(it);
-        } else if (it != m_values.end()) {
-            if (it->second == value)
-                return;
-            it->second = std::move(value);
-        } else {
-            m_values.emplace(std::string(key), std::move(value));
-        }
+        if (!setLocked(key, std::move(value)))
+            return;
         m_unsaved = true;
     }
     scheduleWrite();
+}
+
+// A write snapshots the values under the same lock, so it sees all of these or none.
+void UserDefaults::setValues(Dictionary values)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        bool changed = false;
+        for (auto& [key, value] : values)
+            changed |= setLocked(key, std::move(value));
+        if (!changed)
+            return;
+        m_unsaved = true;
+    }
+    scheduleWrite();
+}
+
+bool UserDefaults::setLocked(std::string_view key, Value value)
+{
+    auto it = m_values.find(key);
+    if (value.isNull()) {
+        if (it == m_values.end())
+            return false;
+        m_values.erase(it);
+    } else if (it != m_values.end()) {
+        if (it->second == value)
+            return false;
+        it->second = std::move(value);
+    } else {
+        m_values.emplace(std::string(key), std::move(value));
+    }
+    return true;
 }
 
 void UserDefaults::flushInBackground()

@@ -25,6 +25,9 @@ public:
     std::string stringValue(std::string_view key) const;
     // Setting null removes the key.
     void set(std::string_view key, Value value);
+    // Sets several keys as one change (null removes a key): the file never holds some of them
+    // without the others.
+    void setValues(Dictionary values);
     void remove(std::string_view key);
     // Writes what is not yet on disk and waits for it; true when the file holds every change.
     bool synchronize();
@@ -40,6 +43,8 @@ private:
     UserDefaults();
     void load();
     void scheduleWrite();
+    // Under m_mutex: true when the stored values changed.
+    bool setLocked(std::string_view key, Value value);
 
     mutable std::mutex m_mutex;
     std::filesystem::path m_path;

@@ -99,7 +99,9 @@ void PushService::pollSpool()
     m_pollInFlight = true;
     if (!m_spoolQueue)
         m_spoolQueue = DispatchQueue::makeSerial("kit.PushService.spool");
-    m_spoolQueue->async([store = m_messageStore, folder = PushSpool::defaultFolder()] {
+    const bool firstAsk = m_messageStore && !m_storeAsked;
+    m_storeAsked = m_storeAsked || firstAsk;
+    m_spoolQueue->async([store = m_messageStore, firstAsk, folder = PushSpool::defaultFolder()] {
         auto arrivals = PushSpool(folder).peek(kSpoolBatch);
         std::vector<SpooledMessage> messages;
         std::vector<Value> remotes;
@@ -109,20 +111,20 @@ void PushService::pollSpool()
             else if (PushSpool::remove(arrival))
                 remotes.push_back(std::move(arrival.payload));
         }
-        std::optional<Array> added;
-        if (!messages.empty() && store && (added = store(messages))) {
+        std::optional<Array> answered;
+        if (store && (firstAsk || !messages.empty()) && (answered = store(messages))) {
             for (const auto& arrival : arrivals)
                 if (arrival.kind == PushSpool::Kind::Message)
                     PushSpool::remove(arrival);
         }
-        RunLoop::main().post([remotes = std::move(remotes), added = std::move(added)] {
+        RunLoop::main().post([remotes = std::move(remotes), answered = std::move(answered)] {
             auto& service = PushService::shared();
             service.m_pollInFlight = false;
             for (const auto& userInfo : remotes)
                 if (auto delegate = remoteNotificationDelegate())
                     delegate->didReceiveRemoteNotificationWithCompletion(Application::shared(), userInfo, [](BackgroundFetchResult) { });
-            if (added && !added->empty())
-                NotificationCenter::defaultCenter().post(kMessagesStoredNotification, &service, {}, Value(*added));
+            if (answered && !answered->empty())
+                NotificationCenter::defaultCenter().post(kMessagesStoredNotification, &service, {}, Value(*answered));
         });
     });
 }
@@ -136,6 +138,7 @@ void PushService::reset()
         m_spoolQueue->waitIdle();
     m_messageStore = {};
     m_pollInFlight = false;
+    m_storeAsked = false;
     m_types = Types::None;
     m_deviceToken.reset();
 }

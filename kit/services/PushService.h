@@ -27,7 +27,9 @@ class Timer;
 // The spool is read off the main thread, up to kSpoolBatch files a look. Its in-app messages go to
 // the app's message store, in one call per look on that same background thread, and their files
 // are removed only once the store has kept them; then kMessagesStoredNotification tells the main
-// thread, once per look, what was added. Without a store, messages wait in the spool.
+// thread, once per look, what the store answered. The first look after start asks the store even
+// when no message waits, so the app can take up what an earlier run kept but never announced.
+// Without a store, messages wait in the spool.
 // Main thread only, except the two deliver calls, which are safe from any thread.
 class PushService {
 public:
@@ -38,16 +40,16 @@ public:
     static constexpr const char* kMessageNotification = "kit.PushService.didReceiveMessage";
     static constexpr double kSpoolPollInterval = 0.5;
     static constexpr std::size_t kSpoolBatch = 500;
-    // User info: the array of messages a look at the spool added to the store.
+    // User info: the array of messages the store answered for a look at the spool.
     static constexpr const char* kMessagesStoredNotification = "kit.PushService.didStoreMessages";
 
     struct SpooledMessage {
         Value payload;
-        std::string identity; // the same for the same file contents, however often it is read
+        std::string identity; // its file's: the same however often that file is read (PushSpool)
     };
-    // Keeps messages from the spool, skipping those whose identity it already holds. Runs off the
-    // main thread. Answers the messages it added, or nothing when it could not keep them (their
-    // files stay for the next look).
+    // Keeps messages from the spool (none, at the first look), skipping those whose identity it
+    // already holds. Runs off the main thread. Answers the messages the app is to announce, or
+    // nothing when it could not keep them (their files stay for the next look).
     using MessageStore = std::function<std::optional<Array>(const std::vector<SpooledMessage>& messages)>;
     void setMessageStore(MessageStore store);
 
@@ -90,6 +92,7 @@ private:
     std::shared_ptr<DispatchQueue> m_spoolQueue;
     MessageStore m_messageStore;
     bool m_pollInFlight { false };
+    bool m_storeAsked { false }; // since start, by a look that had a store
 };
 
 constexpr PushService::Types operator|(PushService::Types a, PushService::Types b)

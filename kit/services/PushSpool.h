@@ -19,8 +19,9 @@ namespace kit {
 // time stamp). Only names ending in ".json" and not starting with "." are looked at: a writer
 // writes under a dot-name (or elsewhere on the same file system) and renames the finished file
 // in. A file is read first and removed only once what it carries has been handed over, so a
-// process killed in between finds it again (each arrival carries the identity of its file's
-// contents, for the taker to skip what it already has); a malformed file (not a JSON object, an
+// process killed in between finds it again (each arrival carries the identity of its file, the
+// same however often that file is read and different for every file dropped, even with the same
+// bytes, for the taker to skip what it already has); a malformed file (not a JSON object, an
 // unknown kind, a payload that is not an object, too large) is moved aside under a name that is
 // never taken again.
 class PushSpool {
@@ -29,7 +30,8 @@ public:
     struct Arrival {
         Kind kind { Kind::RemoteNotification };
         Value payload;
-        std::string identity; // the MD5 of the file's bytes, in hexadecimal
+        // "<file name>:<inode>:<last change, seconds.nanoseconds>:<MD5 of the bytes>"
+        std::string identity;
         std::filesystem::path file;
     };
 

@@ -281,9 +281,16 @@ void AutomationDriver::comeBack()
     idle();
 }
 
-void AutomationDriver::advance(double seconds)
+bool AutomationDriver::advance(double seconds)
 {
-    elapse(seconds);
+    return elapse(seconds);
+}
+
+bool AutomationDriver::settle()
+{
+    bool settled = RunLoop::main().settle(kSettleLimit);
+    idle();
+    return settled;
 }
 
 bool AutomationDriver::waitFor(const ViewQuery& query, double realSecondsLimit)
@@ -296,20 +303,32 @@ bool AutomationDriver::waitFor(const ViewQuery& query, double realSecondsLimit)
         realSecondsLimit);
 }
 
-void AutomationDriver::elapse(double seconds)
+// On the manual clock the time moves to each timer in turn; the work in flight settles before the
+// first step and after each one, so what a timer sets going lands before the next one fires.
+bool AutomationDriver::elapse(double seconds)
 {
     auto& loop = RunLoop::main();
-    if (loop.usesManualClock()) {
-        loop.advance(seconds);
-        idle();
-        return;
+    if (!loop.usesManualClock()) {
+        loop.runUntil(
+            [this] {
+                idle();
+                return false;
+            },
+            seconds);
+        return true;
     }
-    loop.runUntil(
-        [this] {
-            idle();
-            return false;
-        },
-        seconds);
+    bool settled = loop.settle(kSettleLimit);
+    const double end = loop.now() + seconds;
+    for (double left = seconds; left > 0; left = end - loop.now()) {
+        const double next = loop.secondsUntilNextTimer();
+        const bool last = next < 0 || next >= left;
+        loop.advance(last ? left : next);
+        settled = loop.settle(kSettleLimit) && settled;
+        if (last)
+            break;
+    }
+    idle();
+    return settled;
 }
 
 void AutomationDriver::idle()
@@ -439,9 +458,10 @@ std::string AutomationDriver::runCommand(const std::vector<std::string>& words)
         auto seconds = numberAt(1);
         if (!seconds || *seconds < 0)
             return "advance needs seconds";
-        advance(*seconds);
-        return {};
+        return advance(*seconds) ? std::string {} : "background work did not settle";
     }
+    if (command == "settle")
+        return settle() ? std::string {} : "background work did not settle";
     if (command == "wait" || command == "expect") {
         auto query = argument(1) ? parseQuery(*argument(1)) : std::nullopt;
         if (!query)

@@ -22,8 +22,10 @@ class Window;
 // time pass, waits for something to appear, dumps the view tree and takes snapshots. It sends
 // the same events the window backend sends and adds no behaviour of its own.
 //
-// Time passes on the run loop's clock: on the manual clock the driver advances it; on the real
-// clock it runs the loop for that long.
+// Time passes on the run loop's clock: on the manual clock the driver advances it from timer to
+// timer, letting the background work each one sets going finish and post back before the clock
+// moves on, so a scripted run goes as it would with instant background work; on the real clock it
+// runs the loop for that long.
 class AutomationDriver {
 public:
     AutomationDriver() = default;
@@ -49,7 +51,11 @@ public:
     // The home button, and coming back to the app.
     void goHome();
     void comeBack();
-    void advance(double seconds);
+    // False when background work did not settle within kSettleLimit at some step.
+    bool advance(double seconds);
+    // Lets the background work in flight finish and what it posts to the main thread run, until
+    // nothing is left (RunLoop::settle); false when kSettleLimit of real time passed first.
+    bool settle();
     // Runs the loop until a matching view shows or `realSecondsLimit` of real time has passed.
     bool waitFor(const ViewQuery& query, double realSecondsLimit);
 
@@ -79,10 +85,12 @@ public:
     // The pause between touch-down and lift of a tap, and between the taps of a double tap.
     static constexpr double kTapHold = 0.05;
     static constexpr double kDoubleTapGap = 0.1;
+    // Real seconds that background work in flight may take to settle.
+    static constexpr double kSettleLimit = 30;
 
 private:
     std::shared_ptr<Window> window() const;
-    void elapse(double seconds);
+    bool elapse(double seconds);
     void idle();
     std::string runCommand(const std::vector<std::string>& words);
 

@@ -15,6 +15,7 @@
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/KSBBaseViewController.h"
 #include "src/app/MainTabBarController.h"
+#include "src/app/MessageIntake.h"
 #include "src/app/PushPayload.h"
 #include "src/browse/VideoCollectionViewController.h"
 #include "src/model/KSBVideoInfoModel.h"
@@ -28,7 +29,6 @@
 #include "src/store/RecordFile.h"
 
 #include <filesystem>
-#include <set>
 
 namespace {
 
@@ -107,7 +107,7 @@ void AppDelegate::setUpPush(const kit::LaunchOptions& options)
             if (auto self = weak.lock())
                 self->networkDidReceiveMessage(notification);
         });
-    push.setMessageStore(&AppDelegate::storeSpooledMessages);
+    push.setMessageStore(&MessageIntake::keepSpooled);
     m_storedMessagesObservation = kit::NotificationCenter::defaultCenter().addObserver(
         kit::PushService::kMessagesStoredNotification, nullptr, [weak](const kit::Notification& notification) {
             auto self = weak.lock();
@@ -305,55 +305,9 @@ void AppDelegate::networkDidReceiveMessage(const kit::Notification& notification
     addMessageFromRemoteNotification(notification.userInfo, true);
 }
 
-namespace {
-
-// What a message keeps: the server's message dictionary, unread.
-kit::Value messageRecord(const kit::Value& userInfo)
-{
-    kit::Value record = userInfo["content"]["data"];
-    if (!record.isDictionary())
-        record = kit::Dictionary {};
-    record.set(KSBMessageRecord::isExamine, KSBMessageRecord::unread);
-    return record;
-}
-
-} // namespace
-
 void AppDelegate::addMessageFromRemoteNotification(const kit::Value& userInfo, bool)
 {
-    kit::Value record = messageRecord(userInfo);
-    // A list that cannot be read is moved aside and the file starts again with this record.
-    RecordFile::change(cachesFile(KSBMessageRecord::fileName), RecordFile::WhenDamaged::MoveAsideAndStart,
-        [&record](kit::Array& records) {
-            records.push_back(record);
-            return true;
-        });
-    pushPrompt(kit::Array { record });
-}
-
-// A spool file read twice (the app was killed before it could remove it) carries the same
-// identity both times, so its message is kept once.
-std::optional<kit::Array> AppDelegate::storeSpooledMessages(const std::vector<kit::PushService::SpooledMessage>& messages)
-{
-    kit::Array added;
-    bool stored = RecordFile::change(cachesFile(KSBMessageRecord::fileName), RecordFile::WhenDamaged::MoveAsideAndStart,
-        [&](kit::Array& records) {
-            std::set<std::string> kept;
-            for (const auto& record : records)
-                kept.insert(record[KSBMessageRecord::spoolIdentity].stringValue());
-            for (const auto& message : messages) {
-                if (!kept.insert(message.identity).second)
-                    continue;
-                kit::Value record = messageRecord(message.payload);
-                record.set(KSBMessageRecord::spoolIdentity, message.identity);
-                records.push_back(record);
-                added.push_back(std::move(record));
-            }
-            return !added.empty();
-        });
-    if (!stored && !added.empty())
-        return std::nullopt;
-    return added;
+    pushPrompt(kit::Array { MessageIntake::keepDelivered(userInfo) });
 }
 
 std::shared_ptr<MineViewController> AppDelegate::personalPage() const
@@ -361,14 +315,17 @@ std::shared_ptr<MineViewController> AppDelegate::personalPage() const
     return m_root ? std::dynamic_pointer_cast<MineViewController>(m_root->leftViewController()) : nullptr;
 }
 
-// Once for messages that arrived together: the page and the badges follow the whole batch.
+// Once for messages that arrived together: the page and the badges follow the whole batch. The
+// count and how far it counts the spool's messages are stored in one write, so a quit never leaves
+// one without the other.
 void AppDelegate::pushPrompt(const kit::Array& records)
 {
     if (records.empty())
         return;
     if (auto personal = personalPage())
         personal->loadDataView();
-    std::int64_t unread = AppDefaults::raiseNewsPage(static_cast<std::int64_t>(records.size()));
+    std::int64_t unread
+        = AppDefaults::raiseNewsPage(static_cast<std::int64_t>(records.size()), MessageIntake::lastSequence(records));
     std::string badge = unread < 0 ? "" : "1";
     for (const BadgeCarrier& button : KSBsharedManger::startManger().navItems())
         button.setBadgeValue(badge);

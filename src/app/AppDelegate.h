@@ -3,7 +3,6 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
 #include "kit/net/NetworkStatus.h"
-#include "kit/services/PushService.h"
 #include "kit/services/RemoteNotificationDelegate.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/Window.h"
@@ -91,9 +90,8 @@ public:
     // In-app messages: stored in "Message.plist", counted, marked and announced.
     void networkDidReceiveMessage(const kit::Notification& notification);
     void addMessageFromRemoteNotification(const kit::Value& userInfo, bool updateUI);
+    // The page, the count, the badges and a reminder each for messages just kept (MessageIntake).
     void pushPrompt(const kit::Array& records);
-    // Off the main thread: keeps the spool's messages in "Message.plist" in one write.
-    static std::optional<kit::Array> storeSpooledMessages(const std::vector<kit::PushService::SpooledMessage>& messages);
 
     // The outside host the network is followed for; the kit never looks it up.
     static constexpr const char* kNetworkMonitoringHost = "www.example.com";

@@ -263,10 +263,13 @@ void RecommendViewController::adView(KSBAdvertisingView&, const kit::Value& ad)
     switch (ad["LinkType"].integerValue()) {
     case 1:
         return openVideo(ad["Video"]);
-    case 2:
-        if (const std::string* url = paramsOf(ad)["url"].asString())
+    case 2: {
+        // The parsed object is kept for as long as its address is read.
+        const kit::Value params = paramsOf(ad);
+        if (const std::string* url = params["url"].asString())
             kit::Application::shared().openURL(*url);
         return;
+    }
     case 3: {
         const kit::Value params = paramsOf(ad);
         auto navigation = navigationController();

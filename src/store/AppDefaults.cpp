@@ -2,6 +2,7 @@
 
 #include "kit/base/UserDefaults.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -47,12 +48,23 @@ void AppDefaults::setNewsPage(std::int64_t count)
     defaults().set(DefaultsKey::NewsPage, kit::Value(std::to_string(count)));
 }
 
-std::int64_t AppDefaults::raiseNewsPage(std::int64_t by)
+std::int64_t AppDefaults::raiseNewsPage(std::int64_t by, std::optional<std::int64_t> countedThrough)
 {
     std::int64_t old = newsPage();
     std::int64_t raised = 0;
-    setNewsPage(__builtin_add_overflow(old, by, &raised) ? std::numeric_limits<std::int64_t>::max() : raised);
+    if (__builtin_add_overflow(old, by, &raised))
+        raised = std::numeric_limits<std::int64_t>::max();
+    kit::Dictionary changes { { std::string(DefaultsKey::NewsPage), kit::Value(std::to_string(raised)) } };
+    if (countedThrough)
+        changes.emplace(DefaultsKey::NewsPageCountedThrough, kit::Value(std::to_string(*countedThrough)));
+    defaults().setValues(std::move(changes));
     return old;
+}
+
+std::int64_t AppDefaults::newsPageCountedThrough()
+{
+    auto text = textOf(DefaultsKey::NewsPageCountedThrough);
+    return text ? std::max<std::int64_t>(0, kit::Value(*text).integerValue()) : 0;
 }
 
 std::string AppDefaults::isEvaluation() { return textStoringWhenAbsent(DefaultsKey::isEvaluation, "0"); }
@@ -63,6 +75,6 @@ bool AppDefaults::isWiFi() { return textStoringWhenAbsent(DefaultsKey::isWiFi, "
 
 void AppDefaults::setIsWiFi(bool onlyOnWiFi) { defaults().set(DefaultsKey::isWiFi, kit::Value(flag(onlyOnWiFi))); }
 
-std::string AppDefaults::isDisclaimer() { return textOf(DefaultsKey::isDisclaimer).value_or("0"); }
+std::string AppDefaults::isDisclaimer() { return textStoringWhenAbsent(DefaultsKey::isDisclaimer, "0"); }
 
 void AppDefaults::setIsDisclaimer(bool accepted) { defaults().set(DefaultsKey::isDisclaimer, kit::Value(flag(accepted))); }

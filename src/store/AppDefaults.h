@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@ inline constexpr std::string_view isDisclaimer = "isDisclaimer";
 inline constexpr std::string_view isEvaluation = "isEvaluation";
 inline constexpr std::string_view isWiFi = "isWiFi";
 inline constexpr std::string_view NewsPage = "NewsPage";
+inline constexpr std::string_view NewsPageCountedThrough = "NewsPageCountedThrough";
 } // namespace DefaultsKey
 
 // The keys whose absence means something, each read by one rule so that every page reads it alike.
@@ -34,8 +36,12 @@ public:
     // "NewsPage": the unread-message count in decimal; absent or not a number counts as 0.
     static std::int64_t newsPage();
     static void setNewsPage(std::int64_t count);
-    // Stores the count plus `by` and answers the count before (the badge shows only when it was 0 or more).
-    static std::int64_t raiseNewsPage(std::int64_t by = 1);
+    // Stores the count plus `by` and answers the count before (the badge shows only when it was 0 or
+    // more). With `countedThrough` (the last spool message counted), that is stored in the same write.
+    static std::int64_t raiseNewsPage(std::int64_t by = 1, std::optional<std::int64_t> countedThrough = std::nullopt);
+    // "NewsPageCountedThrough": the sequence number of the last message from the push spool that
+    // "NewsPage" counts (KSBMessageRecord::spoolSequence); 0 when absent, odd or below 0.
+    static std::int64_t newsPageCountedThrough();
 
     // "isEvaluation": "1" once the user went to rate the app, else "0"; the first reader stores "0".
     static std::string isEvaluation();
@@ -45,7 +51,8 @@ public:
     static bool isWiFi();
     static void setIsWiFi(bool onlyOnWiFi);
 
-    // "isDisclaimer": "1" once the disclaimer was accepted; "0" when absent (not stored).
+    // "isDisclaimer": "1" once the disclaimer was accepted, else "0"; the first reader (the home
+    // page's disclaimer step) stores "0".
     static std::string isDisclaimer();
     static void setIsDisclaimer(bool accepted);
 };

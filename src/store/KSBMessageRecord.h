@@ -14,6 +14,9 @@ inline constexpr std::string_view content = "content";     // text: the message 
 inline constexpr std::string_view createtime = "createtime"; // text: the date, a blank, the time of day
 // text: the identity of the spool file the message came in, so a file read twice is kept once
 inline constexpr std::string_view spoolIdentity = "SpoolIdentity";
+// number: spool messages in the order they were kept, from 1; "NewsPage" counts those up to
+// AppDefaults::newsPageCountedThrough()
+inline constexpr std::string_view spoolSequence = "SpoolSequence";
 
 inline constexpr std::string_view unread = "0";
 inline constexpr std::string_view read = "1";

@@ -110,6 +110,7 @@ TEST_F(HomePageTest, AFirstLaunchRegistersStoresTheSettingsAndShowsTheDisclaimer
     EXPECT_EQ(page->tableview()->frame().y(), 40);
 
     EXPECT_EQ(disclaimersOnScreen(), 1u);
+    EXPECT_EQ(stored(DefaultsKey::isDisclaimer), "0") << "stored by the disclaimer step when absent";
     page->refreshHeader()->beginRefreshing();
     ASSERT_TRUE(waitFor([&] { return callsOf("getUid").size() == 2; }));
     ASSERT_TRUE(waitForLoad(*page));
@@ -144,6 +145,7 @@ TEST_F(HomePageTest, MissingSettingsAreRemovedAndDownloadsOffShowNoDisclaimer)
         EXPECT_FALSE(isStored(key)) << key;
     EXPECT_EQ(disclaimersOnScreen(), 0u);
     EXPECT_FALSE(page->disclaimer());
+    EXPECT_FALSE(isStored(DefaultsKey::isDisclaimer)) << "no disclaimer step, nothing stored";
 }
 
 TEST_F(HomePageTest, AFailedRegistrationStartsNothingElse)
@@ -310,6 +312,65 @@ TEST_F(HomePageTest, BannerTapsFollowTheirLinkType)
     EXPECT_EQ(pushedPage(), page);
     page->adView(*page->AdvertisingView(), page->dataAdverti()->front());
     EXPECT_TRUE(std::dynamic_pointer_cast<PlayViewController>(pushedPage())) << "link type 1 plays";
+}
+
+// A banner tapped on screen opens what its link type names: the play page (1), its "url" outside
+// the app (2, as a number or a text, its quotes escaped or not), the topic list (3); a link without
+// its target, or of another type, opens nothing. Each ad shows alone, so the carousel never moves
+// under the finger.
+TEST_F(HomePageTest, ATappedBannerOpensWhatItsLinkTypeNames)
+{
+    startServer();
+    kit::UserDefaults::standard().set(DefaultsKey::isDisclaimer, kit::Value("1"));
+    std::vector<std::string> opened;
+    kit::Application::shared().setURLOpener([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    auto page = showHome();
+    ASSERT_TRUE(waitForLoad(*page));
+    const kit::Array& served = *page->dataAdverti();
+    ASSERT_EQ(served.size(), 4u);
+    const std::string web = m_server->addresses().web;
+
+    auto whatOpened = [&]() -> std::string {
+        auto top = pushedPage();
+        std::string what = "nothing";
+        if (std::dynamic_pointer_cast<PlayViewController>(top))
+            what = "play";
+        else if (auto topic = std::dynamic_pointer_cast<VideoCollectionViewController>(top))
+            what = "topic " + topic->titleStr() + " " + topic->typeV();
+        else if (!opened.empty())
+            what = "url " + opened.back();
+        opened.clear();
+        m_navigation->popToRootViewController(false);
+        return what;
+    };
+    struct Case {
+        const char* name;
+        kit::Value ad;
+        std::string opens;
+    };
+    const Case cases[] = {
+        { "1: a video", served[0], "play" },
+        { "2: an address", served[1], "url " + web + "/api_about_us_ios.jsp" },
+        { "2 as a text, quotes escaped",
+            kit::Dictionary { { "LinkType", "2" }, { "Params", R"({\"url\":\"http://127.0.0.1:9/活动\"})" } },
+            "url http://127.0.0.1:9/活动" },
+        { "2 without an address", kit::Dictionary { { "LinkType", 2 }, { "Params", "{}" } }, "nothing" },
+        { "3 as a text, quotes escaped", served[2], "topic 夏日专题 7" },
+        { "3", served[3], "topic 空专题 8" },
+        { "another type", kit::Dictionary { { "LinkType", 9 }, { "Params", R"({"url":"http://127.0.0.1:9/x"})" } }, "nothing" },
+    };
+    auto& banner = *page->AdvertisingView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        banner.setAds({ c.ad });
+        banner.scroll()->setContentOffset({ 0, 0 }, false);
+        ASSERT_EQ(banner.ads().size(), 1u);
+        tapOn(*banner.pages().front());
+        EXPECT_EQ(whatOpened(), c.opens);
+    }
 }
 
 // Rows are as tall as their tiles' lines under the band, plus the grey strip; a column count the

@@ -72,6 +72,13 @@ protected:
         return titles;
     }
 
+    // The unread count as the app last wrote it.
+    std::string newsPage() const
+    {
+        auto defaults = kit::PropertyList::read(kit::FileStore::read(home() / "config" / "defaults.plist").bytes);
+        return defaults ? (*defaults)["NewsPage"].stringValue() : std::string();
+    }
+
     // Polls a condition of the files the app writes; the app is another process.
     static bool waitFor(const std::function<bool()>& condition)
     {
@@ -84,9 +91,10 @@ protected:
     }
 };
 
-// Killed just after a store and before its files are removed, the app finds them again at the
-// next launch: nothing is lost and nothing kept twice.
-TEST_F(SpoolIntake, KillsDuringIntakeLoseNoMessageAndStoreNoneTwice)
+// Killed just after a store, before its files are removed or its messages counted, the app finds
+// them again at the next launch: nothing is lost, nothing kept twice, and the unread count comes to
+// exactly the number of messages.
+TEST_F(SpoolIntake, KillsDuringIntakeLoseNoMessageAndStoreOrCountNoneTwice)
 {
     constexpr int kills = 20, perLaunch = 60;
     for (int round = 0; round < kills; ++round) {
@@ -98,7 +106,8 @@ TEST_F(SpoolIntake, KillsDuringIntakeLoseNoMessageAndStoreNoneTwice)
         app.kill();
     }
     Child app({ NV_APP_EXECUTABLE, "--headless" });
-    ASSERT_TRUE(waitFor([&] { return waitingFiles() == 0; }));
+    const std::string total = std::to_string(kills * perLaunch);
+    ASSERT_TRUE(waitFor([&] { return waitingFiles() == 0 && newsPage() == total; })) << "NewsPage " << newsPage();
     app.kill();
 
     auto titles = storedTitles();

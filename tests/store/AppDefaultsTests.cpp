@@ -42,7 +42,8 @@ TEST_F(AppDefaultsTests, EachKeyReadsByItsRuleWhenAbsentOrOdd)
         { DefaultsKey::isWiFi, nullptr, "yes", "1" },
         { DefaultsKey::isWiFi, "0", "no", "0" },
         { DefaultsKey::isWiFi, "yes", "no", "yes" },
-        { DefaultsKey::isDisclaimer, nullptr, "0", nullptr },
+        { DefaultsKey::isDisclaimer, nullptr, "0", "0" }, // the first reader stores it
+        { DefaultsKey::isDisclaimer, 1, "0", "0" },
         { DefaultsKey::isDisclaimer, "1", "1", "1" },
     };
     for (const Case& each : cases) {
@@ -70,6 +71,22 @@ TEST_F(AppDefaultsTests, SettersStoreTextsAndTheUnreadCountRises)
     AppDefaults::setNewsPage(std::numeric_limits<std::int64_t>::max());
     AppDefaults::raiseNewsPage();
     EXPECT_EQ(AppDefaults::newsPage(), std::numeric_limits<std::int64_t>::max());
+}
+
+// Messages from the spool raise the count together with the mark of the last one it counts.
+TEST_F(AppDefaultsTests, TheCountRisesWithTheMarkOfTheLastSpoolMessageItCounts)
+{
+    EXPECT_EQ(AppDefaults::newsPageCountedThrough(), 0);
+    EXPECT_EQ(AppDefaults::raiseNewsPage(2, 7), 0);
+    EXPECT_EQ(defaults().value(DefaultsKey::NewsPage), kit::Value("2"));
+    EXPECT_EQ(defaults().value(DefaultsKey::NewsPageCountedThrough), kit::Value("7"));
+    EXPECT_EQ(AppDefaults::newsPageCountedThrough(), 7);
+    AppDefaults::raiseNewsPage(1);
+    EXPECT_EQ(AppDefaults::newsPageCountedThrough(), 7) << "a delivered message moves no mark";
+    for (const char* odd : { "-3", "x" }) {
+        defaults().set(DefaultsKey::NewsPageCountedThrough, kit::Value(odd));
+        EXPECT_EQ(AppDefaults::newsPageCountedThrough(), 0) << odd;
+    }
 }
 
 } // namespace

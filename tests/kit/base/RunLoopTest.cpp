@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <utility>
@@ -125,6 +126,34 @@ TEST_F(RunLoopTest, RunUntilWaitsForABackgroundResultWithoutMovingTheManualClock
     EXPECT_TRUE(resultOnMainThread);
     EXPECT_FALSE(fired);
     EXPECT_EQ(elapsed(), 0);
+}
+
+// Background work that hops from queue to queue before it posts back, and posts that start more
+// background work: settle returns once all of it has run and nothing is left, with the clock where
+// it was. Work that does not finish makes it give up at its limit.
+TEST_F(RunLoopTest, SettleWaitsForBackgroundWorkAndWhatItPostsUntilNothingIsLeft)
+{
+    auto serial = kit::DispatchQueue::makeSerial("test.settle");
+    std::vector<std::string> landed;
+    kit::DispatchQueue::global().async([&, serial] {
+        serial->async([&] {
+            RunLoop::main().post([&] {
+                landed.push_back("first");
+                kit::DispatchQueue::global().async([&] { RunLoop::main().post([&] { landed.push_back("second"); }); });
+            });
+        });
+    });
+    EXPECT_TRUE(loop().settle(30));
+    EXPECT_EQ(landed, (std::vector<std::string> { "first", "second" }));
+    EXPECT_EQ(kit::DispatchQueue::blocksInFlight(), 0u);
+    EXPECT_EQ(elapsed(), 0);
+
+    std::promise<void> release;
+    serial->async([done = release.get_future().share()] { done.wait(); });
+    EXPECT_GE(kit::DispatchQueue::blocksInFlight(), 1u);
+    EXPECT_FALSE(loop().settle(0.05));
+    release.set_value();
+    EXPECT_TRUE(loop().settle(30));
 }
 
 TEST_F(RunLoopTest, RunUntilGivesUpAtItsRealTimeLimit)

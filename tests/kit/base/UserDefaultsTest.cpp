@@ -4,6 +4,7 @@
 #include "kit/base/PropertyList.h"
 #include "tests/support/TempHome.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -135,4 +136,32 @@ TEST_F(UserDefaultsTest, SettingTheSameValueAgainWritesNothing)
     defaults().remove("never there");
     ASSERT_TRUE(defaults().synchronize());
     EXPECT_EQ(std::filesystem::last_write_time(file()), written - std::chrono::hours(1));
+}
+
+// Keys set together reach the file together, however the background writes fall between the
+// sets: every file written holds the same number under both keys.
+TEST_F(UserDefaultsTest, KeysSetTogetherAreWrittenTogether)
+{
+    std::atomic<bool> done { false };
+    std::atomic<int> mismatches { 0 };
+    std::thread reader([&] {
+        while (!done) {
+            defaults().synchronize();
+            kit::PathLock lock(file());
+            auto stored = kit::PropertyList::read(FileStore::read(file()).bytes);
+            if (stored && (*stored)["count"] != (*stored)["through"])
+                ++mismatches;
+        }
+    });
+    for (int i = 1; i <= 300; ++i)
+        defaults().setValues({ { "count", Value(std::to_string(i)) }, { "through", Value(std::to_string(i)) } });
+    done = true;
+    reader.join();
+    ASSERT_TRUE(defaults().synchronize());
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(defaults().stringValue("through"), "300");
+
+    defaults().setValues({ { "count", Value() }, { "kept", Value(1) } });
+    EXPECT_TRUE(defaults().value("count").isNull()) << "null removes";
+    EXPECT_EQ(defaults().value("kept"), Value(1));
 }

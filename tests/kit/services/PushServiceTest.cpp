@@ -7,6 +7,8 @@
 #include "kit/services/RemoteNotificationDelegate.h"
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,20 +82,23 @@ protected:
         kit::PushService::shared().setMessageStore([this](const std::vector<kit::PushService::SpooledMessage>& messages)
                                                        -> std::optional<kit::Array> {
             EXPECT_FALSE(kit::RunLoop::main().isMainThread());
+            std::vector<std::string> identities;
+            for (const auto& message : messages)
+                identities.push_back(message.identity);
+            asked.push_back(identities);
             if (failing)
                 return std::nullopt;
             kit::Array added;
-            for (const auto& message : messages) {
-                identities.push_back(message.identity);
+            for (const auto& message : messages)
                 added.push_back(message.payload);
-            }
             return added;
         });
     }
 
     std::shared_ptr<RecordingDelegate> delegate { std::make_shared<RecordingDelegate>() };
     std::atomic<bool> failing { false };
-    std::vector<std::string> identities;
+    // The identities of each call to the store, in order.
+    std::vector<std::vector<std::string>> asked;
 };
 
 TEST_F(PushServiceTest, SpoolHandsOverBothShapesInNameOrderAndSetsMalformedFilesAside)
@@ -133,29 +138,60 @@ TEST_F(PushServiceTest, SpoolHandsOverBothShapesInNameOrderAndSetsMalformedFiles
     EXPECT_EQ(delegate->arrivals.size(), 4u);
 }
 
-// A message file goes only once the store has kept it; the same contents carry the same identity
-// however often they are read, so the store can keep them once.
-TEST_F(PushServiceTest, AMessageStaysInTheSpoolUntilStored)
+// A message file goes only once the store has kept it. Each file has its own identity, the same
+// however often it is read: two files with the same bytes have two, and a file read again (the
+// store failed, or the app was killed before the file went) has the one it had.
+TEST_F(PushServiceTest, AMessageStaysInTheSpoolUntilStoredAndEachFileHasItsOwnIdentity)
 {
     useStore();
     failing = true;
     const std::string message = R"({"kind":"message","payload":{"content":{"data":{"title":"t"}}}})";
     drop("001.json", message);
+    drop("002.json", message);
     auto& push = kit::PushService::shared();
     push.start({});
     loop().advance(kit::PushService::kSpoolPollInterval);
     finishLook();
     EXPECT_TRUE(delegate->arrivals.empty());
-    EXPECT_EQ(namesInSpool(), std::vector<std::string> { "001.json" });
+    EXPECT_EQ(namesInSpool(), (std::vector<std::string> { "001.json", "002.json" }));
+    ASSERT_EQ(asked.size(), 1u);
+    const auto firstRead = asked[0];
+    ASSERT_EQ(firstRead.size(), 2u);
+    EXPECT_NE(firstRead[0], firstRead[1]) << "the same bytes in two files";
+    EXPECT_TRUE(firstRead[0].starts_with("001.json:")) << firstRead[0];
 
     failing = false;
-    drop("002.json", message);
     loop().advance(kit::PushService::kSpoolPollInterval);
     finishLook();
     EXPECT_TRUE(namesInSpool().empty());
-    ASSERT_EQ(identities.size(), 2u);
-    EXPECT_EQ(identities[0], identities[1]);
-    EXPECT_EQ(identities[0].size(), 32u);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], firstRead) << "read again, each file has the identity it had";
+    EXPECT_EQ(delegate->arrivals.size(), 1u);
+
+    // A later file under a name used before is another drop (its last change is later, even on a
+    // file system whose clock ticks coarsely).
+    drop("001.json", message);
+    const auto again = kit::PushSpool::defaultFolder() / "001.json";
+    std::filesystem::last_write_time(again, std::filesystem::last_write_time(again) + std::chrono::seconds(1));
+    loop().advance(kit::PushService::kSpoolPollInterval);
+    finishLook();
+    ASSERT_EQ(asked.size(), 3u);
+    ASSERT_EQ(asked[2].size(), 1u);
+    EXPECT_NE(asked[2][0], firstRead[0]);
+}
+
+// The first look asks the store even when no message waits (the app may owe an announcement from
+// an earlier run); later empty looks do not.
+TEST_F(PushServiceTest, TheFirstLookAsksTheStoreEvenWithNothingWaiting)
+{
+    useStore();
+    kit::PushService::shared().start({});
+    for (int look = 0; look < 3; ++look) {
+        loop().advance(kit::PushService::kSpoolPollInterval);
+        finishLook();
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].empty());
 }
 
 TEST_F(PushServiceTest, LaunchNotificationAndDriverCallsArriveInOrderOnTheRunLoop)

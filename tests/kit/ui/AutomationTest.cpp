@@ -1,5 +1,7 @@
 #include "UiTest.h"
 
+#include "kit/base/DispatchQueue.h"
+#include "kit/base/Timer.h"
 #include "kit/ui/AutomationDriver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Device.h"
@@ -118,6 +120,35 @@ TEST_F(AutomationTest, WaitsForWhatOtherWorkBrings)
     });
     EXPECT_TRUE(driver.waitFor(ViewQuery::byText("加载完成"), 5));
     EXPECT_FALSE(driver.waitFor(ViewQuery::byText("永远不来"), 0.05));
+}
+
+// On the manual clock an advance lets what a timer sets going in the background (here hopping
+// from queue to queue) finish and post back before the clock moves on, so a timer the result
+// starts fires within the same advance; `settle` lets work in flight land without moving the clock.
+TEST_F(AutomationTest, AdvanceLetsBackgroundWorkLandBeforeTheClockMovesOn)
+{
+    auto addLabel = [this](std::string text) {
+        auto late = Label::make({ 0, 300, 200, 20 });
+        late->setText(std::move(text));
+        root->addSubview(late);
+    };
+    auto serial = DispatchQueue::makeSerial("test.driver");
+    auto timer = Timer::schedule(0.5, false, [&addLabel, serial](Timer&) {
+        DispatchQueue::global().async([&addLabel, serial] {
+            serial->async([&addLabel] {
+                RunLoop::main().post([&addLabel] { RunLoop::main().postAfter(0.2, [&addLabel] { addLabel("已到达"); }); });
+            });
+        });
+    });
+    const double start = loop().now();
+    auto result = driver.runScriptText("advance 1\nexpect text=已到达\n");
+    EXPECT_TRUE(result.ok) << result.line << ": " << result.message;
+    EXPECT_DOUBLE_EQ(loop().now() - start, 1);
+
+    DispatchQueue::global().async([&addLabel] { RunLoop::main().post([&addLabel] { addLabel("后台完成"); }); });
+    result = driver.runScriptText("settle\nexpect text=后台完成\n");
+    EXPECT_TRUE(result.ok) << result.line << ": " << result.message;
+    EXPECT_DOUBLE_EQ(loop().now() - start, 1) << "settling moves no clock";
 }
 
 TEST_F(AutomationTest, ScriptsRunLineByLineAndStopAtTheFirstFailure)

@@ -1,0 +1,97 @@
+#include "src/app/MessageIntake.h"
+
+#include "kit/base/AppFolders.h"
+#include "src/store/AppDefaults.h"
+#include "src/store/KSBMessageRecord.h"
+#include "src/store/RecordFile.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace {
+
+std::filesystem::path messagesFile() { return kit::AppFolders::caches() / std::string(KSBMessageRecord::fileName); }
+
+std::int64_t sequenceOf(const kit::Value& record) { return record[KSBMessageRecord::spoolSequence].integerValue(); }
+
+// The spool messages beyond `countedThrough`, in file order.
+kit::Array uncounted(const kit::Array& records, std::int64_t countedThrough)
+{
+    kit::Array found;
+    std::copy_if(records.begin(), records.end(), std::back_inserter(found),
+        [countedThrough](const kit::Value& record) { return sequenceOf(record) > countedThrough; });
+    return found;
+}
+
+// Appends the messages not kept yet; true when there was one.
+bool appendNew(kit::Array& records, const std::vector<kit::PushService::SpooledMessage>& messages, std::int64_t countedThrough)
+{
+    std::set<std::string> kept;
+    std::int64_t last = countedThrough;
+    for (const auto& record : records) {
+        kept.insert(record[KSBMessageRecord::spoolIdentity].stringValue());
+        last = std::max(last, sequenceOf(record));
+    }
+    bool appended = false;
+    for (const auto& message : messages) {
+        if (!kept.insert(message.identity).second)
+            continue;
+        kit::Value record = MessageIntake::record(message.payload);
+        record.set(KSBMessageRecord::spoolIdentity, message.identity);
+        record.set(KSBMessageRecord::spoolSequence, ++last);
+        records.push_back(std::move(record));
+        appended = true;
+    }
+    return appended;
+}
+
+} // namespace
+
+kit::Value MessageIntake::record(const kit::Value& userInfo)
+{
+    kit::Value record = userInfo["content"]["data"];
+    if (!record.isDictionary())
+        record = kit::Dictionary {};
+    record.set(KSBMessageRecord::isExamine, KSBMessageRecord::unread);
+    return record;
+}
+
+kit::Value MessageIntake::keepDelivered(const kit::Value& userInfo)
+{
+    kit::Value kept = record(userInfo);
+    RecordFile::change(messagesFile(), RecordFile::WhenDamaged::MoveAsideAndStart, [&kept](kit::Array& records) {
+        records.push_back(kept);
+        return true;
+    });
+    return kept;
+}
+
+// With nothing to add (the first look of a run), the file is only read: a damaged one stays as it is.
+std::optional<kit::Array> MessageIntake::keepSpooled(const std::vector<kit::PushService::SpooledMessage>& messages)
+{
+    const std::int64_t countedThrough = AppDefaults::newsPageCountedThrough();
+    if (messages.empty())
+        return uncounted(RecordFile::read(messagesFile()).records, countedThrough);
+    kit::Array answer;
+    bool edited = false, appended = false;
+    bool written = RecordFile::change(messagesFile(), RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& records) {
+        edited = true;
+        appended = appendNew(records, messages, countedThrough);
+        answer = uncounted(records, countedThrough);
+        return appended;
+    });
+    if (!edited || (appended && !written))
+        return std::nullopt;
+    return answer;
+}
+
+std::optional<std::int64_t> MessageIntake::lastSequence(const kit::Array& records)
+{
+    std::optional<std::int64_t> last;
+    for (const auto& record : records) {
+        if (std::int64_t sequence = sequenceOf(record); sequence > 0)
+            last = std::max(last.value_or(0), sequence);
+    }
+    return last;
+}
