@@ -6,27 +6,31 @@ namespace kit {
 
 namespace {
 
+// The texts users see are in the app's language, short as a phone's own. No network at all is
+// described in the very words the app shows when the network goes away, so a request that fails
+// offline repeats that prompt instead of replacing it with other words. A refused status or content
+// type keeps the fixed "Request failed" form of unacceptableStatus and unacceptableContentType.
 const char* plainDescription(HttpError::Code code)
 {
     using Code = HttpError::Code;
     switch (code) {
-    case Code::InvalidUrl: return "The URL is not valid.";
-    case Code::UnsupportedUrl: return "The URL is not supported.";
-    case Code::NotConnected: return "The network is not available.";
-    case Code::HostNotFound: return "A server with the specified host name could not be found.";
-    case Code::CannotConnect: return "Could not connect to the server.";
-    case Code::TimedOut: return "The request timed out.";
-    case Code::TooManyRedirects: return "There were too many redirects.";
-    case Code::SecureConnectionFailed: return "A secure connection to the server could not be made.";
-    case Code::ConnectionLost: return "The network connection was lost.";
-    case Code::ResponseTooLarge: return "The response is too large.";
-    case Code::WriteFailed: return "The file could not be written.";
-    case Code::DiskFull: return "There is not enough free space on the disk.";
-    case Code::Cancelled: return "The transfer was cancelled.";
+    case Code::InvalidUrl: return "网址无效。";
+    case Code::UnsupportedUrl: return "不支持此网址。";
+    case Code::NotConnected: return "当前网络不可用";
+    case Code::HostNotFound: return "未能找到使用指定主机名的服务器。";
+    case Code::CannotConnect: return "未能连接到服务器。";
+    case Code::TimedOut: return "请求超时。";
+    case Code::TooManyRedirects: return "重定向次数过多。";
+    case Code::SecureConnectionFailed: return "无法与服务器建立安全连接。";
+    case Code::ConnectionLost: return "网络连接已中断。";
+    case Code::ResponseTooLarge: return "服务器返回的内容过大。";
+    case Code::WriteFailed: return "无法写入文件。";
+    case Code::DiskFull: return "存储空间不足。";
+    case Code::Cancelled: return "已取消。";
     case Code::UnacceptableStatus: return "Request failed.";
     case Code::UnacceptableContentType: return "Request failed: unacceptable content-type.";
     }
-    return "The network connection was lost.";
+    return "网络连接已中断。";
 }
 
 HttpError::Code codeOfCurl(int curlCode)

@@ -2,6 +2,7 @@
 
 #include "kit/base/RunLoop.h"
 #include "kit/services/AdBannerDelegate.h"
+#include "kit/services/AdNoFill.h"
 
 namespace kit {
 
@@ -16,7 +17,6 @@ AdBannerView::AdBannerView(std::string appKey, int adType, std::weak_ptr<AdBanne
     , m_positionType(positionType)
     , m_delegate(std::move(delegate))
 {
-    setBackgroundColor(Color::grayLevel(0.9));
 }
 
 void AdBannerView::sendEvent(Event event)
@@ -35,7 +35,7 @@ void AdBannerView::sendEvent(Event event)
         delegate->adBannerDidReceiveAd(*this);
         break;
     case Event::FailedToReceiveAd:
-        delegate->adBannerDidFailToReceiveAd(*this, kNoAdReason);
+        delegate->adBannerDidFailToReceiveAd(*this, kAdNoFillReason);
         break;
     case Event::Clicked:
         delegate->adBannerDidClick(*this);
@@ -45,14 +45,14 @@ void AdBannerView::sendEvent(Event event)
 
 void AdBannerView::didMoveToWindow()
 {
-    if (m_loaded || !window())
+    if (m_requested || !window())
         return;
-    m_loaded = true;
-    // The service loads on its own time, never inside the call that put the banner on screen.
+    m_requested = true;
+    // The service answers on its own time, never inside the call that put the banner on screen.
     RunLoop::main().post([weak = std::weak_ptr(std::static_pointer_cast<AdBannerView>(shared_from_this()))] {
         if (auto banner = weak.lock()) {
             banner->sendEvent(Event::StartedLoading);
-            banner->sendEvent(Event::ReceivedAd);
+            banner->sendEvent(Event::FailedToReceiveAd);
         }
     });
 }

@@ -10,12 +10,12 @@ namespace kit {
 class AdBannerDelegate;
 class AdBrowserDelegate;
 
-// A banner slot of the ad-mediation service. On this system it loads nothing from anywhere: it
-// is a plain grey placeholder. The first time it enters a window it reports that it started
-// loading and then that it received its ad (the placeholder); a tap on it reports a click and
-// opens nothing. sendEvent() fires any of the service's events, for tests and demos. The app key,
-// ad type and position type belong to the service and change nothing here; the key is a secret,
-// never logged or shown. Main thread only.
+// A banner slot of the ad-mediation service. This system has no ad source, so every request ends
+// as "no fill": the first time the banner enters a window it reports, later on the main thread,
+// that it started loading and then that it received no ad. It draws nothing, so whatever lies
+// under it shows through, and a tap on it opens nothing. sendEvent() fires any of the service's
+// events, for tests and demos. The app key, ad type and position type belong to the service and
+// change nothing here; the key is a secret, never logged or shown. Main thread only.
 class AdBannerView : public View {
 public:
     enum class Event { DeletedAd, StartedLoading, ReceivedAd, FailedToReceiveAd, Clicked };
@@ -34,13 +34,8 @@ public:
     // Tells the delegate, as the service would.
     void sendEvent(Event event);
 
-    static constexpr const char* kNoAdReason = "no ad source on this system";
-
 protected:
     void didMoveToWindow() override;
-    // The banner keeps its touches from the views under it.
-    void touchBegan(const Touch&) override { }
-    void touchEnded(const Touch&) override { sendEvent(Event::Clicked); }
 
 private:
     std::string m_appKey;
@@ -48,7 +43,7 @@ private:
     int m_positionType { 0 };
     std::weak_ptr<AdBannerDelegate> m_delegate;
     std::weak_ptr<AdBrowserDelegate> m_browserDelegate;
-    bool m_loaded { false };
+    bool m_requested { false };
 };
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace kit {
 
@@ -14,11 +15,13 @@ public:
     virtual ~AdInterstitialDelegate() = default;
 
     virtual void adInterstitialWillPresent(AdInterstitial&) { }
+    // The request ended without an ad to show ("no fill"); nothing came on screen.
+    virtual void adInterstitialDidFailToReceiveAd(AdInterstitial&, const std::string& /*reason*/) { }
     // The ad went stale before it was closed; the answer says whether the service should fetch
     // another one.
     virtual bool adInterstitialDidExpire(AdInterstitial&) { return false; }
     virtual void adInterstitialDidDismiss(AdInterstitial&) { }
-    // The page over which the interstitial shows.
+    // The page over which the interstitial would show.
     virtual std::shared_ptr<ViewController> viewControllerForPresentingAds() { return nullptr; }
 };
 

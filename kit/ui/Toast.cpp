@@ -87,10 +87,13 @@ void Toast::show(bool success, std::string_view text)
     m_mark->setGlyph(success ? GlyphView::Glyph::Tick : GlyphView::Glyph::Cross);
     m_label->setText(std::string(text));
     Animator::shared().removeAnimations(*this);
+    // A toast that replaces one on screen takes its place at once: the box never blinks out and in.
+    const bool replacing = m_showing;
     window->addSubview(shared_from_this());
     m_showing = true;
     layoutSubviews();
-    View::performWithoutAnimation([&] { setAlpha(0); });
+    if (!replacing)
+        View::performWithoutAnimation([&] { setAlpha(0); });
     View::animate(kFadeDuration, [&] { setAlpha(1); });
     std::weak_ptr<Toast> weak = std::static_pointer_cast<Toast>(shared_from_this());
     m_timer = RunLoop::main().postAfter(duration(text), [weak] {

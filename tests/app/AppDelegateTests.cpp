@@ -5,8 +5,11 @@
 #include "kit/base/Settings.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
+#include "kit/services/RefreshControl.h"
+#include "kit/ui/NavigationController.h"
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/MainTabBarController.h"
+#include "src/browse/RecommendViewController.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadRecordWriter.h"
 #include "src/personal/MineViewController.h"
@@ -249,6 +252,23 @@ TEST_F(AppLaunch, TheMonitorsReportChangesTheSharedStatusBeforeAnyPageRegisters)
     loop().advance(0.01);
     EXPECT_EQ(KSBsharedManger::startManger().NetworkStatus(), KSBNetworkStatusNone);
     EXPECT_EQ(kit::Toast::shared()->text(), "当前网络不可用");
+}
+
+// Offline at launch the lost network's toast comes up; the home page's registration then fails for
+// want of a network and says the same, so "当前网络不可用" stays on screen.
+TEST_F(AppLaunch, AnOfflineLaunchKeepsTheNoNetworkPrompt)
+{
+    kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::None);
+    launch();
+    EXPECT_EQ(kit::Toast::shared()->text(), "当前网络不可用");
+    auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(delegate->main()->viewControllers().front());
+    ASSERT_TRUE(navigation);
+    auto home = std::dynamic_pointer_cast<RecommendViewController>(navigation->viewControllers().front());
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(loop().runUntil([&] { return !home->refreshHeader()->isRefreshing(); }, 20)) << "the registration failed";
+    EXPECT_TRUE(kit::Toast::shared()->isShowing());
+    EXPECT_EQ(kit::Toast::shared()->text(), "当前网络不可用");
+    EXPECT_FALSE(kit::Toast::shared()->isSuccess());
 }
 
 TEST_F(AppLaunch, LeavingAndReenteringTellTheBackSlotAndOpenABackgroundTask)

@@ -2,6 +2,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/net/ReachabilityMonitor.h"
 #include "kit/services/RefreshControl.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
@@ -160,6 +161,35 @@ TEST_F(HomePageTest, AFailedRegistrationStartsNothingElse)
     EXPECT_EQ(calledMethods(), (std::vector<std::string> { "getUid" }));
     EXPECT_EQ(stored(DefaultsKey::TuiGuang), "旧值");
     EXPECT_EQ(disclaimersOnScreen(), 0u);
+}
+
+// A registration that fails on the way shows why: in the app's language where the network fails,
+// in the fixed texts of a refused status or content type.
+TEST_F(HomePageTest, AFailedRegistrationSaysWhyInTheToast)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> breakTheWay;
+        std::string toast;
+    };
+    const Case cases[] = {
+        { "status 500", [this] { failNext("getUid=status500@1"); }, "Request failed: Internal Server Error (500)" },
+        { "an HTML page", [this] { failNext("getUid=html@1"); }, "Request failed: unacceptable content-type: text/html" },
+        { "no network", [] { kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::None); }, "当前网络不可用" },
+        { "the server stopped", [this] { m_server->stop(); }, "未能连接到服务器。" },
+    };
+    startServer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::Toast::shared()->hide();
+        c.breakTheWay();
+        auto page = showHome();
+        const bool failed = waitFor([&] { return !page->refreshHeader()->isRefreshing(); });
+        kit::ReachabilityMonitor::setOverride(std::nullopt);
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(kit::Toast::shared()->isShowing());
+        EXPECT_EQ(toastText(), c.toast);
+    }
 }
 
 // The reply keeps the user id when it carries none; registration texts are read alike.

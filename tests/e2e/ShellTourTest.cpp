@@ -64,6 +64,7 @@ TEST_F(ShellTour, TheAppLaunchesAndPlaysAnEpisodeFromTheHomePage)
         EXPECT_TRUE(isPng(snapshots / name)) << name;
     EXPECT_NE(dump.find("KSBplayVideoView"), std::string::npos) << dump;
     EXPECT_NE(dump.find("全屏播放-暂停"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("关闭"), std::string::npos) << "no ad page covers the playing episode\n" << dump;
     auto defaults = kit::FileStore::read(home() / "config" / "defaults.plist").bytes;
     EXPECT_NE(defaults.find("isDisclaimer"), std::string::npos) << "the agreement is kept";
     ::unsetenv("NURRIVIDEO_NETWORK");

@@ -10,6 +10,7 @@
 #include "src/live/LiveListSecondTableViewCell.h"
 #include "src/live/LivePlayViewController.h"
 #include "src/playback/progressView.h"
+#include "tests/support/InterstitialRequests.h"
 
 namespace {
 
@@ -71,11 +72,7 @@ protected:
             && view().operationView()->isHidden();
     }
     bool backTakesTouches() const { return view().btnBack()->isUserInteractionEnabled(); }
-    static bool interstitialShowing()
-    {
-        return kit::AdInterstitial::shared(kit::Settings::shared().adKey())->isShowing();
-    }
-    // The user closes the interstitial, which covers the window.
+    // The user closes an interstitial (were one to come).
     static void closeInterstitial() { kit::AdInterstitial::shared(kit::Settings::shared().adKey())->dismiss(); }
     // The player's prepared event as the page hears it.
     void prepared() { m_page->LivePlayViewWithmediaPlayerDidPrepared(view(), player()); }
@@ -203,6 +200,8 @@ TEST_F(LivePlayPageTest, AStreamNamingALocalFileIsNoStream)
     }
 }
 
+// The first prepare asks for an interstitial, which comes back empty: nothing covers the picture,
+// the banner slot draws nothing, and the back button rests for 3.3 s.
 TEST_F(LivePlayPageTest, TheFirstPreparedStreamBringsOneInterstitialAndASwitchNone)
 {
     startServerWithoutStreams();
@@ -211,10 +210,12 @@ TEST_F(LivePlayPageTest, TheFirstPreparedStreamBringsOneInterstitialAndASwitchNo
     prepared();
     EXPECT_FALSE(m_page->isadviewShow());
     EXPECT_FALSE(backTakesTouches());
+    const auto requests = InterstitialRequests::watch();
     loop().advance(0.29);
-    EXPECT_FALSE(interstitialShowing());
+    EXPECT_EQ(requests->unfilled, 0);
     loop().advance(0.01);
-    EXPECT_TRUE(interstitialShowing());
+    EXPECT_EQ(requests->unfilled, 1) << "asked for 0.3 s after the prepare";
+    EXPECT_TRUE(viewsOverThePage().empty()) << "no ad came, so no ad page";
     loop().advance(2.99);
     EXPECT_FALSE(backTakesTouches());
     loop().advance(0.01);
@@ -224,12 +225,13 @@ TEST_F(LivePlayPageTest, TheFirstPreparedStreamBringsOneInterstitialAndASwitchNo
     ASSERT_TRUE(banner);
     EXPECT_EQ(banner->superview(), view().adViewBanner());
     EXPECT_EQ(banner->frame(), view().adViewBanner()->frame());
-    closeInterstitial();
+    EXPECT_EQ(banner->backgroundColor().alpha(), 0) << "no box on the picture";
+    EXPECT_TRUE(banner->subviews().empty());
 
     prepared();
     EXPECT_TRUE(backTakesTouches());
     loop().advance(1);
-    EXPECT_FALSE(interstitialShowing()) << "a switch brings none";
+    EXPECT_EQ(requests->unfilled, 1) << "a switch brings none";
     EXPECT_EQ(m_page->adView(), banner) << "one banner per page";
     EXPECT_EQ(view().adViewBanner()->subviews().size(), 1u);
 }
@@ -240,7 +242,6 @@ TEST_F(LivePlayPageTest, ADismissedInterstitialGivesTheBackButtonItsTouchesAtOnc
     openPlayer();
     prepared();
     loop().advance(0.3);
-    ASSERT_TRUE(interstitialShowing());
     EXPECT_FALSE(backTakesTouches());
     closeInterstitial();
     EXPECT_TRUE(backTakesTouches());
@@ -361,6 +362,7 @@ TEST_F(LivePlayPageTest, TimersAndDelayedCallsLeaveAGonePageAlone)
     startServerWithoutStreams();
     openPlayer();
     prepared();
+    const auto requests = InterstitialRequests::watch();
     m_page->LivePlayViewWithListClick(view(), *view().btnList());
     std::weak_ptr<LivePlayViewController> gone = m_page;
     m_navigation->popViewController(false);
@@ -368,7 +370,7 @@ TEST_F(LivePlayPageTest, TimersAndDelayedCallsLeaveAGonePageAlone)
     loop().advance(0.5);
     ASSERT_TRUE(gone.expired());
     loop().advance(10);
-    EXPECT_FALSE(interstitialShowing()) << "the delayed show found no page";
+    EXPECT_EQ(requests->unfilled, 0) << "the delayed request found no page";
 }
 
 // A live HLS window from the devserver: the stream prepares, plays and shows pictures; choosing

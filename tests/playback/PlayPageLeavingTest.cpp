@@ -22,6 +22,7 @@
 #include "src/playback/KSBListVideoView.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/widgets/KSBSengmentedControl.h"
+#include "tests/support/InterstitialRequests.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(PlayPageLeavingTest, TheDepartureWritesTheHistoryTearsThePlayerDownAndRet
     back();
     EXPECT_TRUE(page->hasDeparted());
     EXPECT_EQ(page->playView()->myMedia(), nullptr);
-    EXPECT_FALSE(interstitial()->isShowing());
+    EXPECT_TRUE(viewsOverThePage().empty());
     EXPECT_EQ(historyRecords().size(), 1u);
     EXPECT_FALSE(pageIsOnTop());
     EXPECT_EQ(navigation->topViewController(), opener);
@@ -158,6 +159,8 @@ TEST_F(PlayPageLeavingTest, BackOnADownloadedEpisodeLeavesInOneTap)
     EXPECT_EQ(historyRecords().size(), 1u);
 }
 
+// The first prepare and every pause ask for an interstitial; none comes, so nothing covers the page,
+// and the back button rests for 3.3 s at most.
 TEST_F(PlayPageLeavingTest, TheBackButtonRestsForAtMostThreePointThreeSecondsAfterTheInterstitial)
 {
     open("1002");
@@ -165,10 +168,12 @@ TEST_F(PlayPageLeavingTest, TheBackButtonRestsForAtMostThreePointThreeSecondsAft
     const auto& button = page->playView()->btnBack();
     // The request came with the prepare, within the 0.01 s the page's opening ran the loop.
     EXPECT_FALSE(button->isUserInteractionEnabled());
+    const auto requests = InterstitialRequests::watch();
     loop().advance(0.25);
-    EXPECT_FALSE(interstitial()->isShowing());
+    EXPECT_EQ(requests->unfilled, 0);
     loop().advance(0.06);
-    EXPECT_TRUE(interstitial()->isShowing());
+    EXPECT_EQ(requests->unfilled, 1) << "asked for 0.3 s after the prepare";
+    EXPECT_TRUE(viewsOverThePage().empty()) << "no ad came, so no ad page";
     loop().advance(2.96);
     EXPECT_FALSE(button->isUserInteractionEnabled());
     loop().advance(0.07);
@@ -177,10 +182,12 @@ TEST_F(PlayPageLeavingTest, TheBackButtonRestsForAtMostThreePointThreeSecondsAft
     page->KSBplayVideoViewWithplayClick(*page->playView(), *page->playView()->btnPlay());
     EXPECT_FALSE(button->isUserInteractionEnabled());
     loop().advance(0.5);
+    EXPECT_TRUE(viewsOverThePage().empty()) << "a pause brings no ad page either";
     interstitial()->expire();
     EXPECT_TRUE(button->isUserInteractionEnabled()) << "an expired interstitial lets the button go at once";
 }
 
+// No ad fills the slots, so the layout stays as built; the service's calls still arrange the page.
 TEST_F(PlayPageLeavingTest, TheAdSlotsMakeRoomAndGiveItBack)
 {
     open("1002");
@@ -190,8 +197,12 @@ TEST_F(PlayPageLeavingTest, TheAdSlotsMakeRoomAndGiveItBack)
     EXPECT_EQ(page->tableView()->frame().size.height, pane.height - 45);
 
     loop().advance(0.31);
-    ASSERT_TRUE(interstitial()->isShowing());
-    EXPECT_EQ(page->tableView()->frame().size.height, pane.height) << "the interstitial takes the banner's room";
+    EXPECT_EQ(page->tableView()->frame().size.height, pane.height - 45) << "an empty answer changes no layout";
+    EXPECT_FALSE(page->adView()->isHidden());
+    EXPECT_EQ(page->adView()->backgroundColor().alpha(), 0) << "an empty slot draws nothing";
+
+    page->adInterstitialWillPresent(*interstitial());
+    EXPECT_EQ(page->tableView()->frame().size.height, pane.height) << "an interstitial takes the banner's room";
     EXPECT_TRUE(page->adView()->isHidden());
     interstitial()->dismiss();
     EXPECT_EQ(page->tableView()->frame().size.height, pane.height - 45);
@@ -284,6 +295,9 @@ TEST_F(PlayPageLeavingTest, TurningToLandscapeAndBackArrangesThePage)
     EXPECT_TRUE(page->sengment()->isHidden());
     ASSERT_NE(page->FulladView(), nullptr);
     EXPECT_EQ(page->FulladView()->superview(), page->playView()->adViewBanner());
+    EXPECT_EQ(page->FulladView()->backgroundColor().alpha(), 0) << "no box on the picture";
+    EXPECT_TRUE(page->FulladView()->subviews().empty());
+    EXPECT_TRUE(viewsOverThePage().empty());
     EXPECT_EQ(page->playView()->btnFullScreen()->image().name(), "全屏播放-有声");
     EXPECT_EQ(list->superview(), nullptr) << "the landscape list closes on a turn";
 

@@ -4,12 +4,15 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/Animator.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Toast.h"
 #include "kit/ui/TouchDispatcher.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "tests/support/TempHome.h"
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 // A case of the app's pages and widgets: a fresh home folder and user defaults, a fresh
 // application on the manual clock, and a key window of the screen's size.
@@ -53,6 +56,20 @@ protected:
         return ::testing::AssertionFailure() << "(" << actual.x() << ", " << actual.y() << ", " << actual.width() << ", "
                                              << actual.height() << ") is not (" << expected.x() << ", " << expected.y()
                                              << ", " << expected.width() << ", " << expected.height() << ")";
+    }
+
+    // What lies over the root page in the window, the toast aside: nothing while no overlay, ad
+    // page or alert covers the page.
+    std::vector<std::shared_ptr<kit::View>> viewsOverThePage() const
+    {
+        std::vector<std::shared_ptr<kit::View>> over;
+        const auto root = window->rootViewController();
+        for (const auto& view : window->subviews()) {
+            const bool rootView = root && root->isViewLoaded() && view == root->view();
+            if (!rootView && view != kit::Toast::shared())
+                over.push_back(view);
+        }
+        return over;
     }
 
     std::shared_ptr<kit::Window> window;

@@ -143,17 +143,17 @@ TEST_F(HttpClientTest, NetworkFailuresHavePlainDescriptions)
     };
     test::FullQueuePort unanswered;
     const std::vector<Case> cases {
-        { m_server.url("/stall"), 1, HttpError::Code::TimedOut, "The request timed out." },
+        { m_server.url("/stall"), 1, HttpError::Code::TimedOut, "请求超时。" },
         { "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/", 1, HttpError::Code::TimedOut,
-            "The request timed out." },
+            "请求超时。" },
         { "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/", 5, HttpError::Code::CannotConnect,
-            "Could not connect to the server." },
-        { "not a url", 5, HttpError::Code::InvalidUrl, "The URL is not valid." },
-        { "", 5, HttpError::Code::InvalidUrl, "The URL is not valid." },
-        { "http://", 5, HttpError::Code::InvalidUrl, "The URL is not valid." },
-        { "file:///etc/passwd", 5, HttpError::Code::UnsupportedUrl, "The URL is not supported." },
-        { "ftp://127.0.0.1/file", 5, HttpError::Code::UnsupportedUrl, "The URL is not supported." },
-        { m_server.url("/to-file"), 5, HttpError::Code::UnsupportedUrl, "The URL is not supported." },
+            "未能连接到服务器。" },
+        { "not a url", 5, HttpError::Code::InvalidUrl, "网址无效。" },
+        { "", 5, HttpError::Code::InvalidUrl, "网址无效。" },
+        { "http://", 5, HttpError::Code::InvalidUrl, "网址无效。" },
+        { "file:///etc/passwd", 5, HttpError::Code::UnsupportedUrl, "不支持此网址。" },
+        { "ftp://127.0.0.1/file", 5, HttpError::Code::UnsupportedUrl, "不支持此网址。" },
+        { m_server.url("/to-file"), 5, HttpError::Code::UnsupportedUrl, "不支持此网址。" },
     };
     for (auto& testCase : cases) {
         SCOPED_TRACE(testCase.url);
@@ -260,7 +260,7 @@ TEST_F(HttpClientTest, NetworkSwitchedOffFailsRequests)
     auto result = exchange(HttpRequest::get(answerUrl(200, "text/plain", "ok")));
     ReachabilityMonitor::setOverride(std::nullopt);
     ASSERT_TRUE(result.error);
-    EXPECT_EQ(result.error->description, "The network is not available.");
+    EXPECT_EQ(result.error->description, "当前网络不可用");
 }
 
 TEST_F(HttpClientTest, ShutdownDoesNotWaitForTheNetwork)

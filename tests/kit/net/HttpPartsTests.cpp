@@ -106,6 +106,30 @@ TEST(HttpError, StatusWithoutReasonPhraseTakesTheUsualOne)
     EXPECT_EQ(HttpError::unacceptableStatus(599, "").description, "Request failed: Server Error (599)");
 }
 
+// The network's failures speak the app's language; no network says what the app says when the
+// network goes away.
+TEST(HttpError, NetworkFailuresAreDescribedInChinese)
+{
+    using Code = HttpError::Code;
+    const std::pair<Code, const char*> cases[] = {
+        { Code::InvalidUrl, "网址无效。" },
+        { Code::UnsupportedUrl, "不支持此网址。" },
+        { Code::NotConnected, "当前网络不可用" },
+        { Code::HostNotFound, "未能找到使用指定主机名的服务器。" },
+        { Code::CannotConnect, "未能连接到服务器。" },
+        { Code::TimedOut, "请求超时。" },
+        { Code::TooManyRedirects, "重定向次数过多。" },
+        { Code::SecureConnectionFailed, "无法与服务器建立安全连接。" },
+        { Code::ConnectionLost, "网络连接已中断。" },
+        { Code::ResponseTooLarge, "服务器返回的内容过大。" },
+        { Code::WriteFailed, "无法写入文件。" },
+        { Code::DiskFull, "存储空间不足。" },
+        { Code::Cancelled, "已取消。" },
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(HttpError::make(code).description, text) << text;
+}
+
 TEST(HttpRequest, FormEncodingLeavesOnlyUnreservedCharacters)
 {
     EXPECT_EQ(HttpRequest::formEncode({ { "k y", "a-._~/?Z9" }, { "empty", "" }, { "x", "é&=+%" } }),

@@ -21,6 +21,11 @@ public:
     void adBannerDidFailToReceiveAd(kit::AdBannerView&, const std::string&) override { calls.push_back("failed"); }
     void adBannerDidClick(kit::AdBannerView&) override { calls.push_back("clicked"); }
     void adInterstitialWillPresent(kit::AdInterstitial&) override { calls.push_back("will-present"); }
+    void adInterstitialDidFailToReceiveAd(kit::AdInterstitial&, const std::string& reason) override
+    {
+        calls.push_back("no-fill");
+        EXPECT_FALSE(reason.empty());
+    }
     bool adInterstitialDidExpire(kit::AdInterstitial&) override
     {
         calls.push_back("expired");
@@ -63,18 +68,22 @@ protected:
     kit::AutomationDriver driver;
 };
 
-TEST_F(AdMediationTest, BannerLoadsItsPlaceholderOnceOnScreenAndReportsTaps)
+// No ad source answers: the banner asks once it is on screen, hears of no fill, and shows nothing
+// over what lies under it.
+TEST_F(AdMediationTest, ABannerEndsAsNoFillOnceOnScreenAndDrawsNothing)
 {
     auto banner = addBanner();
     EXPECT_TRUE(page->calls.empty()) << "never inside the call that put it on screen";
     loop().runPending();
-    EXPECT_EQ(page->calls, (std::vector<std::string> { "started", "received" }));
+    EXPECT_EQ(page->calls, (std::vector<std::string> { "started", "failed" }));
+    EXPECT_EQ(banner->backgroundColor().alpha(), 0) << "no box on the picture";
+    EXPECT_TRUE(banner->subviews().empty());
 
     EXPECT_TRUE(driver.tap(kit::ViewQuery::byClass("AdBannerView")));
     banner->removeFromSuperview();
     page->view()->addSubview(banner);
     loop().runPending();
-    EXPECT_EQ(page->calls, (std::vector<std::string> { "started", "received", "clicked" }));
+    EXPECT_EQ(page->calls, (std::vector<std::string> { "started", "failed" })) << "no click, no second request";
 }
 
 TEST_F(AdMediationTest, EveryBannerEventReachesTheDelegate)
@@ -98,50 +107,55 @@ TEST_F(AdMediationTest, EveryBannerEventReachesTheDelegate)
     banner->sendEvent(Event::DeletedAd); // nobody to tell
 }
 
-TEST_F(AdMediationTest, InterstitialPresentsOverThePageAndIsDismissedByItsCloseButton)
+// Each request of the interstitial ends as no fill, reported later on the main thread; nothing
+// comes over the window.
+TEST_F(AdMediationTest, EachInterstitialRequestEndsAsNoFillAndCoversNothing)
 {
     EXPECT_EQ(interstitial(), kit::AdInterstitial::shared(kit::Settings::shared().adKey())) << "one per app key";
+    const auto before = window->subviews();
     interstitial()->setDelegate(page);
     interstitial()->show(true);
-    EXPECT_EQ(page->calls, std::vector<std::string> { "will-present" });
-    EXPECT_TRUE(interstitial()->isShowing());
+    interstitial()->show(false);
+    EXPECT_TRUE(page->calls.empty()) << "never inside the call";
+    loop().runPending();
+    EXPECT_EQ(page->calls, (std::vector<std::string> { "no-fill", "no-fill" }));
+    EXPECT_EQ(window->subviews(), before);
+    loop().advance(10);
+    EXPECT_EQ(page->calls.size(), 2u) << "nothing closes later: nothing came";
+    EXPECT_EQ(window->subviews(), before);
+}
+
+TEST_F(AdMediationTest, ACancelledRequestReportsNothingAndLaterOnesStillDo)
+{
+    interstitial()->setDelegate(page);
+    interstitial()->show(true);
+    interstitial()->cancel();
+    loop().runPending();
+    EXPECT_TRUE(page->calls.empty());
 
     interstitial()->show(true);
-    EXPECT_EQ(page->calls.size(), 1u) << "a second show while it shows does nothing";
+    loop().runPending();
+    EXPECT_EQ(page->calls, std::vector<std::string> { "no-fill" });
 
+    auto gone = std::make_shared<AdPage>();
+    interstitial()->setDelegate(gone);
+    interstitial()->show(true);
+    gone.reset();
+    loop().runPending(); // nobody to tell
+}
+
+TEST_F(AdMediationTest, TheInterstitialsOtherEventsReachTheDelegate)
+{
+    interstitial()->setDelegate(page);
     EXPECT_FALSE(interstitial()->expire()) << "the page's answer";
     page->expireAnswer = true;
     EXPECT_TRUE(interstitial()->expire());
+    interstitial()->dismiss();
+    EXPECT_EQ(page->calls, (std::vector<std::string> { "expired", "expired", "dismissed" }));
 
-    EXPECT_TRUE(driver.tap(kit::ViewQuery::byTitle(kit::AdInterstitial::kCloseTitle)));
-    EXPECT_EQ(page->calls, (std::vector<std::string> { "will-present", "expired", "expired", "dismissed" }));
-    EXPECT_FALSE(interstitial()->isShowing());
-    EXPECT_FALSE(driver.find(kit::ViewQuery::byTitle(kit::AdInterstitial::kCloseTitle)));
-}
-
-TEST_F(AdMediationTest, InterstitialClosesByItselfUnlessCancelled)
-{
-    interstitial()->setDelegate(page);
-    interstitial()->show(false);
-    loop().advance(kit::AdInterstitial::kAutoDismissAfter);
-    EXPECT_EQ(page->calls, (std::vector<std::string> { "will-present", "dismissed" }));
-
-    page->calls.clear();
-    interstitial()->show(false);
-    interstitial()->cancel();
-    loop().advance(kit::AdInterstitial::kAutoDismissAfter);
-    EXPECT_EQ(page->calls, std::vector<std::string> { "will-present" }) << "cancel says nothing";
-    EXPECT_FALSE(driver.find(kit::ViewQuery::byTitle(kit::AdInterstitial::kCloseTitle)));
-}
-
-TEST_F(AdMediationTest, InterstitialWithoutAWindowShowsNothing)
-{
-    auto offScreen = std::make_shared<AdPage>();
-    kit::Application::shared().setKeyWindow(nullptr);
-    interstitial()->setDelegate(offScreen);
-    interstitial()->show(true);
-    EXPECT_TRUE(offScreen->calls.empty());
-    EXPECT_FALSE(interstitial()->isShowing());
+    interstitial()->setDelegate({});
+    EXPECT_FALSE(interstitial()->expire());
+    interstitial()->dismiss();
 }
 
 } // namespace

@@ -148,6 +148,25 @@ TEST_F(OverlayTest, AToastStaysOneSecondPlusAPerCharacterShare)
     EXPECT_EQ(toast->superview(), nullptr);
 }
 
+// A toast that replaces one on screen takes its place at once; only a toast shown afresh fades in.
+TEST_F(OverlayTest, AToastReplacingOneOnScreenDoesNotBlink)
+{
+    auto& toast = Toast::shared();
+    toast->showError("当前网络不可用");
+    EXPECT_EQ(toast->presentation().alpha, 0);
+    loop().advance(Toast::kFadeDuration);
+    EXPECT_EQ(toast->presentation().alpha, 1);
+    toast->showError("当前网络不可用");
+    EXPECT_EQ(toast->presentation().alpha, 1) << "the box stays on screen";
+    loop().advance(Toast::kFadeDuration / 2);
+    EXPECT_EQ(toast->presentation().alpha, 1);
+
+    toast->hide();
+    loop().advance(Toast::kFadeDuration);
+    toast->showSuccess("0123456789");
+    EXPECT_EQ(toast->presentation().alpha, 0) << "shown afresh, it fades in";
+}
+
 TEST_F(OverlayTest, ANewToastReplacesTheOldOne)
 {
     auto& toast = Toast::shared();
