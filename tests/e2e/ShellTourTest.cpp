@@ -19,8 +19,6 @@ bool isPng(const std::filesystem::path& path)
     return read.bytes.size() > 8 && read.bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
 }
 
-} // namespace
-
 class ShellTour : public kit::testing::TempHome { };
 
 // The app, headless on the manual clock, against the devserver on a free port, from a first
