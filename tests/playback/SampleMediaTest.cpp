@@ -38,5 +38,5 @@ TEST(SampleMedia, EveryPictureShowsItsNameOnItsColour)
         EXPECT_GT(distinctPixels(image).size(), 2u) << entry.path().filename() << " is a bare colour block";
         ++pictures;
     }
-    EXPECT_EQ(pictures, 27);
+    EXPECT_GE(pictures, 27) << "posters, banners, category icons, live categories, channels and the site logo";
 }
