@@ -1,15 +1,14 @@
 #include "ChildProcess.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/Json.h"
+#include "tests/support/SampleMedia.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <regex>
 #include <string>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -20,20 +19,6 @@ bool isPng(const std::filesystem::path& path)
     return read.bytes.size() > 8 && read.bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
 }
 
-// scripts/make-media once per build tree, under a lock shared by the test processes.
-void prepareMedia()
-{
-    const std::filesystem::path folder = NV_E2E_MEDIA_DIR;
-    std::filesystem::create_directories(folder);
-    int lock = ::open((folder / ".lock").c_str(), O_CREAT | O_RDWR, 0600);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-    const std::string command = "'" NV_MAKE_MEDIA "' '" + folder.string() + "' >/dev/null";
-    const int status = std::system(command.c_str());
-    ::close(lock);
-    ASSERT_EQ(status, 0) << "scripts/make-media failed";
-}
-
 class ShellTour : public kit::testing::TempHome { };
 
 // The app, headless on the manual clock, against the devserver on a free port, from a first
@@ -42,7 +27,7 @@ class ShellTour : public kit::testing::TempHome { };
 // episode plays (the tour waits for the play button to show that playback was prepared).
 TEST_F(ShellTour, TheAppLaunchesAndPlaysAnEpisodeFromTheHomePage)
 {
-    prepareMedia();
+    ASSERT_TRUE(kit::testing::makeSampleMedia(NV_E2E_MEDIA_DIR));
     ::setenv("NURRIVIDEO_NETWORK", "wifi", 1);
     Child server({ NV_DEVSERVER_EXECUTABLE, "--port", "0", "--quiet", "--configure-app", "--media", NV_E2E_MEDIA_DIR });
     ASSERT_TRUE(server.started());

@@ -26,6 +26,7 @@
 #include "src/store/RecordFile.h"
 #include "src/widgets/ListEditMode.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -336,6 +337,35 @@ TEST_F(OfflinePagesTest, AnEpisodeThatNeverAnswersFailsAfterItsRetriesAndTheNext
 
     comeBack();
     EXPECT_EQ(episodeRow(*offline->tableview(), 0)->loadLabel()->text(), "失败") << "drawn again from the record";
+}
+
+// The sample catalogue's episodes play scripts/make-media's clips, so these are what a person
+// downloads: each must end as a finished episode, not as "失败" for a file under 1,000,000 bytes.
+TEST_F(OfflinePagesTest, EverySampleClipDownloadsToAFinishedEpisode)
+{
+    openOffline();
+    struct Episode {
+        const char* movie;
+        std::int64_t id;
+        const char* clip;
+    };
+    const std::vector<Episode> episodes { { "1002", 12001, "clip-a.mp4" }, { "1004", 14001, "clip-b.mp4" },
+        { "1005", 15001, "clip-c.mp4" } };
+    for (const auto& episode : episodes)
+        kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr,
+            record(episode.movie, episode.id, std::string("{BASE}/media/") + episode.clip));
+    ASSERT_TRUE(waitFor([&] {
+        return queuedIds().empty() && std::ranges::all_of(episodes, [](const Episode& episode) {
+            return std::filesystem::exists(finished(episode.id));
+        });
+    }));
+    comeBack();
+    ASSERT_EQ(offline->tableview()->numberOfRowsInSection(0), 3);
+    for (int index = 0; index < 3; ++index) {
+        auto episode = episodeRow(*offline->tableview(), index);
+        ASSERT_NE(episode, nullptr);
+        EXPECT_EQ(episode->loadLabel()->text(), "完成") << episode->fileSizeLabel()->text();
+    }
 }
 
 TEST_F(OfflinePagesTest, TheSeriesPageStateButtonQueuesAPausedEpisodeItselfAndLeavesAFailedOne)

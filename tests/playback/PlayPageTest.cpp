@@ -16,12 +16,11 @@
 #include "src/store/KSBHistoryRecord.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/store/RecordFile.h"
+#include "tests/support/SampleMedia.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -30,20 +29,6 @@ std::filesystem::path sourceFolder()
 {
     const char* folder = std::getenv("NV_SOURCE_DIR");
     return folder ? folder : ".";
-}
-
-// scripts/make-media once per build tree, under a lock shared by the test processes.
-void prepareMedia()
-{
-    const std::filesystem::path folder = NV_PLAYBACK_MEDIA_DIR;
-    std::filesystem::create_directories(folder);
-    int lock = ::open((folder / ".lock").c_str(), O_CREAT | O_RDWR, 0600);
-    ASSERT_GE(lock, 0);
-    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-    const std::string command = "'" + (sourceFolder() / "scripts" / "make-media").string() + "' '" + folder.string() + "' >/dev/null";
-    const int status = std::system(command.c_str());
-    ::close(lock);
-    ASSERT_EQ(status, 0) << "scripts/make-media failed";
 }
 
 std::string readText(const std::filesystem::path& path)
@@ -68,7 +53,7 @@ void PlayPageTest::SetUpTestSuite()
 {
     // No sound in tests: SDL's dummy driver takes the samples in real time.
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    prepareMedia();
+    ASSERT_TRUE(kit::testing::makeSampleMedia(NV_PLAYBACK_MEDIA_DIR));
 }
 
 void PlayPageTest::SetUp()
