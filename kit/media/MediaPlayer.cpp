@@ -6,6 +6,7 @@
 #include "kit/media/AudioOutput.h"
 #include "kit/media/FFmpeg.h"
 #include "kit/media/Playback.h"
+#include "kit/media/Scaler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,7 @@ void MediaPlayer::setUp(std::shared_ptr<VideoSurface> carrier, std::shared_ptr<M
     if (!delegate || !isOwnedBy(*delegate))
         reset();
     m_carrier = carrier;
+    m_shownFrame.reset();
     m_delegate = delegate;
     auto ownership = ++m_ownership;
     updateSurface();
@@ -130,6 +132,21 @@ bool MediaPlayer::isOwnedBy(const MediaPlayerDelegate& owner) const
 void MediaPlayer::carrierDidResize()
 {
     updateSurface();
+    refitShownFrame();
+}
+
+// Paused, no new picture comes to follow the new size; playing, this one shows until one does.
+void MediaPlayer::refitShownFrame()
+{
+    auto carrier = m_carrier.lock();
+    if (!carrier || !m_shownFrame)
+        return;
+    Scaler scaler;
+    auto refitted = scaler.refit(*m_shownFrame, { m_surface.first, m_surface.second }, m_fillMode == kFillStretch);
+    if (!refitted)
+        return;
+    m_shownFrame = refitted;
+    carrier->presentFrame(std::move(refitted));
 }
 
 bool MediaPlayer::setDataSource(std::string_view url)
@@ -292,6 +309,7 @@ void MediaPlayer::reset()
     m_buffering = false;
     m_completionPending = false;
     m_durationMs = 0;
+    m_shownFrame.reset();
     if (auto carrier = m_carrier.lock())
         carrier->presentFrame(nullptr);
 }
@@ -406,6 +424,7 @@ void MediaPlayer::present(std::uint64_t session, std::shared_ptr<const VideoFram
     auto carrier = m_carrier.lock();
     if (!carrier)
         return;
+    m_shownFrame = frame;
     carrier->presentFrame(std::move(frame));
     ++m_framesPresented;
     if (carrierSize() != m_surface)

@@ -60,7 +60,8 @@ public:
     // Whether `owner` set the player up last and has not torn it down: a view asks whether
     // another one took the player meanwhile. An owner that has gone owns nothing.
     bool isOwnedBy(const MediaPlayerDelegate& owner) const;
-    // The carrier changed its pixel size (rotation, layout): later pictures follow it.
+    // The carrier changed its pixel size (rotation, layout): later pictures follow it, and the
+    // picture on show (which stays while paused) is made again for it at once.
     void carrierDidResize();
 
     // A network URL, or a file inside the local root. A player holding a source is reset first.
@@ -112,6 +113,7 @@ private:
     void postError(std::string message);
     std::pair<int, int> carrierSize() const;
     void updateSurface();
+    void refitShownFrame();
     std::shared_ptr<MediaPlayerDelegate> delegate() const { return m_delegate.lock(); }
 
     std::int64_t m_bufferSize { kDefaultBufferSize };
@@ -133,6 +135,8 @@ private:
     bool m_completionPending { false };
     std::int64_t m_durationMs { 0 };
     std::pair<int, int> m_surface;
+    // The session's picture last handed to the carrier.
+    std::shared_ptr<const VideoFrame> m_shownFrame;
     int m_framesPresented { 0 };
 
     std::shared_ptr<DispatchQueue> m_teardown;

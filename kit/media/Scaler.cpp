@@ -159,6 +159,33 @@ std::shared_ptr<const VideoFrame> Scaler::scale(const AVFrame& picture, Size sur
     return frame;
 }
 
+// A frame's own size is the picture's display shape (it was fitted), so it is fitted again as is.
+std::shared_ptr<const VideoFrame> Scaler::refit(const VideoFrame& frame, Size surface, bool stretch)
+{
+    if (surface.width <= 0 || surface.height <= 0 || frame.width <= 0 || frame.height <= 0)
+        return nullptr;
+    Size target = fittedSize({ frame.width, frame.height }, { 0, 1 }, surface, stretch);
+    if (target == Size { frame.width, frame.height })
+        return nullptr;
+    if (frame.planes) {
+        auto refitted = std::make_shared<VideoFrame>();
+        refitted->width = target.width;
+        refitted->height = target.height;
+        refitted->planes = frame.planes;
+        return refitted;
+    }
+    ffmpeg::FramePtr picture(av_frame_alloc());
+    if (!picture || frame.pixels.size() < static_cast<std::size_t>(frame.stride) * frame.height)
+        return nullptr;
+    // Video pictures are opaque: read as colour without alpha, nothing is multiplied twice.
+    picture->format = AV_PIX_FMT_0RGB32;
+    picture->width = frame.width;
+    picture->height = frame.height;
+    picture->data[0] = const_cast<std::uint8_t*>(frame.pixels.data());
+    picture->linesize[0] = frame.stride;
+    return convert(*picture, target);
+}
+
 std::shared_ptr<const VideoFrame> Scaler::convert(const AVFrame& picture, Size target)
 {
     // Area averaging: the pictures mostly shrink (HD into a phone screen), where it is both the

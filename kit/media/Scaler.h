@@ -30,6 +30,11 @@ public:
     // Null when the surface has no area or the picture cannot be converted.
     std::shared_ptr<const VideoFrame> scale(const AVFrame& picture, Size surface, bool stretch, bool planes = false);
 
+    // A frame made for a surface, made again for a surface of another size (the one on show
+    // while paused, when its carrier is resized): planes only take the new size, as the surface
+    // converts them; ARGB pixels are scaled again. Null when the size stays or on failure.
+    std::shared_ptr<const VideoFrame> refit(const VideoFrame& frame, Size surface, bool stretch);
+
     // The size of the picture on the surface: all of it when stretching, else the largest size
     // with the picture's display aspect ratio (sample aspect ratio included) that fits.
     static Size fittedSize(Size picture, AVRational sampleAspectRatio, Size surface, bool stretch);

@@ -275,6 +275,25 @@ void Application::attemptRotationToDeviceOrientation()
     rotateInterface(target);
 }
 
+void Application::rotateToSupportedOrientation()
+{
+    auto window = keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (!root)
+        return;
+    OrientationMask supported = root->supportedInterfaceOrientations();
+    if (allows(supported, m_interfaceOrientation))
+        return;
+    InterfaceOrientation target;
+    if (interfaceOrientationFor(Device::current().orientation(), target) && allows(supported, target))
+        return rotateInterface(target);
+    for (auto orientation : { InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeRight,
+             InterfaceOrientation::LandscapeLeft, InterfaceOrientation::PortraitUpsideDown }) {
+        if (allows(supported, orientation))
+            return rotateInterface(orientation);
+    }
+}
+
 // The root page hears the rotation's steps; the window takes the screen's new bounds at once
 // and the page lays itself out inside the rotation's animation.
 void Application::rotateInterface(InterfaceOrientation orientation)

@@ -101,6 +101,11 @@ public:
     InterfaceOrientation interfaceOrientation() const { return m_interfaceOrientation; }
     // Turns the interface to the device's orientation when the root page allows it.
     void attemptRotationToDeviceOrientation();
+    // Turns the interface, when the root page no longer supports the orientation it is drawn in
+    // (its top page changed), to one it does: the device's where allowed, else the first it
+    // allows, portrait first. A page that would not turn on its own (shouldAutorotate) is turned
+    // all the same, as it cannot be shown the way the window is.
+    void rotateToSupportedOrientation();
     static constexpr double kRotationDuration = 0.3;
 
     // Windows

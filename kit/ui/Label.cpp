@@ -89,7 +89,7 @@ Size Label::sizeThatFits(Size size) const
 }
 
 // The text is centred vertically, so a text taller than the label reaches above and below it.
-Rect Label::textRect(const Rect& bounds) const
+Rect Label::textRectForBounds(const Rect& bounds) const
 {
     double textHeight = layout(m_drawn, bounds.width(), bounds.height()).size().height;
     return { bounds.x(), bounds.y() + (bounds.height() - textHeight) / 2, bounds.width(), textHeight };
@@ -99,14 +99,14 @@ Rect Label::drawingRect(const Rect& bounds) const
 {
     if (m_text.empty())
         return bounds;
-    return bounds.united(textRect(bounds));
+    return bounds.united(textRectForBounds(bounds));
 }
 
 void Label::draw(Painter& painter)
 {
     if (m_text.empty())
         return;
-    Rect text = textRect(bounds());
+    Rect text = textRectForBounds(bounds());
     Color color = Animator::shared().presented(*this, AnimatedProperty::TextColor, m_textColor);
     painter.drawText(layout(m_drawn, bounds().width(), bounds().height()), text.origin, color);
 }

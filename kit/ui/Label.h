@@ -29,6 +29,9 @@ public:
 
     // The text's size when it may be `size.width` wide (0: unlimited) and within the line limit.
     Size sizeThatFits(Size size) const override;
+    // Where the text is drawn for `bounds`: as wide as they are, centred vertically, as many
+    // lines high as the line limit and their height let show.
+    Rect textRectForBounds(const Rect& bounds) const;
     void automationProperties(AutomationProperties& properties) const override;
 
 protected:
@@ -43,7 +46,6 @@ private:
     };
     const TextLayout& layout(CachedLayout& cache, double width, double height) const;
     void textChanged();
-    Rect textRect(const Rect& bounds) const;
 
     std::string m_text;
     Font m_font { Font::system(17) };

@@ -316,6 +316,9 @@ void NavigationController::finishTransition(bool completed)
     }
     if (isViewLoaded())
         view()->setNeedsLayout();
+    // A page that allowed the window's orientation may have given way to one that does not.
+    if (completed)
+        setNeedsUpdateOfSupportedInterfaceOrientations();
 }
 
 void NavigationController::finishRunningTransition()

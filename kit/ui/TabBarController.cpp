@@ -97,6 +97,7 @@ void TabBarController::showSelected(bool appearanceFollows)
     layoutContent();
     if (visible)
         selected->endAppearanceTransition();
+    setNeedsUpdateOfSupportedInterfaceOrientations();
 }
 
 void TabBarController::updateTabBarVisibility()

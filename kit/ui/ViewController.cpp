@@ -185,4 +185,12 @@ InterfaceOrientation ViewController::interfaceOrientation() const
     return Application::shared().interfaceOrientation();
 }
 
+void ViewController::setNeedsUpdateOfSupportedInterfaceOrientations()
+{
+    auto& application = Application::shared();
+    auto key = application.keyWindow();
+    if (key && m_view && m_view->window() == key)
+        application.rotateToSupportedOrientation();
+}
+
 } // namespace kit

@@ -75,6 +75,10 @@ public:
     virtual void willAnimateRotationTo(InterfaceOrientation orientation, double duration);
     virtual void didRotateFrom(InterfaceOrientation orientation);
     InterfaceOrientation interfaceOrientation() const;
+    // The pages that answer for this one's rotation changed (a container's top or selected
+    // page): when this page is in the key window, the interface turns if the window's root page
+    // no longer supports the orientation it is drawn in.
+    void setNeedsUpdateOfSupportedInterfaceOrientations();
 
 protected:
     // Makes the page's view; the default is a plain view as large as the screen.

@@ -47,6 +47,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     insertSubview(view, 0);
     if (m_visible)
         m_rootViewController->endAppearanceTransition();
+    m_rootViewController->setNeedsUpdateOfSupportedInterfaceOrientations();
 }
 
 void Window::makeKeyAndVisible()

@@ -69,6 +69,8 @@ void KSBSearchTextField::connect()
 void KSBSearchTextField::SearchValueChanged(kit::TextField& field)
 {
     m_clearBtn->setHidden(field.text().empty());
+    if (m_refocusing)
+        return;
     if (auto target = delegate())
         target->KSBSearchFieldSearchValueChanged(*this, field);
 }
@@ -79,11 +81,18 @@ bool KSBSearchTextField::textFieldShouldReturn(kit::TextField& field)
     return target && target->KSBSearchFieldTextFieldShouldReturn(*this, field);
 }
 
-// Setting the text from code raises no editing event: the delegate hears of it only here.
+// Setting the text from code raises no editing event: the delegate hears of it only here. A
+// field whose keyboard a search took down takes it again, as a text field does after its own
+// clear button: otherwise what is typed next would go nowhere.
 void KSBSearchTextField::clearclick(kit::Button& button)
 {
     m_field->setText("");
     m_clearBtn->setHidden(true);
+    if (!m_field->isFirstResponder()) {
+        m_refocusing = true;
+        m_field->becomeFirstResponder();
+        m_refocusing = false;
+    }
     if (auto target = delegate())
         target->KSBSearchFieldClearClik(*this, button);
 }

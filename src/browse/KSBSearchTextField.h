@@ -10,7 +10,8 @@
 
 // The search page's box: a rounded green field with a magnifier, white text and a clear button
 // that shows while there is text. Every editing event, the return key and the clear button go to
-// its delegate; without one, the return key is refused. Main thread only.
+// its delegate; without one, the return key is refused. The clear button leaves the keyboard in
+// the box, taking it back if it had gone, so the next term can be typed at once. Main thread only.
 class KSBSearchTextField
     : public kit::View
     , public kit::TextFieldDelegate {
@@ -41,4 +42,7 @@ private:
     std::shared_ptr<kit::Button> m_clearBtn;
     std::shared_ptr<kit::TextField> m_field;
     std::weak_ptr<KSBSearchTextFieldDelegate> m_delegate;
+    // While the clear button gives the field the keyboard back: the delegate hears of the clear,
+    // not of the editing that begins with it.
+    bool m_refocusing { false };
 };

@@ -7,8 +7,6 @@ namespace {
 
 constexpr double kFontSize = 12;
 constexpr double kNameInset = 2;
-// A name taller than this (three lines or more) gets a label of the strip's height, showing two.
-constexpr double kTallestName = 40;
 constexpr double kNamePadding = 5;
 
 std::shared_ptr<kit::Label> makeLabel(int lines)
@@ -92,16 +90,22 @@ void KSBViewMovie::setRecommendDataVideoInfoWithInfo(const std::shared_ptr<KSBHo
         showPoster(item->Picture());
 }
 
-// The name sits at the top of the strip, one line or two, measured over every line it needs.
+// The name sits at the top of the strip, measured in the font it is drawn in: one line or two
+// get their height and a little room; a name that needs more gets a label two lines high, the
+// second ending where the text is cut.
 void KSBViewMovie::fitName()
 {
     const double width = m_nameView->bounds().width() - 2 * kNameInset;
-    kit::TextLayout layout(m_name->text(), kit::Font::named("Helvetica", kFontSize));
-    layout.setWidth(width);
-    layout.setLineBreakMode(m_name->lineBreakMode());
-    double height = (m_name->text().empty() ? 0 : layout.size().height) + kNamePadding;
-    if (height > kTallestName)
-        height = kNameStripHeight;
+    double height = kNamePadding;
+    if (!m_name->text().empty()) {
+        kit::TextLayout layout(m_name->text(), m_name->font());
+        layout.setWidth(width);
+        layout.setLineBreakMode(m_name->lineBreakMode());
+        const double whole = layout.size().height;
+        layout.setMaximumLines(m_name->numberOfLines());
+        const double shown = layout.size().height;
+        height = whole > shown ? shown : whole + kNamePadding;
+    }
     m_name->setFrame({ kNameInset, 0, width, height });
 }
 

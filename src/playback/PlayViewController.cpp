@@ -182,6 +182,9 @@ void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideo
         m_currentTimeNumber = 0;
     }
     player.seekTo(position);
+    // The duration above is the new source's: the position beside it must be too, not the old
+    // episode's until the next tick.
+    showPlayingPosition();
 
     if (m_isadviewShow) {
         AdviewInstertView();

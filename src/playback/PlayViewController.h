@@ -292,6 +292,7 @@ private:
 
     // Controls (PlayViewControllerControls.cpp)
     std::int64_t playingPosition() const;
+    void showPlayingPosition();
     void togglePlayback();
     void panBegan(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);
     void panChanged(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);

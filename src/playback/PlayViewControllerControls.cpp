@@ -60,6 +60,12 @@ void PlayViewController::syncUIStatus()
         if (m_timingNumber == kTicksBeforeHiding)
             m_playView->setViewHidden(true);
     }
+    showPlayingPosition();
+}
+
+// The time label and the slider follow the player while the user holds neither.
+void PlayViewController::showPlayingPosition()
+{
     auto player = m_playView->myMedia();
     if (!m_isTimer || !player)
         return;

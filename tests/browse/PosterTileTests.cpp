@@ -43,28 +43,52 @@ TEST_F(PosterTileTest, TheCaptionIsTheTagEvenEmptyElseTheScore)
     }
 }
 
+// How high the name label draws its text, and so how many lines it shows.
+double shownTextHeight(const kit::Label& label)
+{
+    return label.textRectForBounds(label.bounds()).height();
+}
+
 TEST_F(PosterTileTest, TheNameSitsAtTheTopOfItsStripOneLineOrTwo)
 {
     const double strip = tile->nameView()->bounds().width() - 4;
+    const auto& name = tile->Name();
     tile->setDataVideoInfoWithInfo(video({ { "Name", "雪山" } }));
-    const double oneLine = tile->Name()->frame().height();
+    const double oneLine = shownTextHeight(*name);
     EXPECT_GT(oneLine, 10);
     EXPECT_LT(oneLine, 25);
-    EXPECT_EQ(tile->Name()->frame().origin, (kit::Point { 2, 0 }));
-    EXPECT_EQ(tile->Name()->frame().width(), strip);
+    EXPECT_EQ(name->frame().height(), oneLine + 5);
+    EXPECT_EQ(name->frame().origin, (kit::Point { 2, 0 }));
+    EXPECT_EQ(name->frame().width(), strip);
 
     tile->setDataVideoInfoWithInfo(video({ { "Name", "一个要两行才放得下的片名啊" } }));
-    const double twoLines = tile->Name()->frame().height();
-    EXPECT_GT(twoLines, oneLine + 8);
-    EXPECT_LE(twoLines, 40);
+    EXPECT_NEAR(shownTextHeight(*name), 2 * oneLine, 1) << "both lines show";
+    EXPECT_EQ(name->frame().height(), shownTextHeight(*name) + 5);
 
     tile->setDataVideoInfoWithInfo(video({ { "Name", "一个很长很长很长很长很长很长很长很长要三行以上才放得下的片名" } }));
-    EXPECT_EQ(tile->Name()->frame().height(), 30) << "three lines or more: the strip's height, two lines shown";
-    EXPECT_EQ(tile->Name()->numberOfLines(), 2);
+    EXPECT_NEAR(shownTextHeight(*name), 2 * oneLine, 1) << "three lines or more: two shown, the second cut";
+    EXPECT_EQ(name->frame().height(), shownTextHeight(*name));
+    EXPECT_EQ(name->numberOfLines(), 2);
 
     tile->setDataVideoInfoWithInfo(video({ { "Name", nullptr } }));
-    EXPECT_EQ(tile->Name()->text(), "");
-    EXPECT_EQ(tile->Name()->frame().height(), 5);
+    EXPECT_EQ(name->text(), "");
+    EXPECT_EQ(name->frame().height(), 5);
+}
+
+// The category grid lays its tiles out again for three or two columns: a long name shows on two
+// lines in both, whatever its script.
+TEST_F(PosterTileTest, ALongNameShowsOnTwoLinesInTheGridsOfThreeAndTwoColumns)
+{
+    const auto& name = tile->Name();
+    tile->setDataVideoInfoWithInfo(video({ { "Name", "雪山" } }));
+    const double oneLine = shownTextHeight(*name);
+    for (kit::Size item : { PosterGrid::threeColumnItem(), PosterGrid::twoColumnItem() }) {
+        tile->setFrameView({ { 0, 0 }, item });
+        for (const char* longName : { "名侦探柯南：绯色的子弹与万圣节的新娘", "The Wandering Earth II: The Long Road Home" }) {
+            tile->setDataVideoInfoWithInfo(video({ { "Name", longName } }));
+            EXPECT_NEAR(shownTextHeight(*name), 2 * oneLine, 1) << longName << " in " << item.width;
+        }
+    }
 }
 
 TEST_F(PosterTileTest, AReusedTileWithoutAUsablePictureShowsThePlaceholderAndNoLatePoster)

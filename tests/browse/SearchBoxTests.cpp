@@ -64,6 +64,18 @@ TEST_F(SearchBoxTest, ClearingEmptiesTheTextWithoutAnEditingEvent)
     EXPECT_EQ(field->text(), "");
     EXPECT_TRUE(box->clearBtn()->isHidden());
     EXPECT_EQ(delegate->events, std::vector<std::string> { "clear" });
+    EXPECT_TRUE(field->isFirstResponder()) << "the keyboard stays in the box";
+
+    // With the keyboard gone the box takes it back, and still tells only of the clear.
+    field->insertText("abc");
+    field->resignFirstResponder();
+    delegate->events.clear();
+    box->clearBtn()->sendActions(kit::ControlEvent::TouchUpInside);
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(delegate->events, std::vector<std::string> { "clear" });
+    field->insertText("d");
+    EXPECT_EQ(field->text(), "d");
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "clear", "changed:d:shown" }));
 }
 
 TEST_F(SearchBoxTest, TheReturnKeyAnswersWhatTheDelegateSaysAndNoWithoutOne)

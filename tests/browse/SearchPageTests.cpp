@@ -3,6 +3,8 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/PropertyList.h"
+#include "kit/ui/AutomationDriver.h"
+#include "kit/ui/ViewQuery.h"
 #include "src/browse/SearchHistoryFile.h"
 #include "src/browse/SearchTermCell.h"
 #include "src/playback/PlayViewController.h"
@@ -190,6 +192,39 @@ TEST_F(SearchPageTest, ReturnSubmitsTheTermWithTypeZeroPageOneAndPagesGoOnFromTh
     EXPECT_EQ(lastCall("search")["Page"], kit::Value("2"));
     EXPECT_EQ(page->dataSearch().size(), 20u);
     EXPECT_EQ(loadingShown(*page), 0) << "later pages show no indicator";
+}
+
+// Through the window as a person does it: typing, the clear button, typing again. The box keeps
+// the keyboard, or takes it back after a search took it down, so the new term goes into it; the
+// page hears of the clear only through its delegate call, and results on screen stay.
+TEST_F(SearchPageTest, TypingAfterTheClearButtonGoesIntoTheBox)
+{
+    startServer();
+    auto page = openSearch();
+    const auto& field = page->searchField()->Field();
+    kit::AutomationDriver driver;
+    const auto clear = kit::ViewQuery::byImage("搜索-清除按钮");
+
+    driver.typeText("长河");
+    ASSERT_TRUE(driver.tap(clear));
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(field->isFirstResponder());
+    driver.typeText("雪");
+    EXPECT_EQ(field->text(), "雪");
+
+    driver.typeText("\n");
+    ASSERT_TRUE(waitFor([&] { return resultsSettled(*page); }));
+    ASSERT_FALSE(field->isFirstResponder()) << "the search took the keyboard down";
+    const size_t suggestions = callsOf("suggestSearch").size();
+    ASSERT_TRUE(driver.tap(clear));
+    EXPECT_TRUE(field->isFirstResponder()) << "the clear button gives it back";
+    EXPECT_FALSE(page->resultscollection()->isHidden()) << "the results stay on screen";
+    EXPECT_TRUE(page->suggestTableview()->isHidden());
+    driver.typeText("山");
+    EXPECT_EQ(field->text(), "山");
+    EXPECT_FALSE(page->suggestTableview()->isHidden()) << "the new term is being typed";
+    ASSERT_TRUE(waitFor([&] { return callsOf("suggestSearch").size() > suggestions; }));
+    EXPECT_EQ(lastCall("suggestSearch")["Key"], kit::Value("山"));
 }
 
 TEST_F(SearchPageTest, AnEmptyFirstPageSaysSoAndAFailedPageIsAskedForAgain)

@@ -116,6 +116,24 @@ TEST_F(PlayPageControlsTest, TheTickShowsThePlayersPosition)
     EXPECT_EQ(player().currentTime()->text(), PlayViewController::timeFormatted(player().myMedia()->currentPosition() / 1000));
 }
 
+// The total time changes at the new episode's prepare; the position beside it changes with it,
+// not a tick later with the time of the episode before.
+TEST_F(PlayPageControlsTest, AtAnEpisodeChangeThePositionShowsWithTheNewDuration)
+{
+    openPlaying();
+    ASSERT_TRUE(waitFor([this] { return player().myMedia()->currentPosition() >= 1000; }));
+    ticks(1);
+    ASSERT_NE(player().currentTime()->text(), "00:00:00");
+
+    page->KSBplayVideoViewWithnextClick(player(), *player().btnPlay());
+    auto media = player().myMedia();
+    ASSERT_TRUE(waitFor([&] { return media->duration() > 0; })) << "the next episode is prepared; no tick has run";
+    EXPECT_EQ(player().totalTime()->text(), PlayViewController::timeFormatted(media->duration() / 1000));
+    EXPECT_EQ(player().currentTime()->text(), PlayViewController::timeFormatted(media->currentPosition() / 1000));
+    EXPECT_EQ(player().currentTime()->text(), "00:00:00");
+    EXPECT_LT(player().slider()->value(), 0.1);
+}
+
 TEST_F(PlayPageControlsTest, HoldingTheSliderFreezesTheDisplayAndReleasingItSeeks)
 {
     openPlaying();

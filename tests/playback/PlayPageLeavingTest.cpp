@@ -154,9 +154,19 @@ TEST_F(PlayPageLeavingTest, BackOnADownloadedEpisodeLeavesInOneTap)
     });
     ASSERT_TRUE(waitForPrepared());
     ASSERT_FALSE(page->playView()->name()->isHidden()) << "a downloaded episode plays in landscape";
+    ASSERT_EQ(kit::Application::shared().interfaceOrientation(), kit::InterfaceOrientation::LandscapeRight);
     back();
     EXPECT_FALSE(pageIsOnTop());
     EXPECT_EQ(historyRecords().size(), 1u);
+
+    // The page below answers portrait only: the window turns back upright with it.
+    loop().advance(kit::NavigationController::kTransitionDuration + kit::Application::kRotationDuration);
+    window->layoutIfNeeded();
+    EXPECT_EQ(kit::Application::shared().interfaceOrientation(), kit::InterfaceOrientation::Portrait);
+    EXPECT_EQ(kit::Screen::main().bounds(), (kit::Rect { 0, 0, 320, 568 }));
+    EXPECT_EQ(window->bounds(), (kit::Rect { 0, 0, 320, 568 }));
+    EXPECT_EQ(opener->view()->frame().width(), 320);
+    EXPECT_EQ(opener->view()->frame().maxY(), 568);
 }
 
 // The first prepare and every pause ask for an interstitial; none comes, so nothing covers the page,

@@ -12,6 +12,7 @@
 #include "kit/ui/Device.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Toast.h"
+#include "src/app/KSBBaseViewController.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/store/KSBsharedManger.h"
@@ -70,7 +71,8 @@ void PlayPageTest::SetUp()
     kit::UserDefaults::standard().set("IOSDownLoad", kit::Value("1"));
     kit::Toast::shared()->hide();
 
-    opener = kit::ViewController::make();
+    // Like every page of the app that opens the play page, portrait only.
+    opener = KSBBaseViewController::make();
     navigation = kit::NavigationController::make(opener);
     window->setRootViewController(navigation);
     loop().advance(0.01);

@@ -556,6 +556,57 @@ TEST_F(MediaPlayerTest, PicturesAreScaledForTheCarrier)
     EXPECT_TRUE(showsSize(80, 60));
 }
 
+// Paused, no new picture comes after a rotation: the one on show is made again for the carrier's
+// new size at once, as converted pixels or as the same planes at the new size.
+TEST_F(MediaPlayerTest, ThePausedPictureFollowsTheCarriersNewSizeAtOnce)
+{
+    for (bool planes : { false, true }) {
+        SCOPED_TRACE(planes ? "planes" : "pixels");
+        surface = std::make_shared<FakeSurface>(160, 160);
+        surface->planes = planes;
+        delegate = std::make_shared<RecordingDelegate>();
+        player->setVideoFillMode(MediaPlayer::kFillAspectFit);
+        player->setUp(surface, delegate);
+        prepareClip();
+        ASSERT_TRUE(waitFor([&] { return surface->frames > 0; }));
+        ASSERT_EQ(surface->last->width, 160);
+        ASSERT_EQ(surface->last->height, 120);
+        auto first = surface->last;
+        EXPECT_EQ(first->planes != nullptr, planes);
+
+        surface->width = 320;
+        surface->height = 180;
+        player->carrierDidResize();
+        ASSERT_TRUE(surface->last);
+        EXPECT_EQ(surface->last->width, 240) << "four by three, as high as the carrier";
+        EXPECT_EQ(surface->last->height, 180);
+        if (planes) {
+            EXPECT_EQ(surface->last->planes, first->planes) << "the same picture, converted at its new size";
+        } else {
+            ASSERT_GE(surface->last->pixels.size(), static_cast<std::size_t>(surface->last->stride) * 180);
+            auto pixel = *reinterpret_cast<const std::uint32_t*>(
+                surface->last->pixels.data() + static_cast<std::size_t>(90) * surface->last->stride + 120 * 4);
+            EXPECT_EQ(pixel >> 24, 0xffu) << "opaque";
+        }
+
+        player->setVideoFillMode(MediaPlayer::kFillStretch);
+        surface->width = 100;
+        surface->height = 50;
+        player->carrierDidResize();
+        EXPECT_EQ(surface->last->width, 100);
+        EXPECT_EQ(surface->last->height, 50);
+        EXPECT_FALSE(player->isPlaying()) << "nothing started";
+
+        const int shown = surface->frames;
+        player->carrierDidResize();
+        EXPECT_EQ(surface->frames, shown) << "a size that stays shows nothing again";
+        player->reset();
+        surface->width = 200;
+        player->carrierDidResize();
+        EXPECT_FALSE(surface->last) << "after a reset there is no picture to show again";
+    }
+}
+
 TEST_F(MediaPlayerTest, PicturesAreArgbInNativeOrder)
 {
     ASSERT_TRUE(player->setDataSource(MediaFiles::path("red.mp4").string()));

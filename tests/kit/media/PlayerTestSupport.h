@@ -19,6 +19,7 @@ public:
 
     int pixelWidth() const override { return width; }
     int pixelHeight() const override { return height; }
+    bool takesPlanes() const override { return planes; }
     void presentFrame(std::shared_ptr<const kit::VideoFrame> frame) override
     {
         if (frame)
@@ -30,6 +31,7 @@ public:
 
     int width { 0 };
     int height { 0 };
+    bool planes { false };
     int frames { 0 };
     int clears { 0 };
     std::shared_ptr<const kit::VideoFrame> last;

@@ -246,6 +246,52 @@ TEST_F(ControllerTest, RotationReachesTheTopPageAndSwapsTheBounds)
     EXPECT_EQ(Screen::main().bounds(), (Rect { 0, 0, 320, 568 }));
 }
 
+// When the top page changes, a window drawn in an orientation the new top page does not support
+// turns to one it does (the device's where allowed, else portrait), even for a page that would not
+// turn on its own; a page that supports the window's orientation keeps it.
+TEST_F(ControllerTest, PoppingALandscapeOnlyPageTurnsTheWindowToWhatThePageBelowSupports)
+{
+    struct Case {
+        const char* name;
+        DeviceOrientation deviceAtPop;
+        OrientationMask below;
+        InterfaceOrientation expected;
+    };
+    const Case cases[] = {
+        { "the device turned back first", DeviceOrientation::Portrait, OrientationMask::Portrait, InterfaceOrientation::Portrait },
+        { "the device still landscape", DeviceOrientation::LandscapeLeft, OrientationMask::Portrait, InterfaceOrientation::Portrait },
+        { "a page below that allows landscape", DeviceOrientation::LandscapeLeft, OrientationMask::All, InterfaceOrientation::LandscapeRight },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device::current().setOrientation(DeviceOrientation::Portrait);
+        auto below = page("below", c.below);
+        auto navigation = showInTab(below);
+        ASSERT_EQ(Application::shared().interfaceOrientation(), InterfaceOrientation::Portrait);
+        auto player = page("player", OrientationMask::LandscapeRight);
+        navigation->pushViewController(player, false);
+        Device::current().setOrientation(DeviceOrientation::LandscapeLeft); // forced by the page, as the app does
+        loop().advance(NavigationController::kTransitionDuration);
+        ASSERT_EQ(Application::shared().interfaceOrientation(), InterfaceOrientation::LandscapeRight);
+
+        Device::current().setOrientation(c.deviceAtPop);
+        EXPECT_EQ(Application::shared().interfaceOrientation(), InterfaceOrientation::LandscapeRight)
+            << "the page on top allows landscape only";
+        navigation->popViewController(true);
+        loop().advance(NavigationController::kTransitionDuration);
+        loop().advance(Application::kRotationDuration);
+        window->layoutIfNeeded();
+
+        EXPECT_EQ(Application::shared().interfaceOrientation(), c.expected);
+        Rect screen = isLandscape(c.expected) ? Rect { 0, 0, 568, 320 } : Rect { 0, 0, 320, 568 };
+        EXPECT_EQ(Screen::main().bounds(), screen);
+        EXPECT_EQ(window->bounds(), screen);
+        EXPECT_EQ(tabs->view()->frame(), screen);
+        EXPECT_EQ(below->view()->frame().width(), screen.width()) << "the page below is laid out for the window";
+        EXPECT_EQ(navigation->navigationBar()->frame().width(), screen.width());
+    }
+}
+
 TEST_F(ControllerTest, TabsShowTheSelectedPageAndPassItsAppearance)
 {
     auto first = page("first"), second = page("second");
