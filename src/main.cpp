@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         std::cerr << "nurrivideo: another NurriVideo is already running on " << kit::AppFolders::home().string() << '\n';
         return 1;
     }
-    for (const auto& folder : { kit::AppFolders::config(), kit::AppFolders::caches() })
+    for (const auto& folder : { kit::AppFolders::config(), kit::AppFolders::caches(), kit::AppFolders::downloadsTemp() })
         kit::FileStore::removeLeftoverTemporaries(folder);
     kit::RunLoop::main().bindToCurrentThread();
     auto& application = kit::Application::shared();

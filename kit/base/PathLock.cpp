@@ -21,9 +21,13 @@ struct Entry {
     int lockFile { -1 };
 };
 
-// Another process's lock on the same file: one flock for the outermost hold of this process.
+// Another process's lock on the same file: one flock for the outermost hold of this process. The
+// folder is made first: a holder that skipped the flock because the folder was missing could write
+// beside one that took it a moment later, once the folder was there.
 int lockAcrossProcesses(const std::filesystem::path& lockFile)
 {
+    std::error_code ignored;
+    std::filesystem::create_directories(lockFile.parent_path(), ignored);
     int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return -1;

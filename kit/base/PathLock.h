@@ -8,8 +8,8 @@ namespace kit {
 // One lock per path: every read-change-write of a record file holds it, from any thread and from
 // any process. Paths are compared in canonical form, so "a/./b" and "a/b" share a lock. The lock is
 // recursive: a thread that already holds it may take it again. Across processes it is an flock of
-// a lock file beside the path (".<name>.lock"), released by the kernel when a holder dies; when
-// the folder does not exist yet there is nothing to share and only the in-process lock is taken.
+// a lock file beside the path (".<name>.lock"), released by the kernel when a holder dies; a
+// folder that does not exist yet is made for it.
 class PathLock {
 public:
     explicit PathLock(const std::filesystem::path& path);

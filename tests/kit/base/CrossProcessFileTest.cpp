@@ -5,10 +5,13 @@
 #include "kit/base/PathLock.h"
 #include "tests/support/TempHome.h"
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <set>
 #include <spawn.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -81,6 +84,19 @@ TEST_F(CrossProcessFileTest, OneInstancePerHomeUntilItsProcessDies)
     ::kill(holder, SIGKILL);
     exitCode(holder);
     EXPECT_TRUE(kit::InstanceLock::acquire(lockFile).has_value()) << "the kernel releases a killed holder's lock";
+}
+
+// The first write of a record file in a folder not made yet is locked against other processes too.
+TEST_F(CrossProcessFileTest, APathLockInAFolderNotMadeYetHoldsAcrossProcesses)
+{
+    const auto path = home() / "caches" / "not-made-yet" / "Message.plist";
+    kit::PathLock lock(path);
+    // Another open of the lock file stands in for another process: flocks of two opens conflict.
+    int other = ::open(kit::PathLock::lockFilePath(path).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0) << "no lock file was made";
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ::close(other);
 }
 
 TEST_F(CrossProcessFileTest, LeftoversOfCutWritesGoAndNothingElse)
