@@ -65,11 +65,13 @@ void PlayViewController::LoadSingleVideoFromSelectDataArrayWithArrayWitchNumber(
         return;
     }
     // The poster is read once for the pass, away from the main thread; the records go out once it
-    // is in (or known to be missing).
-    auto page = self();
-    kit::DispatchQueue::global().async([page, plan = std::move(plan), picture = m_model->Picture()] {
+    // is in (or known to be missing). The page travels on into the main-thread post rather than
+    // being copied, so its last reference never drops on the worker, where its views may not go.
+    kit::DispatchQueue::global().async([page = self(), plan = std::move(plan), picture = m_model->Picture()]() mutable {
         auto poster = PosterFetch::fetch(picture);
-        kit::RunLoop::main().post([page, plan, poster] { page->postDownloads(plan, poster); });
+        kit::RunLoop::main().post([page = std::move(page), plan = std::move(plan), poster = std::move(poster)] {
+            page->postDownloads(plan, poster);
+        });
     });
 }
 
