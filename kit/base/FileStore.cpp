@@ -65,7 +65,8 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-bool readAll(int fd, std::string& out)
+// False on a read error or once more than `maxBytes` came (a file that grew while it was read).
+bool readAll(int fd, std::string& out, std::uint64_t maxBytes = UINT64_MAX)
 {
     char buffer[64 * 1024];
     for (;;) {
@@ -77,6 +78,8 @@ bool readAll(int fd, std::string& out)
         if (got == 0)
             return true;
         out.append(buffer, static_cast<std::size_t>(got));
+        if (out.size() > maxBytes)
+            return false;
     }
 }
 
@@ -93,18 +96,18 @@ std::string timeStamp()
 
 } // namespace
 
-FileStore::ReadResult FileStore::read(const std::filesystem::path& path)
+FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::uint64_t maxBytes)
 {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid())
-        return { errno == ENOENT ? Status::Missing : Status::Unreadable, {} };
+        return { errno == ENOENT ? Status::Missing : Status::Unreadable, {}, {} };
     struct stat info {};
-    if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode))
-        return { Status::Unreadable, {} };
-    ReadResult result { Status::Ok, {} };
+    if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > maxBytes)
+        return { Status::Unreadable, {}, {} };
+    ReadResult result { Status::Ok, {}, { info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec } };
     result.bytes.reserve(static_cast<std::size_t>(info.st_size));
-    if (!readAll(file.fd(), result.bytes))
-        return { Status::Unreadable, {} };
+    if (!readAll(file.fd(), result.bytes, maxBytes))
+        return { Status::Unreadable, {}, {} };
     return result;
 }
 

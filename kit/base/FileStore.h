@@ -13,14 +13,23 @@ namespace kit {
 class FileStore {
 public:
     enum class Status { Ok, Missing, Unreadable };
+    // Which file was read, from the descriptor the bytes came through: a file renamed in under the
+    // same name later has another inode or change time.
+    struct Stamp {
+        std::uint64_t inode { 0 };
+        std::int64_t changedSeconds { 0 };
+        std::int64_t changedNanoseconds { 0 };
+    };
     struct ReadResult {
         Status status { Status::Missing };
         std::string bytes;
+        Stamp stamp;
     };
 
     // Unreadable when something is at the path but cannot be read as a file (no permission, a
-    // folder). A file whose contents the caller cannot parse is the caller's to move aside.
-    static ReadResult read(const std::filesystem::path& path);
+    // folder), or holds more than `maxBytes`. A file whose contents the caller cannot parse is the
+    // caller's to move aside.
+    static ReadResult read(const std::filesystem::path& path, std::uint64_t maxBytes = UINT64_MAX);
     // Temporary file in the same folder, fsync, rename, fsync of the folder. The parent folder is
     // created when missing; a new file gets mode 0600. False on failure, leaving the old file as
     // it was.

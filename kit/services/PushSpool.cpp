@@ -5,10 +5,6 @@
 #include "kit/base/Json.h"
 #include "kit/base/Md5.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -34,47 +30,15 @@ std::optional<PushSpool::Arrival> parseArrival(const std::string& bytes)
     return arrival;
 }
 
-// A waiting file's bytes and the identity of the very file they were read from.
-struct SpoolFile {
-    std::string bytes;
-    std::string identity;
-};
-
 // The name says which drop it is; the inode, the time of the last change and the bytes tell a
 // later file dropped under a name used before. None of them changes while the file waits, so a
 // file read again after a kill has the same identity, and two files with the same bytes have two.
-std::string identityOf(const std::filesystem::path& path, const struct stat& status, const std::string& bytes)
+std::string identityOf(const std::filesystem::path& path, const FileStore::ReadResult& file)
 {
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, ":%llu:%lld.%09ld:", static_cast<unsigned long long>(status.st_ino),
-        static_cast<long long>(status.st_mtim.tv_sec), static_cast<long>(status.st_mtim.tv_nsec));
-    return path.filename().string() + stamp + Md5::hex(bytes);
-}
-
-// Read through one descriptor, so the bytes and the identity are the same file's even when a
-// writer renames another file in under the name meanwhile. Nothing for a file that is not a
-// regular file, is too large or cannot be read.
-std::optional<SpoolFile> readSpoolFile(const std::filesystem::path& path)
-{
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0)
-        return std::nullopt;
-    struct stat status {};
-    std::optional<SpoolFile> file;
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)
-        && static_cast<std::uintmax_t>(status.st_size) <= PushSpool::kMaxFileSize) {
-        file.emplace();
-        char buffer[16384];
-        ssize_t got = 0;
-        while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0 && file->bytes.size() <= PushSpool::kMaxFileSize)
-            file->bytes.append(buffer, static_cast<std::size_t>(got));
-        if (got < 0 || file->bytes.size() > PushSpool::kMaxFileSize)
-            file.reset();
-        else
-            file->identity = identityOf(path, status, file->bytes);
-    }
-    ::close(descriptor);
-    return file;
+    std::snprintf(stamp, sizeof stamp, ":%llu:%lld.%09lld:", static_cast<unsigned long long>(file.stamp.inode),
+        static_cast<long long>(file.stamp.changedSeconds), static_cast<long long>(file.stamp.changedNanoseconds));
+    return path.filename().string() + stamp + Md5::hex(file.bytes);
 }
 
 } // namespace
@@ -95,13 +59,13 @@ std::vector<PushSpool::Arrival> PushSpool::peek(std::size_t limit)
     for (const auto& path : waitingFiles()) {
         if (arrivals.size() == limit)
             break;
-        auto file = readSpoolFile(path);
-        auto arrival = file ? parseArrival(file->bytes) : std::nullopt;
+        auto file = FileStore::read(path, kMaxFileSize);
+        auto arrival = file.status == FileStore::Status::Ok ? parseArrival(file.bytes) : std::nullopt;
         if (!arrival) {
             FileStore::moveAside(path);
             continue;
         }
-        arrival->identity = std::move(file->identity);
+        arrival->identity = identityOf(path, file);
         arrival->file = path;
         arrivals.push_back(std::move(*arrival));
     }
