@@ -1,6 +1,6 @@
 #include "src/app/MessageIntake.h"
 
-#include "kit/base/AppFolders.h"
+#include "src/personal/MessageFile.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/KSBMessageRecord.h"
 #include "src/store/RecordFile.h"
@@ -10,8 +10,6 @@
 #include <string>
 
 namespace {
-
-std::filesystem::path messagesFile() { return kit::AppFolders::caches() / std::string(KSBMessageRecord::fileName); }
 
 std::int64_t sequenceOf(const kit::Value& record) { return record[KSBMessageRecord::spoolSequence].integerValue(); }
 
@@ -60,7 +58,7 @@ kit::Value MessageIntake::record(const kit::Value& userInfo)
 kit::Value MessageIntake::keepDelivered(const kit::Value& userInfo)
 {
     kit::Value kept = record(userInfo);
-    RecordFile::change(messagesFile(), RecordFile::WhenDamaged::MoveAsideAndStart, [&kept](kit::Array& records) {
+    RecordFile::change(MessageFile::path(), RecordFile::WhenDamaged::MoveAsideAndStart, [&kept](kit::Array& records) {
         records.push_back(kept);
         return true;
     });
@@ -72,10 +70,10 @@ std::optional<kit::Array> MessageIntake::keepSpooled(const std::vector<kit::Push
 {
     const std::int64_t countedThrough = AppDefaults::newsPageCountedThrough();
     if (messages.empty())
-        return uncounted(RecordFile::read(messagesFile()).records, countedThrough);
+        return uncounted(RecordFile::read(MessageFile::path()).records, countedThrough);
     kit::Array answer;
     bool edited = false, appended = false;
-    bool written = RecordFile::change(messagesFile(), RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& records) {
+    bool written = RecordFile::change(MessageFile::path(), RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& records) {
         edited = true;
         appended = appendNew(records, messages, countedThrough);
         answer = uncounted(records, countedThrough);
