@@ -268,8 +268,7 @@ void Application::attemptRotationToDeviceOrientation()
     InterfaceOrientation target;
     if (!interfaceOrientationFor(Device::current().orientation(), target) || target == m_interfaceOrientation)
         return;
-    auto window = keyWindow();
-    auto root = window ? window->rootViewController() : nullptr;
+    auto root = rootPage();
     if (root && (!root->shouldAutorotate() || !allows(root->supportedInterfaceOrientations(), target)))
         return;
     rotateInterface(target);
@@ -277,8 +276,7 @@ void Application::attemptRotationToDeviceOrientation()
 
 void Application::rotateToSupportedOrientation()
 {
-    auto window = keyWindow();
-    auto root = window ? window->rootViewController() : nullptr;
+    auto root = rootPage();
     if (!root)
         return;
     OrientationMask supported = root->supportedInterfaceOrientations();
@@ -292,6 +290,13 @@ void Application::rotateToSupportedOrientation()
         if (allows(supported, orientation))
             return rotateInterface(orientation);
     }
+}
+
+// The key window's root page, which answers for the interface's orientation.
+std::shared_ptr<ViewController> Application::rootPage() const
+{
+    auto window = keyWindow();
+    return window ? window->rootViewController() : nullptr;
 }
 
 // The root page hears the rotation's steps; the window takes the screen's new bounds at once

@@ -126,6 +126,7 @@ public:
 private:
     Application() = default;
     void rotateInterface(InterfaceOrientation orientation);
+    std::shared_ptr<ViewController> rootPage() const;
     void expireBackgroundTasks();
 
     std::shared_ptr<ApplicationDelegate> m_delegate;
