@@ -4,9 +4,11 @@
 // cpu is user + system time of the whole process, context switches voluntary + involuntary (both
 // from getrusage), progress reports the received-bytes reports that reached the main thread, fetched
 // bytes those that came over the network. With --resume-from, the partial file first holds the first
-// half of SOURCE_FILE (the same file the server serves), with no validators beside it.
+// half of SOURCE_FILE (the same file the server serves), with validators giving its total beside it
+// (a partial file without them is fetched again from zero).
 #include "kit/base/RunLoop.h"
 #include "kit/net/FileDownloader.h"
+#include "kit/net/ResumeValidators.h"
 
 #include <chrono>
 #include <cstdio>
@@ -46,8 +48,10 @@ int main(int argc, char** argv)
     partial += ".temp";
     std::filesystem::remove(destination);
     std::filesystem::remove(partial);
-    if (argc == 5)
+    if (argc == 5) {
         copyHalf(argv[4], partial);
+        kit::ResumeValidators { .totalBytes = static_cast<std::int64_t>(std::filesystem::file_size(argv[4])) }.save(partial);
+    }
 
     kit::RunLoop::main().bindToCurrentThread();
     auto downloader = kit::FileDownloader::create();

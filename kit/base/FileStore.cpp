@@ -111,8 +111,9 @@ FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::ui
     return result;
 }
 
-bool FileStore::writeAtomically(const std::filesystem::path& path, std::string_view bytes)
+bool FileStore::writeAtomically(const std::filesystem::path& path, std::string_view bytes, Durability durability)
 {
+    bool synced = durability == Durability::Synced;
     auto folder = path.parent_path();
     if (folder.empty())
         folder = ".";
@@ -123,13 +124,16 @@ bool FileStore::writeAtomically(const std::filesystem::path& path, std::string_v
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
         return false;
-    bool written = writeAll(file.fd(), bytes) && ::fsync(file.fd()) == 0;
+    bool written = writeAll(file.fd(), bytes) && (!synced || ::fsync(file.fd()) == 0);
     written = file.close() && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        int failure = errno;
         ::unlink(temporary.c_str());
+        errno = failure;
         return false;
     }
-    syncFolder(folder);
+    if (synced)
+        syncFolder(folder);
     return true;
 }
 

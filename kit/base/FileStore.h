@@ -30,10 +30,14 @@ public:
     // folder), or holds more than `maxBytes`. A file whose contents the caller cannot parse is the
     // caller's to move aside.
     static ReadResult read(const std::filesystem::path& path, std::uint64_t maxBytes = UINT64_MAX);
-    // Temporary file in the same folder, fsync, rename, fsync of the folder. The parent folder is
-    // created when missing; a new file gets mode 0600. False on failure, leaving the old file as
-    // it was.
-    static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+    // Whether a write waits until its bytes are on the disk itself, or only in the system's cache
+    // (where a killed process cannot lose them, a lost power can).
+    enum class Durability { Synced, Cached };
+    // Temporary file in the same folder, fsync, rename, fsync of the folder (the syncs only when
+    // Synced). The parent folder is created when missing; a new file gets mode 0600. False on
+    // failure, leaving the old file as it was; errno then tells why.
+    static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes,
+        Durability durability = Durability::Synced);
     // fsync of a folder, so that renames and new entries in it are durable.
     static bool syncFolder(const std::filesystem::path& folder);
     // Moves an unreadable file aside; returns the new path (nothing when there was no file).

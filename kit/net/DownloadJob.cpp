@@ -3,6 +3,7 @@
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
 #include "kit/net/HttpResponse.h"
+#include "kit/net/HttpWorker.h"
 
 #include <curl/curl.h>
 
@@ -94,6 +95,13 @@ DispatchQueue& diskQueue()
     return *queue;
 }
 
+// A failed disk step's error: a full disk (or quota) is told apart, for the user can act on it.
+HttpError diskError(int error)
+{
+    bool full = error == ENOSPC || error == EDQUOT;
+    return HttpError::make(full ? HttpError::Code::DiskFull : HttpError::Code::WriteFailed);
+}
+
 } // namespace
 
 DownloadJob::DownloadJob(Settings settings, Report report)
@@ -105,17 +113,31 @@ DownloadJob::DownloadJob(Settings settings, Report report)
 
 DownloadJob::~DownloadJob()
 {
-    closeFile(false);
+    closeFile();
     curl_slist_free_all(m_requestHeaders);
+}
+
+// Behind the disk steps of an earlier job on the same file (a cancelled one's final sync), so that
+// this one opens the file as they left it.
+void DownloadJob::start(HttpWorker& worker)
+{
+    diskQueue().async([self = shared_from_this(), &worker] {
+        if (!self->isCancelled())
+            worker.add(self);
+    });
 }
 
 bool DownloadJob::cancel()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_ended)
-        return false;
-    m_cancelled = true;
-    return true;
+    auto stage = Stage::Running;
+    return m_stage.compare_exchange_strong(stage, Stage::Cancelled) || stage == Stage::Cancelled;
+}
+
+// The job's last report may go: false when a cancel came first.
+bool DownloadJob::endUnlessCancelled()
+{
+    auto stage = Stage::Running;
+    return m_stage.compare_exchange_strong(stage, Stage::Ended);
 }
 
 // No limit on the whole transfer, which may be long; a stalled one times out instead.
@@ -135,30 +157,22 @@ std::optional<HttpError> DownloadJob::configure(CURL* handle)
     curl_slist_free_all(m_requestHeaders);
     m_requestHeaders = nullptr;
 
-    // A save or removal of a resumed file's validators still queued (a run cut short at once) goes
-    // first. Waited for before the lock, which the queued steps take.
-    if (FileStore::fileSize(m_settings.partialPath).value_or(0) > 0)
-        diskQueue().waitIdle();
-
-    std::lock_guard lock(m_mutex);
-    if (m_cancelled)
+    if (isCancelled())
         return HttpError::make(HttpError::Code::Cancelled);
-    std::error_code ignored;
-    std::filesystem::create_directories(m_settings.partialPath.parent_path(), ignored);
-    // Appending, so that after a restart truncates the file the writes begin at its start again.
-    m_file = ::open(m_settings.partialPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    struct stat status { };
-    if (m_file < 0 || ::fstat(m_file, &status) != 0)
-        return HttpError::make(HttpError::Code::WriteFailed);
-    m_offset = status.st_size;
+    if (auto error = openPartialFile())
+        return error;
 
     // A plain Range header rather than libcurl's resume, which refuses a 200 answer: that answer
-    // is judged here. If-Range makes a server whose file changed answer whole.
+    // is judged here. If-Range makes a server whose file changed answer whole. Bytes without
+    // validators may be of another file than the server's now: the whole file is asked for.
+    m_offset = 0;
     m_validators.reset();
-    if (m_offset > 0) {
+    if (m_onDisk > 0 && !m_fromZeroDue)
         m_validators = ResumeValidators::load(m_settings.partialPath);
+    if (m_validators) {
+        m_offset = m_onDisk;
         curl_easy_setopt(handle, CURLOPT_RANGE, (std::to_string(m_offset) + "-").c_str());
-        if (m_validators && !m_validators->ifRange().empty()) {
+        if (!m_validators->ifRange().empty()) {
             m_requestHeaders = curl_slist_append(nullptr, ("If-Range: " + m_validators->ifRange()).c_str());
             curl_easy_setopt(handle, CURLOPT_HTTPHEADER, m_requestHeaders);
         }
@@ -168,6 +182,25 @@ std::optional<HttpError> DownloadJob::configure(CURL* handle)
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, m_settings.userAgent.c_str());
+    return std::nullopt;
+}
+
+// Appending, so that after the file is started afresh the writes begin at its start again.
+std::optional<HttpError> DownloadJob::openPartialFile()
+{
+    closeFile();
+    std::error_code ignored;
+    std::filesystem::create_directories(m_settings.partialPath.parent_path(), ignored);
+    constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
+    m_file = ::open(m_settings.partialPath.c_str(), flags);
+    if (m_file < 0 && errno == ENOENT) {
+        m_file = ::open(m_settings.partialPath.c_str(), flags | O_CREAT | O_EXCL, 0644);
+        m_createdFile = m_createdFile || m_file >= 0;
+    }
+    struct stat status { };
+    if (m_file < 0 || ::fstat(m_file, &status) != 0)
+        return diskError(errno);
+    m_onDisk = status.st_size;
     return std::nullopt;
 }
 
@@ -190,14 +223,14 @@ bool DownloadJob::decide()
     switch (status) {
     case 200: {
         // The whole file, also when a range was asked for: the partial file starts afresh.
-        auto total = headerNumber(headers, "Content-Length").value_or(-1);
-        return accept(Decision::Write, total, true);
+        m_offset = 0;
+        return accept(Decision::Write, headerNumber(headers, "Content-Length").value_or(-1));
     }
     case 206:
         return decidePartial();
     case 416: {
         auto range = parseContentRange(headers.value("Content-Range").value_or(""));
-        bool sameFile = !m_validators || m_validators->totalBytes < 0 || m_validators->totalBytes == m_offset;
+        bool sameFile = m_validators && (m_validators->totalBytes < 0 || m_validators->totalBytes == m_offset);
         if (m_offset > 0 && sameFile && range && !range->first && range->total == m_offset)
             return accept(Decision::Complete, m_offset);
         return restartFromZero();
@@ -225,22 +258,13 @@ bool DownloadJob::decidePartial()
     return accept(Decision::Write, *range->total);
 }
 
-bool DownloadJob::accept(Decision decision, std::int64_t totalBytes, bool startAfresh)
+bool DownloadJob::accept(Decision decision, std::int64_t totalBytes)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_cancelled)
-            return false;
-        if (startAfresh && m_offset > 0) {
-            if (::ftruncate(m_file, 0) != 0)
-                return reject(HttpError::make(HttpError::Code::WriteFailed));
-            m_offset = 0;
-        }
-        // The validators of the file being written, for whichever run resumes it.
-        if (decision == Decision::Write && (startAfresh || !m_validators)) {
-            onDiskUnlessCancelled([validators = ResumeValidators::fromResponse(m_head.headers(), totalBytes)](
-                                      const std::filesystem::path& partialPath) { validators.save(partialPath); });
-        }
+    if (isCancelled())
+        return false;
+    if (decision == Decision::Write && m_offset == 0) {
+        if (auto error = startFileAfresh(totalBytes))
+            return reject(*error);
     }
     m_decision = decision;
     m_totalBytes = totalBytes;
@@ -252,6 +276,22 @@ bool DownloadJob::accept(Decision decision, std::int64_t totalBytes, bool startA
     return true;
 }
 
+// Before the first byte of a file from its start: the old validators go before the old bytes, and
+// the new ones are in place before the new bytes, so that at every moment the validators on disk,
+// when there are any, are those of the bytes in the partial file.
+std::optional<HttpError> DownloadJob::startFileAfresh(std::int64_t totalBytes)
+{
+    if (m_onDisk > 0) {
+        if (!ResumeValidators::remove(m_settings.partialPath) || ::ftruncate(m_file, 0) != 0)
+            return diskError(errno);
+        m_onDisk = 0;
+    }
+    m_fromZeroDue = false;
+    if (!ResumeValidators::fromResponse(m_head.headers(), totalBytes).save(m_settings.partialPath))
+        return diskError(errno);
+    return std::nullopt;
+}
+
 bool DownloadJob::reject(HttpError error)
 {
     m_decision = Decision::Reject;
@@ -259,11 +299,13 @@ bool DownloadJob::reject(HttpError error)
     return false;
 }
 
+// The next run asks for the whole file; its answer replaces the bytes on disk.
 bool DownloadJob::restartFromZero()
 {
     if (m_restarted)
         return reject(HttpError::unacceptableStatus(m_head.status(), m_head.reasonPhrase()));
     m_restarted = true;
+    m_fromZeroDue = true;
     m_decision = Decision::Restart;
     return false;
 }
@@ -272,13 +314,8 @@ bool DownloadJob::receiveBody(std::string_view bytes)
 {
     if (m_decision == Decision::Complete)
         return true; // the body of a 416 is no part of the file
-    if (m_decision != Decision::Write)
+    if (m_decision != Decision::Write || isCancelled() || !writeAll(bytes))
         return false;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_cancelled || !writeAll(bytes))
-            return false;
-    }
     m_written += static_cast<std::int64_t>(bytes.size());
     m_unreported += static_cast<std::int64_t>(bytes.size());
     reportProgress(false);
@@ -311,7 +348,7 @@ bool DownloadJob::writeAll(std::string_view bytes)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            m_ownError = HttpError::make(errno == ENOSPC ? HttpError::Code::DiskFull : HttpError::Code::WriteFailed);
+            m_ownError = diskError(written < 0 ? errno : ENOSPC);
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -322,88 +359,89 @@ bool DownloadJob::writeAll(std::string_view bytes)
 bool DownloadJob::finish(std::optional<HttpError> error)
 {
     bool succeeded = !error && !m_ownError && (m_decision == Decision::Write || m_decision == Decision::Complete);
-    if (!succeeded)
-        closeFile(false);
-
-    std::unique_lock lock(m_mutex);
-    if (m_cancelled) {
-        m_ended = true;
+    if (isCancelled())
         return false;
-    }
     reportProgress(true);
-    if (m_decision == Decision::Restart) {
-        std::error_code ignored;
-        std::filesystem::resize_file(m_settings.partialPath, 0, ignored);
-        onDiskUnlessCancelled(&ResumeValidators::remove);
+    if (!succeeded)
+        closeFile(); // the next run, if any, opens the file as it then is
+    if (m_decision == Decision::Restart)
         return true;
-    }
     if (error && error->code == HttpError::Code::TimedOut && m_decision != Decision::Reject && m_retriesLeft > 0) {
         --m_retriesLeft;
         return true;
     }
-
     if (succeeded) {
-        lock.unlock();
         // The job stays alive for the disk queue; the worker is done with it.
         diskQueue().async([self = shared_from_this()] { self->completeOnDisk(); });
         return false;
     }
-    m_ended = true;
-    lock.unlock();
+    if (!endUnlessCancelled())
+        return false;
+    removeIfLeftEmpty();
     m_report(DownloadEvent::failed(m_ownError.value_or(error.value_or(HttpError::make(HttpError::Code::ConnectionLost)))));
     return false;
 }
 
+// A partial file this job made and never wrote to (a text page came, or nothing did) is no partial
+// download: it goes, with the validators saved for it. A file of an earlier attempt stays as it is.
+void DownloadJob::removeIfLeftEmpty()
+{
+    if (m_createdFile && FileStore::fileSize(m_settings.partialPath) == 0u
+        && ::unlink(m_settings.partialPath.c_str()) == 0)
+        ResumeValidators::remove(m_settings.partialPath);
+}
+
 // On the disk queue: the file is synced before it takes its name, so a name never stands for bytes
-// not yet on disk. A cancel that came meanwhile leaves the partial file as it is.
+// not yet on disk. A cancel that came first leaves the partial file as it is: the stage moves on
+// only once, so once cancel() returned true no rename follows.
 void DownloadJob::completeOnDisk()
 {
-    closeFile(true);
-    std::unique_lock lock(m_mutex);
-    m_ended = true;
-    if (m_cancelled)
+    auto error = syncAndClose();
+    if (!endUnlessCancelled())
         return;
-    auto error = moveIntoPlace();
-    if (!error) {
-        FileStore::syncFolder(m_settings.destination.parent_path());
-        ResumeValidators::remove(m_settings.partialPath);
-    }
-    lock.unlock();
+    if (!error)
+        error = moveIntoPlace();
+    if (!error)
+        ResumeValidators::remove(m_settings.partialPath); // a leftover is harmless: the next file replaces it
     m_report(error ? DownloadEvent::failed(*error) : DownloadEvent::finished());
 }
 
-// A step on the partial file's side files, queued behind the earlier ones. It holds the job's lock,
-// as the worker did before, so that once cancel() returns nothing more is written.
-void DownloadJob::onDiskUnlessCancelled(std::function<void(const std::filesystem::path& partialPath)> step)
+std::optional<HttpError> DownloadJob::syncAndClose()
 {
-    diskQueue().async([self = shared_from_this(), step = std::move(step)] {
-        std::lock_guard lock(self->m_mutex);
-        if (!self->m_cancelled)
-            step(self->m_settings.partialPath);
-    });
+    int failure = ::fsync(m_file) == 0 ? 0 : errno;
+    if (::close(m_file) != 0 && failure == 0)
+        failure = errno;
+    m_file = -1;
+    return failure == 0 ? std::nullopt : std::optional(diskError(failure));
 }
 
 // Only a whole file takes the destination's name: a body that ended short (no Content-Length, a cut
-// the server did not signal) stays the partial file for the next attempt.
+// the server did not signal) stays the partial file for the next attempt, and so does a file whose
+// new name the disk would not keep.
 std::optional<HttpError> DownloadJob::moveIntoPlace()
 {
     std::int64_t size = m_decision == Decision::Complete ? m_offset : m_offset + m_written;
     if (m_totalBytes >= 0 && size != m_totalBytes)
         return HttpError::make(HttpError::Code::ConnectionLost);
-    std::error_code failure;
-    std::filesystem::create_directories(m_settings.destination.parent_path(), failure);
-    std::filesystem::rename(m_settings.partialPath, m_settings.destination, failure);
-    if (failure)
-        return HttpError::make(HttpError::Code::WriteFailed);
+    auto folder = m_settings.destination.parent_path();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    if (::rename(m_settings.partialPath.c_str(), m_settings.destination.c_str()) != 0)
+        return diskError(errno);
+    if (!FileStore::syncFolder(folder)) {
+        int failure = errno;
+        ::rename(m_settings.destination.c_str(), m_settings.partialPath.c_str());
+        return diskError(failure);
+    }
     return std::nullopt;
 }
 
-void DownloadJob::closeFile(bool sync)
+// On a path that fails anyway, or for a run to come that opens the file afresh; the bytes written
+// are judged by the file's size then.
+void DownloadJob::closeFile()
 {
     if (m_file < 0)
         return;
-    if (sync)
-        ::fsync(m_file);
     ::close(m_file);
     m_file = -1;
 }

@@ -5,11 +5,11 @@
 #include "kit/net/ResponseHeadReader.h"
 #include "kit/net/ResumeValidators.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -17,24 +17,31 @@ struct curl_slist;
 
 namespace kit {
 
+class HttpWorker;
+
 // One file transfer on the HTTP worker: appends the body to the partial file, resuming from its
 // size, and renames it to the destination once it is whole.
 //
-// What the first answer said about the file (its total length, entity tag or date) is kept beside
-// the partial file (ResumeValidators); a resumed request sends Range with If-Range. Only 200 and 206
-// bodies of media are written: a text page (an error or login page) fails the transfer. A 200 starts
-// the partial file afresh. A 206 is taken only when its Content-Range starts at the bytes on disk and
-// runs to the end of the same total; one whose total or entity tag changed starts from zero once;
-// any other (a short range, a wrong start) fails and keeps the partial file. A 416 whose total is the
-// partial size completes it; another 416 starts from zero once. Other statuses fail and keep the
-// partial file. Before the rename the file's size must equal the total when one is known; the file
-// and its folder are synced. A transfer that receives nothing for the idle time-out (connecting
-// included) times out; time-outs are retried a given number of times. Progress is reported at most
-// ten times a second.
+// What the first answer said about the file (its total length, entity tag or date) is saved beside
+// the partial file (ResumeValidators) before the first byte of the body; a resumed request sends
+// Range with If-Range. Bytes without validators (a crash lost them) cannot show which file they
+// belong to: the request then asks for the whole file. Only 200 and 206 bodies of media are
+// written: a text page (an error or login page) fails the transfer, and a partial file this job
+// created and left empty is removed. An answer from the file's start (a 200) starts the partial
+// file afresh: the old validators go first, then the old bytes, then the new validators are saved.
+// A 206 is taken only when its Content-Range starts at the bytes on disk and runs to the end of the
+// same total; one whose total or entity tag changed starts from zero once; any other (a short range,
+// a wrong start) fails and keeps the partial file. A 416 whose total is the partial size completes
+// it; another 416 starts from zero once. Other statuses fail and keep the partial file. Before the
+// rename the file's size must equal the total when one is known; the file and its folder are synced.
+// Every error of the disk fails the transfer (DiskFull when it is full). A transfer that receives
+// nothing for the idle time-out (connecting included) times out; time-outs are retried a given
+// number of times. Progress is reported at most ten times a second.
 //
-// What waits on the disk (saving and removing the validators, syncing and renaming the finished
-// file) runs on a serial queue of its own, in the order it was asked for, so that the worker
-// thread, which serves every other exchange and keeps their deadlines, never waits on it.
+// Syncing and renaming the finished file run on a serial queue of their own, and a job starts only
+// after the steps queued there before it (an earlier job's on the same file), so the worker thread,
+// which serves every other exchange and keeps their deadlines, never waits on a sync. No lock is
+// held across a disk step: cancel() only flips the job's stage, which the disk steps look at.
 class DownloadJob final : public HttpJob, public std::enable_shared_from_this<DownloadJob> {
 public:
     struct Settings {
@@ -52,9 +59,15 @@ public:
     DownloadJob(Settings settings, Report report);
     ~DownloadJob() override;
 
-    // Any thread. Once it returns, the job writes and renames nothing more and reports nothing.
-    // False when the job had already ended (its last report is on its way).
+    // Adds the job to the worker once the disk steps queued so far have run.
+    void start(HttpWorker& worker);
+
+    // Any thread, never waiting. Once it returns true the job reports nothing, never renames its
+    // file into place, and the worker starts no further change to the partial file (a piece being
+    // appended at that moment may still land; the worker runs a later job after it). False when the
+    // job had already ended (its last report is on its way).
     bool cancel();
+    bool isCancelled() const { return m_stage == Stage::Cancelled; }
 
     std::string url() const override { return m_settings.url; }
     HttpTimeLimits timeLimits() const override;
@@ -62,42 +75,48 @@ public:
     bool receiveHeaderLine(std::string_view line) override;
     bool receiveBody(std::string_view bytes) override;
     bool finish(std::optional<HttpError> error) override;
-    void abandon() override { closeFile(false); }
+    void abandon() override { closeFile(); }
     // Worker thread: reports progress held back for want of time, once its interval has passed.
     void flushHeldProgress();
 
 private:
     enum class Decision { Undecided, Write, Complete, Restart, Reject };
+    enum class Stage { Running, Cancelled, Ended };
 
+    std::optional<HttpError> openPartialFile();
     bool decide();
     bool decidePartial();
-    bool accept(Decision decision, std::int64_t totalBytes, bool startAfresh = false);
+    bool accept(Decision decision, std::int64_t totalBytes);
+    std::optional<HttpError> startFileAfresh(std::int64_t totalBytes);
     bool reject(HttpError error);
     bool restartFromZero();
     bool writeAll(std::string_view bytes);
     void reportProgress(bool force);
+    bool endUnlessCancelled();
+    void removeIfLeftEmpty();
     void completeOnDisk();
-    void onDiskUnlessCancelled(std::function<void(const std::filesystem::path& partialPath)> step);
+    std::optional<HttpError> syncAndClose();
     std::optional<HttpError> moveIntoPlace();
-    void closeFile(bool sync);
+    void closeFile();
 
     Settings m_settings;
     Report m_report;
+    std::atomic<Stage> m_stage { Stage::Running };
 
-    std::mutex m_mutex; // guards the file against cancel() from another thread
-    bool m_cancelled { false };
-    bool m_ended { false };
-
+    // The worker thread's, then (after finish) the disk queue's.
     int m_file { -1 };
-    std::int64_t m_offset { 0 }; // bytes on disk when the request went out
-    std::int64_t m_written { 0 }; // bytes of this response written
+    bool m_createdFile { false };  // this job made the partial file
+    std::int64_t m_onDisk { 0 };   // the partial file's size when the request went out
+    std::int64_t m_offset { 0 };   // the bytes on disk the request goes on from
+    std::int64_t m_written { 0 };  // bytes of this response written
     std::int64_t m_totalBytes { -1 };
-    std::optional<ResumeValidators> m_validators; // of the partial file, when kept
+    std::optional<ResumeValidators> m_validators; // of the partial file, when resumed
     curl_slist* m_requestHeaders { nullptr };
     std::int64_t m_unreported { 0 };
     std::chrono::steady_clock::time_point m_lastReport;
     int m_retriesLeft { 0 };
     bool m_restarted { false };
+    bool m_fromZeroDue { false }; // the next run asks for the whole file
     Decision m_decision { Decision::Undecided };
     std::optional<HttpError> m_ownError;
     ResponseHeadReader m_head;

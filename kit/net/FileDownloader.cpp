@@ -126,7 +126,7 @@ void FileDownloader::startNextLocked()
     };
     m_running = transfer;
     m_runningJob = std::make_shared<DownloadJob>(std::move(settings), std::move(report));
-    m_worker.add(m_runningJob);
+    m_runningJob->start(m_worker);
 }
 
 void FileDownloader::stopRunningLocked()

@@ -39,7 +39,8 @@ public:
     // The running transfer first, then the waiting ones in order. Any thread.
     std::vector<std::shared_ptr<DownloadTransfer>> transfers() const;
 
-    // Main thread. Nothing more is reported for the transfer, not even what is already on its way,
+    // Main thread, never waiting on the network or the disk. Nothing more is reported for the
+    // transfer, not even what is already on its way, its file never takes the destination's name,
     // and its partial file is left as it is.
     void cancel(const std::shared_ptr<DownloadTransfer>& transfer);
     // Main thread. Stops every running and waiting transfer and reports each once as failed

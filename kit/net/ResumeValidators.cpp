@@ -3,6 +3,9 @@
 #include "kit/base/FileStore.h"
 #include "kit/base/Json.h"
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace kit {
 
 ResumeValidators ResumeValidators::fromResponse(const HttpHeaders& headers, std::int64_t totalBytes)
@@ -44,13 +47,12 @@ bool ResumeValidators::save(const std::filesystem::path& partialPath) const
     value.set("total", totalBytes);
     value.set("etag", etag);
     value.set("lastModified", lastModified);
-    return FileStore::writeAtomically(pathFor(partialPath), Json::write(value));
+    return FileStore::writeAtomically(pathFor(partialPath), Json::write(value), FileStore::Durability::Cached);
 }
 
-void ResumeValidators::remove(const std::filesystem::path& partialPath)
+bool ResumeValidators::remove(const std::filesystem::path& partialPath)
 {
-    std::error_code ignored;
-    std::filesystem::remove(pathFor(partialPath), ignored);
+    return ::unlink(pathFor(partialPath).c_str()) == 0 || errno == ENOENT;
 }
 
 bool ResumeValidators::contradictedBy(const ResumeValidators& answer) const

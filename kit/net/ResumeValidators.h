@@ -22,8 +22,12 @@ struct ResumeValidators {
     static ResumeValidators fromResponse(const HttpHeaders& headers, std::int64_t totalBytes);
     // Nothing when there is no file or it cannot be read as validators.
     static std::optional<ResumeValidators> load(const std::filesystem::path& partialPath);
+    // Replaces the file at once, without waiting for the disk: it is saved before the first byte of
+    // the partial file, and a partial file whose validators a crash lost is fetched again from zero.
+    // False on failure, errno telling why.
     bool save(const std::filesystem::path& partialPath) const;
-    static void remove(const std::filesystem::path& partialPath);
+    // True when no validators are left (also when there were none).
+    static bool remove(const std::filesystem::path& partialPath);
 
     // The If-Range value: the entity tag, else the date; empty when neither is known.
     std::string ifRange() const { return etag.empty() ? lastModified : etag; }

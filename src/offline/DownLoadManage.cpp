@@ -3,6 +3,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/ReachabilityMonitor.h"
+#include "src/app/KSBBaseViewController.h"
 #include "src/offline/DownloadRecordWriter.h"
 #include "src/offline/EpisodeRowState.h"
 #include "src/store/FileManage.h"
@@ -39,6 +40,18 @@ void deleteShortFinishedFile(const kit::Value& id)
     auto finished = KSBDownloadRecord::finishedFilePath(id);
     if (finished && FileManage::fileSizeForPath(*finished) < EpisodeRowState::kCompleteBytes)
         FileManage::deleteFile(*finished);
+}
+
+// A failed transfer's record: failed when it failed for another reason than the network, no longer
+// queued unless another transfer of the episode waits.
+bool markFailure(kit::Array& records, const std::string& id, bool failed, bool keepQueued)
+{
+    bool changed = false;
+    if (failed)
+        changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) } });
+    if (!keepQueued)
+        changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsDownLoad, kit::Value(false) } }) || changed;
+    return changed;
 }
 
 void onMain(std::function<void()> work)
@@ -80,7 +93,7 @@ void DownLoadManage::connect(kit::FileDownloader& queue)
         bytesReceived(transfer, increment);
     };
     queue.onFinished = [this](kit::DownloadTransfer& transfer) { finished(transfer); };
-    queue.onFailed = [this](kit::DownloadTransfer& transfer, const kit::HttpError&) { failed(transfer); };
+    queue.onFailed = [this](kit::DownloadTransfer& transfer, const kit::HttpError& error) { failed(transfer, error); };
 }
 
 void DownLoadManage::addToCurrentLoadListByDic(kit::Value record,
@@ -97,7 +110,7 @@ void DownLoadManage::addToCurrentLoadListByDic(kit::Value record,
     record.set(KSBDownloadRecord::IsDownLoad, true);
     createQuue();
     std::string idText = record[KSBDownloadRecord::Id].decimalText();
-    DownloadRecordWriter::shared().submit({
+    submit({
         .edit = [record](kit::Array& records) {
             FileManage::putRecord(records, record);
             return true;
@@ -202,7 +215,7 @@ void DownLoadManage::responseHeaders(kit::DownloadTransfer& transfer, const kit:
     std::string haveLoad = decimalBytes(figures.haveLoad);
     std::string total = realBytes(figures.fileSiz);
     std::uint64_t transferId = transfer.id();
-    DownloadRecordWriter::shared().submit({
+    submit({
         .edit = [key, haveLoad, total](kit::Array& records) {
             return FileManage::setKeys(records, DownloadKey::idText(key),
                 { { KSBDownloadRecord::HaveLoad, kit::Value(haveLoad) },
@@ -251,17 +264,13 @@ void DownLoadManage::finished(kit::DownloadTransfer& transfer)
     // The whole file judges, not only what the last response added.
     bool tooShort = transfer.receivedBytes() < kShortBodyBytes;
     bool keepQueued = hasOtherTransferFor(transfer);
-    DownloadRecordWriter::shared().submit({
+    submit({
         .edit = [key, tooShort, keepQueued](kit::Array& records) {
             std::string id = DownloadKey::idText(key);
             if (!tooShort)
                 return FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Success) } });
             deleteShortFinishedFile(kit::Value(id));
-            if (keepQueued)
-                return FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) } });
-            return FileManage::setKeys(records, id,
-                { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) },
-                    { KSBDownloadRecord::IsDownLoad, kit::Value(false) } });
+            return markFailure(records, id, true, keepQueued);
         },
         .written = [this, key, tooShort, transferId = transfer.id()](const WrittenRecords&) {
             onMain([this, key, tooShort, transferId] {
@@ -273,26 +282,28 @@ void DownLoadManage::finished(kit::DownloadTransfer& transfer)
     });
 }
 
-void DownLoadManage::failed(kit::DownloadTransfer& transfer)
+void DownLoadManage::failed(kit::DownloadTransfer& transfer, const kit::HttpError& error)
 {
     KSBDownloadKey key = keyOf(transfer);
-    bool reachable = probeReachability() != kit::NetworkStatus::None;
+    // A disk that failed is told to the user, whatever the network does.
+    bool diskFailed = error.code == kit::HttpError::Code::DiskFull || error.code == kit::HttpError::Code::WriteFailed;
+    bool reachable = diskFailed || probeReachability() != kit::NetworkStatus::None;
     bool keepQueued = hasOtherTransferFor(transfer);
-    DownloadRecordWriter::shared().submit({
+    submit({
         .edit = [key, reachable, keepQueued](kit::Array& records) {
             std::string id = DownloadKey::idText(key);
-            bool changed = false;
-            if (reachable) {
+            if (reachable)
                 deleteShortFinishedFile(kit::Value(id));
-                changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) } });
-            }
-            if (!keepQueued)
-                changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsDownLoad, kit::Value(false) } }) || changed;
-            return changed;
+            return markFailure(records, id, reachable, keepQueued);
         },
-        .written = [this, key, reachable, transferId = transfer.id()](const WrittenRecords&) {
-            onMain([this, key, reachable, transferId] {
+        .written = [this, key, reachable, keepQueued, diskFailed, text = error.description, transferId = transfer.id()](
+                       const WrittenRecords& written) {
+            if (reachable && !written.stored())
+                m_unstoredFailures[DownloadKey::idText(key)] = keepQueued;
+            onMain([this, key, reachable, diskFailed, text, transferId] {
                 m_figures.erase(transferId);
+                if (diskFailed)
+                    KSBBaseViewController::showError(text);
                 if (auto page = delegate())
                     page->FailDownLoadManageDownLoadingByUserInfoArray(key);
                 if (reachable)
@@ -302,4 +313,31 @@ void DownLoadManage::failed(kit::DownloadTransfer& transfer)
             });
         },
     });
+}
+
+// Every record change of the manager first marks again the failures the disk refused to store, so
+// that a failed episode is not left looking queued once there is room again.
+void DownLoadManage::submit(DownloadRecordWriter::Change change)
+{
+    DownloadRecordWriter::shared().submit({
+        .edit = [this, edit = std::move(change.edit)](kit::Array& records) {
+            bool changed = markUnstoredFailures(records);
+            return (edit && edit(records)) || changed;
+        },
+        .written = [this, written = std::move(change.written)](const WrittenRecords& records) {
+            if (records.stored())
+                m_unstoredFailures.clear();
+            if (written)
+                written(records);
+        },
+        .startAfreshWhenDamaged = change.startAfreshWhenDamaged,
+    });
+}
+
+bool DownLoadManage::markUnstoredFailures(kit::Array& records) const
+{
+    bool changed = false;
+    for (const auto& [id, keepQueued] : m_unstoredFailures)
+        changed = markFailure(records, id, true, keepQueued) || changed;
+    return changed;
 }

@@ -4,6 +4,7 @@
 #include "kit/net/FileDownloader.h"
 #include "kit/net/NetworkStatus.h"
 #include "src/offline/DownLoadManageDelegate.h"
+#include "src/offline/DownloadRecordWriter.h"
 #include "src/offline/FailMineManageDelegate.h"
 #include "src/offline/KSBDownloadKey.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The download manager: one transfer queue for the whole run, fetching one episode at a time into
@@ -25,7 +27,9 @@
 // and then to the delegate, in the order they happened. A finished body shorter than 1000 bytes (the
 // whole file, not only what the last response added) is an error page: the record is marked failed
 // and not queued and the file is deleted. A failure while the network is unreachable goes to the
-// minedelegate, which remembers the episode for when Wi-Fi returns.
+// minedelegate, which remembers the episode for when Wi-Fi returns. A failure of the disk (a full
+// one) marks the record failed and shows its text as the error toast; when the disk refuses the
+// record's write as well, the mark is kept and made again with the manager's next record change.
 //
 // The transfer callbacks, the delegates and the figures of each transfer belong to the main thread;
 // the intake and startDownLoadFileByDictionary may be called from any thread.
@@ -81,7 +85,9 @@ private:
     void responseHeaders(kit::DownloadTransfer& transfer, const kit::HttpHeaders& headers);
     void bytesReceived(kit::DownloadTransfer& transfer, std::int64_t increment);
     void finished(kit::DownloadTransfer& transfer);
-    void failed(kit::DownloadTransfer& transfer);
+    void failed(kit::DownloadTransfer& transfer, const kit::HttpError& error);
+    void submit(DownloadRecordWriter::Change change);
+    bool markUnstoredFailures(kit::Array& records) const;
     void reportProgress(const KSBDownloadKey& key, const Figures& figures);
     bool hasOtherTransferFor(const kit::DownloadTransfer& transfer) const;
 
@@ -90,4 +96,7 @@ private:
     std::weak_ptr<DownLoadManageDelegate> m_delegate;
     std::weak_ptr<FailMineManageDelegate> m_minedelegate;
     std::map<std::uint64_t, Figures> m_figures;
+    // Episodes whose failure mark the disk refused to store, each with whether it stays queued.
+    // The record writer's thread only.
+    std::map<std::string, bool> m_unstoredFailures;
 };

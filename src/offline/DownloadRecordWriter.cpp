@@ -67,8 +67,8 @@ void DownloadRecordWriter::writeBatch()
         mayStartAfresh = mayStartAfresh || change.startAfreshWhenDamaged;
     auto whenDamaged = mayStartAfresh ? RecordFile::WhenDamaged::MoveAsideAndStart : RecordFile::WhenDamaged::WriteNothing;
     kit::Array records;
-    RecordFile::change(path(), whenDamaged, [&](kit::Array& current) {
-        bool changed = false;
+    bool changed = false;
+    bool stored = RecordFile::change(path(), whenDamaged, [&](kit::Array& current) {
         for (auto& change : batch) {
             if (change.edit && change.edit(current))
                 changed = true;
@@ -76,7 +76,7 @@ void DownloadRecordWriter::writeBatch()
         records = changed ? kit::Array(current) : std::move(current);
         return changed;
     });
-    WrittenRecords written(std::move(records));
+    WrittenRecords written(std::move(records), stored || !changed);
     for (auto& change : batch) {
         if (change.written)
             change.written(written);

@@ -17,13 +17,21 @@
 // The records as a batch left them in the file, with the keys of their episodes worked out once.
 class WrittenRecords {
 public:
-    explicit WrittenRecords(kit::Array records) : m_records(std::move(records)) { }
+    explicit WrittenRecords(kit::Array records, bool stored = true)
+        : m_records(std::move(records))
+        , m_stored(stored)
+    {
+    }
     const kit::Array& records() const { return m_records; }
+    // False when the batch changed records but the file could not take them (a full disk): the
+    // records above are then the batch's, not the file's.
+    bool stored() const { return m_stored; }
     // The key of the first record, groups and records in order, with the id text.
     std::optional<KSBDownloadKey> keyOf(std::string_view idText) const;
 
 private:
     kit::Array m_records;
+    bool m_stored { true };
     mutable std::optional<std::map<std::string, KSBDownloadKey, std::less<>>> m_keys;
 };
 

@@ -1,5 +1,8 @@
 #include "DownloadTest.h"
 #include "ShortIdleTimeout.h"
+#include "kit/ui/Toast.h"
+#include "kit/ui/Window.h"
+#include "tests/support/DiskFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +39,7 @@ TEST_F(DownLoadManageTests, APostedRecordIsStoredQueuedDownloadedAndReportedInOr
 TEST_F(DownLoadManageTests, AResumedTransferCountsThePartialFileFromItsFirstReport)
 {
     std::string content = EpisodeServer::bytes(500000);
-    writeFile(partial("8"), std::string_view(content).substr(0, 200000));
+    writePartial("8", std::string_view(content).substr(0, 200000), 500000);
     manager().addToCurrentLoadListByDic(record("8", server.url("/episode/500000")));
     ASSERT_TRUE(waitForEnd("8"));
     EXPECT_GE(delegate->firstCurrent, 200000);
@@ -98,7 +101,7 @@ TEST_F(DownLoadManageTests, AWholeFileUnder1000BytesFailsAndIsDeleted)
     };
     for (const auto& testCase : cases) {
         if (testCase.onDisk > 0)
-            writeFile(partial(testCase.id), EpisodeServer::bytes(testCase.onDisk));
+            writePartial(testCase.id, EpisodeServer::bytes(testCase.onDisk), 5000);
         manager().addToCurrentLoadListByDic(record(testCase.id, server.url(testCase.path)));
     }
     for (const auto& testCase : cases) {
@@ -125,6 +128,41 @@ TEST_F(DownLoadManageTests, AFailureWhileReachableMarksTheRecordFailedAndKeepsTh
     EXPECT_FALSE(after["IsDownLoad"].boolValue());
     EXPECT_EQ(fileBytes(partial("20")), "first bytes");
     EXPECT_FALSE(std::filesystem::exists(finished("20")));
+}
+
+// A full disk fails the episode and says so, and its record is marked failed even when the disk
+// refuses that write too (the mark goes with the manager's next write); once there is room the
+// episode resumes from its partial file to the whole file.
+TEST_F(DownLoadManageTests, AFullDiskMarksTheEpisodeFailedTellsTheUserAndResumesWhole)
+{
+    auto window = kit::Window::make();
+    window->makeKeyAndVisible();
+    struct SpaceGuard {
+        ~SpaceGuard() { kit::testing::DiskFaults::unlimitSpace(); }
+    } guard;
+    std::string content = EpisodeServer::bytes(600000);
+    manager().addToCurrentLoadListByDic(record("30", server.url("/episode/600000")));
+    // Room for the record's writes until the failure, and a part of the file.
+    kit::testing::DiskFaults::limitSpace(kit::AppFolders::caches(), 200000);
+    ASSERT_TRUE(waitForEnd("30"));
+    EXPECT_EQ(kit::Toast::shared()->text(), "存储空间不足。");
+    EXPECT_FALSE(kit::Toast::shared()->isSuccess());
+    auto kept = std::filesystem::file_size(partial("30"));
+    EXPECT_GT(kept, 0u);
+    EXPECT_EQ(stored("30")["IsFail"].stringValue(), "") << "the disk refused the mark";
+
+    kit::testing::DiskFaults::unlimitSpace();
+    manager().addToCurrentLoadListByDic(record("31", server.url("/episode/5000"), "m2"));
+    ASSERT_TRUE(waitForEnd("31"));
+    EXPECT_EQ(stored("30")["IsFail"].stringValue(), "Fail");
+    EXPECT_FALSE(stored("30")["IsDownLoad"].boolValue());
+
+    manager().addToCurrentLoadListByDic(record("30", server.url("/episode/600000")));
+    ASSERT_TRUE(waitFor([&] { return delegate->calls.back() == "after 30 0"; }));
+    DownloadRecordWriter::shared().waitIdle();
+    EXPECT_TRUE(fileBytes(finished("30")) == content);
+    EXPECT_EQ(server.requests().back(), "/episode/600000 bytes=" + std::to_string(kept) + "-");
+    EXPECT_EQ(stored("30")["IsFail"].stringValue(), "Success");
 }
 
 TEST_F(DownLoadManageTests, AFailureNeverDeletesAWholeFinishedEpisode)

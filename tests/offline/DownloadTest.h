@@ -5,6 +5,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/net/ReachabilityMonitor.h"
+#include "kit/net/ResumeValidators.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadRecordWriter.h"
 #include "src/store/KSBDownloadRecord.h"
@@ -149,6 +150,13 @@ protected:
     {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // Bytes of an episode on disk as a run left them, with what its first answer said (the total).
+    static void writePartial(const std::string& id, std::string_view bytes, std::int64_t total)
+    {
+        writeFile(partial(id), bytes);
+        kit::ResumeValidators { .totalBytes = total }.save(partial(id));
     }
 
     std::shared_ptr<RecordingDelegate> delegate { std::make_shared<RecordingDelegate>() };

@@ -1,17 +1,23 @@
 #include "TestServer.h"
 
+#include "kit/base/DispatchQueue.h"
+#include "kit/base/FileStore.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/FileDownloader.h"
+#include "kit/net/HttpClient.h"
 #include "kit/net/ResumeValidators.h"
+#include "tests/support/DiskFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <csignal>
 #include <fstream>
 #include <map>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -19,6 +25,7 @@ namespace kit {
 namespace {
 
 namespace fs = std::filesystem;
+namespace DiskFaults = testing::DiskFaults;
 using test::waitFor;
 
 constexpr std::size_t fileSize = 300000;
@@ -41,6 +48,23 @@ std::string fileBytes(const fs::path& path)
 void writeFile(const fs::path& path, std::string_view bytes)
 {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Whether the file holds exactly these bytes; on a difference, where it starts (not the bytes).
+::testing::AssertionResult holds(const fs::path& path, const std::string& expected)
+{
+    auto bytes = fileBytes(path);
+    if (bytes == expected)
+        return ::testing::AssertionSuccess();
+    auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end()).first - bytes.begin();
+    return ::testing::AssertionFailure() << path << " holds " << bytes.size() << " bytes, " << expected.size()
+                                         << " expected; they differ from byte " << differ;
+}
+
+// What a first answer of `total` bytes without entity tag or date leaves beside a partial file.
+void writeValidators(const fs::path& partialPath, std::size_t total)
+{
+    writeFile(ResumeValidators::pathFor(partialPath), R"({"total": )" + std::to_string(total) + R"(, "etag": "", "lastModified": ""})");
 }
 
 std::optional<std::size_t> rangeStart(const httplib::Request& request)
@@ -99,6 +123,9 @@ protected:
 
     void TearDown() override
     {
+        DiskFaults::openSyncGate();
+        DiskFaults::failSyncs(0);
+        DiskFaults::unlimitSpace();
         m_downloader.reset();
         RunLoop::main().reset();
         fs::remove_all(m_folder);
@@ -141,6 +168,12 @@ protected:
         routes.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
             response.set_content("no such episode", "text/html");
+        });
+        routes.Get("/login-page", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html>please log in</html>", "text/html");
+        });
+        routes.Get("/small", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("small", "text/plain");
         });
         routes.Get("/hop", [this](const httplib::Request&, httplib::Response& response) {
             response.set_header("X-Hop", "1");
@@ -246,6 +279,7 @@ TEST_F(FileDownloaderTest, ResumesWithARangeAndCountsTheBytesOnDiskFirst)
 {
     fs::create_directories(partial("episode").parent_path());
     writeFile(partial("episode"), std::string_view(m_content).substr(0, partialSize));
+    writeValidators(partial("episode"), fileSize);
     auto transfer = enqueue("/file");
     ASSERT_TRUE(waitForEnd(transfer));
     auto& report = m_reports[transfer->id()];
@@ -272,6 +306,7 @@ TEST_F(FileDownloaderTest, UnusableRangeAnswersRestartFromZero)
         auto name = testCase.path.substr(1);
         fs::create_directories(partial(name).parent_path());
         writeFile(partial(name), "stale bytes of another file");
+        writeValidators(partial(name), fileSize);
         auto before = m_server.requestCount();
         auto transfer = enqueue(testCase.path, name);
         ASSERT_TRUE(waitForEnd(transfer));
@@ -344,13 +379,13 @@ TEST_F(FileDownloaderTest, AResumedTransferEndsWholeOrNotAtAll)
          }), true, true, oldFile },
         { "no Content-Length, ending early", Handler([&](const httplib::Request&, httplib::Response& response) {
              response.status = 206;
-             response.set_header("Content-Range", "bytes 4000-49999999/50000000");
+             response.set_header("Content-Range", "bytes 4000-9999/10000");
              response.set_chunked_content_provider("video/mp4", [&](std::size_t, httplib::DataSink& sink) {
                  sink.write(oldFile.data() + 4000, 3000);
                  sink.done();
                  return true;
              });
-         }), false, false, oldFile.substr(0, 7000) },
+         }), true, false, oldFile.substr(0, 7000) },
         { "a cut connection", Handler([&](const httplib::Request&, httplib::Response& response) {
              response.status = 206;
              response.set_header("Content-Range", "bytes 4000-9999/10000");
@@ -408,6 +443,7 @@ TEST_F(FileDownloaderTest, A416ForTheWholeFileCompletesIt)
 {
     fs::create_directories(partial("episode").parent_path());
     writeFile(partial("episode"), m_content);
+    writeValidators(partial("episode"), fileSize);
     auto transfer = enqueue("/file");
     ASSERT_TRUE(waitForEnd(transfer));
     auto& report = m_reports[transfer->id()];
@@ -440,6 +476,151 @@ TEST_F(FileDownloaderTest, OtherStatusesFailAndKeepThePartialFile)
     EXPECT_EQ(report.failure->description, "Request failed: Not Found (404)");
     EXPECT_EQ(fileBytes(partial("episode")), "first bytes");
     EXPECT_FALSE(fs::exists(destination("episode")));
+}
+
+// A partial file whose validators were never written (the run was killed after its first bytes) is
+// of a file that may have changed since: it is fetched again from zero, never resumed with a bare
+// range that would splice the old first bytes to the new rest.
+TEST_F(FileDownloaderTest, APartialFileWithoutValidatorsStartsFromZero)
+{
+    const std::string oldFile = patternBytes(10000);
+    for (std::size_t newSize : { 10000, 15000 }) {
+        SCOPED_TRACE(newSize);
+        std::string newFile = patternBytes(newSize + 1).substr(1);
+        fs::remove_all(m_folder / "DownLoad");
+        fs::create_directories(partial("episode").parent_path());
+        writeFile(partial("episode"), std::string_view(oldFile).substr(0, 4000));
+        std::vector<std::string> ranges;
+        // A server that answers any range of the file as it is now, If-Range or not.
+        m_answer = [&](const httplib::Request& request, httplib::Response& response) {
+            ranges.push_back(request.get_header_value("Range"));
+            auto start = rangeStart(request);
+            if (!start)
+                return response.set_content(newFile, "video/mp4");
+            response.status = 206;
+            response.set_header("Content-Range", "bytes " + std::to_string(*start) + "-" + std::to_string(newSize - 1)
+                    + "/" + std::to_string(newSize));
+            response.set_content(newFile.substr(*start), "video/mp4");
+        };
+        auto transfer = enqueue("/answer");
+        ASSERT_TRUE(waitForEnd(transfer));
+        EXPECT_EQ(m_reports[transfer->id()].calls.back(), "finished");
+        EXPECT_EQ(ranges, (std::vector<std::string> { "" }));
+        EXPECT_TRUE(holds(destination("episode"), newFile));
+    }
+}
+
+// What the first answer said is on disk before the first byte of the body, without waiting for a
+// sync: a run killed at any moment after its first bytes can resume.
+TEST_F(FileDownloaderTest, TheValidatorsAreOnDiskBeforeTheFirstByte)
+{
+    DiskFaults::closeSyncGate();
+    auto transfer = enqueue("/stops-midway");
+    EXPECT_TRUE(waitFor([&] { return FileStore::fileSize(partial("episode")).value_or(0) > 0; }));
+    EXPECT_TRUE(fs::exists(ResumeValidators::pathFor(partial("episode"))));
+    DiskFaults::openSyncGate();
+    m_downloader->cancel(transfer);
+}
+
+// A sync that takes long (a slow card) holds up neither the worker, which serves every other exchange,
+// nor the main thread's cancel; a cancel that returns during the final sync keeps the file from
+// taking its name.
+TEST_F(FileDownloaderTest, ASlowSyncHoldsUpNeitherOtherRequestsNorCancel)
+{
+    DiskFaults::closeSyncGate();
+    auto transfer = enqueue("/file");
+    ASSERT_TRUE(DiskFaults::waitForHeldSync());
+
+    std::optional<HttpResult> other;
+    HttpClient().send(HttpRequest::get(m_server.url("/small")), [&](const HttpResult& result) { other = result; });
+    EXPECT_TRUE(waitFor([&] { return other.has_value(); }));
+    EXPECT_EQ(DiskFaults::syncsHeld(), 1) << "the other request waited for the sync";
+
+    // Should cancel wait for the sync, the gate opens after a while so that the test ends.
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool cancelReturned = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!returned.wait_for(lock, std::chrono::seconds(20), [&] { return cancelReturned; }))
+            DiskFaults::openSyncGate();
+    });
+    auto callsBefore = m_reports[transfer->id()].calls;
+    m_downloader->cancel(transfer);
+    bool heldWhenCancelReturned = DiskFaults::syncsHeld() == 1;
+    {
+        std::lock_guard lock(mutex);
+        cancelReturned = true;
+    }
+    returned.notify_all();
+    watchdog.join();
+    EXPECT_TRUE(heldWhenCancelReturned) << "cancel waited for the sync";
+
+    DiskFaults::openSyncGate();
+    ASSERT_TRUE(waitFor([] { return kit::DispatchQueue::blocksInFlight() == 0; }));
+    ASSERT_TRUE(test::drained());
+    EXPECT_EQ(m_reports[transfer->id()].calls, callsBefore);
+    EXPECT_FALSE(fs::exists(destination("episode")));
+    EXPECT_TRUE(holds(partial("episode"), m_content));
+}
+
+// A sync that fails leaves no finished file: the transfer fails with the disk's error and keeps its
+// bytes for the next attempt.
+TEST_F(FileDownloaderTest, AFailedSyncFailsTheTransfer)
+{
+    struct Case {
+        int error;
+        HttpError::Code code;
+    };
+    for (auto testCase : { Case { EIO, HttpError::Code::WriteFailed }, Case { ENOSPC, HttpError::Code::DiskFull } }) {
+        SCOPED_TRACE(testCase.error);
+        fs::remove_all(m_folder / "DownLoad");
+        DiskFaults::failSyncs(testCase.error);
+        auto transfer = enqueue("/file");
+        ASSERT_TRUE(waitForEnd(transfer));
+        DiskFaults::failSyncs(0);
+        auto& report = m_reports[transfer->id()];
+        EXPECT_EQ(report.calls.back(), "failed");
+        ASSERT_TRUE(report.failure);
+        EXPECT_EQ(report.failure->code, testCase.code);
+        EXPECT_FALSE(fs::exists(destination("episode")));
+        EXPECT_TRUE(holds(partial("episode"), m_content));
+    }
+}
+
+// A page of text in place of the file leaves no empty partial file behind; the bytes of an earlier
+// attempt stay (AResumedTransferEndsWholeOrNotAtAll).
+TEST_F(FileDownloaderTest, ATextPageLeavesNoFile)
+{
+    for (std::string path : { "/missing", "/login-page" }) {
+        SCOPED_TRACE(path);
+        auto transfer = enqueue(path, path.substr(1));
+        ASSERT_TRUE(waitForEnd(transfer));
+        EXPECT_EQ(m_reports[transfer->id()].calls, (std::vector<std::string> { "failed" }));
+        EXPECT_FALSE(fs::exists(partial(path.substr(1))));
+        EXPECT_FALSE(fs::exists(ResumeValidators::pathFor(partial(path.substr(1)))));
+    }
+}
+
+// A disk that fills up fails the transfer as "存储空间不足。" and keeps what was written; once there is
+// room again the next attempt resumes and the file is whole.
+TEST_F(FileDownloaderTest, AfterADiskFullTheNextAttemptResumesToTheWholeFile)
+{
+    fs::create_directories(partial("episode").parent_path());
+    DiskFaults::limitSpace(m_folder, partialSize);
+    auto full = enqueue("/file");
+    ASSERT_TRUE(waitForEnd(full));
+    ASSERT_TRUE(m_reports[full->id()].failure);
+    EXPECT_EQ(m_reports[full->id()].failure->description, "存储空间不足。");
+    auto kept = FileStore::fileSize(partial("episode")).value_or(0);
+    EXPECT_GT(kept, 0u);
+
+    DiskFaults::unlimitSpace();
+    auto resumed = enqueue("/file");
+    ASSERT_TRUE(waitForEnd(resumed));
+    EXPECT_EQ(m_reports[resumed->id()].calls.back(), "finished");
+    EXPECT_EQ(m_reports[resumed->id()].increments.front(), static_cast<std::int64_t>(kept));
+    EXPECT_TRUE(holds(destination("episode"), m_content));
 }
 
 TEST_F(FileDownloaderTest, RedirectHopsAreNotReported)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+// Faults of the disk for the test program that links DiskFaults.cpp: it defines its own fsync,
+// fdatasync and write, which stand in for the C library's in everything linked into the program
+// (the kit and app libraries are static), and pass through to them unless a test sets a fault.
+namespace kit::testing::DiskFaults {
+
+// While closed, every fsync and fdatasync waits at the gate until it opens: a disk that takes as
+// long as the test wants to sync.
+void closeSyncGate();
+void openSyncGate();
+// Syncs waiting at the gate now, and since it last closed.
+int syncsHeld();
+int syncsStopped();
+// Waits (up to `seconds` of real time) until a sync waits at the gate.
+bool waitForHeldSync(double seconds = 30);
+
+// While set (not 0), every fsync and fdatasync fails with this error, after doing its work.
+void failSyncs(int error);
+
+// Writes to regular files under `folder` may put `bytes` more on disk; past that they fail with
+// ENOSPC (a write that would cross the limit writes up to it). Nothing set: no limit.
+void limitSpace(const std::filesystem::path& folder, std::int64_t bytes);
+void unlimitSpace();
+
+} // namespace kit::testing::DiskFaults
