@@ -15,6 +15,14 @@ void checkMainThread(const char* call)
     std::fprintf(stderr, "%s was called off the main thread\n", call);
     std::abort();
 }
+
+void checkNotMainThread(const char* call)
+{
+    if (!RunLoop::main().isMainThread())
+        return;
+    std::fprintf(stderr, "%s was called on the main thread, which must never wait on it\n", call);
+    std::abort();
+}
 #endif
 
 } // namespace kit

@@ -2,6 +2,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/MainThread.h"
 #include "kit/base/RunLoop.h"
 #include "kit/media/AudioOutput.h"
 #include "kit/media/FFmpeg.h"
@@ -44,6 +45,7 @@ private:
 
 std::shared_ptr<MediaPlayer> MediaPlayer::shared()
 {
+    KIT_ASSERT_MAIN_THREAD();
     // The run loop is made first so that it outlives the player, whose sessions post to it.
     static std::shared_ptr<MediaPlayer> player = [] {
         RunLoop::main();
@@ -97,6 +99,7 @@ std::filesystem::path MediaPlayer::localRoot() const
 
 void MediaPlayer::setUp(std::shared_ptr<VideoSurface> carrier, std::shared_ptr<MediaPlayerDelegate> delegate)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!delegate || !isOwnedBy(*delegate))
         reset();
     m_carrier = carrier;
@@ -112,6 +115,7 @@ void MediaPlayer::setUp(std::shared_ptr<VideoSurface> carrier, std::shared_ptr<M
 
 void MediaPlayer::tearDown(const MediaPlayerDelegate* owner)
 {
+    KIT_ASSERT_MAIN_THREAD();
     // Views tear down from their destructors, where their weak handle has already expired: an owner
     // that has gone leaves the player to whoever tears it down.
     auto current = m_delegate.lock();
@@ -151,6 +155,7 @@ void MediaPlayer::refitShownFrame()
 
 bool MediaPlayer::setDataSource(std::string_view url)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto source = MediaSource::fromUrl(url, localRoot());
     bool accepted = source.has_value();
     setSource(std::move(source));
@@ -159,6 +164,7 @@ bool MediaPlayer::setDataSource(std::string_view url)
 
 bool MediaPlayer::setSegmentSource(const std::filesystem::path& folder, const std::vector<std::string>& fileNames)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto source = MediaSource::fromSegments(folder, fileNames, localRoot());
     bool accepted = source.has_value();
     setSource(std::move(source));
@@ -175,6 +181,7 @@ void MediaPlayer::setSource(std::optional<MediaSource> source)
 
 void MediaPlayer::prepareAsync()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_state != State::Idle && m_state != State::Initialized)
         return;
     bool hasSource = m_state == State::Initialized && m_source;
@@ -229,6 +236,7 @@ void MediaPlayer::postError(std::string message)
 
 void MediaPlayer::start()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_state != State::Prepared || m_completionPending)
         return;
     m_paused = false;
@@ -237,6 +245,7 @@ void MediaPlayer::start()
 
 void MediaPlayer::pause()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_state != State::Prepared)
         return;
     m_paused = true;
@@ -250,6 +259,7 @@ bool MediaPlayer::isPlaying() const
 
 void MediaPlayer::seekTo(std::int64_t milliseconds, SeekMode mode)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if ((m_state != State::Prepared && m_state != State::Completed) || m_durationMs <= 0)
         return;
     std::int64_t target = std::clamp<std::int64_t>(milliseconds, 0, m_durationMs);
@@ -301,6 +311,7 @@ void MediaPlayer::setVideoFillMode(int mode)
 
 void MediaPlayer::reset()
 {
+    KIT_ASSERT_MAIN_THREAD();
     ++m_session;
     retireSession();
     m_state = State::Idle;

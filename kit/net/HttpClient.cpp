@@ -15,13 +15,18 @@ HttpClient::HttpClient(HttpWorker& worker)
 
 void HttpClient::send(HttpRequest request, Completion completion) const
 {
-    auto deliver = [completion = std::move(completion)](HttpResult result) {
-        RunLoop::main().post([completion, result = std::move(result)] {
+    // The completion (which may hold a page) moves on into the main-thread post instead of being
+    // copied, so the worker never holds its last reference; an abandoned request's completion is
+    // let go on the main thread too, uncalled.
+    auto held = std::make_shared<Completion>(std::move(completion));
+    auto deliver = [held](HttpResult result) {
+        RunLoop::main().post([completion = std::move(*held), result = std::move(result)] {
             if (completion)
                 completion(result);
         });
     };
-    m_worker.add(std::make_shared<RequestJob>(std::move(request), std::move(deliver)));
+    auto abandoned = [held] { RunLoop::main().post([dropped = std::move(*held)] { }); };
+    m_worker.add(std::make_shared<RequestJob>(std::move(request), std::move(deliver), std::move(abandoned)));
 }
 
 HttpResult HttpClient::fetch(HttpRequest request) const

@@ -1,5 +1,6 @@
 #include "kit/services/AdInterstitial.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/AdInterstitialDelegate.h"
 #include "kit/services/AdNoFill.h"
@@ -10,6 +11,7 @@ namespace kit {
 
 std::shared_ptr<AdInterstitial> AdInterstitial::shared(const std::string& appKey)
 {
+    KIT_ASSERT_MAIN_THREAD();
     static std::map<std::string, std::shared_ptr<AdInterstitial>> interstitials;
     auto& interstitial = interstitials[appKey];
     if (!interstitial)

@@ -1,9 +1,12 @@
 #include "kit/services/AnalyticsService.h"
 
+#include "kit/base/MainThread.h"
+
 namespace kit {
 
 AnalyticsService& AnalyticsService::shared()
 {
+    KIT_ASSERT_MAIN_THREAD();
     static AnalyticsService service;
     return service;
 }

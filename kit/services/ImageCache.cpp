@@ -3,6 +3,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/Json.h"
+#include "kit/base/MainThread.h"
 #include "kit/base/Md5.h"
 #include "kit/base/Value.h"
 
@@ -21,6 +22,7 @@ std::filesystem::path metadataPath(const std::filesystem::path& picture)
 
 std::optional<ImageCache::Entry> ImageCache::memoryEntry(const std::string& url)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto it = m_slots.find(url);
     if (it == m_slots.end())
         return std::nullopt;
@@ -30,6 +32,7 @@ std::optional<ImageCache::Entry> ImageCache::memoryEntry(const std::string& url)
 
 void ImageCache::storeInMemory(const std::string& url, Entry entry)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (auto it = m_slots.find(url); it != m_slots.end()) {
         m_cost -= it->second.cost;
         m_recency.erase(it->second.recency);
@@ -55,6 +58,7 @@ void ImageCache::evict()
 
 void ImageCache::clearMemory()
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_slots.clear();
     m_recency.clear();
     m_cost = 0;

@@ -1,6 +1,8 @@
 #include "kit/services/ImageLoader.h"
 
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/MainThread.h"
+#include "kit/base/Md5.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HttpSafety.h"
@@ -14,6 +16,9 @@ namespace kit {
 namespace {
 
 constexpr long kNotModified = 304;
+// The memory cache's key of a picture given as bytes: no web address starts so, and a load by
+// such an address is refused before the cache is asked.
+constexpr std::string_view kBytesKeyPrefix = "bytes:md5:";
 
 ImageLoader::Fetch networkFetch()
 {
@@ -33,6 +38,7 @@ Image decode(const std::string& bytes)
 // it.
 ImageLoader& ImageLoader::shared()
 {
+    KIT_ASSERT_MAIN_THREAD();
     static auto* loader = new ImageLoader;
     return *loader;
 }
@@ -59,12 +65,32 @@ void ImageLoader::load(const std::shared_ptr<ImageView>& view, const std::string
 {
     if (!view)
         return;
+    start(view.get(), url, placeholder, options, applierFor(view), std::move(completion));
+}
+
+void ImageLoader::loadData(const std::shared_ptr<ImageView>& view, Data bytes, const Image& placeholder,
+    Completion completion)
+{
+    if (!view)
+        return;
+    std::string key = bytes.empty() ? std::string() : std::string(kBytesKeyPrefix) + Md5::hexOfBytes(bytes);
+    auto ticket = begin(view.get(), std::move(key), placeholder, {}, applierFor(view), std::move(completion));
+    if (bytes.empty())
+        return finish(view.get(), ticket, {}, false);
+    if (auto cached = m_cache.memoryEntry(ticket->url)) {
+        show(view.get(), ticket, cached->image);
+        return finish(view.get(), ticket, cached->image, true);
+    }
+    decodeBytes(view.get(), std::move(ticket), std::move(bytes));
+}
+
+std::function<void(const Image&)> ImageLoader::applierFor(const std::shared_ptr<ImageView>& view)
+{
     std::weak_ptr<ImageView> weak = view;
-    auto apply = [weak](const Image& image) {
+    return [weak](const Image& image) {
         if (auto target = weak.lock())
             target->setImage(image);
     };
-    start(view.get(), url, placeholder, options, std::move(apply), std::move(completion));
 }
 
 void ImageLoader::load(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
@@ -91,12 +117,19 @@ bool ImageLoader::isCurrent(Key key, const std::shared_ptr<Ticket>& ticket) cons
     return it != m_current.end() && it->second == ticket;
 }
 
-void ImageLoader::start(Key key, std::string url, const Image& placeholder, ImageLoadOptions options,
-    std::function<void(const Image&)> apply, Completion completion)
+std::shared_ptr<ImageLoader::Ticket> ImageLoader::begin(Key key, std::string url, const Image& placeholder,
+    ImageLoadOptions options, std::function<void(const Image&)> apply, Completion completion)
 {
     auto ticket = std::make_shared<Ticket>(Ticket { std::move(url), std::move(apply), std::move(completion), options });
     m_current[key] = ticket;
     ticket->apply(placeholder);
+    return ticket;
+}
+
+void ImageLoader::start(Key key, std::string url, const Image& placeholder, ImageLoadOptions options,
+    std::function<void(const Image&)> apply, Completion completion)
+{
+    auto ticket = begin(key, std::move(url), placeholder, options, std::move(apply), std::move(completion));
     if (!HttpSafety::normalizedWebUrl(ticket->url))
         return finish(key, ticket, {}, false);
     if (auto cached = m_cache.memoryEntry(ticket->url)) {
@@ -108,13 +141,15 @@ void ImageLoader::start(Key key, std::string url, const Image& placeholder, Imag
     readDisk(key, ticket);
 }
 
+// A ticket travels on from the worker into the main-thread post rather than being copied, so what
+// its completion holds is let go on the main thread.
 void ImageLoader::readDisk(Key key, std::shared_ptr<Ticket> ticket)
 {
-    DispatchQueue::global().async([this, key, ticket] {
+    DispatchQueue::global().async([this, key, ticket = std::move(ticket)]() mutable {
         auto disk = ImageCache::readDisk(ticket->url);
         Image image = disk ? decode(disk->bytes) : Image {};
         ImageValidators validators = disk ? disk->validators : ImageValidators {};
-        RunLoop::main().post([this, key, ticket, image, validators] {
+        RunLoop::main().post([this, key, ticket = std::move(ticket), image, validators] {
             if (image.isEmpty())
                 return fetch(key, ticket, {});
             m_cache.storeInMemory(ticket->url, { image, validators });
@@ -149,14 +184,28 @@ void ImageLoader::received(Key key, std::shared_ptr<Ticket> ticket, const HttpRe
         return finish(key, ticket, {}, false);
     ImageCache::DiskEntry entry { response.body,
         { response.headers.value("ETag").value_or(""), response.headers.value("Last-Modified").value_or("") } };
-    DispatchQueue::global().async([this, key, ticket, entry = std::move(entry)] {
+    DispatchQueue::global().async([this, key, ticket = std::move(ticket), entry = std::move(entry)]() mutable {
         Image image = decode(entry.bytes);
         if (!image.isEmpty())
             ImageCache::writeDisk(ticket->url, entry);
-        RunLoop::main().post([this, key, ticket, image, validators = entry.validators] {
+        RunLoop::main().post([this, key, ticket = std::move(ticket), image, validators = entry.validators] {
             if (image.isEmpty())
                 return finish(key, ticket, {}, false);
             m_cache.storeInMemory(ticket->url, { image, validators });
+            show(key, ticket, image);
+            finish(key, ticket, image, true);
+        });
+    });
+}
+
+void ImageLoader::decodeBytes(Key key, std::shared_ptr<Ticket> ticket, Data bytes)
+{
+    DispatchQueue::global().async([this, key, ticket = std::move(ticket), bytes = std::move(bytes)]() mutable {
+        Image image = Image::fromData(bytes);
+        RunLoop::main().post([this, key, ticket = std::move(ticket), image] {
+            if (image.isEmpty())
+                return finish(key, ticket, {}, false);
+            m_cache.storeInMemory(ticket->url, { image, {} });
             show(key, ticket, image);
             finish(key, ticket, image, true);
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/Value.h"
 #include "kit/net/HttpRequest.h"
 #include "kit/net/HttpResult.h"
 #include "kit/services/ImageCache.h"
@@ -29,6 +30,8 @@ struct ImageLoadOptions {
 // and disk work happen off the main thread; pictures are put in place on the main thread. A
 // newer load into the same view supersedes the older one, whose picture, however late, is never
 // shown there (it is still cached). A failure leaves what shows (the placeholder) in place.
+// The same goes for pictures whose bytes the caller already has (a record's poster): they are
+// decoded off the main thread too, so the main thread never waits for a decode.
 class ImageLoader {
 public:
     static ImageLoader& shared();
@@ -40,6 +43,10 @@ public:
         ImageLoadOptions options = {}, Completion completion = {});
     void load(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
         const Image& placeholder = {}, ImageLoadOptions options = {}, Completion completion = {});
+    // The picture these bytes hold, decoded off the main thread and kept in the memory cache by the
+    // bytes' digest; empty bytes leave the placeholder.
+    void loadData(const std::shared_ptr<ImageView>& view, Data bytes, const Image& placeholder = {},
+        Completion completion = {});
     // Forgets the view's load: nothing more lands in it.
     void cancel(const View& view);
 
@@ -58,6 +65,7 @@ private:
     ImageLoader();
 
     struct Ticket {
+        // The picture's address, or for bytes in hand their memory-cache key.
         std::string url;
         std::function<void(const Image&)> apply;
         Completion completion;
@@ -65,8 +73,13 @@ private:
     };
     using Key = const View*;
 
+    static std::function<void(const Image&)> applierFor(const std::shared_ptr<ImageView>& view);
+    // Makes the view's current load, showing the placeholder.
+    std::shared_ptr<Ticket> begin(Key key, std::string url, const Image& placeholder, ImageLoadOptions options,
+        std::function<void(const Image&)> apply, Completion completion);
     void start(Key key, std::string url, const Image& placeholder, ImageLoadOptions options,
         std::function<void(const Image&)> apply, Completion completion);
+    void decodeBytes(Key key, std::shared_ptr<Ticket> ticket, Data bytes);
     void readDisk(Key key, std::shared_ptr<Ticket> ticket);
     void fetch(Key key, std::shared_ptr<Ticket> ticket, const ImageValidators& validators);
     void received(Key key, std::shared_ptr<Ticket> ticket, const HttpResult& result);

@@ -1,5 +1,6 @@
 #include "kit/services/LocalNotificationScheduler.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
 #include "kit/services/NotificationBannerView.h"
@@ -12,6 +13,7 @@ namespace kit {
 
 LocalNotificationScheduler& LocalNotificationScheduler::shared()
 {
+    KIT_ASSERT_MAIN_THREAD();
     static LocalNotificationScheduler scheduler;
     return scheduler;
 }

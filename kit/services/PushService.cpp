@@ -3,6 +3,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
+#include "kit/base/MainThread.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
@@ -53,6 +54,7 @@ PushService& PushService::shared()
 
 void PushService::registerForRemoteNotifications(Types types)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_types = types;
     RunLoop::main().post([] {
         Data token = deviceTokenOfThisInstall();
@@ -63,6 +65,7 @@ void PushService::registerForRemoteNotifications(Types types)
 
 void PushService::start(const LaunchOptions& options)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (isStarted())
         return;
     if (auto it = options.find("remoteNotification"); it != options.end() && it->second.isDictionary())
@@ -87,6 +90,7 @@ void PushService::deliverMessage(Value userInfo)
 
 void PushService::setMessageStore(MessageStore store)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_messageStore = std::move(store);
 }
 
@@ -94,6 +98,7 @@ void PushService::setMessageStore(MessageStore store)
 // notification is handed over only once its file is gone, so it never comes twice.
 void PushService::pollSpool()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_pollInFlight)
         return;
     m_pollInFlight = true;
@@ -131,6 +136,7 @@ void PushService::pollSpool()
 
 void PushService::reset()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_spoolTimer)
         m_spoolTimer->invalidate();
     m_spoolTimer.reset();

@@ -1,9 +1,12 @@
 #include "kit/services/ShareService.h"
 
+#include "kit/base/MainThread.h"
+
 namespace kit {
 
 ShareService& ShareService::shared()
 {
+    KIT_ASSERT_MAIN_THREAD();
     static ShareService service;
     return service;
 }

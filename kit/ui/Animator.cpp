@@ -1,5 +1,6 @@
 #include "kit/ui/Animator.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/base/RunLoop.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
 
 Animator& Animator::shared()
 {
+    KIT_ASSERT_MAIN_THREAD();
     // Never destroyed: views that outlive static destruction still report to it.
     static Animator* animator = new Animator;
     return *animator;

@@ -1,5 +1,6 @@
 #include "kit/ui/Application.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
 #include "kit/base/UserDefaults.h"
@@ -20,6 +21,7 @@ namespace kit {
 
 Application& Application::shared()
 {
+    KIT_ASSERT_MAIN_THREAD();
     // Never destroyed: what the app still holds at exit is not taken apart after the run loop.
     static Application* application = new Application;
     return *application;

@@ -1,9 +1,12 @@
 #include "kit/ui/Clipboard.h"
 
+#include "kit/base/MainThread.h"
+
 namespace kit {
 
 Clipboard& Clipboard::shared()
 {
+    KIT_ASSERT_MAIN_THREAD();
     static Clipboard clipboard;
     return clipboard;
 }

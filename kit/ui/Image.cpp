@@ -1,5 +1,6 @@
 #include "kit/ui/Image.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/ui/Resources.h"
 
 #include <cairo.h>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 #include <vector>
 
@@ -71,9 +73,9 @@ Image Image::named(std::string_view name)
     Image image;
     // A name that could climb out of the folder is no picture of ours.
     if (!base.empty() && base.find('/') == std::string::npos && base != "." && base != "..") {
-        image = fromFile(folder / (base + "@2x.png"), 2);
+        image = load(folder / (base + "@2x.png"), 2, false);
         if (image.isEmpty())
-            image = fromFile(folder / (base + ".png"), 1);
+            image = load(folder / (base + ".png"), 1, false);
     }
     image.m_name = base;
     s_named.emplace(base, image);
@@ -97,7 +99,17 @@ Image Image::solidColor(const Color& color, Size size)
     return image;
 }
 
+Image::DecodeSlot::DecodeSlot() { s_decodeSlots.acquire(); }
+
+Image::DecodeSlot::~DecodeSlot() { s_decodeSlots.release(); }
+
 Image Image::fromData(std::span<const std::uint8_t> bytes)
+{
+    KIT_ASSERT_NOT_MAIN_THREAD();
+    return decode(bytes, true);
+}
+
+Image Image::decode(std::span<const std::uint8_t> bytes, bool inSlot)
 {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
         return {};
@@ -106,10 +118,9 @@ Image Image::fromData(std::span<const std::uint8_t> bytes)
         return {};
     if (!fitsDecodeBudget(width, height))
         return {};
-    s_decodeSlots.acquire();
-    struct Release {
-        ~Release() { s_decodeSlots.release(); }
-    } release;
+    std::optional<DecodeSlot> slot;
+    if (inSlot)
+        slot.emplace();
     stbi_uc* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (!rgba)
         return {};
@@ -140,8 +151,14 @@ Image Image::fromData(std::span<const std::uint8_t> bytes)
 
 Image Image::fromFile(const std::filesystem::path& path, double scale)
 {
+    KIT_ASSERT_NOT_MAIN_THREAD();
+    return load(path, scale, true);
+}
+
+Image Image::load(const std::filesystem::path& path, double scale, bool inSlot)
+{
     auto bytes = readFile(path);
-    Image image = fromData(bytes);
+    Image image = decode(bytes, inSlot);
     if (!image.isEmpty() && scale > 0)
         image.m_pixels = std::make_shared<Pixels>(cairo_surface_reference(image.surface()), scale);
     return image;

@@ -17,21 +17,25 @@ namespace kit {
 // A picture: pixels at a scale (pixels per point), shared between copies. An image that could
 // not be had (a missing name, undecodable data) is empty: size 0, still safe to lay out and
 // draw. A resizable image keeps its cap insets (in points) and stretches only its middle.
-// Images may be made on any thread (a loader decodes in the background) and handed to the main
-// thread; drawing happens on the main thread.
+// Images are handed between threads freely; drawing happens on the main thread. Decoding outside
+// bytes (fromData, fromFile) is background work: at most two decodes run at once and others wait
+// their turn, so the main thread never decodes (a debug check stops it) and hands bytes to
+// ImageLoader instead.
 class Image {
 public:
     Image() = default;
 
     // A named picture of the app: resources/images/<name>@2x.png (drawn at scale 2) or
-    // <name>.png (scale 1). Loaded once and kept.
+    // <name>.png (scale 1). Decoded once, on first use, on the asking thread (the main thread
+    // too: the app's own pictures are small), without waiting for a decode slot, and kept.
     static Image named(std::string_view name);
     // A `size`-point image filled with `color`, at scale 1.
     static Image solidColor(const Color& color, Size size);
     // PNG, JPEG or GIF (first frame) bytes, at scale 1. Empty for a picture whose decoded pixels
-    // would pass 64 MiB (4,096 × 4,096): refused from its header, before decoding. At most two
-    // decodes run at once; others wait.
+    // would pass 64 MiB (4,096 × 4,096): refused from its header, before decoding. Waits for a
+    // decode slot; never on the main thread.
     static Image fromData(std::span<const std::uint8_t> bytes);
+    // The same for a file's bytes, at `scale`; never on the main thread.
     static Image fromFile(const std::filesystem::path& path, double scale = 1);
     // Premultiplied ARGB32 pixels in Cairo's layout, copied.
     static Image fromPixels(int width, int height, int stride, std::span<const std::uint8_t> pixels, double scale);
@@ -55,7 +59,20 @@ public:
     // Same pixels, name and caps.
     friend bool operator==(const Image& a, const Image& b);
 
+    // One of the two decode slots, held while the object lives (waiting for one to come free).
+    // Tests hold both to stand for large pictures decoding in the background.
+    class DecodeSlot {
+    public:
+        DecodeSlot();
+        ~DecodeSlot();
+        DecodeSlot(const DecodeSlot&) = delete;
+        DecodeSlot& operator=(const DecodeSlot&) = delete;
+    };
+
 private:
+    static Image decode(std::span<const std::uint8_t> bytes, bool inSlot);
+    static Image load(const std::filesystem::path& path, double scale, bool inSlot);
+
     struct Pixels;
     std::shared_ptr<const Pixels> m_pixels;
     std::string m_name;

@@ -1,5 +1,6 @@
 #include "kit/ui/NavigationBar.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 
@@ -25,6 +26,7 @@ void fadeIn(const std::vector<std::shared_ptr<View>>& views)
 
 NavigationBar::Appearance& NavigationBar::appearance()
 {
+    KIT_ASSERT_MAIN_THREAD();
     static Appearance shared;
     return shared;
 }

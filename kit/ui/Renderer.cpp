@@ -1,5 +1,6 @@
 #include "kit/ui/Renderer.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Painter.h"
 #include "kit/ui/Screen.h"
@@ -179,6 +180,7 @@ void Renderer::drawWindow(cairo_t* cairo, Window& window)
 
 std::vector<PixelRect> Renderer::redraw(cairo_surface_t* kept, Window& window, const DamageRegion& damage)
 {
+    KIT_ASSERT_MAIN_THREAD();
     double scale = Screen::main().scale();
     auto rects = damage.pixelRects(scale, cairo_image_surface_get_width(kept), cairo_image_surface_get_height(kept));
     if (rects.empty())
@@ -199,6 +201,7 @@ std::vector<PixelRect> Renderer::redraw(cairo_surface_t* kept, Window& window, c
 
 Image Renderer::renderWindow(Window& window)
 {
+    KIT_ASSERT_MAIN_THREAD();
     window.layoutIfNeeded();
     double scale = Screen::main().scale();
     Size size = window.bounds().size;

@@ -1,5 +1,7 @@
 #include "kit/ui/TextLayout.h"
 
+#include "kit/base/MainThread.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -94,6 +96,7 @@ struct TextLayout::Impl {
 TextLayout::TextLayout(std::string text, const Font& font)
     : m_impl(std::make_unique<Impl>())
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_impl->layout = pango_layout_new(sharedContext());
     PangoFontDescription* description = pango_font_description_new();
     auto families = font.familyList();

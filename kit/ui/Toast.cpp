@@ -1,5 +1,6 @@
 #include "kit/ui/Toast.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
 #include "kit/base/Timer.h"
@@ -24,6 +25,7 @@ const Color kBoxColor = Color::grayLevel(0, 0.75);
 // Lives as long as the app (never destroyed, so nothing runs at exit).
 const std::shared_ptr<Toast>& Toast::shared()
 {
+    KIT_ASSERT_MAIN_THREAD();
     static auto* toast = new std::shared_ptr<Toast>(std::make_shared<Toast>());
     return *toast;
 }

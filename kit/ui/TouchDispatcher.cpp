@@ -1,5 +1,6 @@
 #include "kit/ui/TouchDispatcher.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/ui/View.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ bool isFinished(GestureRecognizer::State state)
 
 TouchDispatcher& TouchDispatcher::shared()
 {
+    KIT_ASSERT_MAIN_THREAD();
     // Never destroyed, like the animator: recognizers may go at any time.
     static TouchDispatcher* dispatcher = new TouchDispatcher;
     return *dispatcher;

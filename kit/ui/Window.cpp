@@ -1,5 +1,6 @@
 #include "kit/ui/Window.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
@@ -26,6 +27,7 @@ Window::Window(const Rect& frame)
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (controller == m_rootViewController)
         return;
     auto old = std::move(m_rootViewController);
@@ -52,6 +54,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
 
 void Window::makeKeyAndVisible()
 {
+    KIT_ASSERT_MAIN_THREAD();
     Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
     if (m_visible)
         return;

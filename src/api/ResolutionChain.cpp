@@ -1,5 +1,6 @@
 #include "src/api/ResolutionChain.h"
 
+#include "kit/base/MainThread.h"
 #include "src/api/KSBNetInterface.h"
 #include "src/store/KSBsharedManger.h"
 
@@ -24,6 +25,7 @@ kit::Value pageHeaders(const kit::Value& header)
 void ResolutionChain::resolve(const kit::Value& episodeId, const std::string& url, const std::string& step,
     const std::string& data, Completion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (completion)
         pass(episodeId.decimalText(), url, step, data, 1, std::move(completion));
 }

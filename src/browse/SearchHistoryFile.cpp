@@ -2,6 +2,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
+#include "kit/base/MainThread.h"
 #include "src/browse/TermList.h"
 #include "src/store/RecordFile.h"
 
@@ -18,6 +19,7 @@ std::filesystem::path historyPath()
 
 std::vector<std::string> SearchHistoryFile::writeAndRead(const std::optional<std::string>& term)
 {
+    KIT_ASSERT_MAIN_THREAD();
     const auto path = historyPath();
     if (!term) {
         RecordFile::Contents contents = RecordFile::read(path);
@@ -41,5 +43,6 @@ std::vector<std::string> SearchHistoryFile::writeAndRead(const std::optional<std
 
 void SearchHistoryFile::remove()
 {
+    KIT_ASSERT_MAIN_THREAD();
     kit::FileStore::removeRecursively(historyPath());
 }

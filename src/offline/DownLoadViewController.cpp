@@ -20,6 +20,7 @@
 #include "src/offline/OffLineTableViewCell.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/KSBDownloadRecord.h"
+#include "src/widgets/CellParts.h"
 #include "src/widgets/ListEditMode.h"
 
 #include <cstdio>
@@ -164,8 +165,7 @@ std::shared_ptr<kit::TableViewCell> DownLoadViewController::cellForRow(kit::Tabl
     }
     auto cell = std::static_pointer_cast<FinderTableViewCell>(table.dequeueReusableCell(FinderTableViewCell::kReuseIdentifier));
     const kit::Value& first = group.front();
-    const kit::Data* picture = first[KSBDownloadRecord::Picture].asData();
-    cell->pictureImageView()->setImage(picture ? kit::Image::fromData(*picture) : kit::Image());
+    CellParts::showPoster(cell->pictureImageView(), first[KSBDownloadRecord::Picture]);
     cell->NameLabel()->setText(first[KSBDownloadRecord::Name].stringValue());
     cell->NumLabel()->setText("共" + std::to_string(group.size()) + "个视频");
     cell->FinderSizeLabel()->setText(std::to_string(EpisodeRowState::megabytes(

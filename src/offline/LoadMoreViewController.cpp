@@ -203,15 +203,8 @@ void LoadMoreViewController::LoadSingleVideoFromSelectDataArrayWithArrayWitchNum
     if (episodes.empty())
         return;
     auto job = std::make_shared<Job>();
-    job->series = {
-        .movieId = m_model->movieId(),
-        .Name = m_model->Name(),
-        .thirdType = m_model->ThirdType(),
-        .CanSave = m_model->CanSave(),
-        .VideoTypeName = m_dataResult && m_dataResult->VideoType() ? m_dataResult->VideoType()->Name() : kit::Value(),
-        .TotalNum = static_cast<std::int64_t>(m_dataMore.size()),
-        .Picture = m_imagedata,
-    };
+    job->series = EpisodeDownload::Series::of(*m_model, m_dataResult.get(), static_cast<std::int64_t>(m_dataMore.size()),
+        m_imagedata);
     job->videoExtra = m_dataResult ? m_dataResult->VideoExtra() : kit::Value();
     for (std::size_t k = 0; k < episodes.size() && k < indexes.size(); ++k)
         job->items.push_back({ episodes[k], kit::Value(indexes[k]).integerValue() });

@@ -46,8 +46,7 @@ OffLineTableViewCell::OffLineTableViewCell()
 void OffLineTableViewCell::setDic(kit::Value record)
 {
     m_dic = std::move(record);
-    const kit::Data* picture = m_dic[KSBDownloadRecord::Picture].asData();
-    m_pictureImageView->setImage(picture ? kit::Image::fromData(*picture) : kit::Image());
+    CellParts::showPoster(m_pictureImageView, m_dic[KSBDownloadRecord::Picture]);
     m_nameLabel->setText(m_dic[KSBDownloadRecord::Name].stringValue());
     bool single = m_dic[KSBDownloadRecord::TotalNum].integerValue() == 1;
     m_numberLabel->setText(single ? std::string() : m_dic[KSBDownloadRecord::Tag].stringValue());

@@ -1,6 +1,7 @@
 #include "src/personal/CacheCleaner.h"
 
 #include "kit/base/AppFolders.h"
+#include "kit/base/MainThread.h"
 #include "kit/base/PathLock.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/store/FileManage.h"
@@ -15,6 +16,7 @@
 
 void CacheCleaner::clearCaches()
 {
+    KIT_ASSERT_MAIN_THREAD();
     stopDownloads();
     removeCachesEntries();
 }

@@ -12,7 +12,6 @@
 #include "src/offline/FailMineManageDelegate.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,8 +39,8 @@ public:
     // Hands the record to the download manager's intake: stored queued, and downloaded in its turn.
     void addToCurrentLoadListByDic(kit::Value record);
 
-    // Network handling of downloads (main thread, but joinWifiAgainAndContinueLoad, which runs on a
-    // background queue): pause every transfer, and post the remembered episodes again.
+    // Network handling of downloads (main thread): pause every transfer, and post the remembered
+    // episodes again (from the record writer's queue).
     void downNetAndSaveData();
     void joinWifiAgainAndContinueLoad();
     // A transfer failed while the network was unreachable: remember its episode.
@@ -83,6 +82,5 @@ private:
     std::vector<std::string> m_imgs;
     std::shared_ptr<kit::CollectionView> m_collectionview;
     NoNetworkPrompt m_noNetwork;
-    mutable std::mutex m_recordMutex;
     std::vector<std::string> m_recordCurrentLoad;
 };

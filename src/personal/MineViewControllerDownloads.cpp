@@ -1,7 +1,6 @@
 // The personal page's two download roles: the intake of "SendUrl" and the network handling.
 #include "src/personal/MineViewController.h"
 
-#include "kit/base/DispatchQueue.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "src/app/AppDelegate.h"
@@ -28,11 +27,9 @@ void MineViewController::followNetworkForDownloads(KSBNetworkStatus status)
 {
     auto& manager = DownLoadManage::DefaultManage();
     switch (status) {
-    case KSBNetworkStatusWiFi: {
-        auto self = std::static_pointer_cast<MineViewController>(shared_from_this());
-        kit::DispatchQueue::global().async([self] { self->joinWifiAgainAndContinueLoad(); });
+    case KSBNetworkStatusWiFi:
+        joinWifiAgainAndContinueLoad();
         break;
-    }
     case KSBNetworkStatusCellular:
         // Only here does the Wi-Fi-only setting count: what is queued on cellular runs on cellular.
         if (isWiFi())
@@ -67,12 +64,10 @@ void MineViewController::downNetAndSaveData()
 void MineViewController::joinWifiAgainAndContinueLoad()
 {
     std::vector<std::string> taken;
-    {
-        std::lock_guard lock(m_recordMutex);
-        taken.swap(m_recordCurrentLoad);
-    }
+    taken.swap(m_recordCurrentLoad);
     if (taken.empty())
         return;
+    // The posts go out from the record writer's queue, which holds the remembered ids and no page.
     // Read after every change submitted before; the posts then come in the order remembered, and a
     // remembered episode no longer in the file is dropped.
     DownloadRecordWriter::shared().submit({ .written = [taken](const WrittenRecords& written) {
@@ -92,12 +87,10 @@ void MineViewController::FailMineLoadingByUserInfoArray(const KSBDownloadKey& ke
 {
     if (DownLoadManage::probeReachability() != kit::NetworkStatus::None)
         return;
-    std::lock_guard lock(m_recordMutex);
     m_recordCurrentLoad.push_back(DownloadKey::idText(key));
 }
 
 std::vector<std::string> MineViewController::recordCurrentLoad() const
 {
-    std::lock_guard lock(m_recordMutex);
     return m_recordCurrentLoad;
 }

@@ -14,6 +14,7 @@
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
+#include "src/widgets/CellParts.h"
 #include "src/widgets/ListEditMode.h"
 
 #include <vector>
@@ -28,12 +29,6 @@ std::filesystem::path historyPath()
 std::filesystem::path downloadListPath()
 {
     return kit::AppFolders::caches() / KSBDownloadRecord::fileName;
-}
-
-kit::Image posterOf(const kit::Value& record)
-{
-    const kit::Data* data = record[KSBHistoryRecord::Picture].asData();
-    return data ? kit::Image::fromData(*data) : kit::Image();
 }
 
 } // namespace
@@ -136,7 +131,7 @@ std::shared_ptr<kit::TableViewCell> RecentViewController::cellForRow(kit::TableV
         cell = RecentlyTableViewCell::make(self());
     const kit::Value& record = m_historyListDataArray[static_cast<std::size_t>(indexPath.row)];
     cell->setRecentDic(record);
-    cell->pictureImageView()->setImage(posterOf(record));
+    CellParts::showPoster(cell->pictureImageView(), record[KSBHistoryRecord::Picture]);
     cell->nameLael()->setText(record[KSBHistoryRecord::Name].decimalText());
     cell->timeLabel()->setText(timeFormatted(record[KSBHistoryRecord::CurrentTime].integerValue() / 1000));
     // A one-episode video needs no episode label.

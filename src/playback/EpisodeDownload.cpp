@@ -6,6 +6,20 @@
 
 namespace EpisodeDownload {
 
+Series Series::of(const KSBVideoInfoModel& video, const KSBVideoDetailModel* detail, std::int64_t totalNum,
+    std::optional<kit::Data> picture)
+{
+    return {
+        .movieId = video.movieId(),
+        .Name = video.Name(),
+        .thirdType = video.ThirdType(),
+        .CanSave = video.CanSave(),
+        .VideoTypeName = detail && detail->VideoType() ? detail->VideoType()->Name() : kit::Value(),
+        .TotalNum = totalNum,
+        .Picture = std::move(picture),
+    };
+}
+
 namespace {
 
 void setIfPresent(kit::Value& record, std::string_view key, const kit::Value& value)

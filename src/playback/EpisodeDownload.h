@@ -2,7 +2,9 @@
 
 #include "kit/base/Value.h"
 #include "src/model/KSBVideoDetailListSingleModel.h"
+#include "src/model/KSBVideoDetailModel.h"
 #include "src/model/KSBVideoDetailUrlModel.h"
+#include "src/model/KSBVideoInfoModel.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,10 @@ struct Series {
     kit::Value VideoTypeName;       // the category's name; may be missing
     std::int64_t TotalNum { 0 };    // the video's number of episodes
     std::optional<kit::Data> Picture;
+
+    // The video record's part, the category's name from the detail when there is one.
+    static Series of(const KSBVideoInfoModel& video, const KSBVideoDetailModel* detail, std::int64_t totalNum,
+        std::optional<kit::Data> picture);
 };
 
 // The first source not marked invalid ("Invalid" "1"); none when every source is, or there is none.

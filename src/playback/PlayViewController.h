@@ -310,9 +310,7 @@ private:
 
     // Downloads (PlayViewControllerDownloads.cpp)
     DownloadPlan planDownloads(const EpisodeList& episodes, const std::vector<std::string>& rows) const;
-    void postDownloads(const DownloadPlan& plan, const std::optional<kit::Data>& poster);
-    kit::Value downloadRecord(const Episode& episode, const std::string& row, const std::string& url, bool complex,
-        const std::optional<kit::Data>& poster) const;
+    static void postDownloads(std::shared_ptr<const DownloadPlan> plan, const std::weak_ptr<PlayViewController>& page);
 
     // Leaving and the application delegate (PlayViewControllerLeaving.cpp)
     void registerInBackSlot();

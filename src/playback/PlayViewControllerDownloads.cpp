@@ -8,6 +8,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "src/api/NSStringKSB.h"
+#include "src/api/ResolutionChain.h"
 #include "src/app/AppDelegate.h"
 #include "src/playback/EpisodeDownload.h"
 #include "src/playback/KSBMultipleChoiceView.h"
@@ -27,7 +28,8 @@ std::filesystem::path downloadListPath()
 } // namespace
 
 // What a pass requests: the episodes before the first that cannot be requested, each with the
-// address to download (direct) or to resolve (complex).
+// address to download (direct) or to resolve (complex), and the video's part of their records,
+// taken from the page on the main thread so that the pass needs no page once planned.
 struct PlayViewController::DownloadPlan {
     struct Item {
         std::shared_ptr<Episode> episode;
@@ -38,6 +40,12 @@ struct PlayViewController::DownloadPlan {
     std::vector<Item> items;
     bool failed { false };
     bool anyChosen { false };
+    EpisodeDownload::Series series;
+
+    kit::Value record(const Item& item, const std::string& url) const
+    {
+        return EpisodeDownload::record(series, *item.episode, kit::Value(item.row).integerValue(), url, item.complex);
+    }
 };
 
 void PlayViewController::cacheClick(kit::Button&)
@@ -58,20 +66,20 @@ void PlayViewController::KSBMultipleChoiceViewSelectDataArrayWithArrayWitchNumbe
 void PlayViewController::LoadSingleVideoFromSelectDataArrayWithArrayWitchNumber(const EpisodeList& episodes,
     const std::vector<std::string>& rows)
 {
-    DownloadPlan plan = planDownloads(episodes, rows);
+    auto plan = std::make_shared<DownloadPlan>(planDownloads(episodes, rows));
     const bool carriedPoster = m_isFromOffLine || m_isFromRecent || m_notFinishLoad;
-    if (plan.items.empty() || carriedPoster || stringIsNullOrEmpty(m_model->Picture())) {
-        postDownloads(plan, carriedPoster ? m_imagedata : std::nullopt);
+    std::weak_ptr<PlayViewController> page = self();
+    if (plan->items.empty() || carriedPoster || stringIsNullOrEmpty(m_model->Picture())) {
+        plan->series.Picture = carriedPoster ? m_imagedata : std::nullopt;
+        postDownloads(std::move(plan), page);
         return;
     }
     // The poster is read once for the pass, away from the main thread; the records go out once it
-    // is in (or known to be missing). The page travels on into the main-thread post rather than
-    // being copied, so its last reference never drops on the worker, where its views may not go.
-    kit::DispatchQueue::global().async([page = self(), plan = std::move(plan), picture = m_model->Picture()]() mutable {
-        auto poster = PosterFetch::fetch(picture);
-        kit::RunLoop::main().post([page = std::move(page), plan = std::move(plan), poster = std::move(poster)] {
-            page->postDownloads(plan, poster);
-        });
+    // is in (or known to be missing), whether or not the page is still there. The worker holds the
+    // page weakly: a page is let go on the main thread only, where its views live.
+    kit::DispatchQueue::global().async([page, plan = std::move(plan), picture = m_model->Picture()]() mutable {
+        plan->series.Picture = PosterFetch::fetch(picture);
+        kit::RunLoop::main().post([page, plan = std::move(plan)] { postDownloads(plan, page); });
     });
 }
 
@@ -80,6 +88,8 @@ PlayViewController::DownloadPlan PlayViewController::planDownloads(const Episode
 {
     DownloadPlan plan;
     plan.anyChosen = !episodes.empty();
+    plan.series = EpisodeDownload::Series::of(*m_model, m_dataResult.get(), static_cast<std::int64_t>(m_urlArray.size()),
+        std::nullopt);
     for (std::size_t k = 0; k < episodes.size() && k < rows.size(); ++k) {
         const auto& episode = episodes[k];
         auto source = episode ? EpisodeDownload::firstValidSource(*episode) : nullptr;
@@ -103,44 +113,27 @@ PlayViewController::DownloadPlan PlayViewController::planDownloads(const Episode
     return plan;
 }
 
-void PlayViewController::postDownloads(const DownloadPlan& plan, const std::optional<kit::Data>& poster)
+void PlayViewController::postDownloads(std::shared_ptr<const DownloadPlan> plan,
+    const std::weak_ptr<PlayViewController>& page)
 {
-    auto page = self();
-    for (const auto& item : plan.items) {
+    for (const auto& item : plan->items) {
         if (!item.complex) {
-            kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, this,
-                downloadRecord(*item.episode, item.row, item.url, false, poster));
+            kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, page.lock().get(),
+                plan->record(item, item.url));
             continue;
         }
-        dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithDataWithBlock(item.episode->Id(), item.url, false, "", "",
-            [page, item, poster](const std::string& resolved) {
-                kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, page.get(),
-                    page->downloadRecord(*item.episode, item.row, resolved, true, poster));
-            });
-    }
-    if (plan.failed || plan.anyChosen) {
-        std::weak_ptr<PlayViewController> weakPage = page;
-        const bool failed = plan.failed;
-        kit::RunLoop::main().post([weakPage, failed] {
-            if (auto page = weakPage.lock())
-                page->loadShowErrorOrNot(failed);
+        ResolutionChain::resolve(item.episode->Id(), item.url, "", "", [page, plan, item](const std::string& resolved) {
+            kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, page.lock().get(),
+                plan->record(item, resolved));
         });
     }
-}
-
-kit::Value PlayViewController::downloadRecord(const Episode& episode, const std::string& row, const std::string& url,
-    bool complex, const std::optional<kit::Data>& poster) const
-{
-    EpisodeDownload::Series series {
-        .movieId = m_model->movieId(),
-        .Name = m_model->Name(),
-        .thirdType = m_model->ThirdType(),
-        .CanSave = m_model->CanSave(),
-        .VideoTypeName = m_dataResult && m_dataResult->VideoType() ? m_dataResult->VideoType()->Name() : kit::Value(),
-        .TotalNum = static_cast<std::int64_t>(m_urlArray.size()),
-        .Picture = poster,
-    };
-    return EpisodeDownload::record(series, episode, kit::Value(row).integerValue(), url, complex);
+    if (plan->failed || plan->anyChosen) {
+        const bool failed = plan->failed;
+        kit::RunLoop::main().post([page, failed] {
+            if (auto alive = page.lock())
+                alive->loadShowErrorOrNot(failed);
+        });
+    }
 }
 
 void PlayViewController::loadShowErrorOrNot(bool error)

@@ -1,5 +1,7 @@
 #include "src/widgets/CellParts.h"
 
+#include "kit/services/ImageLoader.h"
+
 std::shared_ptr<kit::Label> CellParts::label(const kit::Font& font, const kit::Color& colour)
 {
     auto label = kit::Label::make();
@@ -24,4 +26,10 @@ std::shared_ptr<kit::View> CellParts::roundedPanel()
     panel->layer().setCornerRadius(kCornerRadius);
     panel->setClipsToBounds(true);
     return panel;
+}
+
+void CellParts::showPoster(const std::shared_ptr<kit::ImageView>& view, const kit::Value& picture)
+{
+    const kit::Data* bytes = picture.asData();
+    kit::ImageLoader::shared().loadData(view, bytes ? *bytes : kit::Data());
 }

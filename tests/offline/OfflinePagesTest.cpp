@@ -25,6 +25,7 @@
 #include "src/playback/KSBplayVideoView.h"
 #include "src/store/RecordFile.h"
 #include "src/widgets/ListEditMode.h"
+#include "tests/support/HeldDecodes.h"
 
 #include <algorithm>
 #include <fstream>
@@ -163,6 +164,37 @@ TEST_F(OfflinePagesTest, OneRowPerSeriesAnEpisodeRowForASeriesOfOne)
     auto episode = episodeRow(*offline->tableview(), 1);
     ASSERT_NE(episode, nullptr);
     EXPECT_EQ(episode->loadLabel()->text(), "暂停");
+}
+
+// The rows' posters decode off the main thread: while both decode slots are taken by pictures
+// decoding elsewhere the page still lays out its rows and the main loop turns; then each row's
+// own poster arrives.
+TEST_F(OfflinePagesTest, PostersDecodeOffTheMainThreadIntoTheirOwnRows)
+{
+    const kit::Data red = kit::testing::sourcePicture("tests/kit/ui/data/red-6x4.jpg");
+    const kit::Data logo = kit::testing::sourcePicture("resources/images/tou@2x.png");
+    kit::Array records { record("1002", 12001), record("1004", 14001), record("1002", 12002) };
+    records[0].set("Picture", kit::Value(red));
+    records[1].set("Picture", kit::Value(logo));
+    records[2].set("Picture", kit::Value(red));
+    writeDownloadList(records);
+    std::shared_ptr<FinderTableViewCell> series;
+    std::shared_ptr<OffLineTableViewCell> episode;
+    {
+        kit::testing::HeldDecodes decodes;
+        openOffline();
+        series = std::dynamic_pointer_cast<FinderTableViewCell>(row(*offline->tableview(), 0));
+        episode = episodeRow(*offline->tableview(), 1);
+        ASSERT_NE(series, nullptr);
+        ASSERT_NE(episode, nullptr);
+        EXPECT_EQ(series->NameLabel()->text(), "片1002");
+        loop().advance(0.5);
+        EXPECT_TRUE(series->pictureImageView()->image().isEmpty());
+        EXPECT_TRUE(episode->pictureImageView()->image().isEmpty());
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return series->pictureImageView()->image().pixelWidth() == 6 && episode->pictureImageView()->image().pixelWidth() == 140;
+    }));
 }
 
 // Producers may store a series' id as a number or as text: the offline page and the series page

@@ -4,6 +4,7 @@
 #include "PersonalPageTest.h"
 
 #include "kit/base/AppFolders.h"
+#include "kit/base/DispatchQueue.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -17,6 +18,7 @@
 #include "src/store/KSBHistoryRecord.h"
 #include "src/store/RecordFile.h"
 #include "src/widgets/ListEditMode.h"
+#include "tests/support/HeldDecodes.h"
 
 #include <sys/stat.h>
 
@@ -147,6 +149,32 @@ TEST_F(RecentViewControllerTest, ARowShowsItsRecord)
         EXPECT_EQ(cell->numberLabel()->text(), k == 0 ? "" : "第2集") << "row " << k;
         EXPECT_EQ(cell->recentLoadButton()->isHidden(), k == 1) << "row " << k;
     }
+}
+
+// The rows' posters decode off the main thread: while both decode slots are taken by pictures
+// decoding elsewhere the page lays out its rows and the main loop turns; then the pictures come,
+// each into its own row (a record without one shows none).
+TEST_F(RecentViewControllerTest, PostersDecodeOffTheMainThreadIntoTheirOwnRows)
+{
+    kit::Array records { historyRecord("500"), historyRecord("501"), historyRecord("502") };
+    records[0].set("Picture", kit::Value(kit::testing::sourcePicture("tests/kit/ui/data/red-6x4.jpg")));
+    records[1].set("Picture", kit::Value(kit::testing::sourcePicture("resources/images/tou@2x.png")));
+    writeRecords(historyPath(), records);
+    {
+        kit::testing::HeldDecodes decodes;
+        open();
+        ASSERT_EQ(page->tableview()->numberOfRowsInSection(0), 3);
+        ASSERT_NE(row(2), nullptr);
+        loop().advance(0.5);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(row(k)->pictureImageView()->image().isEmpty()) << "row " << k;
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return row(0)->pictureImageView()->image().pixelWidth() == 6 && row(1)->pictureImageView()->image().pixelWidth() == 140;
+    }));
+    kit::DispatchQueue::global().waitIdle();
+    loop().runPending();
+    EXPECT_TRUE(row(2)->pictureImageView()->image().isEmpty()) << "bytes that are no picture show none";
 }
 
 TEST_F(RecentViewControllerTest, NoHistoryShowsTheEmptyStateAndItsJump)

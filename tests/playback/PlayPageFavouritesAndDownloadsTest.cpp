@@ -206,6 +206,37 @@ TEST_F(PlayPageDownloadsTest, AComplexEpisodeIsPostedWithTheResolvedAddress)
     EXPECT_EQ(posted[0]["Id"].integerValue(), 30002);
 }
 
+// The pass's poster is read on a worker that holds the page weakly: a page closed meanwhile goes at
+// once, on the main thread, where its views live, and the chosen episodes are posted all the same
+// once the read ends.
+TEST_F(PlayPageDownloadsTest, APageClosedWhileThePosterIsReadGoesAtOnceAndItsEpisodesStillGoOut)
+{
+    const std::string never = server->addresses().substitute("{BASE}/media/never.mp4");
+    open("1004", [&](PlayViewController& opened) { opened.Model()->setPicture(kit::Value(never)); });
+    ASSERT_TRUE(waitForDetail());
+    auto picker = openPicker();
+    choose(*picker, 0);
+    picker->CacheClick();
+    picker.reset();
+    ASSERT_TRUE(waitFor([this] { return server->gate().waiting() == 1; })) << "the poster read hangs";
+
+    std::weak_ptr<PlayViewController> closed = page;
+    navigation->popViewController(false);
+    // The page's own replies and delayed steps, which keep it until they have run, are over.
+    ASSERT_TRUE(settling::repliesTakenIn());
+    loop().advance(30);
+    page.reset();
+    EXPECT_TRUE(closed.expired()) << "the worker keeps no page alive";
+
+    server->gate().releaseAll();
+    waitForBackgroundJobs();
+    loop().advance(0.5);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0]["Id"].integerValue(), 14001);
+    EXPECT_EQ(posted[0]["Name"].stringValue(), "青石巷");
+    EXPECT_FALSE(posted[0]["Picture"].isData()) << "no poster came";
+}
+
 TEST_F(PlayPageDownloadsTest, AnEmptyChoiceClosesThePickerSilently)
 {
     open("1004");

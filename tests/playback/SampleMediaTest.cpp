@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <future>
 #include <set>
 
 namespace {
@@ -32,7 +33,8 @@ TEST(SampleMedia, EveryPictureShowsItsNameOnItsColour)
     ASSERT_TRUE(kit::testing::makeSampleMedia(folder));
     int pictures = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "pictures")) {
-        auto image = kit::Image::fromFile(entry.path());
+        // Decoded away from the main thread, as the app decodes pictures.
+        auto image = std::async(std::launch::async, [&entry] { return kit::Image::fromFile(entry.path()); }).get();
         ASSERT_FALSE(image.isEmpty()) << entry.path();
         // The colour, white and the edges' shades between them.
         EXPECT_GT(distinctPixels(image).size(), 2u) << entry.path().filename() << " is a bare colour block";

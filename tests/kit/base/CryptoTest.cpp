@@ -35,6 +35,16 @@ TEST(Md5Test, DigestsTheTextUpToTheFirstNul)
         EXPECT_EQ(Md5::hex(c.text), c.hex) << c.text;
 }
 
+TEST(Md5Test, DigestsBinaryBytesWhole)
+{
+    const std::uint8_t bytes[] = { 'a', 0, 'b', 'c' };
+    const std::uint8_t other[] = { 'a', 0, 'x', 'y' };
+    EXPECT_EQ(Md5::hexOfBytes({}), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Md5::hexOfBytes(std::span(bytes, 1)), "0cc175b9c0f1b6a831c399e269772661");
+    EXPECT_NE(Md5::hexOfBytes(bytes), Md5::hexOfBytes(other));
+    EXPECT_NE(Md5::hexOfBytes(bytes), Md5::hexOfBytes(std::span(bytes, 1)));
+}
+
 TEST(Base64Test, DecodesStrictly)
 {
     struct Case {

@@ -643,3 +643,14 @@ TEST_F(MediaPlayerTest, TheSharedPlayerIsOne)
 }
 
 } // namespace
+
+#ifndef NDEBUG
+// The player is the main thread's: a call from another thread stops the debug build, naming it.
+TEST_F(MediaPlayerTest, CallsOffTheMainThreadStopTheDebugBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto offMain = [](const std::function<void()>& call) { std::thread(call).join(); };
+    EXPECT_DEATH(offMain([this] { player->start(); }), "MediaPlayer::start.* was called off the main thread");
+    EXPECT_DEATH(offMain([] { MediaPlayer::shared(); }), "MediaPlayer::shared.* was called off the main thread");
+}
+#endif

@@ -9,6 +9,7 @@
 
 #include <future>
 #include <map>
+#include <optional>
 
 namespace kit {
 namespace {
@@ -263,11 +264,32 @@ TEST_F(HttpClientTest, NetworkSwitchedOffFailsRequests)
     EXPECT_EQ(result.error->description, "当前网络不可用");
 }
 
+// What a completion holds (a page, say) is let go on the main thread, where such things live,
+// whether the request was answered or abandoned.
+struct ReleaseWitness {
+    std::optional<bool>* releasedOnMain;
+    ~ReleaseWitness() { *releasedOnMain = RunLoop::main().isMainThread(); }
+};
+
+TEST_F(HttpClientTest, ACompletionIsLetGoOnTheMainThread)
+{
+    std::optional<bool> releasedOnMain;
+    auto witness = std::make_shared<ReleaseWitness>(&releasedOnMain);
+    bool delivered = false;
+    HttpClient().send(HttpRequest::get(answerUrl(200, "text/plain", "ok")), [&, witness](const HttpResult&) { delivered = true; });
+    witness.reset();
+    ASSERT_TRUE(waitFor([&] { return delivered && releasedOnMain.has_value(); }));
+    EXPECT_TRUE(*releasedOnMain);
+}
+
 TEST_F(HttpClientTest, ShutdownDoesNotWaitForTheNetwork)
 {
     auto worker = std::make_unique<HttpWorker>();
     bool delivered = false;
-    HttpClient(*worker).send(HttpRequest::get(m_server.url("/stall")), [&](const HttpResult&) { delivered = true; });
+    std::optional<bool> releasedOnMain;
+    auto witness = std::make_shared<ReleaseWitness>(&releasedOnMain);
+    HttpClient(*worker).send(HttpRequest::get(m_server.url("/stall")), [&, witness](const HttpResult&) { delivered = true; });
+    witness.reset();
     auto stalled = std::async(std::launch::async, [&] { return HttpClient(*worker).fetch(HttpRequest::get(m_server.url("/stall"))); });
     ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 2; }));
 
@@ -275,6 +297,8 @@ TEST_F(HttpClientTest, ShutdownDoesNotWaitForTheNetwork)
     EXPECT_EQ(stalled.get().error->code, HttpError::Code::Cancelled);
     ASSERT_TRUE(test::drained()) << "the worker's thread has ended: what it posted is in the loop";
     EXPECT_FALSE(delivered);
+    ASSERT_TRUE(releasedOnMain.has_value());
+    EXPECT_TRUE(*releasedOnMain) << "the abandoned completion is let go on the main thread";
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "tests/kit/net/TestServer.h"
+#include "tests/support/HeldDecodes.h"
 #include "tests/support/TempHome.h"
 
 #include <cstdlib>
 #include <deque>
+#include <thread>
 
 using namespace kit;
 
@@ -100,6 +102,43 @@ TEST_F(ImageLoaderTest, ANewerLoadIntoAViewNeverShowsTheOlderPicture)
     EXPECT_EQ(view->image().pixelWidth(), 6) << "now from memory, at once";
 }
 
+// Bytes in hand (a record's poster) decode off the main thread: with both decode slots taken, as
+// by two large pictures decoding elsewhere, the main loop still turns and the view shows the
+// placeholder; once a slot is free the newest bytes' picture lands, never an older one's.
+TEST_F(ImageLoaderTest, BytesDecodeOffTheMainThreadAndOnlyTheNewestLands)
+{
+    const Data redBytes(red.begin(), red.end());
+    const Data logoBytes(logo.begin(), logo.end());
+    auto view = ImageView::make();
+    std::vector<std::string> finished;
+    {
+        kit::testing::HeldDecodes held;
+        loader().loadData(view, redBytes, placeholder, [&](const Image&, bool) { finished.push_back("red"); });
+        loader().loadData(view, logoBytes, placeholder, [&](const Image&, bool) { finished.push_back("logo"); });
+        RunLoop::main().runPending();
+        EXPECT_EQ(view->image(), placeholder);
+        EXPECT_TRUE(finished.empty());
+    }
+    ASSERT_TRUE(settles([&] { return !finished.empty(); }));
+    EXPECT_EQ(view->image().pixelWidth(), 140);
+    DispatchQueue::global().waitIdle();
+    RunLoop::main().runPending();
+    EXPECT_EQ(view->image().pixelWidth(), 140) << "the earlier bytes' picture never lands";
+    EXPECT_EQ(finished, std::vector<std::string> { "logo" });
+
+    loader().loadData(view, redBytes, placeholder);
+    EXPECT_EQ(view->image().pixelWidth(), 6) << "decoded once, then from memory at once";
+
+    std::optional<bool> succeeded;
+    loader().loadData(view, {}, placeholder, [&](const Image&, bool ok) { succeeded = ok; });
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_EQ(succeeded, false);
+    succeeded.reset();
+    loader().loadData(view, Data { 1, 2, 3 }, placeholder, [&](const Image&, bool ok) { succeeded = ok; });
+    ASSERT_TRUE(settles([&] { return succeeded.has_value() && !*succeeded; }));
+    EXPECT_EQ(view->image(), placeholder);
+}
+
 TEST_F(ImageLoaderTest, AFailureKeepsThePlaceholder)
 {
     holdRequests();
@@ -170,3 +209,15 @@ TEST_F(ImageLoaderTest, PicturesAreCachedOnDiskAndRevalidatedWithTheServersHeade
     EXPECT_EQ(conditions, (std::vector<std::string> { "", "\"v1\"" }));
     EXPECT_EQ(again->image().pixelWidth(), 6);
 }
+
+#ifndef NDEBUG
+// The loader and its memory cache are the main thread's: a call from elsewhere stops the debug build.
+TEST_F(ImageLoaderTest, TheLoaderOffTheMainThreadStopsTheDebugBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto offMain = [](const std::function<void()>& call) { std::thread(call).join(); };
+    EXPECT_DEATH(offMain([] { ImageLoader::shared(); }), "ImageLoader::shared.* was called off the main thread");
+    ImageCache cache;
+    EXPECT_DEATH(offMain([&] { cache.memoryEntry("http://127.0.0.1:9/a.png"); }), "ImageCache::memoryEntry.* was called off the main thread");
+}
+#endif

@@ -18,7 +18,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <thread>
 
 using namespace kit;
 
@@ -39,6 +41,12 @@ Rgba pixelAt(const Image& image, double x, double y)
     int a = argb >> 24;
     auto unpremultiply = [a](std::uint32_t c) { return a ? static_cast<int>((c & 0xff) * 255 / a) : 0; };
     return { unpremultiply(argb >> 16), unpremultiply(argb >> 8), unpremultiply(argb), a };
+}
+
+// Bytes are decoded away from the main thread, as the app decodes them.
+Image decodedInBackground(std::span<const std::uint8_t> bytes)
+{
+    return std::async(std::launch::async, [bytes] { return Image::fromData(bytes); }).get();
 }
 
 // Rows and columns (in pixels) that hold dark pixels inside a rectangle of points.
@@ -144,24 +152,39 @@ TEST_F(DrawingTest, PicturesDecodeFromPngJpegAndGifData)
             return CAIRO_STATUS_SUCCESS;
         },
         &pngBytes);
-    Image decoded = Image::fromData(pngBytes);
+    Image decoded = decodedInBackground(pngBytes);
     EXPECT_EQ(decoded.pixelWidth(), png.pixelWidth());
     EXPECT_EQ(decoded.scale(), 1);
 
-    Image jpeg = Image::fromData(readFile(testData("red-6x4.jpg")));
+    Image jpeg = decodedInBackground(readFile(testData("red-6x4.jpg")));
     ASSERT_EQ(jpeg.size(), (Size { 6, 4 }));
     Rgba red = pixelAt(jpeg, 3, 2);
     EXPECT_GT(red.r, 200);
     EXPECT_LT(red.g, 60);
 
-    Image gif = Image::fromData(readFile(testData("blue-6x4.gif")));
+    Image gif = decodedInBackground(readFile(testData("blue-6x4.gif")));
     ASSERT_EQ(gif.size(), (Size { 6, 4 }));
     EXPECT_GT(pixelAt(gif, 2, 1).b, 200);
 
     const std::uint8_t garbage[] = { 0x89, 'P', 'N', 'G', 1, 2, 3 };
-    EXPECT_TRUE(Image::fromData(garbage).isEmpty());
-    EXPECT_TRUE(Image::fromData({}).isEmpty());
+    EXPECT_TRUE(decodedInBackground(garbage).isEmpty());
+    EXPECT_TRUE(decodedInBackground({}).isEmpty());
 }
+
+#ifndef NDEBUG
+// A decode may wait behind others for a slot, so the main thread asking for one stops the debug
+// build; the app's own named pictures are decoded wherever they are first asked for.
+TEST_F(DrawingTest, DecodingBytesOnTheMainThreadStopsTheDebugBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto bytes = readFile(testData("red-6x4.jpg"));
+    EXPECT_DEATH(Image::fromData(bytes), "Image::fromData.* was called on the main thread");
+    EXPECT_DEATH(Image::fromFile(testData("red-6x4.jpg")), "Image::fromFile.* was called on the main thread");
+    // Both slots held elsewhere keep no named picture from the main thread.
+    Image::DecodeSlot first, second;
+    EXPECT_FALSE(Image::named("全屏播放-快退").isEmpty());
+}
+#endif
 
 TEST_F(DrawingTest, SolidAndStretchableImages)
 {

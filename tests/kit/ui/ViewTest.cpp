@@ -1,13 +1,22 @@
 #include "UiTest.h"
 
 #include "kit/ui/AffineTransform.h"
+#include "kit/ui/Animator.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Clipboard.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/TextLayout.h"
+#include "kit/ui/Toast.h"
+#include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/ViewController.h"
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 
 using namespace kit;
 
@@ -256,6 +265,18 @@ TEST_F(ViewTest, ViewsAndPagesTouchedOffTheMainThreadStopTheDebugBuild)
     EXPECT_DEATH(offMain([&] { view->setHidden(true); }), "View::setHidden.* was called off the main thread");
     EXPECT_DEATH(offMain([&] { view->addSubview(View::make()); }), "called off the main thread");
     EXPECT_DEATH(offMain([] { ViewController::make()->view(); }), "ViewController::view.* was called off the main thread");
+    // The rest of the main thread's objects that are not views.
+    const std::pair<const char*, std::function<void()>> others[] = {
+        { "Application::shared", [] { Application::shared(); } },
+        { "Animator::shared", [] { Animator::shared(); } },
+        { "TouchDispatcher::shared", [] { TouchDispatcher::shared(); } },
+        { "Clipboard::shared", [] { Clipboard::shared(); } },
+        { "Toast::shared", [] { Toast::shared(); } },
+        { "NavigationBar::appearance", [] { NavigationBar::appearance(); } },
+        { "TextLayout::TextLayout", [] { TextLayout("字", Font::system(12)); } },
+    };
+    for (const auto& [call, touch] : others)
+        EXPECT_DEATH(offMain(touch), std::string(call) + ".* was called off the main thread") << call;
     view->setHidden(true);
     EXPECT_TRUE(view->isHidden());
 }
