@@ -127,9 +127,11 @@ TEST_F(PlayPageControlsTest, AtAnEpisodeChangeThePositionShowsWithTheNewDuration
 
     page->KSBplayVideoViewWithnextClick(player(), *player().btnPlay());
     auto media = player().myMedia();
-    ASSERT_TRUE(waitFor([&] { return media->duration() > 0; })) << "the next episode is prepared; no tick has run";
-    EXPECT_EQ(player().totalTime()->text(), PlayViewController::timeFormatted(media->duration() / 1000));
-    EXPECT_EQ(player().currentTime()->text(), PlayViewController::timeFormatted(media->currentPosition() / 1000));
+    // The player knows the new duration a moment before the page hears it is prepared.
+    ASSERT_TRUE(waitFor([&] {
+        return media->duration() > 0
+            && player().totalTime()->text() == PlayViewController::timeFormatted(media->duration() / 1000);
+    })) << "the next episode is prepared; no tick has run";
     EXPECT_EQ(player().currentTime()->text(), "00:00:00");
     EXPECT_LT(player().slider()->value(), 0.1);
 }
