@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::size_t kEntries = 100'000;
+constexpr std::size_t kEntries = longlists::kPageTestEntries;
 // However long a list, the page holds no more views than this once idle.
 constexpr std::size_t kViewBound = 3'000;
 
@@ -34,7 +34,7 @@ std::uintmax_t fileSize(std::string_view file)
     return error ? 0 : size;
 }
 
-// One list of the server lengthened to 100,000 entries, the page that shows it, and what must hold
+// One list of the server lengthened to kPageTestEntries, the page that shows it, and what must hold
 // once that page is idle.
 struct LongList {
     const char* name;
@@ -168,7 +168,7 @@ TEST_P(LongListTest, ThePageBecomesIdleWithBoundedViewsAndRecords)
     EXPECT_LT(longlists::viewsUnder(*window), kViewBound);
 }
 
-INSTANTIATE_TEST_SUITE_P(HundredThousandEntries, LongListTest, ::testing::ValuesIn(kLists),
+INSTANTIATE_TEST_SUITE_P(LongReplies, LongListTest, ::testing::ValuesIn(kLists),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -43,14 +43,14 @@ protected:
     std::shared_ptr<kit::NavigationController> m_navigation;
 };
 
-// A server with 100,000 live categories: the tab takes the first ListLimits::kCategories, shows
+// A server with many thousand live categories: the tab takes the first ListLimits::kCategories, shows
 // rows of them and keeps only those.
-TEST_F(TVLivePageTest, AHundredThousandCategoriesAreCutToTheLimitOnceAndKeptSo)
+TEST_F(TVLivePageTest, ThousandsOfCategoriesAreCutToTheLimitOnceAndKeptSo)
 {
     auto options = devserver::ServerOptions::defaults();
     options.mediaFolder = LiveMedia::folder();
     options.dataFolder = catalogueWith(options.dataFolder, "live.json", "Classes",
-        longlists::repeated(kit::Array { longlists::categoryEntry() }, 100'000));
+        longlists::repeated(kit::Array { longlists::categoryEntry() }, longlists::kPageTestEntries));
     ApiPageTest::startServer(options);
     auto page = showTab();
     ASSERT_TRUE(settling::repliesTakenIn(120));

@@ -12,6 +12,11 @@
 // Long lists for a devserver catalogue, as a server with a huge catalogue would send them.
 namespace longlists {
 
+// The entries of a long list in a page test: a hundred times the highest limit of ListLimits, and
+// few enough that the devserver, under the sanitizers on a loaded machine, builds the reply well
+// within the app's 10-second time-out (100,000 did not). The bench takes 100,000.
+constexpr std::size_t kPageTestEntries = 20'000;
+
 // `sample`'s entries repeated to `count`: each dictionary with an "Id" of its own (1, 2, ...), each
 // text with its number after it, so no two entries are the same.
 inline kit::Value repeated(const kit::Value& sample, std::size_t count)
