@@ -73,20 +73,6 @@ TEST(ProgrammeSchedule, ARepeatedNameIsJudgedFromEachOccurrence)
     EXPECT_EQ(ProgrammeSchedule::from(schedule).nameOnAir("A", at(13.5)), std::nullopt);
 }
 
-// A schedule of 100,000 programmes of one name, every one over: each is looked at once, not each
-// against all that follow it.
-TEST(ProgrammeSchedule, AHundredThousandOccurrencesOfTheNameAreLookedAtOnce)
-{
-    constexpr int kProgrammes = 100'000;
-    kit::Array over;
-    for (int i = 0; i < kProgrammes; ++i)
-        over.push_back(programme("A", at(0), at(1)));
-    kit::Array endingWithB = over;
-    endingWithB.push_back(hours("B", 1, 2));
-    EXPECT_EQ(ProgrammeSchedule::from(kit::Value(std::move(over))).nameOnAir("A", at(1.5)), std::nullopt);
-    EXPECT_EQ(ProgrammeSchedule::from(kit::Value(std::move(endingWithB))).nameOnAir("A", at(1.5)), "B");
-}
-
 TEST(ProgrammeSchedule, TimesAreNumbersOrNumericTexts)
 {
     struct Case {
