@@ -5,11 +5,26 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace devserver {
 
 namespace {
 
 constexpr const char* ReplyType = "text/plain";
+
+// The body goes out as it is, never compressed: httplib compresses a text body with brotli at its
+// slowest setting (seconds a megabyte), and a reply with a long list would outlast the app's
+// time-out. A provider of known length is the one kind of body httplib leaves alone.
+void setUncompressed(httplib::Response& response, std::string body, const char* type)
+{
+    auto shared = std::make_shared<const std::string>(std::move(body));
+    response.set_content_provider(shared->size(), type,
+        [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return offset < shared->size() && sink.write(shared->data() + offset, std::min(length, shared->size() - offset));
+        });
+}
 
 kit::Value logEntry(const ApiRequest& request, const std::optional<FailureRule>& failure, double now)
 {
@@ -73,7 +88,7 @@ void ApiRoutes::handle(const std::string& endpoint, const httplib::Request& http
         return;
     }
     auto reply = mode == Mode::Error || mode == Mode::Refuse ? Reply::refused(failure->text) : m_parts.dispatcher->dispatch(request);
-    response.set_content(m_parts.encoder.encode(reply), mode == Mode::Html ? "text/html" : ReplyType);
+    setUncompressed(response, m_parts.encoder.encode(reply), mode == Mode::Html ? "text/html" : ReplyType);
 }
 
 } // namespace devserver

@@ -8,6 +8,7 @@
 #include "src/browse/KSBRecommendCollectionCell.h"
 #include "src/browse/PosterGrid.h"
 #include "src/live/TwoTileRows.h"
+#include "src/model/ListLimits.h"
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/KSBsharedManger.h"
@@ -56,7 +57,7 @@ void ClassDetailsViewController::getYearData()
 {
     KSBNetInterface::startInterface().getYearListWithUid(uid(), "1",
         replyOrError(sharedFrom(this), [](ClassDetailsViewController& page, const kit::Value& reply) {
-            page.m_yearAry = TwoTileRows::dictionariesIn(reply["Data"]);
+            page.m_yearAry = TwoTileRows::dictionariesIn(reply["Data"], ListLimits::kFilterEntries);
             page.getDataFirstChildType();
         }));
 }
@@ -65,7 +66,7 @@ void ClassDetailsViewController::getDataFirstChildType()
 {
     KSBNetInterface::startInterface().getFirstChildTypeWithUid(uid(), m_id.decimalText(), "1",
         replyOrError(sharedFrom(this), [](ClassDetailsViewController& page, const kit::Value& reply) {
-            page.m_speciesAry = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+            page.m_speciesAry = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }), ListLimits::kFilterEntries);
             page.getaddView();
             page.m_refreshHeader->beginRefreshing();
         }));

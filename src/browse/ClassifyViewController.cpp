@@ -8,6 +8,7 @@
 #include "src/browse/ClassDetailsViewController.h"
 #include "src/browse/KSBClassHeeaderCollectionViewCell.h"
 #include "src/live/TwoTileRows.h"
+#include "src/model/ListLimits.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/widgets/WeakCall.h"
@@ -95,7 +96,7 @@ void ClassifyViewController::getchannel()
 
 void ClassifyViewController::categoriesArrived(const kit::Value& reply)
 {
-    m_dataClass = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+    m_dataClass = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }), ListLimits::kCategories);
     ArchiveFile::writeList(ArchiveFile::kChannelFile, m_dataClass);
     m_collectionViewOne->reloadData();
 }

@@ -72,26 +72,60 @@ void KSBAdvertisingView::setAds(const kit::Array& ads)
         return;
     m_ads = ads;
     const int count = static_cast<int>(m_ads.size());
-    m_pageControl->setNumberOfPages(count);
+    m_pageControl->setNumberOfPages(std::min(count, kMaxDots));
     m_pageControl->setHidden(count < 2);
 
-    for (const auto& page : m_pages)
-        page->removeFromSuperview();
-    m_pages.clear();
+    dropPages();
     const double width = m_scroll->bounds().width();
-    for (int i = 0; i < count; ++i)
-        m_pages.push_back(makePage(i, width, m_ads[i]));
     m_scroll->setContentSize({ width * count, 0 });
-
     const double lastOffset = width * (count - 1);
     const kit::Point offset = m_scroll->contentOffset();
     if (offset.x > lastOffset || offset.y != 0)
         m_scroll->setContentOffset({ std::min(offset.x, lastOffset), 0 });
-    m_pageControl->setCurrentPage(m_pageControl->currentPage());
+    showAd(std::min(m_current, count - 1));
 }
 
-std::shared_ptr<kit::ImageView> KSBAdvertisingView::makePage(int index, double width, const kit::Value& ad)
+// The dots follow the ad, and the pages around it are made; those further off are dropped.
+void KSBAdvertisingView::showAd(int index)
 {
+    const int count = static_cast<int>(m_ads.size());
+    m_current = std::clamp(index, 0, std::max(0, count - 1));
+    const int dots = m_pageControl->numberOfPages();
+    m_pageControl->setCurrentPage(count > 0 ? static_cast<int>(static_cast<std::int64_t>(m_current) * dots / count) : 0);
+    makePagesAround();
+}
+
+void KSBAdvertisingView::makePagesAround()
+{
+    const int first = m_current - 1;
+    const int last = std::min(m_current + 1, static_cast<int>(m_ads.size()) - 1);
+    for (auto it = m_pages.begin(); it != m_pages.end();) {
+        if (it->first >= first && it->first <= last) {
+            ++it;
+            continue;
+        }
+        kit::ImageLoader::shared().cancel(*it->second);
+        it->second->removeFromSuperview();
+        it = m_pages.erase(it);
+    }
+    for (int index = std::max(0, first); index <= last; ++index) {
+        if (!m_pages.contains(index))
+            m_pages.emplace(index, makePage(index));
+    }
+}
+
+void KSBAdvertisingView::dropPages()
+{
+    for (const auto& [index, page] : m_pages) {
+        kit::ImageLoader::shared().cancel(*page);
+        page->removeFromSuperview();
+    }
+    m_pages.clear();
+}
+
+std::shared_ptr<kit::ImageView> KSBAdvertisingView::makePage(int index)
+{
+    const double width = m_scroll->bounds().width();
     auto page = kit::ImageView::make({ index * width, 0, width, m_scroll->bounds().height() });
     page->setContentMode(kit::ContentMode::ScaleToFill);
     page->setUserInteractionEnabled(true);
@@ -107,7 +141,7 @@ std::shared_ptr<kit::ImageView> KSBAdvertisingView::makePage(int index, double w
     };
     page->addGestureRecognizer(tap);
     // The address is used as it is: a page whose picture is not an absolute address stays empty.
-    if (const std::string* picture = ad["Picture"].asString())
+    if (const std::string* picture = m_ads[static_cast<std::size_t>(index)]["Picture"].asString())
         kit::ImageLoader::shared().load(page, *picture);
     m_scroll->addSubview(page);
     return page;
@@ -120,15 +154,14 @@ void KSBAdvertisingView::syncUIStatus()
     if (count == 0)
         return;
     const double width = m_scroll->bounds().width();
-    const int current = m_pageControl->currentPage();
-    const int next = current >= count - 1 ? 0 : current + 1;
+    const int next = m_current >= count - 1 ? 0 : m_current + 1;
     m_scroll->animateContentOffset({ next * width, 0 }, kMoveDuration);
-    m_pageControl->setCurrentPage(next);
+    showAd(next);
 }
 
 void KSBAdvertisingView::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
-    m_pageControl->setCurrentPage(pageAt(scrollView.contentOffset().x));
+    showAd(pageAt(scrollView.contentOffset().x));
 }
 
 int KSBAdvertisingView::pageAt(double offset) const

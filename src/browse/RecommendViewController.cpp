@@ -10,6 +10,7 @@
 #include "src/app/AppDelegate.h"
 #include "src/app/ParamsText.h"
 #include "src/browse/ClassDetailsViewController.h"
+#include "src/browse/HomeSections.h"
 #include "src/browse/KSBRecommendTableCell.h"
 #include "src/browse/MoreAndMoreViewController.h"
 #include "src/browse/PosterGrid.h"
@@ -18,6 +19,7 @@
 #include "src/browse/VideoCollectionViewController.h"
 #include "src/live/TwoTileRows.h"
 #include "src/model/KSBHomeVideoModel.h"
+#include "src/model/ListLimits.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
@@ -213,7 +215,7 @@ void RecommendViewController::getadvertisingView()
 {
     KSBNetInterface::startInterface().getHomeAdWithUid(uid(), "1",
         replyOrError(sharedFrom(this), [](RecommendViewController& page, const kit::Value& reply) {
-            page.m_dataAdverti = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+            page.m_dataAdverti = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }), ListLimits::kHomeAds);
             ArchiveFile::writeList(ArchiveFile::kAdvertiseFile, *page.m_dataAdverti);
             page.m_AdvertisingView->setAds(*page.m_dataAdverti);
         }));
@@ -223,7 +225,7 @@ void RecommendViewController::getHomeType()
 {
     KSBNetInterface::startInterface().getHomeTypeWithUid(uid(), "1",
         pulledListReply(sharedFrom(this), [](RecommendViewController& page, const kit::Value& reply) {
-            page.m_dataHomeType = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+            page.m_dataHomeType = HomeSections::in(reply);
             ArchiveFile::writeList(ArchiveFile::kHomeTypeFile, *page.m_dataHomeType);
             page.m_tableview->reloadData();
         }));

@@ -239,7 +239,7 @@ void SearchViewController::getHotSearch()
 {
     KSBNetInterface::startInterface().getHotSerachWithUid(KSBsharedManger::startManger().Uid(), "1",
         pulledListReply(sharedFrom(this), [](SearchViewController& page, const kit::Value& reply) {
-            page.m_dataHot = textsIn(reply);
+            page.m_dataHot = TermList::hotTermsIn(reply);
             page.reloadHotSearchData();
         }));
 }

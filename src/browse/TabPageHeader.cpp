@@ -144,7 +144,7 @@ void TabPageHeader::getHotSearch()
 
 void TabPageHeader::hotTermsArrived(const kit::Value& reply)
 {
-    m_dataHot = TermList::textsIn(reply.at({ "Data", "data" }));
+    m_dataHot = TermList::hotTermsIn(reply);
     showTerm();
     if (m_file == HotTermFile::ReadAndWrite)
         ArchiveFile::writeList(ArchiveFile::kHotSearchFile, kit::Array(m_dataHot->begin(), m_dataHot->end()));

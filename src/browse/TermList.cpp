@@ -1,13 +1,20 @@
 #include "src/browse/TermList.h"
 
-std::vector<std::string> TermList::textsIn(const kit::Value& list)
+#include "src/model/ListLimits.h"
+
+std::vector<std::string> TermList::textsIn(const kit::Value& list, std::size_t limit)
 {
     std::vector<std::string> terms;
     if (const kit::Array* elements = list.asArray()) {
-        for (const kit::Value& element : *elements) {
-            if (const std::string* term = element.asString())
+        for (auto it = elements->begin(); it != elements->end() && terms.size() < limit; ++it) {
+            if (const std::string* term = it->asString())
                 terms.push_back(*term);
         }
     }
     return terms;
+}
+
+std::vector<std::string> TermList::hotTermsIn(const kit::Value& reply)
+{
+    return textsIn(reply.at({ "Data", "data" }), ListLimits::kHotTerms);
 }

@@ -3,6 +3,7 @@
 #include "kit/ui/NavigationController.h"
 #include "src/api/KSBNetInterface.h"
 #include "src/app/KSBBaseViewController.h"
+#include "src/browse/HomeSections.h"
 #include "src/browse/MoreAndMoreViewController.h"
 #include "src/store/KSBsharedManger.h"
 
@@ -29,10 +30,9 @@ void WellBeingJump::jumpToWellBeing(const std::shared_ptr<kit::ViewController>& 
 kit::Array WellBeingJump::wellBeingSections(const kit::Value& reply)
 {
     kit::Array found;
-    if (const kit::Array* sections = reply.at({ "Data", "data" }).asArray())
-        for (const kit::Value& section : *sections)
-            if (const std::string* name = section["Name"].asString(); name && *name == sectionName)
-                found.push_back(section);
+    for (const kit::Value& section : HomeSections::in(reply))
+        if (const std::string* name = section["Name"].asString(); name && *name == sectionName)
+            found.push_back(section);
     return found;
 }
 

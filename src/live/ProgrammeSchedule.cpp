@@ -47,8 +47,8 @@ std::optional<std::string> ProgrammeSchedule::nameOnAir(const std::string& curre
             continue;
         if (now <= programme.end)
             return std::nullopt;
-        if (auto later = laterProgrammeOnAir(i, now))
-            return later;
+        // A later entry of the name would search only the tail of what this search covered.
+        return laterProgrammeOnAir(i, now);
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "src/live/LiveListViewController.h"
 #include "src/live/TVLiveClassTableViewCell.h"
 #include "src/live/TwoTileRows.h"
+#include "src/model/ListLimits.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/widgets/WeakCall.h"
@@ -55,7 +56,7 @@ void TVLiveViewController::loadDatas()
 
 void TVLiveViewController::categoriesArrived(const kit::Value& reply)
 {
-    m_dataSource = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }));
+    m_dataSource = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }), ListLimits::kCategories);
     ArchiveFile::writeList(ArchiveFile::kLiveFile, m_dataSource);
     m_tableView->reloadData();
 }

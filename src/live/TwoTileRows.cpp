@@ -1,12 +1,12 @@
 #include "src/live/TwoTileRows.h"
 
-kit::Array TwoTileRows::dictionariesIn(const kit::Value& list)
+kit::Array TwoTileRows::dictionariesIn(const kit::Value& list, std::size_t limit)
 {
     kit::Array entries;
     if (const kit::Array* elements = list.asArray()) {
-        for (const kit::Value& element : *elements) {
-            if (element.isDictionary())
-                entries.push_back(element);
+        for (auto it = elements->begin(); it != elements->end() && entries.size() < limit; ++it) {
+            if (it->isDictionary())
+                entries.push_back(*it);
         }
     }
     return entries;

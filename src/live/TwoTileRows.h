@@ -3,6 +3,7 @@
 #include "kit/base/Value.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // How the live lists lay their entries out: two tiles to a row, the last row holding one tile
 // when the count is odd.
@@ -17,9 +18,9 @@ public:
         bool hasSecond { false };
     };
 
-    // The entries a reply's list holds: its dictionaries, in order; anything else counts as
-    // missing, and so does a list that is not an array.
-    static kit::Array dictionariesIn(const kit::Value& list);
+    // The entries a reply's list holds: its dictionaries, in order, the first `limit` of them;
+    // anything else counts as missing, and so does a list that is not an array.
+    static kit::Array dictionariesIn(const kit::Value& list, std::size_t limit = SIZE_MAX);
 
     static int rowCount(std::size_t entries);
     // The entries of row `row` (copies); empty dictionaries past the end.

@@ -1,6 +1,7 @@
 #include "HeldPictures.h"
 
 #include "src/browse/KSBAdvertisingView.h"
+#include "tests/support/LongLists.h"
 
 #include <algorithm>
 #include <set>
@@ -49,8 +50,8 @@ TEST_F(BannerCarouselTest, ThreeAdsMoveOnEveryFiveSecondsAndComeBackToTheFirst)
     carousel->setAds(adsOf(3));
     EXPECT_EQ(carousel->pageControl()->numberOfPages(), 3);
     EXPECT_FALSE(carousel->pageControl()->isHidden());
-    ASSERT_EQ(carousel->pages().size(), 3u);
-    EXPECT_EQ(carousel->pages()[2]->frame(), (kit::Rect { 640, 0, 320, 150 }));
+    EXPECT_EQ(carousel->pages().size(), 2u) << "the shown ad and the next";
+    EXPECT_EQ(carousel->pages().at(1)->frame(), (kit::Rect { 320, 0, 320, 150 }));
     EXPECT_EQ(carousel->scroll()->contentSize(), (kit::Size { 960, 0 }));
 
     loop().advance(4.9);
@@ -62,6 +63,8 @@ TEST_F(BannerCarouselTest, ThreeAdsMoveOnEveryFiveSecondsAndComeBackToTheFirst)
     loop().advance(0.25 + kStep);
     EXPECT_EQ(offset(), kWidth);
     EXPECT_EQ(dot(), 1);
+    ASSERT_EQ(carousel->pages().size(), 3u);
+    EXPECT_EQ(carousel->pages().at(2)->frame(), (kit::Rect { 640, 0, 320, 150 }));
 
     tick();
     EXPECT_EQ(offset(), 2 * kWidth);
@@ -119,8 +122,8 @@ TEST_F(BannerCarouselTest, AShorterListPullsTheStripAndTheDotsBackWithinItsPages
     const auto& inStrip = carousel->scroll()->subviews();
     EXPECT_EQ(std::count_if(inStrip.begin(), inStrip.end(),
                   [](const auto& view) { return std::dynamic_pointer_cast<kit::ImageView>(view) != nullptr; }),
-        3)
-        << "the earlier pages are gone";
+        2)
+        << "the earlier pages are gone; the last ad and the one before it stand";
     tick();
     EXPECT_EQ(dot(), 0);
     EXPECT_EQ(offset(), 0);
@@ -155,8 +158,10 @@ TEST_F(BannerCarouselTest, PicturesComeFromTheirAddressesAsTheyAre)
     std::set<std::string> asked { held[0].request.url, held[1].request.url };
     EXPECT_EQ(asked, (std::set<std::string> { "http://127.0.0.1:9/ad0.jpg", "http://127.0.0.1:9/ad1.jpg" }));
     answer(held[0].request.url.ends_with("ad1.jpg") ? 0 : 1, redPicture());
-    ASSERT_TRUE(settles([&] { return carousel->pages()[1]->image().pixelWidth() == 6; }));
-    EXPECT_EQ(carousel->pages()[2]->image().pixelWidth(), 0) << "a picture that is not text leaves its page empty";
+    ASSERT_TRUE(settles([&] { return carousel->pages().at(1)->image().pixelWidth() == 6; }));
+    carousel->scroll()->setContentOffset({ kWidth, 0 });
+    ASSERT_TRUE(carousel->pages().contains(2));
+    EXPECT_EQ(carousel->pages().at(2)->image().pixelWidth(), 0) << "a picture that is not text leaves its page empty";
 }
 
 TEST_F(BannerCarouselTest, TheTimerEndsWithTheCarousel)
@@ -167,6 +172,31 @@ TEST_F(BannerCarouselTest, TheTimerEndsWithTheCarousel)
     carousel.reset();
     EXPECT_LT(loop().secondsUntilNextTimer(), 0);
     loop().advance(12);
+}
+
+// A carousel given 100,000 ads makes pages only around the one it shows, wherever that is, and no
+// more dots than fit across the screen.
+TEST_F(BannerCarouselTest, AHundredThousandAdsMakeAHandfulOfViewsAndNoMoreDotsThanFit)
+{
+    constexpr int kAds = 100'000;
+    carousel->setAds(adsOf(kAds));
+    EXPECT_EQ(carousel->pages().size(), 2u) << "the first ad and the next";
+    EXPECT_EQ(carousel->pageControl()->numberOfPages(), KSBAdvertisingView::kMaxDots);
+
+    carousel->scroll()->setContentOffset({ kWidth * 50'000, 0 });
+    EXPECT_EQ(carousel->currentAd(), 50'000);
+    EXPECT_EQ(carousel->pageControl()->currentPage(), KSBAdvertisingView::kMaxDots / 2);
+    ASSERT_EQ(carousel->pages().size(), 3u);
+    EXPECT_EQ(carousel->pages().begin()->first, 49'999);
+    EXPECT_EQ(carousel->pages().at(50'000)->frame().x(), kWidth * 50'000);
+
+    carousel->scroll()->setContentOffset({ kWidth * (kAds - 1), 0 });
+    EXPECT_EQ(dot(), KSBAdvertisingView::kMaxDots - 1);
+    tick();
+    EXPECT_EQ(carousel->currentAd(), 0) << "from the last back to the first";
+    EXPECT_EQ(carousel->scroll()->contentOffset().x, 0);
+    EXPECT_EQ(carousel->pages().size(), 2u);
+    EXPECT_LT(longlists::viewsUnder(*carousel), 10u);
 }
 
 } // namespace

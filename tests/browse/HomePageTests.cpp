@@ -398,7 +398,7 @@ TEST_F(HomePageTest, ATappedBannerOpensWhatItsLinkTypeNames)
         banner.setAds({ c.ad });
         banner.scroll()->setContentOffset({ 0, 0 }, false);
         ASSERT_EQ(banner.ads().size(), 1u);
-        tapOn(*banner.pages().front());
+        tapOn(*banner.pages().begin()->second);
         EXPECT_EQ(whatOpened(), c.opens);
     }
 }

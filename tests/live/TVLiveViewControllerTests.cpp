@@ -9,7 +9,9 @@
 #include "src/live/TVLiveClassTableViewCell.h"
 #include "src/live/TVLiveViewController.h"
 #include "src/store/ArchiveFile.h"
+#include "src/model/ListLimits.h"
 #include "src/store/KSBsharedManger.h"
+#include "tests/support/LongLists.h"
 #include "tests/support/Settling.h"
 
 #include <algorithm>
@@ -40,6 +42,27 @@ protected:
 
     std::shared_ptr<kit::NavigationController> m_navigation;
 };
+
+// A server with many thousand live categories: the tab takes the first ListLimits::kCategories, shows
+// rows of them and keeps only those.
+TEST_F(TVLivePageTest, ThousandsOfCategoriesAreCutToTheLimitOnceAndKeptSo)
+{
+    auto options = devserver::ServerOptions::defaults();
+    options.mediaFolder = LiveMedia::folder();
+    options.dataFolder = catalogueWith(options.dataFolder, "live.json", "Classes",
+        longlists::repeated(kit::Array { longlists::categoryEntry() }, longlists::kPageTestEntries));
+    ApiPageTest::startServer(options);
+    auto page = showTab();
+    ASSERT_TRUE(settling::repliesTakenIn(120));
+    loop().advance(1);
+
+    EXPECT_EQ(page->dataSource().size(), ListLimits::kCategories);
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), static_cast<int>(ListLimits::kCategories / 2));
+    auto stored = ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), ListLimits::kCategories);
+    EXPECT_LT(longlists::viewsUnder(*window), 1'000u);
+}
 
 TEST_F(TVLivePageTest, FiveCategoriesFromTheServerGiveThreeRowsAndAreKept)
 {
