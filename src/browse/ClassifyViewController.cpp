@@ -97,7 +97,7 @@ void ClassifyViewController::getchannel()
 void ClassifyViewController::categoriesArrived(const kit::Value& reply)
 {
     m_dataClass = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }), ListLimits::kCategories);
-    ArchiveFile::writeList(ArchiveFile::kChannelFile, m_dataClass);
+    ArchiveFile::store(ArchiveFile::kChannelFile, m_dataClass);
     m_collectionViewOne->reloadData();
 }
 

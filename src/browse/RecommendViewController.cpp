@@ -216,7 +216,7 @@ void RecommendViewController::getadvertisingView()
     KSBNetInterface::startInterface().getHomeAdWithUid(uid(), "1",
         replyOrError(sharedFrom(this), [](RecommendViewController& page, const kit::Value& reply) {
             page.m_dataAdverti = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }), ListLimits::kHomeAds);
-            ArchiveFile::writeList(ArchiveFile::kAdvertiseFile, *page.m_dataAdverti);
+            ArchiveFile::store(ArchiveFile::kAdvertiseFile, *page.m_dataAdverti);
             page.m_AdvertisingView->setAds(*page.m_dataAdverti);
         }));
 }
@@ -226,7 +226,7 @@ void RecommendViewController::getHomeType()
     KSBNetInterface::startInterface().getHomeTypeWithUid(uid(), "1",
         pulledListReply(sharedFrom(this), [](RecommendViewController& page, const kit::Value& reply) {
             page.m_dataHomeType = HomeSections::in(reply);
-            ArchiveFile::writeList(ArchiveFile::kHomeTypeFile, *page.m_dataHomeType);
+            ArchiveFile::store(ArchiveFile::kHomeTypeFile, *page.m_dataHomeType);
             page.m_tableview->reloadData();
         }));
 }

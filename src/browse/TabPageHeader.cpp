@@ -147,7 +147,7 @@ void TabPageHeader::hotTermsArrived(const kit::Value& reply)
     m_dataHot = TermList::hotTermsIn(reply);
     showTerm();
     if (m_file == HotTermFile::ReadAndWrite)
-        ArchiveFile::writeList(ArchiveFile::kHotSearchFile, kit::Array(m_dataHot->begin(), m_dataHot->end()));
+        ArchiveFile::store(ArchiveFile::kHotSearchFile, kit::Array(m_dataHot->begin(), m_dataHot->end()));
 }
 
 void TabPageHeader::showTerm()

@@ -57,7 +57,7 @@ void TVLiveViewController::loadDatas()
 void TVLiveViewController::categoriesArrived(const kit::Value& reply)
 {
     m_dataSource = TwoTileRows::dictionariesIn(reply.at({ "Data", "data" }), ListLimits::kCategories);
-    ArchiveFile::writeList(ArchiveFile::kLiveFile, m_dataSource);
+    ArchiveFile::store(ArchiveFile::kLiveFile, m_dataSource);
     m_tableView->reloadData();
 }
 

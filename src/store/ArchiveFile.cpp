@@ -1,6 +1,7 @@
 #include "src/store/ArchiveFile.h"
 
 #include "kit/base/AppFolders.h"
+#include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/KeyedArchive.h"
 
@@ -69,6 +70,13 @@ kit::Value withoutNulls(const kit::Value& value)
     return value;
 }
 
+kit::DispatchQueue& storeQueue()
+{
+    // Never destroyed: a write may still be on its way while the process ends.
+    static auto* queue = new std::shared_ptr<kit::DispatchQueue>(kit::DispatchQueue::makeSerial("nv.store.archives"));
+    return **queue;
+}
+
 } // namespace
 
 std::optional<kit::Array> ArchiveFile::readList(std::string_view fileName, Elements elements)
@@ -89,4 +97,9 @@ bool ArchiveFile::writeList(std::string_view fileName, const kit::Array& list)
 {
     return kit::FileStore::writeAtomically(
         pathOf(fileName), kit::KeyedArchive::archive(withoutNulls(kit::Value(list))));
+}
+
+void ArchiveFile::store(std::string_view fileName, kit::Array list)
+{
+    storeQueue().async([name = std::string(fileName), list = std::move(list)] { writeList(name, list); });
 }

@@ -10,7 +10,8 @@
 // categories ("channelFile.plist"), each a list of dictionaries, and the last hot search terms
 // ("HOTSEARCH.plist", a list of texts). Only arrays, dictionaries, texts and numbers are read
 // back; a file of another shape, or one that does not unarchive, counts as absent and is moved
-// aside, so the next good reply writes a fresh one. Main thread only.
+// aside, so the next good reply writes a fresh one. Reads on the main thread; the pages' writes go
+// to a serial queue of their own, so the main thread never waits for the disk.
 class ArchiveFile {
 public:
     ArchiveFile() = delete;
@@ -28,4 +29,7 @@ public:
     // Archives the list and writes it atomically; nulls are left out, since the file keeps none.
     // False when the file could not be written (the old one stays).
     static bool writeList(std::string_view fileName, const kit::Array& list);
+    // writeList in the background, after the writes stored before it: a cache that fails to be
+    // written is only missing at the next launch.
+    static void store(std::string_view fileName, kit::Array list);
 };

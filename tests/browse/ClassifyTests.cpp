@@ -9,6 +9,7 @@
 #include "src/browse/ClassifyViewController.h"
 #include "src/browse/KSBClassHeeaderCollectionViewCell.h"
 #include "src/store/ArchiveFile.h"
+#include "tests/support/Settling.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ TEST_F(ClassifyTest, FiveCategoriesStandInRowsOfThreeAndTwoAndAreKept)
     }
     EXPECT_NEAR(grid.frameForItem(kit::IndexPath::forItem(3, 0)).x(), 0, 1e-9);
 
+    ASSERT_TRUE(settling::backgroundWorkDone());
     auto stored = ArchiveFile::readList(ArchiveFile::kChannelFile, ArchiveFile::Elements::Dictionaries);
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->size(), 5u);
@@ -95,6 +97,7 @@ TEST_F(ClassifyTest, AFailedReplyKeepsTheListAndTheFile)
     auto page = showTab();
     ASSERT_TRUE(waitForReplies(*page));
     EXPECT_EQ(toastText(), "分类维护中");
+    ASSERT_TRUE(settling::backgroundWorkDone());
     EXPECT_EQ(shownNames(*page), (std::vector<std::string> { "旧分类" }));
     EXPECT_EQ(kit::FileStore::read(kit::AppFolders::caches() / std::string(ArchiveFile::kChannelFile)).bytes, before);
 }

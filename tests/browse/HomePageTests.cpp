@@ -19,6 +19,7 @@
 #include "src/playback/PlayViewController.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/ArchiveFile.h"
+#include "tests/support/Settling.h"
 
 #include <algorithm>
 
@@ -105,6 +106,7 @@ TEST_F(HomePageTest, AFirstLaunchRegistersStoresTheSettingsAndShowsTheDisclaimer
     EXPECT_EQ(page->dataHomeType()->size(), 5u);
     EXPECT_EQ(page->tableview()->numberOfRowsInSection(0), 5);
     EXPECT_EQ(page->AdvertisingView()->ads().size(), 4u);
+    ASSERT_TRUE(settling::backgroundWorkDone());
     for (auto file : { ArchiveFile::kAdvertiseFile, ArchiveFile::kHomeTypeFile, ArchiveFile::kHotSearchFile })
         EXPECT_TRUE(std::filesystem::exists(kit::AppFolders::caches() / std::string(file))) << file;
     EXPECT_TRUE(page->bars()->noticeShown());

@@ -23,6 +23,7 @@ constexpr std::size_t kViewBound = 3'000;
 
 std::size_t storedEntries(std::string_view file, ArchiveFile::Elements elements)
 {
+    EXPECT_TRUE(settling::backgroundWorkDone());
     auto list = ArchiveFile::readList(file, elements);
     return list ? list->size() : 0;
 }

@@ -58,6 +58,7 @@ TEST_F(TVLivePageTest, ThousandsOfCategoriesAreCutToTheLimitOnceAndKeptSo)
 
     EXPECT_EQ(page->dataSource().size(), ListLimits::kCategories);
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), static_cast<int>(ListLimits::kCategories / 2));
+    ASSERT_TRUE(settling::backgroundWorkDone());
     auto stored = ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size(), ListLimits::kCategories);
@@ -88,6 +89,7 @@ TEST_F(TVLivePageTest, FiveCategoriesFromTheServerGiveThreeRowsAndAreKept)
     EXPECT_TRUE(last->view2()->isHidden()) << "the third row holds one category";
     EXPECT_EQ(first->frame().height(), (320 - 30) * 0.5 * 6 / 5);
 
+    ASSERT_TRUE(settling::backgroundWorkDone());
     auto kept = ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries);
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(*kept, page->dataSource());
@@ -119,6 +121,7 @@ TEST_F(TVLivePageTest, ADamagedCategoryFileCountsAsAbsentAndTheNextReplyReplaces
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 0);
 
     ASSERT_TRUE(waitForReplies(*page));
+    ASSERT_TRUE(settling::backgroundWorkDone());
     auto kept = ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries);
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->size(), 5u);
@@ -204,6 +207,7 @@ TEST_F(TabPageHeaderTest, HotTermsAreAskedForStoredAndShownEvenWithoutTheButton)
     EXPECT_EQ(*page->header()->dataHot(), served);
     const auto& shown = page->header()->buttonright()->Field()->text();
     EXPECT_NE(std::find(served.begin(), served.end(), shown), served.end()) << shown;
+    ASSERT_TRUE(settling::backgroundWorkDone());
     auto stored = ArchiveFile::readList(ArchiveFile::kHotSearchFile, ArchiveFile::Elements::Texts);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->size(), served.size());
@@ -219,6 +223,7 @@ TEST_F(TabPageHeaderTest, AnEmptyHotTermReplyShowsSearchAndStoresAnEmptyList)
     ASSERT_TRUE(waitFor([&] { return page->header()->dataHot()->empty(); }));
     EXPECT_TRUE(page->header()->dataHot()->empty());
     EXPECT_EQ(page->header()->buttonright()->Field()->text(), "搜索");
+    ASSERT_TRUE(settling::backgroundWorkDone());
     EXPECT_EQ(ArchiveFile::readList(ArchiveFile::kHotSearchFile, ArchiveFile::Elements::Texts), kit::Array {});
 }
 
@@ -231,6 +236,7 @@ TEST_F(TabPageHeaderTest, AFailedHotTermRequestKeepsTermsAndTheFile)
     ASSERT_TRUE(waitFor([&] { return toastText() == "热词维护"; }));
     EXPECT_EQ(*page->header()->dataHot(), std::vector<std::string> { "旧词" });
     EXPECT_EQ(page->header()->buttonright()->Field()->text(), "旧词");
+    ASSERT_TRUE(settling::backgroundWorkDone());
     EXPECT_EQ(ArchiveFile::readList(ArchiveFile::kHotSearchFile, ArchiveFile::Elements::Texts), kit::Array { "旧词" });
 }
 

@@ -37,4 +37,8 @@ inline bool repliesTakenIn(double limit = kLimit)
     return true;
 }
 
+// What the steps so far handed to kit's background queues (the pages' cache writes among it) has
+// run, and what that posted back to the main loop has run too.
+inline bool backgroundWorkDone(double limit = kLimit) { return kit::RunLoop::main().settle(limit); }
+
 } // namespace settling
