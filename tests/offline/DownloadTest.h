@@ -156,7 +156,7 @@ protected:
     static void writePartial(const std::string& id, std::string_view bytes, std::int64_t total)
     {
         writeFile(partial(id), bytes);
-        kit::ResumeValidators { .totalBytes = total }.save(partial(id));
+        kit::ResumeValidators { .totalBytes = total, .etag = {}, .lastModified = {} }.save(partial(id));
     }
 
     std::shared_ptr<RecordingDelegate> delegate { std::make_shared<RecordingDelegate>() };
