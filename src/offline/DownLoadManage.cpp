@@ -3,7 +3,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/ReachabilityMonitor.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/offline/EpisodeRowState.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
@@ -96,21 +96,37 @@ void DownLoadManage::addToCurrentLoadListByDic(kit::Value record,
     }
     record.set(KSBDownloadRecord::IsDownLoad, true);
     createQuue();
-    std::string idText = record[KSBDownloadRecord::Id].decimalText();
-    DownloadRecordWriter::shared().submit({
-        .edit = [record](kit::Array& records) {
-            FileManage::putRecord(records, record);
-            return true;
-        },
-        .written = [this, record, idText, report](const WrittenRecords& written) {
-            auto key = written.keyOf(idText);
-            // Merged with a transfer of the same episode already on its way.
-            if (key && !hasTransferFor(idText))
-                startDownLoadFileByDictionary(record, *key);
-            report(key);
-        },
-        .startAfreshWhenDamaged = true,
-    });
+    std::lock_guard lock(m_mutex);
+    m_intakes.push_back({ std::move(record), std::move(report) });
+    if (m_intakes.size() == 1)
+        onMain([this] { takeIn(); });
+}
+
+// The records of one pass of the main loop go into the list together, and their keys come from the
+// list as it then stands, worked out once (a thousand records resumed at launch are one change).
+void DownLoadManage::takeIn()
+{
+    std::vector<Intake> intakes;
+    {
+        std::lock_guard lock(m_mutex);
+        intakes.swap(m_intakes);
+    }
+    RecordStore& store = DownloadRecords::store();
+    store.change({ .edit = [intakes](RecordList& records) {
+                      for (const Intake& intake : intakes)
+                          FileManage::putRecord(records, intake.record);
+                      return true;
+                  },
+        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
+    DownloadRecords stored(store.records());
+    for (const Intake& intake : intakes) {
+        const std::string idText = intake.record[KSBDownloadRecord::Id].decimalText();
+        auto key = stored.keyOf(idText);
+        // Merged with a transfer of the same episode already on its way.
+        if (key && !hasTransferFor(idText))
+            startDownLoadFileByDictionary(intake.record, *key);
+        intake.report(key);
+    }
 }
 
 void DownLoadManage::startDownLoadFileByDictionary(const kit::Value& record, const KSBDownloadKey& key)
@@ -202,14 +218,11 @@ void DownLoadManage::responseHeaders(kit::DownloadTransfer& transfer, const kit:
     std::string haveLoad = decimalBytes(figures.haveLoad);
     std::string total = realBytes(figures.fileSiz);
     std::uint64_t transferId = transfer.id();
-    DownloadRecordWriter::shared().submit({
-        .edit = [key, haveLoad, total](kit::Array& records) {
-            return FileManage::setKeys(records, DownloadKey::idText(key),
-                { { KSBDownloadRecord::HaveLoad, kit::Value(haveLoad) },
-                    { KSBDownloadRecord::TotalFileSize, kit::Value(total) } });
-        },
-        .written = [this, key, transferId](const WrittenRecords&) {
-            onMain([this, key, transferId] {
+    DownloadRecords::store().change({ .edit = [key, haveLoad, total](RecordList& records) {
+        return FileManage::setKeys(records, DownloadKey::idText(key),
+            { { KSBDownloadRecord::HaveLoad, kit::Value(haveLoad) }, { KSBDownloadRecord::TotalFileSize, kit::Value(total) } });
+    } });
+    onMain([this, key, transferId] {
                 if (auto page = delegate())
                     page->BeforeDownLoadManageDownLoadingByUserInfoArray(key);
                 // Progress that came while the sizes were being stored.
@@ -219,8 +232,6 @@ void DownLoadManage::responseHeaders(kit::DownloadTransfer& transfer, const kit:
                 found->second.announced = true;
                 if (found->second.DidDownLoadLenth > 0)
                     reportProgress(key, found->second);
-            });
-        },
     });
 }
 
@@ -251,25 +262,19 @@ void DownLoadManage::finished(kit::DownloadTransfer& transfer)
     // The whole file judges, not only what the last response added.
     bool tooShort = transfer.receivedBytes() < kShortBodyBytes;
     bool keepQueued = hasOtherTransferFor(transfer);
-    DownloadRecordWriter::shared().submit({
-        .edit = [key, tooShort, keepQueued](kit::Array& records) {
-            std::string id = DownloadKey::idText(key);
-            if (!tooShort)
-                return FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Success) } });
-            deleteShortFinishedFile(kit::Value(id));
-            if (keepQueued)
-                return FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) } });
-            return FileManage::setKeys(records, id,
-                { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) },
-                    { KSBDownloadRecord::IsDownLoad, kit::Value(false) } });
-        },
-        .written = [this, key, tooShort, transferId = transfer.id()](const WrittenRecords&) {
-            onMain([this, key, tooShort, transferId] {
-                m_figures.erase(transferId);
-                if (auto page = delegate())
-                    page->AfterDownLoadManageDownLoadingByUserInfoArray(key, tooShort);
-            });
-        },
+    std::string id = DownloadKey::idText(key);
+    FileManage::KeyValues marks { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Success) } };
+    if (tooShort) {
+        deleteShortFinishedFile(kit::Value(id));
+        marks = { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) } };
+        if (!keepQueued)
+            marks.emplace_back(KSBDownloadRecord::IsDownLoad, kit::Value(false));
+    }
+    DownloadRecords::store().change({ .edit = [id, marks](RecordList& records) { return FileManage::setKeys(records, id, marks); } });
+    onMain([this, key, tooShort, transferId = transfer.id()] {
+        m_figures.erase(transferId);
+        if (auto page = delegate())
+            page->AfterDownLoadManageDownLoadingByUserInfoArray(key, tooShort);
     });
 }
 
@@ -278,20 +283,17 @@ void DownLoadManage::failed(kit::DownloadTransfer& transfer)
     KSBDownloadKey key = keyOf(transfer);
     bool reachable = probeReachability() != kit::NetworkStatus::None;
     bool keepQueued = hasOtherTransferFor(transfer);
-    DownloadRecordWriter::shared().submit({
-        .edit = [key, reachable, keepQueued](kit::Array& records) {
-            std::string id = DownloadKey::idText(key);
-            bool changed = false;
-            if (reachable) {
-                deleteShortFinishedFile(kit::Value(id));
-                changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) } });
-            }
-            if (!keepQueued)
-                changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsDownLoad, kit::Value(false) } }) || changed;
-            return changed;
-        },
-        .written = [this, key, reachable, transferId = transfer.id()](const WrittenRecords&) {
-            onMain([this, key, reachable, transferId] {
+    std::string id = DownloadKey::idText(key);
+    FileManage::KeyValues marks;
+    if (reachable) {
+        deleteShortFinishedFile(kit::Value(id));
+        marks.emplace_back(KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail));
+    }
+    if (!keepQueued)
+        marks.emplace_back(KSBDownloadRecord::IsDownLoad, kit::Value(false));
+    if (!marks.empty())
+        DownloadRecords::store().change({ .edit = [id, marks](RecordList& records) { return FileManage::setKeys(records, id, marks); } });
+    onMain([this, key, reachable, transferId = transfer.id()] {
                 m_figures.erase(transferId);
                 if (auto page = delegate())
                     page->FailDownLoadManageDownLoadingByUserInfoArray(key);
@@ -299,7 +301,5 @@ void DownLoadManage::failed(kit::DownloadTransfer& transfer)
                     return;
                 if (auto page = minedelegate())
                     page->FailMineLoadingByUserInfoArray(key);
-            });
-        },
     });
 }

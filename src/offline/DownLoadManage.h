@@ -14,15 +14,16 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // The download manager: one transfer queue for the whole run, fetching one episode at a time into
 // "DownLoad/<Id>.mp4" in the caches folder, resuming from "DownLoad/temp/<Id>.mp4.temp".
 //
 // The intake (addToCurrentLoadListByDic) stores a record queued and queues its transfer; a record for
 // an episode whose transfer is already running or waiting is stored but starts no second one. The
-// transfers' outcomes go into the record file ("HaveLoad" and "TotalFileSize" when the response
-// comes, "IsFail" and "IsDownLoad" when it ends) through DownloadRecordWriter, off the main thread,
-// and then to the delegate, in the order they happened. A finished body shorter than 1000 bytes (the
+// transfers' outcomes go into the records ("HaveLoad" and "TotalFileSize" when the response comes,
+// "IsFail" and "IsDownLoad" when it ends) through the file's RecordStore, which writes them off the
+// main thread, and then to the delegate, in the order they happened. A finished body shorter than 1000 bytes (the
 // whole file, not only what the last response added) is an error page: the record is marked failed
 // and not queued and the file is deleted. A failure while the network is unreachable goes to the
 // minedelegate, which remembers the episode for when Wi-Fi returns.
@@ -84,10 +85,18 @@ private:
     void failed(kit::DownloadTransfer& transfer);
     void reportProgress(const KSBDownloadKey& key, const Figures& figures);
     bool hasOtherTransferFor(const kit::DownloadTransfer& transfer) const;
+    void takeIn();
+
+    // A record on its way into the list, and whom to tell its key.
+    struct Intake {
+        kit::Value record;
+        std::function<void(std::optional<KSBDownloadKey>)> report;
+    };
 
     mutable std::mutex m_mutex;
     std::shared_ptr<kit::FileDownloader> m_netWorkQueue;
     std::weak_ptr<DownLoadManageDelegate> m_delegate;
     std::weak_ptr<FailMineManageDelegate> m_minedelegate;
     std::map<std::uint64_t, Figures> m_figures;
+    std::vector<Intake> m_intakes; // under m_mutex
 };

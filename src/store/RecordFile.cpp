@@ -10,13 +10,13 @@ RecordFile::Contents RecordFile::read(const std::filesystem::path& path)
     if (file.status == kit::FileStore::Status::Missing)
         return {};
     if (file.status == kit::FileStore::Status::Unreadable)
-        return { Status::Damaged, {} };
+        return { Status::Damaged, {}, kit::FileStore::stampOf(path) };
     if (file.bytes.empty())
-        return { Status::Ok, {} };
+        return { Status::Ok, {}, file.stamp };
     auto list = kit::PropertyList::read(file.bytes);
     if (!list || !list->isArray())
-        return { Status::Damaged, {} };
-    return { Status::Ok, std::move(*list->asArray()) };
+        return { Status::Damaged, {}, file.stamp };
+    return { Status::Ok, std::move(*list->asArray()), file.stamp };
 }
 
 bool RecordFile::change(const std::filesystem::path& path, WhenDamaged whenDamaged,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "kit/base/FileStore.h"
 #include "kit/base/Value.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 // A record file: an XML property list whose root is an array of records (dictionaries), read whole
 // and written back whole. Reads tell a missing file from a damaged one. Every change is one
@@ -20,6 +22,7 @@ public:
     struct Contents {
         Status status { Status::Missing };
         kit::Array records; // empty unless Ok
+        std::optional<kit::FileStore::Stamp> stamp; // of the file read; nothing when it was missing
     };
 
     // What a change does with a damaged file.

@@ -11,7 +11,7 @@
 #include "src/app/MainTabBarController.h"
 #include "src/browse/RecommendViewController.h"
 #include "src/offline/DownLoadManage.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/personal/MineViewController.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/RecordFile.h"
@@ -34,12 +34,17 @@ kit::Value downloadRecord(kit::Value id, bool queued)
     return record;
 }
 
+// The download list as the app's own writers leave it, written.
 void writeRecords(const kit::Array& records)
 {
-    ASSERT_TRUE(RecordFile::change(downloadRecords(), RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& list) {
-        list = records;
-        return true;
-    }));
+    RecordStore& store = DownloadRecords::store();
+    store.start();
+    ASSERT_TRUE(store.change({ .edit = [records](RecordList& list) {
+                                  list = RecordList(records);
+                                  return true;
+                              },
+        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart }));
+    store.waitIdle();
 }
 
 // What reached "SendUrl": the record and whether it came on the main thread.
@@ -167,7 +172,7 @@ TEST_F(AppLaunch, OnWiFiTheResumePostsFromABackgroundThreadEveryRecordWithoutIts
         ASSERT_TRUE(kit::FileStore::writeAtomically(kit::AppFolders::downloads() / "2.mp4", "video"));
         SendUrlLog log;
         launch();
-        DownloadRecordWriter::shared().waitIdle();
+        DownloadRecords::store().waitIdle();
         kit::DispatchQueue::global().waitIdle();
         EXPECT_EQ(log.ids(), c.posted);
         // Marked not queued before the resume read them, and posted off the main thread.
@@ -184,7 +189,8 @@ TEST_F(AppLaunch, ThePersonalPageStoresEveryPostedRecordAsQueued)
     record.set("Name", "片名");
     kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
     kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
-    DownloadRecordWriter::shared().waitIdle();
+    loop().runPending(); // the intake takes the records of a pass of the main loop together
+    DownloadRecords::store().waitIdle();
     auto stored = RecordFile::read(downloadRecords());
     ASSERT_EQ(stored.records.size(), 1u);
     EXPECT_TRUE(stored.records[0]["IsDownLoad"].boolValue());

@@ -6,7 +6,7 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "src/offline/DownLoadManage.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/RecordFile.h"
 #include "tests/support/TempHome.h"
@@ -75,7 +75,7 @@ protected:
         kit::RunLoop::main().reset();
         kit::RunLoop::main().bindToCurrentThread();
         kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
-        DownloadRecordWriter::shared().start();
+        DownloadRecords::store().start();
         manager().createQuue();
         manager().setDelegate(delegate);
         manager().setMinedelegate(delegate);
@@ -87,7 +87,7 @@ protected:
             for (auto& transfer : queue->transfers())
                 queue->cancel(transfer);
         }
-        DownloadRecordWriter::shared().waitIdle();
+        DownloadRecords::store().waitIdle();
         manager().setDelegate({});
         manager().setMinedelegate({});
         kit::ReachabilityMonitor::setOverride(std::nullopt);
@@ -117,14 +117,14 @@ protected:
     bool waitForEnd(const std::string& id)
     {
         bool ended = waitFor([&] { return delegate->ended(id); });
-        DownloadRecordWriter::shared().waitIdle();
+        DownloadRecords::store().waitIdle();
         return ended;
     }
 
     static kit::Array storedRecords()
     {
-        DownloadRecordWriter::shared().waitIdle();
-        return RecordFile::read(DownloadRecordWriter::path()).records;
+        DownloadRecords::store().waitIdle();
+        return RecordFile::read(DownloadRecords::store().path()).records;
     }
     static kit::Value stored(const std::string& id)
     {

@@ -17,7 +17,7 @@
 #include "src/browse/MoreAndMoreViewController.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownLoadViewController.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/offline/FinderTableViewCell.h"
 #include "src/offline/FinderTableViewController.h"
 #include "src/offline/LoadMoreViewController.h"
@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         PlayPageTest::SetUp();
-        DownloadRecordWriter::shared().start();
+        DownloadRecords::store().start();
         manager().createQuue();
         // The personal page's intake, as the application delegate registers it.
         observation = kit::NotificationCenter::defaultCenter().addObserver(AppDelegate::kSendUrl, nullptr,
@@ -48,7 +49,7 @@ protected:
         if (auto queue = manager().netWorkQueue())
             for (auto& transfer : queue->transfers())
                 queue->cancel(transfer);
-        DownloadRecordWriter::shared().waitIdle();
+        DownloadRecords::store().waitIdle();
         manager().setDelegate({});
         offline.reset();
         PlayPageTest::TearDown();
@@ -75,7 +76,7 @@ protected:
 
     static kit::Array stored()
     {
-        DownloadRecordWriter::shared().waitIdle();
+        DownloadRecords::store().waitIdle();
         return RecordFile::read(kit::AppFolders::caches() / "locationMovie.plist").records;
     }
     static std::vector<std::string> storedIds()
@@ -229,11 +230,12 @@ TEST_F(OfflinePagesTest, ADeleteWhileAnIntakeAddsARecordLosesNeither)
     writeFile(finished(14001), 10);
     openOffline();
     // A record stored by a background intake after the page read the list.
-    ASSERT_TRUE(RecordFile::change(kit::AppFolders::caches() / "locationMovie.plist", RecordFile::WhenDamaged::WriteNothing,
-        [this](kit::Array& records) {
+    std::thread([this] {
+        ASSERT_TRUE(DownloadRecords::store().change({ .edit = [this](RecordList& records) {
             records.push_back(record("1005", 15001));
             return true;
-        }));
+        } }));
+    }).join();
 
     offline->enterTheEditClick();
     select(*offline->tableview(), *offline->editMode(), { 0 });
@@ -266,7 +268,7 @@ TEST_F(OfflinePagesTest, DeletingASeriesStopsItsDownloadForGoodAndRequeuesTheOth
         kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr,
             record(movie, id, "{BASE}/media/throttled/clip-a.mp4"));
     ASSERT_TRUE(waitFor([] { return queuedIds().size() == 3; }));
-    DownloadRecordWriter::shared().waitIdle();
+    DownloadRecords::store().waitIdle();
     comeBack();
 
     offline->enterTheEditClick();
