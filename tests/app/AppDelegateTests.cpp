@@ -1,3 +1,4 @@
+#include "tests/support/RecordFiles.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/NotificationCenter.h"
@@ -191,7 +192,7 @@ TEST_F(AppLaunch, ThePersonalPageStoresEveryPostedRecordAsQueued)
     kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
     loop().runPending(); // the intake takes the records of a pass of the main loop together
     DownloadRecords::store().waitIdle();
-    auto stored = RecordFile::read(downloadRecords());
+    auto stored = nv::testing::readRecordFile(downloadRecords());
     ASSERT_EQ(stored.records.size(), 1u);
     EXPECT_TRUE(stored.records[0]["IsDownLoad"].boolValue());
     EXPECT_EQ(stored.records[0]["Name"].stringValue(), "片名");
@@ -318,7 +319,7 @@ TEST_F(AppLaunch, TerminationMarksEveryRecordNotQueuedAndKeepsTheRest)
     launch();
     writeRecords({ downloadRecord(1, true), downloadRecord(2, false), kit::Value("not a record") });
     app().terminate();
-    auto stored = RecordFile::read(downloadRecords());
+    auto stored = nv::testing::readRecordFile(downloadRecords());
     ASSERT_EQ(stored.records.size(), 3u);
     EXPECT_EQ(stored.records[0]["IsDownLoad"], kit::Value(false));
     EXPECT_EQ(stored.records[0]["URLString"].stringValue(), "http://127.0.0.1:9/e.mp4");

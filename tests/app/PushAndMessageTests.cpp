@@ -1,3 +1,4 @@
+#include "tests/support/RecordFiles.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/Base64.h"
 #include "kit/base/FileStore.h"
@@ -174,7 +175,7 @@ protected:
     static RecordFile::Contents storedMessages()
     {
         MessageFile::store().waitIdle();
-        return RecordFile::read(messages());
+        return nv::testing::readRecordFile(messages());
     }
     static std::string newsPage() { return kit::UserDefaults::standard().stringValue("NewsPage"); }
 
@@ -227,7 +228,7 @@ TEST_F(InAppMessage, ANegativeCountBecomesZeroWithAnEmptyBadge)
 
 TEST_F(InAppMessage, AMalformedMessageIsStoredAsAnUnreadRecordAlone)
 {
-    ASSERT_TRUE(kit::FileStore::writeAtomically(messages(), "not a list"));
+    ASSERT_TRUE(nv::testing::writeRecordFileBytes(messages(), "not a list"));
     listPage.reset();
     kit::PushService::shared().deliverMessage(kit::Value("no content"));
     loop().advance(0.01);

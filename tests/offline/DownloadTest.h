@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/RecordFiles.h"
 #include "EpisodeServer.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/RunLoop.h"
@@ -124,7 +125,7 @@ protected:
     static kit::Array storedRecords()
     {
         DownloadRecords::store().waitIdle();
-        return RecordFile::read(DownloadRecords::store().path()).records;
+        return nv::testing::readRecordFile(DownloadRecords::store().path()).records;
     }
     static kit::Value stored(const std::string& id)
     {

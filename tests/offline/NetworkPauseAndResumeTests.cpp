@@ -1,3 +1,4 @@
+#include "tests/support/RecordFiles.h"
 #include "EpisodeServer.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/NotificationCenter.h"
@@ -87,7 +88,7 @@ protected:
     static kit::Array storedRecords()
     {
         DownloadRecords::store().waitIdle();
-        return RecordFile::read(DownloadRecords::store().path()).records;
+        return nv::testing::readRecordFile(DownloadRecords::store().path()).records;
     }
     static std::vector<bool> queuedFlags()
     {
@@ -177,7 +178,7 @@ TEST_F(NetworkPauseAndResume, QuittingDuringTheLaunchResumeLeavesNoRecordQueued)
     kit::Array records;
     for (int id = 1; id <= 300; ++id)
         records.push_back(record(id, server.url("/missing")));
-    ASSERT_TRUE(RecordFile::change(DownloadRecords::store().path(), RecordFile::WhenDamaged::MoveAsideAndStart,
+    ASSERT_TRUE(nv::testing::changeRecordFile(DownloadRecords::store().path(), RecordFile::WhenDamaged::MoveAsideAndStart,
         [&](kit::Array& list) {
             list = records;
             return true;
@@ -191,7 +192,7 @@ TEST_F(NetworkPauseAndResume, QuittingDuringTheLaunchResumeLeavesNoRecordQueued)
     kit::DispatchQueue::global().waitIdle();
     loop().runPending();
     DownloadRecords::store().waitIdle();
-    auto stored = RecordFile::read(DownloadRecords::store().path()).records;
+    auto stored = nv::testing::readRecordFile(DownloadRecords::store().path()).records;
     ASSERT_EQ(stored.size(), 300u);
     for (const kit::Value& record : stored)
         ASSERT_FALSE(record["IsDownLoad"].boolValue()) << record["Id"].decimalText();

@@ -1,6 +1,7 @@
 // The offline-cache page and the series cache page over the real download manager, the record
 // file and the episode files, against the devserver.
 
+#include "tests/support/RecordFiles.h"
 #include "tests/playback/PlayPageTest.h"
 
 #include "ShortIdleTimeout.h"
@@ -77,7 +78,7 @@ protected:
     static kit::Array stored()
     {
         DownloadRecords::store().waitIdle();
-        return RecordFile::read(kit::AppFolders::caches() / "locationMovie.plist").records;
+        return nv::testing::readRecordFile(kit::AppFolders::caches() / "locationMovie.plist").records;
     }
     static std::vector<std::string> storedIds()
     {
@@ -248,6 +249,26 @@ TEST_F(OfflinePagesTest, ADeleteWhileAnIntakeAddsARecordLosesNeither)
     EXPECT_TRUE(std::filesystem::exists(finished(14001)));
     EXPECT_FALSE(offline->tableview()->isEditing());
     EXPECT_EQ(offline->tableview()->numberOfRowsInSection(0), 2);
+}
+
+// A delete on the main thread shows at once while another holds the file's lock: the main thread
+// neither waited for the lock nor wrote; the file follows once the lock is free.
+TEST_F(OfflinePagesTest, ADeleteShowsAtOnceAndTheFileFollowsOffTheMainThread)
+{
+    writeDownloadList({ record("1002", 12001), record("1004", 14001) });
+    const auto path = kit::AppFolders::caches() / "locationMovie.plist";
+    const std::string before = kit::FileStore::read(path).bytes;
+    openOffline();
+    {
+        nv::testing::FileLockGate gate(path);
+        offline->enterTheEditClick();
+        select(*offline->tableview(), *offline->editMode(), { 0 });
+        offline->deleteSelectDataClick();
+        EXPECT_EQ(offline->tableview()->numberOfRowsInSection(0), 1);
+        kit::RunLoop::main().runPending();
+        EXPECT_EQ(kit::FileStore::read(path).bytes, before);
+    }
+    EXPECT_EQ(storedIds(), std::vector<std::string> { "14001" });
 }
 
 TEST_F(OfflinePagesTest, DeletingNothingWritesNothingAndEndsTheEditMode)

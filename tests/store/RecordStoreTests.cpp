@@ -3,57 +3,18 @@
 #include "StoreTestHome.h"
 #include "kit/base/PathLock.h"
 #include "kit/base/RunLoop.h"
+#include "tests/support/RecordFiles.h"
 
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
-#include <mutex>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
-
-// Holds a file's lock on a thread of its own, as a write of another process would, until opened:
-// a store's write waits behind it, and so would anything else that took the lock.
-class Gate {
-public:
-    explicit Gate(std::filesystem::path path)
-        : m_thread([this, path = std::move(path)] {
-            kit::PathLock lock(path);
-            std::unique_lock guard(m_mutex);
-            m_held = true;
-            m_changed.notify_all();
-            m_changed.wait(guard, [this] { return m_open; });
-        })
-    {
-        std::unique_lock guard(m_mutex);
-        m_changed.wait(guard, [this] { return m_held; });
-    }
-    ~Gate() { open(); }
-
-    void open()
-    {
-        {
-            std::lock_guard guard(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_held { false };
-    bool m_open { false };
-    std::thread m_thread;
-};
 
 // The helper program, started with this test's environment; its output comes through a pipe.
 class Helper {
@@ -149,7 +110,7 @@ TEST_F(RecordStoreTests, AChangeOnTheMainThreadNeverWaitsForTheFile)
 {
     writeRecords(path(), { record(1, "A") });
     const std::string before = kit::FileStore::read(path()).bytes;
-    Gate gate(path());
+    nv::testing::FileLockGate gate(path());
 
     ASSERT_TRUE(store().change(append(2)));
     kit::RunLoop::main().runPending(); // the pass of the main loop that hands the change to the writer
@@ -167,7 +128,7 @@ TEST_F(RecordStoreTests, ABurstOfChangesIsWrittenInAFewWrites)
     const auto writesBefore = store().writeCount();
     {
         // The first change's write waits behind the gate; the others join the next one.
-        Gate gate(path());
+        nv::testing::FileLockGate gate(path());
         for (long id = 0; id < 100; ++id)
             ASSERT_TRUE(store().change(append(id)));
         kit::RunLoop::main().runPending();
