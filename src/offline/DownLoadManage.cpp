@@ -223,15 +223,15 @@ void DownLoadManage::responseHeaders(kit::DownloadTransfer& transfer, const kit:
             { { KSBDownloadRecord::HaveLoad, kit::Value(haveLoad) }, { KSBDownloadRecord::TotalFileSize, kit::Value(total) } });
     } });
     onMain([this, key, transferId] {
-                if (auto page = delegate())
-                    page->BeforeDownLoadManageDownLoadingByUserInfoArray(key);
-                // Progress that came while the sizes were being stored.
-                auto found = m_figures.find(transferId);
-                if (found == m_figures.end() || found->second.announced)
-                    return;
-                found->second.announced = true;
-                if (found->second.DidDownLoadLenth > 0)
-                    reportProgress(key, found->second);
+        if (auto page = delegate())
+            page->BeforeDownLoadManageDownLoadingByUserInfoArray(key);
+        // Progress that came while the sizes were being stored.
+        auto found = m_figures.find(transferId);
+        if (found == m_figures.end() || found->second.announced)
+            return;
+        found->second.announced = true;
+        if (found->second.DidDownLoadLenth > 0)
+            reportProgress(key, found->second);
     });
 }
 
@@ -294,12 +294,12 @@ void DownLoadManage::failed(kit::DownloadTransfer& transfer)
     if (!marks.empty())
         DownloadRecords::store().change({ .edit = [id, marks](RecordList& records) { return FileManage::setKeys(records, id, marks); } });
     onMain([this, key, reachable, transferId = transfer.id()] {
-                m_figures.erase(transferId);
-                if (auto page = delegate())
-                    page->FailDownLoadManageDownLoadingByUserInfoArray(key);
-                if (reachable)
-                    return;
-                if (auto page = minedelegate())
-                    page->FailMineLoadingByUserInfoArray(key);
+        m_figures.erase(transferId);
+        if (auto page = delegate())
+            page->FailDownLoadManageDownLoadingByUserInfoArray(key);
+        if (reachable)
+            return;
+        if (auto page = minedelegate())
+            page->FailMineLoadingByUserInfoArray(key);
     });
 }
