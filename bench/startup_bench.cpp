@@ -19,7 +19,7 @@
 #include "src/app/AppDelegate.h"
 #include "src/app/AppEnvironment.h"
 #include "src/offline/DownLoadManage.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/store/KSBDownloadRecord.h"
 
 #include <algorithm>
@@ -109,9 +109,9 @@ Launch launchOnce(int count, int port, const std::filesystem::path& home)
 
     kit::RunLoop::main().runUntil([&] { return posted == count; }, 120);
     kit::RunLoop::main().runPending();
-    DownloadRecordWriter::shared().waitIdle();
+    DownloadRecords::store().waitIdle();
     kit::RunLoop::main().runPending();
-    DownloadRecordWriter::shared().waitIdle();
+    DownloadRecords::store().waitIdle();
     auto resumed = std::chrono::steady_clock::now();
 
     Launch launch;

@@ -84,6 +84,11 @@ bool readAll(int fd, std::string& out, std::uint64_t maxBytes = UINT64_MAX)
 }
 
 
+FileStore::Stamp stampOfInfo(const struct stat& info)
+{
+    return { info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, static_cast<std::uint64_t>(info.st_size) };
+}
+
 std::string timeStamp()
 {
     std::time_t now = std::time(nullptr);
@@ -104,7 +109,7 @@ FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::ui
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > maxBytes)
         return { Status::Unreadable, {}, {} };
-    ReadResult result { Status::Ok, {}, { info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec } };
+    ReadResult result { Status::Ok, {}, stampOfInfo(info) };
     result.bytes.reserve(static_cast<std::size_t>(info.st_size));
     if (!readAll(file.fd(), result.bytes, maxBytes))
         return { Status::Unreadable, {}, {} };
@@ -162,6 +167,14 @@ std::optional<std::uint64_t> FileStore::fileSize(const std::filesystem::path& pa
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::optional<FileStore::Stamp> FileStore::stampOf(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return stampOfInfo(info);
 }
 
 FileStore::DiskSpace FileStore::diskSpace(const std::filesystem::path& path)

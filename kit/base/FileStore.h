@@ -19,6 +19,8 @@ public:
         std::uint64_t inode { 0 };
         std::int64_t changedSeconds { 0 };
         std::int64_t changedNanoseconds { 0 };
+        std::uint64_t size { 0 };
+        friend bool operator==(const Stamp&, const Stamp&) = default;
     };
     struct ReadResult {
         Status status { Status::Missing };
@@ -44,6 +46,8 @@ public:
     static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path);
 
     static std::optional<std::uint64_t> fileSize(const std::filesystem::path& path);
+    // The stamp of the file now at the path (links followed); nothing when there is none.
+    static std::optional<Stamp> stampOf(const std::filesystem::path& path);
     struct DiskSpace {
         std::uint64_t total { 0 };
         std::uint64_t free { 0 }; // what an unprivileged process may still use

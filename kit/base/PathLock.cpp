@@ -46,8 +46,9 @@ class Registry {
 public:
     static Registry& shared()
     {
-        static Registry registry;
-        return registry;
+        // Never destroyed: a background write may still hold a lock while the process ends.
+        static auto* registry = new Registry;
+        return *registry;
     }
 
     Entry& acquire(const std::string& key)

@@ -17,6 +17,11 @@ std::string PropertyList::writeXml(const Value& value)
     return XmlPropertyList::write(value);
 }
 
+std::string PropertyList::writeXmlArray(const std::vector<const Value*>& elements)
+{
+    return XmlPropertyList::writeArray(elements);
+}
+
 std::string PropertyList::writeBinary(const Value& value)
 {
     return BinaryPropertyList::write(value);

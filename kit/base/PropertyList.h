@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -17,6 +18,9 @@ public:
     // Writes the XML form: plist 1.0 DTD, sorted keys, escaped text, data as Base64. Characters
     // XML 1.0 forbids (controls other than tab, LF and CR; U+FFFE, U+FFFF) are written as U+FFFD.
     static std::string writeXml(const Value& value);
+    // The XML form of an array of these elements (a long list of records is written without being
+    // copied into one value).
+    static std::string writeXmlArray(const std::vector<const Value*>& elements);
     static std::string writeBinary(const Value& value);
 };
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace kit {
 
@@ -81,7 +82,34 @@ public:
         return std::move(m_out);
     }
 
+    // The document of an array of these elements, as document() writes it, without copying them.
+    std::string arrayDocument(const std::vector<const Value*>& elements)
+    {
+        m_out = header;
+        m_out += "<plist version=\"1.0\">\n";
+        writeArray(elements, 0);
+        m_out += "</plist>\n";
+        return std::move(m_out);
+    }
+
 private:
+    template<typename Elements>
+    void writeArray(const Elements& elements, std::size_t level)
+    {
+        auto valueOf = [](const auto& element) -> const Value& {
+            if constexpr (std::is_pointer_v<std::decay_t<decltype(element)>>)
+                return *element;
+            else
+                return element;
+        };
+        bool empty = std::all_of(elements.begin(), elements.end(), [&](const auto& element) { return valueOf(element).isNull(); });
+        if (!open("array", empty, level))
+            return;
+        for (const auto& element : elements)
+            write(valueOf(element), level + 1);
+        close("array", level);
+    }
+
     void indent(std::size_t level) { m_out.append(level, '\t'); }
 
     void element(std::string_view name, std::string_view escapedText, std::size_t level)
@@ -147,16 +175,7 @@ private:
         case Value::Type::Real: element("real", realText(value.doubleValue()), level); break;
         case Value::Type::String: text("string", *value.asString(), level); break;
         case Value::Type::Data: data(*value.asData(), level); break;
-        case Value::Type::Array: {
-            const kit::Array& array = *value.asArray();
-            bool empty = std::all_of(array.begin(), array.end(), [](const Value& element) { return element.isNull(); });
-            if (!open("array", empty, level))
-                break;
-            for (const Value& element : array)
-                write(element, level + 1);
-            close("array", level);
-            break;
-        }
+        case Value::Type::Array: writeArray(*value.asArray(), level); break;
         case Value::Type::Dictionary: {
             const kit::Dictionary& dictionary = *value.asDictionary();
             bool empty = std::all_of(dictionary.begin(), dictionary.end(), [](const auto& entry) { return entry.second.isNull(); });
@@ -489,6 +508,11 @@ std::optional<Value> XmlPropertyList::read(std::string_view text)
 std::string XmlPropertyList::write(const Value& value)
 {
     return Writer().document(value);
+}
+
+std::string XmlPropertyList::writeArray(const std::vector<const Value*>& elements)
+{
+    return Writer().arrayDocument(elements);
 }
 
 } // namespace kit

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -17,6 +18,8 @@ public:
     // A null has no property-list form: it is left out of dictionaries and arrays; a null at the
     // top gives an empty plist element, which reads back as null.
     static std::string write(const Value& value);
+    // What write() makes of an array holding these elements, without copying them into one.
+    static std::string writeArray(const std::vector<const Value*>& elements);
 };
 
 } // namespace kit

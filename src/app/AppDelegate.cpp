@@ -19,14 +19,15 @@
 #include "src/app/PushPayload.h"
 #include "src/browse/VideoCollectionViewController.h"
 #include "src/model/KSBVideoInfoModel.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/personal/MineViewController.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBMessageRecord.h"
 #include "src/store/KSBsharedManger.h"
-#include "src/store/RecordFile.h"
+#include "src/store/KSBHistoryRecord.h"
+#include "src/store/RecordStore.h"
 
 #include <filesystem>
 
@@ -49,13 +50,14 @@ std::shared_ptr<AppDelegate> AppDelegate::shared()
     return std::dynamic_pointer_cast<AppDelegate>(kit::Application::shared().delegate());
 }
 
-// The launch, in its order. Download records are marked not queued before anything can post
-// "SendUrl" (the record writer takes changes in order, off the main thread), so a run that was killed
-// leaves no record shown as waiting for ever.
+// The launch, in its order. The record files are read on the records' queue from the start, so that
+// the main thread finds them in memory when a page first asks.
 bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions& options)
 {
-    DownloadRecordWriter::shared().start();
-    DownloadRecordWriter::shared().submit({ .edit = &AppDelegate::markDownloadsNotQueuedIn });
+    for (RecordStore* store : RecordStore::all())
+        store->start();
+    for (std::string_view name : { KSBDownloadRecord::fileName, KSBHistoryRecord::fileName, KSBMessageRecord::fileName })
+        RecordStore::at(cachesFile(name)).readInBackground();
     startAnalyticsAndShare();
     setUpPush(options);
     NetworkMonitoring();
@@ -137,14 +139,18 @@ void AppDelegate::buildShell()
     m_root->setCanSlideInPush(false);
 }
 
-// The probe asks the kit's immediate status: looking up a host here would hold the launch up. The
-// resume starts once the records are marked not queued.
+// Off the main thread, which would otherwise wait for the records to be read: download records are
+// marked not queued first, so a run that was killed leaves no record shown as waiting for ever; then,
+// on Wi-Fi, the resume. The probe asks the kit's immediate status: looking up a host here would hold
+// the launch up.
 void AppDelegate::resumeDownloadsOnWiFi()
 {
-    if (kit::ReachabilityMonitor::currentStatus() != kit::NetworkStatus::WiFi)
-        return;
-    DownloadRecordWriter::shared().submit(
-        { .written = [](const WrittenRecords&) { kit::DispatchQueue::global().async(&AppDelegate::whenStartAppAndLoad); } });
+    const bool onWiFi = kit::ReachabilityMonitor::currentStatus() == kit::NetworkStatus::WiFi;
+    kit::DispatchQueue::global().async([onWiFi] {
+        DownloadRecords::store().change({ .edit = &AppDelegate::markDownloadsNotQueuedIn });
+        if (onWiFi)
+            whenStartAppAndLoad();
+    });
 }
 
 void AppDelegate::showWindow()
@@ -159,11 +165,11 @@ void AppDelegate::showWindow()
 // the app has begun to terminate, nothing more is posted or written.
 void AppDelegate::whenStartAppAndLoad()
 {
-    auto& writer = DownloadRecordWriter::shared();
-    auto contents = RecordFile::read(cachesFile(KSBDownloadRecord::fileName));
-    writer.hold();
-    for (const kit::Value& record : contents.records) {
-        if (writer.isStopped())
+    RecordStore& store = DownloadRecords::store();
+    const auto records = store.records();
+    store.hold();
+    for (const kit::Value& record : *records) {
+        if (store.isStopped())
             break;
         // A record whose id cannot name a file is skipped, never turned into a path.
         auto finished = KSBDownloadRecord::finishedFilePath(record[KSBDownloadRecord::Id]);
@@ -172,14 +178,14 @@ void AppDelegate::whenStartAppAndLoad()
             continue;
         kit::NotificationCenter::defaultCenter().post(kSendUrl, nullptr, record);
     }
-    kit::RunLoop::main().post([] { DownloadRecordWriter::shared().release(); });
+    kit::RunLoop::main().post([] { DownloadRecords::store().release(); });
 }
 
-bool AppDelegate::markDownloadsNotQueuedIn(kit::Array& records)
+bool AppDelegate::markDownloadsNotQueuedIn(RecordList& records)
 {
-    for (kit::Value& record : records) {
-        if (record.isDictionary())
-            record.set(KSBDownloadRecord::IsDownLoad, false);
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        if (records[index].isDictionary())
+            records.edit(index).set(KSBDownloadRecord::IsDownLoad, false);
     }
     return !records.empty();
 }
@@ -225,13 +231,14 @@ void AppDelegate::didBecomeActive(kit::Application&)
         page->backApplication();
 }
 
-// The quit rule, on the spot: whatever the record writer still had is dropped, so nothing written
-// after this marks a record queued again.
+// The quit rule, on the spot: every download record is marked not queued on top of every change
+// made before, the stores write what they hold and take no change after, so nothing written after
+// this marks a record queued again. The process ends only once the files hold it.
 void AppDelegate::willTerminate(kit::Application&)
 {
-    DownloadRecordWriter::shared().stop();
-    RecordFile::change(cachesFile(KSBDownloadRecord::fileName), RecordFile::WhenDamaged::WriteNothing,
-        &AppDelegate::markDownloadsNotQueuedIn);
+    DownloadRecords::store().change({ .edit = &AppDelegate::markDownloadsNotQueuedIn });
+    for (RecordStore* store : RecordStore::all())
+        store->stop();
 }
 
 bool AppDelegate::openURL(kit::Application&, const std::string& url, const std::string&)

@@ -12,6 +12,7 @@
 #include "src/app/KSBNetDelegateRecently.h"
 #include "src/app/KSBNetDelegateRecommend.h"
 #include "src/app/KSBPushDelegate.h"
+#include "src/store/RecordList.h"
 
 #include <memory>
 #include <optional>
@@ -107,7 +108,7 @@ private:
     void showWindow();
     // Every download record marked not queued, each kept at its place (termination, and the launch
     // before anything can post "SendUrl").
-    static bool markDownloadsNotQueuedIn(kit::Array& records);
+    static bool markDownloadsNotQueuedIn(RecordList& records);
     void openRemoteNotification(const kit::Value& userInfo);
     std::shared_ptr<MineViewController> personalPage() const;
 

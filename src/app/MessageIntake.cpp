@@ -3,7 +3,7 @@
 #include "src/personal/MessageFile.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/KSBMessageRecord.h"
-#include "src/store/RecordFile.h"
+#include "src/store/RecordStore.h"
 
 #include <algorithm>
 #include <set>
@@ -14,7 +14,7 @@ namespace {
 std::int64_t sequenceOf(const kit::Value& record) { return record[KSBMessageRecord::spoolSequence].integerValue(); }
 
 // The spool messages beyond `countedThrough`, in file order.
-kit::Array uncounted(const kit::Array& records, std::int64_t countedThrough)
+kit::Array uncounted(const RecordList& records, std::int64_t countedThrough)
 {
     kit::Array found;
     std::copy_if(records.begin(), records.end(), std::back_inserter(found),
@@ -23,7 +23,7 @@ kit::Array uncounted(const kit::Array& records, std::int64_t countedThrough)
 }
 
 // Appends the messages not kept yet; true when there was one.
-bool appendNew(kit::Array& records, const std::vector<kit::PushService::SpooledMessage>& messages, std::int64_t countedThrough)
+bool appendNew(RecordList& records, const std::vector<kit::PushService::SpooledMessage>& messages, std::int64_t countedThrough)
 {
     std::set<std::string> kept;
     std::int64_t last = countedThrough;
@@ -44,6 +44,14 @@ bool appendNew(kit::Array& records, const std::vector<kit::PushService::SpooledM
     return appended;
 }
 
+bool holdsAll(const RecordList& records, const std::vector<kit::PushService::SpooledMessage>& messages)
+{
+    std::set<std::string> kept;
+    for (const auto& record : records)
+        kept.insert(record[KSBMessageRecord::spoolIdentity].stringValue());
+    return std::all_of(messages.begin(), messages.end(), [&](const auto& message) { return kept.contains(message.identity); });
+}
+
 } // namespace
 
 kit::Value MessageIntake::record(const kit::Value& userInfo)
@@ -58,10 +66,11 @@ kit::Value MessageIntake::record(const kit::Value& userInfo)
 kit::Value MessageIntake::keepDelivered(const kit::Value& userInfo)
 {
     kit::Value kept = record(userInfo);
-    RecordFile::change(MessageFile::path(), RecordFile::WhenDamaged::MoveAsideAndStart, [&kept](kit::Array& records) {
-        records.push_back(kept);
-        return true;
-    });
+    MessageFile::store().change({ .edit = [kept](RecordList& records) {
+                                     records.push_back(kept);
+                                     return true;
+                                 },
+        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
     return kept;
 }
 
@@ -69,19 +78,17 @@ kit::Value MessageIntake::keepDelivered(const kit::Value& userInfo)
 std::optional<kit::Array> MessageIntake::keepSpooled(const std::vector<kit::PushService::SpooledMessage>& messages)
 {
     const std::int64_t countedThrough = AppDefaults::newsPageCountedThrough();
-    if (messages.empty())
-        return uncounted(RecordFile::read(MessageFile::path()).records, countedThrough);
-    kit::Array answer;
-    bool edited = false, appended = false;
-    bool written = RecordFile::change(MessageFile::path(), RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& records) {
-        edited = true;
-        appended = appendNew(records, messages, countedThrough);
-        answer = uncounted(records, countedThrough);
-        return appended;
-    });
-    if (!edited || (appended && !written))
+    RecordStore& store = MessageFile::store();
+    if (messages.empty() || holdsAll(*store.records(), messages))
+        return uncounted(*store.records(), countedThrough);
+    // The spool lets go of its files once told: the answer waits until the file holds the new ones.
+    const bool written = store.changeAndWait({ .edit = [messages, countedThrough](RecordList& records) {
+                                                  return appendNew(records, messages, countedThrough);
+                                              },
+        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
+    if (!written)
         return std::nullopt;
-    return answer;
+    return uncounted(*store.records(), countedThrough);
 }
 
 std::optional<std::int64_t> MessageIntake::lastSequence(const kit::Array& records)

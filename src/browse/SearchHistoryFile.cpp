@@ -1,18 +1,33 @@
 #include "src/browse/SearchHistoryFile.h"
 
 #include "kit/base/AppFolders.h"
-#include "kit/base/FileStore.h"
 #include "kit/base/MainThread.h"
 #include "src/browse/TermList.h"
-#include "src/store/RecordFile.h"
+#include "src/store/RecordStore.h"
 
 #include <algorithm>
 
 namespace {
 
-std::filesystem::path historyPath()
+RecordStore& store()
 {
-    return kit::AppFolders::caches() / SearchHistoryFile::kFileName;
+    return RecordStore::at(kit::AppFolders::caches() / SearchHistoryFile::kFileName);
+}
+
+std::vector<std::string> textsIn(const RecordList& records)
+{
+    return TermList::textsIn(kit::Value(records.toArray()));
+}
+
+// Makes room (the oldest give way once 10 are held) and adds the term; false when it was there.
+bool withTerm(std::vector<std::string>& terms, const std::string& term)
+{
+    if (terms.size() >= SearchHistoryFile::kMaximumTerms)
+        terms.erase(terms.begin(), terms.end() - (SearchHistoryFile::kMaximumTerms - 1));
+    if (std::find(terms.begin(), terms.end(), term) != terms.end())
+        return false;
+    terms.push_back(term);
+    return true;
 }
 
 } // namespace
@@ -20,29 +35,33 @@ std::filesystem::path historyPath()
 std::vector<std::string> SearchHistoryFile::writeAndRead(const std::optional<std::string>& term)
 {
     KIT_ASSERT_MAIN_THREAD();
-    const auto path = historyPath();
+    RecordStore& history = store();
     if (!term) {
-        RecordFile::Contents contents = RecordFile::read(path);
-        if (contents.status == RecordFile::Status::Missing)
-            RecordFile::change(path, RecordFile::WhenDamaged::WriteNothing, [](kit::Array&) { return true; });
-        return TermList::textsIn(kit::Value(std::move(contents.records)));
+        if (history.status() == RecordFile::Status::Missing)
+            history.change({ .edit = [](RecordList&) { return true; } });
+        return textsIn(*history.records());
     }
-    std::vector<std::string> history;
-    RecordFile::change(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& records) {
-        history = TermList::textsIn(kit::Value(records));
-        if (history.size() >= kMaximumTerms)
-            history.erase(history.begin(), history.end() - (kMaximumTerms - 1));
-        if (std::find(history.begin(), history.end(), *term) != history.end())
-            return false;
-        history.push_back(*term);
-        records = kit::Array(history.begin(), history.end());
-        return true;
-    });
-    return history;
+    std::vector<std::string> terms = textsIn(*history.records());
+    if (!withTerm(terms, *term))
+        return terms;
+    history.change({ .edit = [term = *term](RecordList& records) {
+                        std::vector<std::string> terms = textsIn(records);
+                        if (!withTerm(terms, term))
+                            return false;
+                        records = RecordList(kit::Array(terms.begin(), terms.end()));
+                        return true;
+                    },
+        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
+    return terms;
 }
 
 void SearchHistoryFile::remove()
 {
     KIT_ASSERT_MAIN_THREAD();
-    kit::FileStore::removeRecursively(historyPath());
+    store().change({ .edit = [](RecordList& records) {
+                        records.clear();
+                        return true;
+                    },
+        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart,
+        .removeFileWhenEmpty = true });
 }

@@ -4,7 +4,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "src/app/KSBBaseViewController.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/offline/EpisodeRowState.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
@@ -40,18 +40,6 @@ void deleteShortFinishedFile(const kit::Value& id)
     auto finished = KSBDownloadRecord::finishedFilePath(id);
     if (finished && FileManage::fileSizeForPath(*finished) < EpisodeRowState::kCompleteBytes)
         FileManage::deleteFile(*finished);
-}
-
-// A failed transfer's record: failed when it failed for another reason than the network, no longer
-// queued unless another transfer of the episode waits.
-bool markFailure(kit::Array& records, const std::string& id, bool failed, bool keepQueued)
-{
-    bool changed = false;
-    if (failed)
-        changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) } });
-    if (!keepQueued)
-        changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsDownLoad, kit::Value(false) } }) || changed;
-    return changed;
 }
 
 void onMain(std::function<void()> work)
@@ -109,21 +97,37 @@ void DownLoadManage::addToCurrentLoadListByDic(kit::Value record,
     }
     record.set(KSBDownloadRecord::IsDownLoad, true);
     createQuue();
-    std::string idText = record[KSBDownloadRecord::Id].decimalText();
-    submit({
-        .edit = [record](kit::Array& records) {
-            FileManage::putRecord(records, record);
-            return true;
-        },
-        .written = [this, record, idText, report](const WrittenRecords& written) {
-            auto key = written.keyOf(idText);
-            // Merged with a transfer of the same episode already on its way.
-            if (key && !hasTransferFor(idText))
-                startDownLoadFileByDictionary(record, *key);
-            report(key);
-        },
-        .startAfreshWhenDamaged = true,
-    });
+    std::lock_guard lock(m_mutex);
+    m_intakes.push_back({ std::move(record), std::move(report) });
+    if (m_intakes.size() == 1)
+        onMain([this] { takeIn(); });
+}
+
+// The records of one pass of the main loop go into the list together, and their keys come from the
+// list as it then stands, worked out once (a thousand records resumed at launch are one change).
+void DownLoadManage::takeIn()
+{
+    std::vector<Intake> intakes;
+    {
+        std::lock_guard lock(m_mutex);
+        intakes.swap(m_intakes);
+    }
+    RecordStore& store = DownloadRecords::store();
+    store.change({ .edit = [intakes](RecordList& records) {
+                      for (const Intake& intake : intakes)
+                          FileManage::putRecord(records, intake.record);
+                      return true;
+                  },
+        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
+    DownloadRecords stored(store.records());
+    for (const Intake& intake : intakes) {
+        const std::string idText = intake.record[KSBDownloadRecord::Id].decimalText();
+        auto key = stored.keyOf(idText);
+        // Merged with a transfer of the same episode already on its way.
+        if (key && !hasTransferFor(idText))
+            startDownLoadFileByDictionary(intake.record, *key);
+        intake.report(key);
+    }
 }
 
 void DownLoadManage::startDownLoadFileByDictionary(const kit::Value& record, const KSBDownloadKey& key)
@@ -215,25 +219,20 @@ void DownLoadManage::responseHeaders(kit::DownloadTransfer& transfer, const kit:
     std::string haveLoad = decimalBytes(figures.haveLoad);
     std::string total = realBytes(figures.fileSiz);
     std::uint64_t transferId = transfer.id();
-    submit({
-        .edit = [key, haveLoad, total](kit::Array& records) {
-            return FileManage::setKeys(records, DownloadKey::idText(key),
-                { { KSBDownloadRecord::HaveLoad, kit::Value(haveLoad) },
-                    { KSBDownloadRecord::TotalFileSize, kit::Value(total) } });
-        },
-        .written = [this, key, transferId](const WrittenRecords&) {
-            onMain([this, key, transferId] {
-                if (auto page = delegate())
-                    page->BeforeDownLoadManageDownLoadingByUserInfoArray(key);
-                // Progress that came while the sizes were being stored.
-                auto found = m_figures.find(transferId);
-                if (found == m_figures.end() || found->second.announced)
-                    return;
-                found->second.announced = true;
-                if (found->second.DidDownLoadLenth > 0)
-                    reportProgress(key, found->second);
-            });
-        },
+    DownloadRecords::store().change({ .edit = [key, haveLoad, total](RecordList& records) {
+        return FileManage::setKeys(records, DownloadKey::idText(key),
+            { { KSBDownloadRecord::HaveLoad, kit::Value(haveLoad) }, { KSBDownloadRecord::TotalFileSize, kit::Value(total) } });
+    } });
+    onMain([this, key, transferId] {
+        if (auto page = delegate())
+            page->BeforeDownLoadManageDownLoadingByUserInfoArray(key);
+        // Progress that came while the sizes were being stored.
+        auto found = m_figures.find(transferId);
+        if (found == m_figures.end() || found->second.announced)
+            return;
+        found->second.announced = true;
+        if (found->second.DidDownLoadLenth > 0)
+            reportProgress(key, found->second);
     });
 }
 
@@ -264,21 +263,19 @@ void DownLoadManage::finished(kit::DownloadTransfer& transfer)
     // The whole file judges, not only what the last response added.
     bool tooShort = transfer.receivedBytes() < kShortBodyBytes;
     bool keepQueued = hasOtherTransferFor(transfer);
-    submit({
-        .edit = [key, tooShort, keepQueued](kit::Array& records) {
-            std::string id = DownloadKey::idText(key);
-            if (!tooShort)
-                return FileManage::setKeys(records, id, { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Success) } });
-            deleteShortFinishedFile(kit::Value(id));
-            return markFailure(records, id, true, keepQueued);
-        },
-        .written = [this, key, tooShort, transferId = transfer.id()](const WrittenRecords&) {
-            onMain([this, key, tooShort, transferId] {
-                m_figures.erase(transferId);
-                if (auto page = delegate())
-                    page->AfterDownLoadManageDownLoadingByUserInfoArray(key, tooShort);
-            });
-        },
+    std::string id = DownloadKey::idText(key);
+    FileManage::KeyValues marks { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Success) } };
+    if (tooShort) {
+        deleteShortFinishedFile(kit::Value(id));
+        marks = { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail) } };
+        if (!keepQueued)
+            marks.emplace_back(KSBDownloadRecord::IsDownLoad, kit::Value(false));
+    }
+    DownloadRecords::store().change({ .edit = [id, marks](RecordList& records) { return FileManage::setKeys(records, id, marks); } });
+    onMain([this, key, tooShort, transferId = transfer.id()] {
+        m_figures.erase(transferId);
+        if (auto page = delegate())
+            page->AfterDownLoadManageDownLoadingByUserInfoArray(key, tooShort);
     });
 }
 
@@ -289,55 +286,25 @@ void DownLoadManage::failed(kit::DownloadTransfer& transfer, const kit::HttpErro
     bool diskFailed = error.code == kit::HttpError::Code::DiskFull || error.code == kit::HttpError::Code::WriteFailed;
     bool reachable = diskFailed || probeReachability() != kit::NetworkStatus::None;
     bool keepQueued = hasOtherTransferFor(transfer);
-    submit({
-        .edit = [key, reachable, keepQueued](kit::Array& records) {
-            std::string id = DownloadKey::idText(key);
-            if (reachable)
-                deleteShortFinishedFile(kit::Value(id));
-            return markFailure(records, id, reachable, keepQueued);
-        },
-        .written = [this, key, reachable, keepQueued, diskFailed, text = error.description, transferId = transfer.id()](
-                       const WrittenRecords& written) {
-            if (reachable && !written.stored())
-                m_unstoredFailures[DownloadKey::idText(key)] = keepQueued;
-            onMain([this, key, reachable, diskFailed, text, transferId] {
-                m_figures.erase(transferId);
-                if (diskFailed)
-                    KSBBaseViewController::showError(text);
-                if (auto page = delegate())
-                    page->FailDownLoadManageDownLoadingByUserInfoArray(key);
-                if (reachable)
-                    return;
-                if (auto page = minedelegate())
-                    page->FailMineLoadingByUserInfoArray(key);
-            });
-        },
+    std::string id = DownloadKey::idText(key);
+    FileManage::KeyValues marks;
+    if (reachable) {
+        deleteShortFinishedFile(kit::Value(id));
+        marks.emplace_back(KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Fail));
+    }
+    if (!keepQueued)
+        marks.emplace_back(KSBDownloadRecord::IsDownLoad, kit::Value(false));
+    if (!marks.empty())
+        DownloadRecords::store().change({ .edit = [id, marks](RecordList& records) { return FileManage::setKeys(records, id, marks); } });
+    onMain([this, key, reachable, diskFailed, text = error.description, transferId = transfer.id()] {
+        m_figures.erase(transferId);
+        if (diskFailed)
+            KSBBaseViewController::showError(text);
+        if (auto page = delegate())
+            page->FailDownLoadManageDownLoadingByUserInfoArray(key);
+        if (reachable)
+            return;
+        if (auto page = minedelegate())
+            page->FailMineLoadingByUserInfoArray(key);
     });
-}
-
-// Every record change of the manager first marks again the failures the disk refused to store, so
-// that a failed episode is not left looking queued once there is room again.
-void DownLoadManage::submit(DownloadRecordWriter::Change change)
-{
-    DownloadRecordWriter::shared().submit({
-        .edit = [this, edit = std::move(change.edit)](kit::Array& records) {
-            bool changed = markUnstoredFailures(records);
-            return (edit && edit(records)) || changed;
-        },
-        .written = [this, written = std::move(change.written)](const WrittenRecords& records) {
-            if (records.stored())
-                m_unstoredFailures.clear();
-            if (written)
-                written(records);
-        },
-        .startAfreshWhenDamaged = change.startAfreshWhenDamaged,
-    });
-}
-
-bool DownLoadManage::markUnstoredFailures(kit::Array& records) const
-{
-    bool changed = false;
-    for (const auto& [id, keepQueued] : m_unstoredFailures)
-        changed = markFailure(records, id, true, keepQueued) || changed;
-    return changed;
 }

@@ -4,7 +4,6 @@
 #include "kit/net/FileDownloader.h"
 #include "kit/net/NetworkStatus.h"
 #include "src/offline/DownLoadManageDelegate.h"
-#include "src/offline/DownloadRecordWriter.h"
 #include "src/offline/FailMineManageDelegate.h"
 #include "src/offline/KSBDownloadKey.h"
 
@@ -16,20 +15,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The download manager: one transfer queue for the whole run, fetching one episode at a time into
 // "DownLoad/<Id>.mp4" in the caches folder, resuming from "DownLoad/temp/<Id>.mp4.temp".
 //
 // The intake (addToCurrentLoadListByDic) stores a record queued and queues its transfer; a record for
 // an episode whose transfer is already running or waiting is stored but starts no second one. The
-// transfers' outcomes go into the record file ("HaveLoad" and "TotalFileSize" when the response
-// comes, "IsFail" and "IsDownLoad" when it ends) through DownloadRecordWriter, off the main thread,
-// and then to the delegate, in the order they happened. A finished body shorter than 1000 bytes (the
+// transfers' outcomes go into the records ("HaveLoad" and "TotalFileSize" when the response comes,
+// "IsFail" and "IsDownLoad" when it ends) through the file's RecordStore, which writes them off the
+// main thread, and then to the delegate, in the order they happened. A finished body shorter than 1000 bytes (the
 // whole file, not only what the last response added) is an error page: the record is marked failed
 // and not queued and the file is deleted. A failure while the network is unreachable goes to the
 // minedelegate, which remembers the episode for when Wi-Fi returns. A failure of the disk (a full
 // one) marks the record failed and shows its text as the error toast; when the disk refuses the
-// record's write as well, the mark is kept and made again with the manager's next record change.
+// record's write as well, the mark stays in the records and is written with their next write.
 //
 // The transfer callbacks, the delegates and the figures of each transfer belong to the main thread;
 // the intake and startDownLoadFileByDictionary may be called from any thread.
@@ -86,17 +86,20 @@ private:
     void bytesReceived(kit::DownloadTransfer& transfer, std::int64_t increment);
     void finished(kit::DownloadTransfer& transfer);
     void failed(kit::DownloadTransfer& transfer, const kit::HttpError& error);
-    void submit(DownloadRecordWriter::Change change);
-    bool markUnstoredFailures(kit::Array& records) const;
     void reportProgress(const KSBDownloadKey& key, const Figures& figures);
     bool hasOtherTransferFor(const kit::DownloadTransfer& transfer) const;
+    void takeIn();
+
+    // A record on its way into the list, and whom to tell its key.
+    struct Intake {
+        kit::Value record;
+        std::function<void(std::optional<KSBDownloadKey>)> report;
+    };
 
     mutable std::mutex m_mutex;
     std::shared_ptr<kit::FileDownloader> m_netWorkQueue;
     std::weak_ptr<DownLoadManageDelegate> m_delegate;
     std::weak_ptr<FailMineManageDelegate> m_minedelegate;
     std::map<std::uint64_t, Figures> m_figures;
-    // Episodes whose failure mark the disk refused to store, each with whether it stays queued.
-    // The record writer's thread only.
-    std::map<std::string, bool> m_unstoredFailures;
+    std::vector<Intake> m_intakes; // under m_mutex
 };

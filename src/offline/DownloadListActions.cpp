@@ -1,18 +1,19 @@
 #include "src/offline/DownloadListActions.h"
 
 #include "kit/base/AppFolders.h"
+#include "kit/base/DispatchQueue.h"
 #include "kit/net/FileDownloader.h"
 #include "src/model/KSBVideoDetailListSingleModel.h"
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/model/VideoTypeModel.h"
 #include "src/offline/DownLoadManage.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/offline/EpisodeRowState.h"
 #include "src/offline/KSBDownloadKey.h"
 #include "src/offline/OffLineTableViewCell.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
-#include "src/store/RecordFile.h"
 
 #include <algorithm>
 
@@ -52,12 +53,12 @@ void deleteEpisodeFiles(const kit::Value& record)
 std::vector<std::string> stopQueueRemembering()
 {
     std::vector<std::string> queued;
-    const kit::Array records = FileManage::readPlistFile(recordFilePath());
+    const auto records = DownloadRecords::store().records();
     for (const auto& transfer : queuedTransfers()) {
         const std::string id = idOf(*transfer);
-        auto record = std::find_if(records.begin(), records.end(),
+        auto record = std::find_if(records->begin(), records->end(),
             [&id](const kit::Value& candidate) { return candidate[KSBDownloadRecord::Id].decimalText() == id; });
-        if (!id.empty() && record != records.end() && (*record)[KSBDownloadRecord::IsDownLoad].boolValue())
+        if (!id.empty() && record != records->end() && (*record)[KSBDownloadRecord::IsDownLoad].boolValue())
             queued.push_back(id);
         cancel(transfer);
     }
@@ -66,17 +67,21 @@ std::vector<std::string> stopQueueRemembering()
 
 void removeRecords(const std::function<bool(const kit::Value& record)>& picked)
 {
-    kit::Array removed;
-    RecordFile::change(recordFilePath(), RecordFile::WhenDamaged::WriteNothing, [&](kit::Array& records) {
-        auto firstRemoved = std::stable_partition(records.begin(), records.end(),
-            [&picked](const kit::Value& record) { return !picked(record); });
-        removed.assign(firstRemoved, records.end());
-        records.erase(firstRemoved, records.end());
-        return !removed.empty();
+    RecordStore& store = DownloadRecords::store();
+    auto removed = std::make_shared<std::vector<kit::Value>>();
+    for (const kit::Value& record : *store.records())
+        if (picked(record))
+            removed->push_back(record);
+    if (removed->empty())
+        return;
+    store.change({ .edit = [picked](RecordList& records) { return !records.extract(picked).empty(); } });
+    // Once the file no longer names them. The transfers were cancelled before: nothing writes these
+    // files any more.
+    kit::DispatchQueue::global().async([removed, &store] {
+        store.waitIdle();
+        for (const kit::Value& record : *removed)
+            deleteEpisodeFiles(record);
     });
-    // The transfers were cancelled before: nothing writes these files any more.
-    for (const kit::Value& record : removed)
-        deleteEpisodeFiles(record);
 }
 
 // Of the records now in the file, those whose id is among `ids`, in the order of `ids`, leaving out
@@ -84,10 +89,10 @@ void removeRecords(const std::function<bool(const kit::Value& record)>& picked)
 std::vector<kit::Value> survivors(const std::vector<std::string>& ids,
     const std::function<bool(const kit::Value& record)>& picked)
 {
-    const kit::Array records = FileManage::readPlistFile(recordFilePath());
+    const auto records = DownloadRecords::store().records();
     std::vector<kit::Value> left;
     for (const std::string& id : ids)
-        for (const kit::Value& record : records)
+        for (const kit::Value& record : *records)
             if (record[KSBDownloadRecord::Id].decimalText() == id && !picked(record))
                 left.push_back(record);
     return left;

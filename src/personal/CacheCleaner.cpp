@@ -2,23 +2,34 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/MainThread.h"
+#include "kit/base/DispatchQueue.h"
 #include "kit/base/PathLock.h"
+#include "kit/base/RunLoop.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/store/FileManage.h"
-#include "src/store/KSBDownloadRecord.h"
-#include "src/store/KSBHistoryRecord.h"
-#include "src/store/KSBMessageRecord.h"
+#include "src/store/RecordStore.h"
 
 #include <filesystem>
+#include <list>
 #include <string>
 #include <system_error>
 #include <vector>
 
-void CacheCleaner::clearCaches()
+void CacheCleaner::clearCaches(std::function<void()> done)
 {
     KIT_ASSERT_MAIN_THREAD();
     stopDownloads();
-    removeCachesEntries();
+    // The records are gone for every page from now on; the stores write again once the folder is.
+    std::vector<RecordStore*> stores = RecordStore::all();
+    for (RecordStore* store : stores)
+        store->forgetAndHold();
+    kit::DispatchQueue::global().async([stores, done = std::move(done)] {
+        removeCachesEntries(stores);
+        for (RecordStore* store : stores)
+            store->release();
+        if (done)
+            kit::RunLoop::main().post(done);
+    });
 }
 
 // Once a transfer's cancel returns, its worker writes and renames nothing more and nothing of it is
@@ -32,13 +43,15 @@ void CacheCleaner::stopDownloads()
         queue->cancel(transfer);
 }
 
-void CacheCleaner::removeCachesEntries()
+// The record files' locks are held while they go, so a write under way (another process's too)
+// ends first and none lands half-way.
+void CacheCleaner::removeCachesEntries(const std::vector<RecordStore*>& stores)
 {
-    const std::filesystem::path caches = kit::AppFolders::caches();
-    kit::PathLock downloads(caches / std::string(KSBDownloadRecord::fileName));
-    kit::PathLock history(caches / std::string(KSBHistoryRecord::fileName));
-    kit::PathLock messages(caches / std::string(KSBMessageRecord::fileName));
+    std::list<kit::PathLock> locks;
+    for (RecordStore* store : stores)
+        locks.emplace_back(store->path());
 
+    const std::filesystem::path caches = kit::AppFolders::caches();
     std::vector<std::filesystem::path> entries;
     std::error_code error;
     for (auto it = std::filesystem::directory_iterator(caches, error); !error && it != std::filesystem::directory_iterator();

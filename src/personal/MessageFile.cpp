@@ -2,7 +2,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "src/store/KSBMessageRecord.h"
-#include "src/store/RecordFile.h"
+#include "src/store/RecordStore.h"
 
 #include <algorithm>
 
@@ -11,12 +11,14 @@ std::filesystem::path MessageFile::path()
     return kit::AppFolders::caches() / std::string(KSBMessageRecord::fileName);
 }
 
+RecordStore& MessageFile::store() { return RecordStore::at(path()); }
+
 kit::Array MessageFile::read()
 {
     kit::Array messages;
-    for (kit::Value& record : RecordFile::read(path()).records) {
+    for (const kit::Value& record : *store().records()) {
         if (record.isDictionary())
-            messages.push_back(std::move(record));
+            messages.push_back(record);
     }
     return messages;
 }
@@ -28,11 +30,11 @@ bool MessageFile::isUnread(const kit::Value& message)
 
 bool MessageFile::markRead(const kit::Value& message)
 {
-    return RecordFile::change(path(), RecordFile::WhenDamaged::WriteNothing, [&message](kit::Array& records) {
+    return store().change({ .edit = [message](RecordList& records) {
         auto found = std::find(records.begin(), records.end(), message);
         if (found == records.end() || !isUnread(*found))
             return false;
-        found->set(KSBMessageRecord::isExamine, KSBMessageRecord::read);
+        records.edit(static_cast<std::size_t>(std::distance(records.begin(), found))).set(KSBMessageRecord::isExamine, KSBMessageRecord::read);
         return true;
-    });
+    } });
 }

@@ -5,7 +5,7 @@
 #include "kit/base/RunLoop.h"
 #include "src/app/AppDelegate.h"
 #include "src/offline/DownLoadManage.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
 
@@ -53,7 +53,7 @@ void MineViewController::downNetAndSaveData()
     auto remembered = recordCurrentLoad();
     if (remembered.empty())
         return;
-    DownloadRecordWriter::shared().submit({ .edit = [remembered](kit::Array& records) {
+    DownloadRecords::store().change({ .edit = [remembered](RecordList& records) {
         bool changed = false;
         for (const std::string& id : remembered)
             changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsDownLoad, kit::Value(false) } }) || changed;
@@ -67,20 +67,18 @@ void MineViewController::joinWifiAgainAndContinueLoad()
     taken.swap(m_recordCurrentLoad);
     if (taken.empty())
         return;
-    // The posts go out from the record writer's queue, which holds the remembered ids and no page.
-    // Read after every change submitted before; the posts then come in the order remembered, and a
-    // remembered episode no longer in the file is dropped.
-    DownloadRecordWriter::shared().submit({ .written = [taken](const WrittenRecords& written) {
-        auto& writer = DownloadRecordWriter::shared();
-        writer.hold();
-        for (const std::string& id : taken) {
-            for (const kit::Value& record : written.records()) {
-                if (record[KSBDownloadRecord::Id].decimalText() == id)
-                    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, record);
-            }
+    // The records as every change made before left them; the posts come in the order remembered,
+    // and a remembered episode no longer in the list is dropped.
+    RecordStore& store = DownloadRecords::store();
+    const auto records = store.records();
+    store.hold();
+    for (const std::string& id : taken) {
+        for (const kit::Value& record : *records) {
+            if (record[KSBDownloadRecord::Id].decimalText() == id)
+                kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, record);
         }
-        kit::RunLoop::main().post([] { DownloadRecordWriter::shared().release(); });
-    } });
+    }
+    kit::RunLoop::main().post([] { DownloadRecords::store().release(); });
 }
 
 void MineViewController::FailMineLoadingByUserInfoArray(const KSBDownloadKey& key)

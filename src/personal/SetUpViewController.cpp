@@ -118,6 +118,13 @@ void SetUpViewController::askToClearTheCache()
 
 void SetUpViewController::alertViewClickedButtonAtIndex(kit::AlertView&, int index)
 {
-    if (index == 0)
-        CacheCleaner::clearCaches();
+    if (index != 0)
+        return;
+    m_clearingTheCache = true;
+    std::weak_ptr<SetUpViewController> weak = std::static_pointer_cast<SetUpViewController>(shared_from_this());
+    // Nothing shows either way; the page only knows when the folder is gone.
+    CacheCleaner::clearCaches([weak] {
+        if (auto page = weak.lock())
+            page->m_clearingTheCache = false;
+    });
 }

@@ -24,6 +24,8 @@ public:
     const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }
     // The row texts by section; empty until the list first asks for its sections.
     const std::vector<std::vector<std::string>>& dataAry() const { return m_dataAry; }
+    // From "确认" until the caches folder is gone (its removal runs in the background).
+    bool isClearingTheCache() const { return m_clearingTheCache; }
 
     // The switch was tapped: stores its state.
     void isWiFiClick(kit::Switch& switchBtn);
@@ -52,4 +54,5 @@ private:
 
     std::shared_ptr<kit::TableView> m_tableview;
     std::vector<std::vector<std::string>> m_dataAry;
+    bool m_clearingTheCache { false };
 };

@@ -3,9 +3,8 @@
 #include "kit/base/AppFolders.h"
 #include "src/playback/PosterFetch.h"
 #include "src/store/KSBHistoryRecord.h"
-#include "src/store/RecordFile.h"
+#include "src/store/RecordStore.h"
 
-#include <algorithm>
 
 bool PlayHistoryWriter::write(Entry entry)
 {
@@ -16,19 +15,19 @@ bool PlayHistoryWriter::write(Entry entry)
         entry.record.set(KSBHistoryRecord::Picture, kit::Value(std::move(*poster)));
     }
     const std::string idText = entry.record[KSBHistoryRecord::Id].decimalText();
-    return RecordFile::change(kit::AppFolders::caches() / KSBHistoryRecord::fileName,
-        RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& records) {
-            // A full file loses its oldest record even when the new one replaces another.
-            if (records.size() >= kMaximumRecords)
-                records.pop_back();
-            if (!idText.empty()) {
-                auto same = std::find_if(records.begin(), records.end(), [&](const kit::Value& record) {
-                    return record[KSBHistoryRecord::Id].decimalText() == idText;
-                });
-                if (same != records.end())
-                    records.erase(same);
-            }
-            records.insert(records.begin(), entry.record);
-            return true;
-        });
+    RecordStore& store = RecordStore::at(kit::AppFolders::caches() / KSBHistoryRecord::fileName);
+    return store.changeAndWait({ .edit = [idText, record = std::move(entry.record)](RecordList& records) {
+                                    // A full file loses its oldest record even when the new one replaces another.
+                                    if (records.size() >= kMaximumRecords)
+                                        records.pop_back();
+                                    for (std::size_t index = 0; !idText.empty() && index < records.size(); ++index) {
+                                        if (records[index][KSBHistoryRecord::Id].decimalText() == idText) {
+                                            records.erase(index);
+                                            break;
+                                        }
+                                    }
+                                    records.insert(0, record);
+                                    return true;
+                                },
+        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
 }

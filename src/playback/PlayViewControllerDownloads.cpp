@@ -14,6 +14,7 @@
 #include "src/playback/KSBMultipleChoiceView.h"
 #include "src/playback/PosterFetch.h"
 #include "src/store/FileManage.h"
+#include "src/store/RecordStore.h"
 #include "src/store/KSBDownloadRecord.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ std::vector<std::string> PlayViewController::readCacheFileFromId(const kit::Valu
 {
     std::vector<std::string> ids;
     const std::string wanted = movieId.decimalText();
-    for (const kit::Value& record : FileManage::readPlistFile(downloadListPath()))
+    for (const kit::Value& record : *RecordStore::at(downloadListPath()).records())
         if (record[KSBDownloadRecord::movieId].decimalText() == wanted)
             ids.push_back(record[KSBDownloadRecord::Id].decimalText());
     return ids;

@@ -5,7 +5,7 @@
 #include "kit/base/PathLock.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
-#include "src/store/RecordFile.h"
+#include "src/store/RecordStore.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -20,7 +20,8 @@ constexpr std::string_view idKey = KSBDownloadRecord::Id;
 
 std::string idTextOf(const kit::Value& record) { return record[idKey].decimalText(); }
 
-std::optional<std::size_t> indexOfId(const kit::Array& records, std::string_view idText)
+template<typename Records>
+std::optional<std::size_t> indexOfId(const Records& records, std::string_view idText)
 {
     if (idText.empty())
         return std::nullopt;
@@ -38,8 +39,8 @@ std::string movieIdOf(const kit::Value& record) { return record[KSBDownloadRecor
 bool setKeysInFile(const std::filesystem::path& path, std::string_view idText,
     std::initializer_list<std::pair<std::string_view, kit::Value>> entries)
 {
-    return RecordFile::change(path, RecordFile::WhenDamaged::WriteNothing,
-        [&](kit::Array& records) { return FileManage::setKeys(records, idText, entries); });
+    return RecordStore::at(path).change({ .edit = [id = std::string(idText), values = std::vector(entries.begin(), entries.end())](
+                                                      RecordList& records) { return FileManage::setKeys(records, id, values); } });
 }
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
@@ -57,7 +58,7 @@ kit::Array FileManage::findTheLast(std::string_view movieId, const std::filesyst
     kit::Array result { kit::Value("1"), kit::Value(0.0) };
     if (movieId.empty())
         return result;
-    for (const kit::Value& record : readPlistFile(path)) {
+    for (const kit::Value& record : *RecordStore::at(path).records()) {
         if (movieIdOf(record) != movieId)
             continue;
         if (const kit::Value& episode = record[KSBHistoryRecord::whichNum]; !episode.isNull())
@@ -73,31 +74,32 @@ bool FileManage::writeMovieInfoDic(const kit::Value& record, const std::filesyst
 {
     if (!record.isDictionary())
         return false;
-    return RecordFile::change(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& records) {
-        putRecord(records, record);
-        return true;
-    });
+    return RecordStore::at(path).change({ .edit = [record](RecordList& records) {
+                                             putRecord(records, record);
+                                             return true;
+                                         },
+        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
 }
 
-void FileManage::putRecord(kit::Array& records, const kit::Value& record)
+void FileManage::putRecord(RecordList& records, const kit::Value& record)
 {
     if (auto index = indexOfId(records, idTextOf(record)))
-        records[*index] = record;
+        records.replace(*index, record);
     else
         records.push_back(record);
 }
 
-bool FileManage::setKeys(kit::Array& records, std::string_view idText,
-    std::initializer_list<std::pair<std::string_view, kit::Value>> entries)
+bool FileManage::setKeys(RecordList& records, std::string_view idText, const KeyValues& entries)
 {
     auto index = indexOfId(records, idText);
     if (!index)
         return false;
+    kit::Value& record = records.edit(*index);
     for (const auto& [key, value] : entries) {
         if (value.isNull())
-            records[*index].remove(key);
+            record.remove(key);
         else
-            records[*index].set(key, value);
+            record.set(key, value);
     }
     return true;
 }
@@ -126,28 +128,24 @@ kit::Array FileManage::deleteTheDictonary(const kit::Value& record, const kit::A
 
 bool FileManage::checkTheId(std::string_view idText, const std::filesystem::path& path)
 {
-    return indexOfId(readPlistFile(path), idText).has_value();
+    return indexOfId(*RecordStore::at(path).records(), idText).has_value();
 }
 
 bool FileManage::deleteRecordsWithIds(const std::vector<std::string>& idTexts, const std::filesystem::path& path)
 {
-    kit::PathLock lock(path);
-    RecordFile::Contents contents = RecordFile::read(path);
-    if (contents.status != RecordFile::Status::Ok)
-        return contents.status == RecordFile::Status::Missing;
-    const auto removed = std::erase_if(contents.records, [&](const kit::Value& record) {
-        const std::string idText = idTextOf(record);
-        return !idText.empty() && std::find(idTexts.begin(), idTexts.end(), idText) != idTexts.end();
-    });
-    if (removed == 0)
-        return true;
-    if (contents.records.empty())
-        return deleteFile(path);
-    // The lock is held, so the change rewrites exactly the records read above.
-    return RecordFile::change(path, RecordFile::WhenDamaged::WriteNothing, [&](kit::Array& records) {
-        records = std::move(contents.records);
-        return true;
-    });
+    RecordStore& store = RecordStore::at(path);
+    if (store.status() == RecordFile::Status::Damaged)
+        return false;
+    store.change({ .edit = [idTexts](RecordList& records) {
+                      return !records
+                                  .extract([&](const kit::Value& record) {
+                                      const std::string idText = idTextOf(record);
+                                      return !idText.empty() && std::find(idTexts.begin(), idTexts.end(), idText) != idTexts.end();
+                                  })
+                                  .empty();
+                  },
+        .removeFileWhenEmpty = true });
+    return true;
 }
 
 std::optional<kit::Array> FileManage::checkTheCurrentDic(const kit::Value& record, const RecordGroups& groups)
@@ -160,21 +158,21 @@ std::optional<kit::Array> FileManage::checkTheCurrentDic(const kit::Value& recor
     return std::nullopt;
 }
 
-kit::Array FileManage::readPlistFile(const std::filesystem::path& path) { return RecordFile::read(path).records; }
+kit::Array FileManage::readPlistFile(const std::filesystem::path& path) { return RecordStore::at(path).records()->toArray(); }
 
 FileManage::RecordGroups FileManage::readLoadPlistFile(const std::filesystem::path& path)
 {
-    kit::Array records = readPlistFile(path);
+    const auto records = RecordStore::at(path).records();
     RecordGroups groups;
-    for (const auto& indexes : groupIndexesByMovieId(records)) {
+    for (const auto& indexes : groupIndexesByMovieId(*records)) {
         kit::Array& group = groups.emplace_back();
         for (std::size_t index : indexes)
-            group.push_back(std::move(records[index]));
+            group.push_back((*records)[index]);
     }
     return groups;
 }
 
-std::vector<std::vector<std::size_t>> FileManage::groupIndexesByMovieId(const kit::Array& records)
+std::vector<std::vector<std::size_t>> FileManage::groupIndexesByMovieId(const RecordList& records)
 {
     std::vector<std::vector<std::size_t>> groups;
     std::map<std::string, std::size_t, std::less<>> groupOfMovie;

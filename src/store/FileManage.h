@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/base/Value.h"
+#include "src/store/RecordList.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -10,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
-// Operations over the app's record files (see RecordFile) and over file and disk sizes. Nothing is
-// kept between calls: each operation reads the file afresh, runs on the caller's thread and takes the
-// file's full path (the caches folder joined with the file name).
+// Operations over the app's record files and over file and disk sizes. Each operation takes the
+// file's full path (the caches folder joined with the file name) and goes through the file's
+// RecordStore: reads answer its records in memory, changes are applied there at once and written
+// off the caller's thread, so none of them touches the disk on the caller's thread.
 //
 // Ids are matched by their decimal text in every operation, episode ids ("Id") and video ids
 // ("movieId") alike: the number 12 and the text "12" are one episode; a record without an id matches
@@ -20,6 +22,7 @@
 class FileManage {
 public:
     using RecordGroups = std::vector<kit::Array>;
+    using KeyValues = std::vector<std::pair<std::string_view, kit::Value>>;
 
     FileManage() = delete;
 
@@ -28,14 +31,13 @@ public:
     static kit::Array findTheLast(std::string_view movieId, const std::filesystem::path& path);
 
     // Replaces the record with the same "Id" in place, else appends it; creates the file when missing.
-    // A damaged file is moved aside and replaced by the one record. False when nothing was written
-    // (the record is not a dictionary, or the write failed).
+    // A damaged file is moved aside and replaced by the one record. False when nothing is to be
+    // written (the record is not a dictionary).
     static bool writeMovieInfoDic(const kit::Value& record, const std::filesystem::path& path);
 
     // The same two changes on records in hand: true when the list changed (a match, for setKeys).
-    static void putRecord(kit::Array& records, const kit::Value& record);
-    static bool setKeys(kit::Array& records, std::string_view idText,
-        std::initializer_list<std::pair<std::string_view, kit::Value>> entries);
+    static void putRecord(RecordList& records, const kit::Value& record);
+    static bool setKeys(RecordList& records, std::string_view idText, const KeyValues& entries);
 
     // Sets key = value in the first record whose "Id" matches. No match, a missing or a damaged file:
     // nothing is written and the file stays as it was. A null value removes the key.
@@ -51,10 +53,10 @@ public:
 
     static bool checkTheId(std::string_view idText, const std::filesystem::path& path);
 
-    // Under the file's lock, as it is now (another writer may have changed it since the caller read
-    // it): removes every record whose "Id" is one of `idTexts`, and the file itself when no record
-    // is left. No id to remove, or no such record, writes nothing; a damaged file is left alone.
-    // False when the file could not be changed.
+    // Removes every record whose "Id" is one of `idTexts`, and the file itself when no record is
+    // left (the records as they stand: a record written meanwhile by another page, or another
+    // process, stays). No id to remove, or no such record, writes nothing; a damaged file is left
+    // alone (false).
     static bool deleteRecordsWithIds(const std::vector<std::string>& idTexts, const std::filesystem::path& path);
 
     // [group index, index in the group, id text] of the first record, groups and records in order,
@@ -68,7 +70,7 @@ public:
     // file order. A record without a "movieId" stands in a group of its own.
     static RecordGroups readLoadPlistFile(const std::filesystem::path& path);
     // The same grouping as positions in the list, for callers that hold the records already.
-    static std::vector<std::vector<std::size_t>> groupIndexesByMovieId(const kit::Array& records);
+    static std::vector<std::vector<std::size_t>> groupIndexesByMovieId(const RecordList& records);
 
     // The sum of the records' "TotalFileSize" read as whole numbers (a fraction is dropped; a missing or
     // non-numeric value adds 0). Saturates instead of overflowing.

@@ -1,3 +1,4 @@
+#include "tests/support/RecordFiles.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/NotificationCenter.h"
@@ -11,7 +12,7 @@
 #include "src/app/MainTabBarController.h"
 #include "src/browse/RecommendViewController.h"
 #include "src/offline/DownLoadManage.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/personal/MineViewController.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/RecordFile.h"
@@ -34,12 +35,17 @@ kit::Value downloadRecord(kit::Value id, bool queued)
     return record;
 }
 
+// The download list as the app's own writers leave it, written.
 void writeRecords(const kit::Array& records)
 {
-    ASSERT_TRUE(RecordFile::change(downloadRecords(), RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& list) {
-        list = records;
-        return true;
-    }));
+    RecordStore& store = DownloadRecords::store();
+    store.start();
+    ASSERT_TRUE(store.change({ .edit = [records](RecordList& list) {
+                                  list = RecordList(records);
+                                  return true;
+                              },
+        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart }));
+    store.waitIdle();
 }
 
 // What reached "SendUrl": the record and whether it came on the main thread.
@@ -167,7 +173,7 @@ TEST_F(AppLaunch, OnWiFiTheResumePostsFromABackgroundThreadEveryRecordWithoutIts
         ASSERT_TRUE(kit::FileStore::writeAtomically(kit::AppFolders::downloads() / "2.mp4", "video"));
         SendUrlLog log;
         launch();
-        DownloadRecordWriter::shared().waitIdle();
+        DownloadRecords::store().waitIdle();
         kit::DispatchQueue::global().waitIdle();
         EXPECT_EQ(log.ids(), c.posted);
         // Marked not queued before the resume read them, and posted off the main thread.
@@ -184,8 +190,9 @@ TEST_F(AppLaunch, ThePersonalPageStoresEveryPostedRecordAsQueued)
     record.set("Name", "片名");
     kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
     kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
-    DownloadRecordWriter::shared().waitIdle();
-    auto stored = RecordFile::read(downloadRecords());
+    loop().runPending(); // the intake takes the records of a pass of the main loop together
+    DownloadRecords::store().waitIdle();
+    auto stored = nv::testing::readRecordFile(downloadRecords());
     ASSERT_EQ(stored.records.size(), 1u);
     EXPECT_TRUE(stored.records[0]["IsDownLoad"].boolValue());
     EXPECT_EQ(stored.records[0]["Name"].stringValue(), "片名");
@@ -312,7 +319,7 @@ TEST_F(AppLaunch, TerminationMarksEveryRecordNotQueuedAndKeepsTheRest)
     launch();
     writeRecords({ downloadRecord(1, true), downloadRecord(2, false), kit::Value("not a record") });
     app().terminate();
-    auto stored = RecordFile::read(downloadRecords());
+    auto stored = nv::testing::readRecordFile(downloadRecords());
     ASSERT_EQ(stored.records.size(), 3u);
     EXPECT_EQ(stored.records[0]["IsDownLoad"], kit::Value(false));
     EXPECT_EQ(stored.records[0]["URLString"].stringValue(), "http://127.0.0.1:9/e.mp4");

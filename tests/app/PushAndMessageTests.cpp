@@ -1,3 +1,4 @@
+#include "tests/support/RecordFiles.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/Base64.h"
 #include "kit/base/FileStore.h"
@@ -8,7 +9,9 @@
 #include "src/browse/VideoCollectionViewController.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/KSBMessageRecord.h"
+#include "src/personal/MessageFile.h"
 #include "src/store/RecordFile.h"
+#include "src/store/RecordStore.h"
 #include "tests/app/ShellTest.h"
 
 namespace {
@@ -168,6 +171,12 @@ protected:
     }
 
     static std::filesystem::path messages() { return kit::AppFolders::caches() / std::string(KSBMessageRecord::fileName); }
+    // The messages file once every change made so far is written.
+    static RecordFile::Contents storedMessages()
+    {
+        MessageFile::store().waitIdle();
+        return nv::testing::readRecordFile(messages());
+    }
     static std::string newsPage() { return kit::UserDefaults::standard().stringValue("NewsPage"); }
 
     struct ListPage : KSBPushDelegate {
@@ -181,7 +190,7 @@ protected:
 TEST_F(InAppMessage, EachMessageIsStoredCountedMarkedAndRemindedDaily)
 {
     deliver("第一条");
-    auto stored = RecordFile::read(messages());
+    auto stored = storedMessages();
     ASSERT_EQ(stored.records.size(), 1u);
     EXPECT_EQ(stored.records[0]["isExamine"].stringValue(), "0");
     EXPECT_EQ(stored.records[0]["title"].stringValue(), "第一条");
@@ -198,7 +207,7 @@ TEST_F(InAppMessage, EachMessageIsStoredCountedMarkedAndRemindedDaily)
     EXPECT_EQ(listPage->updates, 1);
 
     deliver("第二条");
-    stored = RecordFile::read(messages());
+    stored = storedMessages();
     ASSERT_EQ(stored.records.size(), 2u);
     EXPECT_EQ(stored.records[1]["title"].stringValue(), "第二条");
     EXPECT_EQ(newsPage(), "2");
@@ -219,11 +228,11 @@ TEST_F(InAppMessage, ANegativeCountBecomesZeroWithAnEmptyBadge)
 
 TEST_F(InAppMessage, AMalformedMessageIsStoredAsAnUnreadRecordAlone)
 {
-    ASSERT_TRUE(kit::FileStore::writeAtomically(messages(), "not a list"));
+    ASSERT_TRUE(nv::testing::writeRecordFileBytes(messages(), "not a list"));
     listPage.reset();
     kit::PushService::shared().deliverMessage(kit::Value("no content"));
     loop().advance(0.01);
-    auto stored = RecordFile::read(messages());
+    auto stored = storedMessages();
     ASSERT_EQ(stored.status, RecordFile::Status::Ok);
     ASSERT_EQ(stored.records.size(), 1u);
     EXPECT_EQ(stored.records[0], kit::Value(kit::Dictionary { { "isExamine", "0" } }));

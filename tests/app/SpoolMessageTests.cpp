@@ -1,5 +1,6 @@
 // In-app messages as they come on this system: files dropped into the push spool, taken in by the
 // running app, kept once each and counted once each, whatever quit cut a run short.
+#include "tests/support/RecordFiles.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/Settings.h"
@@ -41,7 +42,7 @@ protected:
     static std::vector<std::string> storedTitles()
     {
         std::vector<std::string> titles;
-        for (const auto& record : RecordFile::read(messages()).records)
+        for (const auto& record : nv::testing::readRecordFile(messages()).records)
             titles.push_back(record[KSBMessageRecord::title].stringValue());
         return titles;
     }
@@ -150,7 +151,7 @@ TEST_F(SpoolMessages, SpoolMessagesAreNumberedOnAcrossAClearedList)
     drop("000002.json", messageFile("三"));
     ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
 
-    auto records = RecordFile::read(messages()).records;
+    auto records = nv::testing::readRecordFile(messages()).records;
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(records[0][KSBMessageRecord::spoolSequence].isNull()) << "delivered, not spooled";
     EXPECT_EQ(records[1][KSBMessageRecord::spoolSequence], kit::Value(2)) << "numbered on from the count's mark";

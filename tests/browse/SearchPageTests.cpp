@@ -8,6 +8,8 @@
 #include "src/browse/SearchHistoryFile.h"
 #include "src/browse/SearchTermCell.h"
 #include "src/playback/PlayViewController.h"
+#include "src/store/RecordStore.h"
+#include "tests/support/RecordFiles.h"
 
 namespace {
 
@@ -16,9 +18,16 @@ std::filesystem::path historyPath()
     return kit::AppFolders::caches() / SearchHistoryFile::kFileName;
 }
 
+// The history file once every change made so far is written.
+kit::FileStore::ReadResult historyFile()
+{
+    RecordStore::at(historyPath()).waitIdle();
+    return kit::FileStore::read(historyPath());
+}
+
 std::vector<std::string> storedHistory()
 {
-    auto list = kit::PropertyList::read(kit::FileStore::read(historyPath()).bytes);
+    auto list = kit::PropertyList::read(historyFile().bytes);
     std::vector<std::string> terms;
     if (list && list->isArray()) {
         for (const auto& term : *list->asArray())
@@ -57,14 +66,14 @@ class SearchHistoryTest : public AppUiTest { };
 TEST_F(SearchHistoryTest, TermsGoLastTenAtMostAndADuplicateChangesNothing)
 {
     EXPECT_TRUE(SearchHistoryFile::writeAndRead(std::nullopt).empty());
-    EXPECT_TRUE(kit::FileStore::read(historyPath()).status == kit::FileStore::Status::Ok) << "created empty";
+    EXPECT_TRUE(historyFile().status == kit::FileStore::Status::Ok) << "created empty";
     EXPECT_TRUE(storedHistory().empty());
 
     for (int n = 1; n <= 10; ++n)
         SearchHistoryFile::writeAndRead("词" + std::to_string(n));
-    const std::string before = kit::FileStore::read(historyPath()).bytes;
+    const std::string before = historyFile().bytes;
     EXPECT_EQ(SearchHistoryFile::writeAndRead("词4").size(), 9u) << "the answered list lost its oldest";
-    EXPECT_EQ(kit::FileStore::read(historyPath()).bytes, before) << "a stored term leaves the file byte for byte";
+    EXPECT_EQ(historyFile().bytes, before) << "a stored term leaves the file byte for byte";
 
     EXPECT_EQ(SearchHistoryFile::writeAndRead("词11").back(), "词11");
     auto stored = storedHistory();
@@ -80,7 +89,7 @@ TEST_F(SearchHistoryTest, TermsGoLastTenAtMostAndADuplicateChangesNothing)
         << "terms are told apart by case";
 
     SearchHistoryFile::remove();
-    EXPECT_EQ(kit::FileStore::read(historyPath()).status, kit::FileStore::Status::Missing);
+    EXPECT_EQ(historyFile().status, kit::FileStore::Status::Missing);
     SearchHistoryFile::remove();
 }
 
@@ -88,9 +97,9 @@ TEST_F(SearchHistoryTest, ADamagedFileReadsAsEmptyAndTheNextSubmitReplacesIt)
 {
     for (const std::string& damaged : { std::string("not a property list"),
              kit::PropertyList::writeXml(kit::Dictionary { { "a", "b" } }) }) {
-        ASSERT_TRUE(kit::FileStore::writeAtomically(historyPath(), damaged));
+        ASSERT_TRUE(nv::testing::writeRecordFileBytes(historyPath(), damaged));
         EXPECT_TRUE(SearchHistoryFile::writeAndRead(std::nullopt).empty());
-        EXPECT_EQ(kit::FileStore::read(historyPath()).bytes, damaged) << "reading leaves it";
+        EXPECT_EQ(historyFile().bytes, damaged) << "reading leaves it";
         EXPECT_EQ(SearchHistoryFile::writeAndRead("新词"), std::vector<std::string> { "新词" });
         EXPECT_EQ(storedHistory(), std::vector<std::string> { "新词" });
         SearchHistoryFile::remove();
@@ -362,7 +371,7 @@ TEST_F(SearchPageTest, HotAndHistoryTermsSearchAndTheHistoryClears)
     EXPECT_EQ(lastCall("search")["Key"], kit::Value(page->dataHot()[2]));
 
     page->DeleteOldClick();
-    EXPECT_EQ(kit::FileStore::read(historyPath()).status, kit::FileStore::Status::Missing);
+    EXPECT_EQ(historyFile().status, kit::FileStore::Status::Missing);
     EXPECT_TRUE(page->historyGrid()->terms().empty());
     EXPECT_EQ(page->footerView()->frame().height(), 51);
     page->searchCotol("新词");

@@ -131,7 +131,7 @@ TEST_F(DownLoadManageTests, AFailureWhileReachableMarksTheRecordFailedAndKeepsTh
 }
 
 // A full disk fails the episode and says so, and its record is marked failed even when the disk
-// refuses that write too (the mark goes with the manager's next write); once there is room the
+// refuses that write too (the mark goes with the next write of the records); once there is room the
 // episode resumes from its partial file to the whole file.
 TEST_F(DownLoadManageTests, AFullDiskMarksTheEpisodeFailedTellsTheUserAndResumesWhole)
 {
@@ -159,7 +159,7 @@ TEST_F(DownLoadManageTests, AFullDiskMarksTheEpisodeFailedTellsTheUserAndResumes
 
     manager().addToCurrentLoadListByDic(record("30", server.url("/episode/600000")));
     ASSERT_TRUE(waitFor([&] { return delegate->calls.back() == "after 30 0"; }));
-    DownloadRecordWriter::shared().waitIdle();
+    DownloadRecords::store().waitIdle();
     EXPECT_TRUE(fileBytes(finished("30")) == content);
     EXPECT_EQ(server.requests().back(), "/episode/600000 bytes=" + std::to_string(kept) + "-");
     EXPECT_EQ(stored("30")["IsFail"].stringValue(), "Success");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/RecordFiles.h"
 #include "EpisodeServer.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/RunLoop.h"
@@ -7,7 +8,7 @@
 #include "kit/net/ReachabilityMonitor.h"
 #include "kit/net/ResumeValidators.h"
 #include "src/offline/DownLoadManage.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/RecordFile.h"
 #include "tests/support/TempHome.h"
@@ -76,7 +77,7 @@ protected:
         kit::RunLoop::main().reset();
         kit::RunLoop::main().bindToCurrentThread();
         kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
-        DownloadRecordWriter::shared().start();
+        DownloadRecords::store().start();
         manager().createQuue();
         manager().setDelegate(delegate);
         manager().setMinedelegate(delegate);
@@ -88,7 +89,7 @@ protected:
             for (auto& transfer : queue->transfers())
                 queue->cancel(transfer);
         }
-        DownloadRecordWriter::shared().waitIdle();
+        DownloadRecords::store().waitIdle();
         manager().setDelegate({});
         manager().setMinedelegate({});
         kit::ReachabilityMonitor::setOverride(std::nullopt);
@@ -118,14 +119,14 @@ protected:
     bool waitForEnd(const std::string& id)
     {
         bool ended = waitFor([&] { return delegate->ended(id); });
-        DownloadRecordWriter::shared().waitIdle();
+        DownloadRecords::store().waitIdle();
         return ended;
     }
 
     static kit::Array storedRecords()
     {
-        DownloadRecordWriter::shared().waitIdle();
-        return RecordFile::read(DownloadRecordWriter::path()).records;
+        DownloadRecords::store().waitIdle();
+        return nv::testing::readRecordFile(DownloadRecords::store().path()).records;
     }
     static kit::Value stored(const std::string& id)
     {

@@ -1,10 +1,11 @@
+#include "tests/support/RecordFiles.h"
 #include "EpisodeServer.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/NotificationCenter.h"
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/KSBBaseViewController.h"
 #include "src/offline/DownLoadManage.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/personal/MineViewController.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/RecordFile.h"
@@ -46,7 +47,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        DownloadRecordWriter::shared().start();
+        DownloadRecords::store().start();
     }
 
     void TearDown() override
@@ -55,7 +56,7 @@ protected:
             for (auto& transfer : queue->transfers())
                 queue->cancel(transfer);
         }
-        DownloadRecordWriter::shared().waitIdle();
+        DownloadRecords::store().waitIdle();
         DownLoadManage::DefaultManage().setDelegate({});
         ShellTest::TearDown();
     }
@@ -86,8 +87,8 @@ protected:
 
     static kit::Array storedRecords()
     {
-        DownloadRecordWriter::shared().waitIdle();
-        return RecordFile::read(DownloadRecordWriter::path()).records;
+        DownloadRecords::store().waitIdle();
+        return nv::testing::readRecordFile(DownloadRecords::store().path()).records;
     }
     static std::vector<bool> queuedFlags()
     {
@@ -163,7 +164,7 @@ TEST_F(NetworkPauseAndResume, CellularPausesOnlyWithTheWiFiOnlySetting)
             for (auto& transfer : queue->transfers())
                 queue->cancel(transfer);
         }
-        DownloadRecordWriter::shared().waitIdle();
+        DownloadRecords::store().waitIdle();
         kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
         fs::remove_all(kit::AppFolders::caches());
         *outcomes = {};
@@ -177,7 +178,7 @@ TEST_F(NetworkPauseAndResume, QuittingDuringTheLaunchResumeLeavesNoRecordQueued)
     kit::Array records;
     for (int id = 1; id <= 300; ++id)
         records.push_back(record(id, server.url("/missing")));
-    ASSERT_TRUE(RecordFile::change(DownloadRecordWriter::path(), RecordFile::WhenDamaged::MoveAsideAndStart,
+    ASSERT_TRUE(nv::testing::changeRecordFile(DownloadRecords::store().path(), RecordFile::WhenDamaged::MoveAsideAndStart,
         [&](kit::Array& list) {
             list = records;
             return true;
@@ -190,8 +191,8 @@ TEST_F(NetworkPauseAndResume, QuittingDuringTheLaunchResumeLeavesNoRecordQueued)
     app().terminate();
     kit::DispatchQueue::global().waitIdle();
     loop().runPending();
-    DownloadRecordWriter::shared().waitIdle();
-    auto stored = RecordFile::read(DownloadRecordWriter::path()).records;
+    DownloadRecords::store().waitIdle();
+    auto stored = nv::testing::readRecordFile(DownloadRecords::store().path()).records;
     ASSERT_EQ(stored.size(), 300u);
     for (const kit::Value& record : stored)
         ASSERT_FALSE(record["IsDownLoad"].boolValue()) << record["Id"].decimalText();

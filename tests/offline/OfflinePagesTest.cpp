@@ -1,6 +1,7 @@
 // The offline-cache page and the series cache page over the real download manager, the record
 // file and the episode files, against the devserver.
 
+#include "tests/support/RecordFiles.h"
 #include "tests/playback/PlayPageTest.h"
 
 #include "ShortIdleTimeout.h"
@@ -17,7 +18,7 @@
 #include "src/browse/MoreAndMoreViewController.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownLoadViewController.h"
-#include "src/offline/DownloadRecordWriter.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/offline/FinderTableViewCell.h"
 #include "src/offline/FinderTableViewController.h"
 #include "src/offline/LoadMoreViewController.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -37,7 +39,7 @@ protected:
     void SetUp() override
     {
         PlayPageTest::SetUp();
-        DownloadRecordWriter::shared().start();
+        DownloadRecords::store().start();
         manager().createQuue();
         // The personal page's intake, as the application delegate registers it.
         observation = kit::NotificationCenter::defaultCenter().addObserver(AppDelegate::kSendUrl, nullptr,
@@ -49,7 +51,7 @@ protected:
         if (auto queue = manager().netWorkQueue())
             for (auto& transfer : queue->transfers())
                 queue->cancel(transfer);
-        DownloadRecordWriter::shared().waitIdle();
+        DownloadRecords::store().waitIdle();
         manager().setDelegate({});
         offline.reset();
         PlayPageTest::TearDown();
@@ -76,8 +78,8 @@ protected:
 
     static kit::Array stored()
     {
-        DownloadRecordWriter::shared().waitIdle();
-        return RecordFile::read(kit::AppFolders::caches() / "locationMovie.plist").records;
+        DownloadRecords::store().waitIdle();
+        return nv::testing::readRecordFile(kit::AppFolders::caches() / "locationMovie.plist").records;
     }
     static std::vector<std::string> storedIds()
     {
@@ -261,11 +263,12 @@ TEST_F(OfflinePagesTest, ADeleteWhileAnIntakeAddsARecordLosesNeither)
     writeFile(finished(14001), 10);
     openOffline();
     // A record stored by a background intake after the page read the list.
-    ASSERT_TRUE(RecordFile::change(kit::AppFolders::caches() / "locationMovie.plist", RecordFile::WhenDamaged::WriteNothing,
-        [this](kit::Array& records) {
+    std::thread([this] {
+        ASSERT_TRUE(DownloadRecords::store().change({ .edit = [this](RecordList& records) {
             records.push_back(record("1005", 15001));
             return true;
-        }));
+        } }));
+    }).join();
 
     offline->enterTheEditClick();
     select(*offline->tableview(), *offline->editMode(), { 0 });
@@ -278,6 +281,26 @@ TEST_F(OfflinePagesTest, ADeleteWhileAnIntakeAddsARecordLosesNeither)
     EXPECT_TRUE(std::filesystem::exists(finished(14001)));
     EXPECT_FALSE(offline->tableview()->isEditing());
     EXPECT_EQ(offline->tableview()->numberOfRowsInSection(0), 2);
+}
+
+// A delete on the main thread shows at once while another holds the file's lock: the main thread
+// neither waited for the lock nor wrote; the file follows once the lock is free.
+TEST_F(OfflinePagesTest, ADeleteShowsAtOnceAndTheFileFollowsOffTheMainThread)
+{
+    writeDownloadList({ record("1002", 12001), record("1004", 14001) });
+    const auto path = kit::AppFolders::caches() / "locationMovie.plist";
+    const std::string before = kit::FileStore::read(path).bytes;
+    openOffline();
+    {
+        nv::testing::FileLockGate gate(path);
+        offline->enterTheEditClick();
+        select(*offline->tableview(), *offline->editMode(), { 0 });
+        offline->deleteSelectDataClick();
+        EXPECT_EQ(offline->tableview()->numberOfRowsInSection(0), 1);
+        kit::RunLoop::main().runPending();
+        EXPECT_EQ(kit::FileStore::read(path).bytes, before);
+    }
+    EXPECT_EQ(storedIds(), std::vector<std::string> { "14001" });
 }
 
 TEST_F(OfflinePagesTest, DeletingNothingWritesNothingAndEndsTheEditMode)
@@ -298,7 +321,7 @@ TEST_F(OfflinePagesTest, DeletingASeriesStopsItsDownloadForGoodAndRequeuesTheOth
         kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr,
             record(movie, id, "{BASE}/media/throttled/clip-a.mp4"));
     ASSERT_TRUE(waitFor([] { return queuedIds().size() == 3; }));
-    DownloadRecordWriter::shared().waitIdle();
+    DownloadRecords::store().waitIdle();
     comeBack();
 
     offline->enterTheEditClick();

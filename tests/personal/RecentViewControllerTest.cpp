@@ -1,6 +1,8 @@
 // The watch-history page and its rows: what a row shows, resuming, queueing a download (direct and
 // resolved through the devserver) and deleting records while the play page writes the same file.
 
+#include "src/store/RecordStore.h"
+#include "tests/support/RecordFiles.h"
 #include "PersonalPageTest.h"
 
 #include "kit/base/AppFolders.h"
@@ -62,7 +64,7 @@ kit::Value historyRecord(const std::string& id, const std::string& url = "http:/
 
 void writeRecords(const std::filesystem::path& path, const kit::Array& records)
 {
-    ASSERT_TRUE(RecordFile::change(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& current) {
+    ASSERT_TRUE(nv::testing::changeRecordFile(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& current) {
         current = records;
         return true;
     }));
@@ -247,7 +249,7 @@ TEST_F(RecentViewControllerTest, QueueingADirectAddressPostsTheRecordWithoutItsT
     EXPECT_TRUE(cell->recentLoadButton()->isHidden());
     EXPECT_EQ(cell->recentDic(), record);
     EXPECT_EQ(page->historyListDataArray().at(0), record);
-    EXPECT_EQ(RecordFile::read(historyPath()).records, kit::Array { record });
+    EXPECT_EQ(nv::testing::readRecordFile(historyPath()).records, kit::Array { record });
 }
 
 // The row may show the episode's record written anew meanwhile, its id now text where the record
@@ -340,7 +342,7 @@ TEST_F(RecentViewControllerTest, ADeleteKeepsARecordThePlayPageWroteMeanwhile)
     ASSERT_TRUE(PlayHistoryWriter::write(newer));
     press(page->editMode()->deleteBut());
 
-    EXPECT_EQ(idsIn(RecordFile::read(historyPath()).records), (std::vector<std::string> { "900", "802" }));
+    EXPECT_EQ(idsIn(nv::testing::readRecordFile(historyPath()).records), (std::vector<std::string> { "900", "802" }));
     EXPECT_EQ(idsIn(page->historyListDataArray()), (std::vector<std::string> { "900", "802" }));
     EXPECT_FALSE(page->tableview()->isEditing());
     EXPECT_EQ(page->tableview()->numberOfRowsInSection(0), 2);
@@ -363,6 +365,7 @@ TEST_F(RecentViewControllerTest, DeletingEverythingRemovesTheFileAndNothingSelec
     press(page->editMode()->allSelectBut());
     EXPECT_EQ(page->editMode()->deleteBut()->currentTitle(), "删除(2)");
     press(page->editMode()->deleteBut());
+    RecordStore::at(historyPath()).waitIdle(); // the file follows off the main thread
     EXPECT_FALSE(std::filesystem::exists(historyPath()));
     page->tableview()->layoutIfNeeded();
     EXPECT_FALSE(page->BackGroundView()->isHidden());

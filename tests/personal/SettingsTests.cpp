@@ -8,9 +8,11 @@
 #include "src/personal/AboutOurViewController.h"
 #include "src/personal/CommonIssueViewController.h"
 #include "src/personal/ExonerateDeclareViewController.h"
+#include "src/personal/MessageFile.h"
 #include "src/personal/SetTableViewCell.h"
 #include "src/personal/SetUpViewController.h"
 #include "tests/personal/PersonalTest.h"
+#include "tests/support/RecordFiles.h"
 
 #include <fstream>
 
@@ -72,6 +74,7 @@ protected:
         ASSERT_TRUE(shownAlert());
         ASSERT_TRUE(driver.tap(kit::ViewQuery::byTitle(answer)));
         loop().advance(0.5);
+        ASSERT_TRUE(waitFor([&] { return !settings.isClearingTheCache(); }));
     }
 
     static std::filesystem::path caches() { return kit::AppFolders::caches(); }
@@ -216,6 +219,31 @@ TEST_F(Settings, ClearingTheCacheEmptiesTheCachesFolderOnlyAfterTheWarning)
     EXPECT_EQ(kit::FileStore::read(outside / "keep.txt").bytes, "keep");
     EXPECT_EQ(defaults().value("isWiFi"), kit::Value("0"));
     EXPECT_EQ(defaults().value("NewsPage"), kit::Value("2"));
+}
+
+// The folder goes on a background queue: the main thread is back at once, with every record already
+// gone for the pages, while the removal waits for a record file's lock; the page hears of the end.
+TEST_F(Settings, ClearingTheCacheRemovesTheFolderOffTheMainThread)
+{
+    ASSERT_TRUE(nv::testing::changeRecordFile(caches() / "Message.plist", RecordFile::WhenDamaged::MoveAsideAndStart,
+        [](kit::Array& records) {
+            records.push_back(kit::Value(kit::Dictionary { { "title", "消息" } }));
+            return true;
+        }));
+    ASSERT_EQ(MessageFile::read().size(), 1u);
+    auto settings = openSettings();
+    {
+        nv::testing::FileLockGate gate(caches() / "Message.plist");
+        tapEntry(*settings, 1);
+        ASSERT_TRUE(driver.tap(kit::ViewQuery::byTitle("确认")));
+        loop().advance(0.5);
+        EXPECT_TRUE(settings->isClearingTheCache());
+        EXPECT_TRUE(MessageFile::read().empty());
+        EXPECT_TRUE(std::filesystem::exists(caches() / "Message.plist")) << "the removal waits for the lock";
+    }
+    ASSERT_TRUE(waitFor([&] { return !settings->isClearingTheCache(); }));
+    EXPECT_TRUE(std::filesystem::is_empty(caches()));
+    EXPECT_EQ(topPage(), settings);
 }
 
 // The running transfer is stopped before its folder goes, so neither its partial nor its finished

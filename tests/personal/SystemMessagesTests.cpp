@@ -1,3 +1,4 @@
+#include "tests/support/RecordFiles.h"
 #include "kit/base/FileStore.h"
 #include "src/personal/MessageFile.h"
 #include "src/personal/SystemMessageTableViewCell.h"
@@ -27,7 +28,7 @@ protected:
 
     static void store(const kit::Array& records)
     {
-        ASSERT_TRUE(RecordFile::change(MessageFile::path(), RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& stored) {
+        ASSERT_TRUE(nv::testing::changeRecordFile(MessageFile::path(), RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& stored) {
             stored = records;
             return true;
         }));
@@ -76,7 +77,7 @@ protected:
     static std::vector<std::string> storedMarks()
     {
         std::vector<std::string> marks;
-        for (auto& record : RecordFile::read(MessageFile::path()).records)
+        for (auto& record : nv::testing::readRecordFile(MessageFile::path()).records)
             marks.push_back(record["isExamine"].stringValue());
         return marks;
     }
@@ -189,7 +190,7 @@ TEST_F(SystemMessages, MarkingReadKeepsAMessageThatArrivedAfterTheListReadTheFil
     arrive("c");
     ASSERT_EQ(list->tableview()->numberOfRowsInSection(0), 2);
     read(*list, 1);
-    auto stored = RecordFile::read(MessageFile::path()).records;
+    auto stored = nv::testing::readRecordFile(MessageFile::path()).records;
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[1]["isExamine"].stringValue(), "1");
     EXPECT_EQ(stored[2]["title"].stringValue(), "c");
@@ -206,10 +207,11 @@ TEST_F(SystemMessages, WithoutAReadableFileTheListIsEmptyAndNothingIsWritten)
     selectedStack()->popToRootViewController(false);
     loop().advance(1);
 
-    ASSERT_TRUE(kit::FileStore::writeAtomically(MessageFile::path(), "not a list"));
+    ASSERT_TRUE(nv::testing::writeRecordFileBytes(MessageFile::path(), "not a list"));
     list = openList();
     EXPECT_FALSE(list->isnullView()->isHidden());
     EXPECT_FALSE(MessageFile::markRead(message("a")));
+    MessageFile::store().waitIdle();
     EXPECT_EQ(kit::FileStore::read(MessageFile::path()).bytes, "not a list");
 }
 

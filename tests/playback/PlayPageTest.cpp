@@ -1,3 +1,4 @@
+#include "tests/support/RecordFiles.h"
 #include "PlayPageTest.h"
 
 #include "kit/base/AppFolders.h"
@@ -42,7 +43,7 @@ std::string readText(const std::filesystem::path& path)
 
 bool writeRecords(const std::filesystem::path& path, const kit::Array& records)
 {
-    return RecordFile::change(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& current) {
+    return nv::testing::changeRecordFile(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& current) {
         current = records;
         return true;
     });
@@ -240,7 +241,7 @@ void PlayPageTest::fail(const std::string& rule)
 
 kit::Array PlayPageTest::historyRecords()
 {
-    return RecordFile::read(kit::AppFolders::caches() / KSBHistoryRecord::fileName).records;
+    return nv::testing::readRecordFile(kit::AppFolders::caches() / KSBHistoryRecord::fileName).records;
 }
 
 void PlayPageTest::writeHistory(const kit::Array& records)

@@ -25,6 +25,7 @@ protected:
 
     std::vector<std::filesystem::path> putAside(const std::filesystem::path& path) const
     {
+        RecordStore::at(path).waitIdle();
         std::vector<std::filesystem::path> found;
         for (auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
             if (entry.path().filename().string().starts_with(path.filename().string() + ".unreadable-"))
@@ -79,7 +80,7 @@ TEST_F(FileManageTests, ADamagedFileIsMovedAsideBeforeAWriteReplacesIt)
         kit::PropertyList::writeXml(kit::Value(kit::Dictionary { { "Id", 1 } })), // not an array
     };
     for (const std::string& bytes : damaged) {
-        ASSERT_TRUE(kit::FileStore::writeAtomically(downloads(), bytes));
+        writeBytes(downloads(), bytes);
         EXPECT_TRUE(FileManage::readPlistFile(downloads()).empty());
         EXPECT_TRUE(FileManage::readLoadPlistFile(downloads()).empty());
 
@@ -91,7 +92,7 @@ TEST_F(FileManageTests, ADamagedFileIsMovedAsideBeforeAWriteReplacesIt)
         std::filesystem::remove(aside[0]);
     }
 
-    ASSERT_TRUE(kit::FileStore::writeAtomically(downloads(), "")); // an empty file holds no records: nothing to keep
+    writeBytes(downloads(), ""); // an empty file holds no records: nothing to keep
     ASSERT_TRUE(FileManage::writeMovieInfoDic(record(9, "A"), downloads()));
     EXPECT_EQ(FileManage::readPlistFile(downloads()).size(), 1u);
     EXPECT_TRUE(putAside(downloads()).empty());
@@ -122,7 +123,7 @@ TEST_F(FileManageTests, UpdatesNeverCreateOrReplaceAFile)
     EXPECT_FALSE(FileManage::addFileContentRangeToFile(downloads(), "1", "10", "20"));
     EXPECT_FALSE(std::filesystem::exists(downloads()));
 
-    ASSERT_TRUE(kit::FileStore::writeAtomically(downloads(), "damaged"));
+    writeBytes(downloads(), "damaged");
     EXPECT_FALSE(FileManage::updateTheDictonary("1", downloads(), "IsDownLoad", false));
     EXPECT_EQ(bytesOf(downloads()), "damaged");
     EXPECT_TRUE(putAside(downloads()).empty());
@@ -270,10 +271,11 @@ TEST_F(FileManageTests, DeletingByIdsRemovesMatchesAndAnEmptiedFile)
     EXPECT_EQ(bytesOf(history()), before);
 
     ASSERT_TRUE(FileManage::deleteRecordsWithIds({ "2" }, history()));
+    RecordStore::at(history()).waitIdle();
     EXPECT_FALSE(std::filesystem::exists(history()));
     EXPECT_TRUE(FileManage::deleteRecordsWithIds({ "2" }, history())) << "a missing file has nothing to remove";
 
-    ASSERT_TRUE(kit::FileStore::writeAtomically(history(), "not a property list"));
+    writeBytes(history(), "not a property list");
     EXPECT_FALSE(FileManage::deleteRecordsWithIds({ "2" }, history()));
     EXPECT_EQ(bytesOf(history()), "not a property list");
 }

@@ -4,6 +4,7 @@
 #include "kit/base/FileStore.h"
 #include "kit/base/PropertyList.h"
 #include "kit/base/UserDefaults.h"
+#include "src/store/RecordStore.h"
 #include "tests/support/TempHome.h"
 
 #include <string>
@@ -16,15 +17,33 @@ protected:
         TempHome::SetUp();
         kit::UserDefaults::resetForTesting();
     }
+    void TearDown() override
+    {
+        for (RecordStore* store : RecordStore::all())
+            store->waitIdle();
+        TempHome::TearDown();
+    }
 
     static std::filesystem::path cachesFile(std::string_view name) { return kit::AppFolders::caches() / name; }
 
+    // Writes the file as another process would, and has the app's store of it read it again.
     static void writeRecords(const std::filesystem::path& path, const kit::Array& records)
     {
-        ASSERT_TRUE(kit::FileStore::writeAtomically(path, kit::PropertyList::writeXml(kit::Value(records))));
+        writeBytes(path, kit::PropertyList::writeXml(kit::Value(records)));
+    }
+    static void writeBytes(const std::filesystem::path& path, std::string_view bytes)
+    {
+        RecordStore::at(path).waitIdle();
+        ASSERT_TRUE(kit::FileStore::writeAtomically(path, bytes));
+        RecordStore::at(path).reread();
     }
 
-    static std::string bytesOf(const std::filesystem::path& path) { return kit::FileStore::read(path).bytes; }
+    // The file once every change made so far is written.
+    static std::string bytesOf(const std::filesystem::path& path)
+    {
+        RecordStore::at(path).waitIdle();
+        return kit::FileStore::read(path).bytes;
+    }
 
     // A record with an id and a video id (either may be null to leave it out) and any further keys.
     static kit::Value record(kit::Value id, kit::Value movieId, kit::Dictionary more = {})

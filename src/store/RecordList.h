@@ -1,0 +1,85 @@
+#pragma once
+
+#include "kit/base/Value.h"
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+// The records of a record file in memory, in file order. Copying a list copies pointers, not
+// records: the lists a store hands out share their records, and a record that more than one list
+// holds is copied before it is changed (edit), so a list handed out never changes under its reader.
+class RecordList {
+public:
+    RecordList() = default;
+    explicit RecordList(kit::Array records);
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = kit::Value;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const kit::Value*;
+        using reference = const kit::Value&;
+
+        const_iterator() = default;
+        explicit const_iterator(std::vector<std::shared_ptr<kit::Value>>::const_iterator at) : m_at(at) { }
+        reference operator*() const { return **m_at; }
+        pointer operator->() const { return m_at->get(); }
+        const_iterator& operator++()
+        {
+            ++m_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            auto before = *this;
+            ++m_at;
+            return before;
+        }
+        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+    private:
+        std::vector<std::shared_ptr<kit::Value>>::const_iterator m_at;
+    };
+
+    std::size_t size() const { return m_records.size(); }
+    bool empty() const { return m_records.empty(); }
+    const kit::Value& operator[](std::size_t index) const { return *m_records[index]; }
+    const_iterator begin() const { return const_iterator(m_records.begin()); }
+    const_iterator end() const { return const_iterator(m_records.end()); }
+
+    // The record at `index`, to change: a record another list shares is copied first.
+    kit::Value& edit(std::size_t index);
+    // A record comes in as the file keeps it: without nulls (the file has no form for them).
+    void replace(std::size_t index, kit::Value record);
+    void push_back(kit::Value record);
+    void insert(std::size_t index, kit::Value record);
+    void erase(std::size_t index);
+    void pop_back() { m_records.pop_back(); }
+    void clear() { m_records.clear(); }
+    // Removes the records `picked` answers true for, keeping the others in order; answers them.
+    template<typename Picked>
+    RecordList extract(Picked picked)
+    {
+        RecordList taken;
+        std::erase_if(m_records, [&](const std::shared_ptr<kit::Value>& record) {
+            if (!picked(static_cast<const kit::Value&>(*record)))
+                return false;
+            taken.m_records.push_back(record);
+            return true;
+        });
+        return taken;
+    }
+
+    // A copy of every record, for a caller that keeps them as values.
+    kit::Array toArray() const;
+    // The records in order, for writing them without a copy. Valid while the list is.
+    std::vector<const kit::Value*> elements() const;
+
+    friend bool operator==(const RecordList& a, const RecordList& b);
+
+private:
+    std::vector<std::shared_ptr<kit::Value>> m_records;
+};

@@ -1,0 +1,326 @@
+#include "src/store/RecordStore.h"
+
+#include "kit/base/DispatchQueue.h"
+#include "kit/base/PathLock.h"
+#include "kit/base/PropertyList.h"
+#include "kit/base/RunLoop.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+using Status = RecordFile::Status;
+
+// One queue writes every record file: the writes are few, and a write never waits for another file.
+kit::DispatchQueue& writeQueue()
+{
+    // Never destroyed: a write may still be on its way while the process ends.
+    static auto* queue = new std::shared_ptr<kit::DispatchQueue>(kit::DispatchQueue::makeSerial("nv.store.records"));
+    return **queue;
+}
+
+std::mutex& registryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, RecordStore*>& registry()
+{
+    static auto* stores = new std::map<std::string, RecordStore*>;
+    return *stores;
+}
+
+// Applies one change to records of the given status, as a read-change-write of the file would:
+// false when it changed nothing (refused for a damaged file, or its edit answered false).
+bool apply(const RecordStore::Change& change, RecordList& records, Status& status)
+{
+    if (status == Status::Damaged) {
+        if (change.whenDamaged == RecordStore::WhenDamaged::WriteNothing)
+            return false;
+        RecordList fresh;
+        if (!change.edit(fresh))
+            return false;
+        records = std::move(fresh);
+    } else {
+        RecordList edited = records;
+        if (!change.edit(edited))
+            return false;
+        records = std::move(edited);
+    }
+    status = change.removeFileWhenEmpty && records.empty() ? Status::Missing : Status::Ok;
+    return true;
+}
+
+} // namespace
+
+RecordStore& RecordStore::at(const std::filesystem::path& path)
+{
+    std::string key = path.lexically_normal().string();
+    std::lock_guard lock(registryMutex());
+    RecordStore*& store = registry()[key];
+    // Never destroyed: pages and writes hold on to their store for the whole run.
+    if (!store)
+        store = new RecordStore(path.lexically_normal());
+    return *store;
+}
+
+std::vector<RecordStore*> RecordStore::all()
+{
+    std::lock_guard lock(registryMutex());
+    std::vector<RecordStore*> stores;
+    for (const auto& [path, store] : registry())
+        stores.push_back(store);
+    return stores;
+}
+
+RecordStore::RecordStore(std::filesystem::path path)
+    : m_path(std::move(path))
+    , m_base(std::make_shared<RecordList>())
+    , m_current(std::make_shared<RecordList>())
+{
+}
+
+void RecordStore::readInBackground()
+{
+    writeQueue().async([this] { reread(); });
+}
+
+void RecordStore::loadLocked()
+{
+    RecordFile::Contents contents = RecordFile::read(m_path);
+    rebaseLocked(std::make_shared<RecordList>(std::move(contents.records)), contents.stamp, contents.status);
+}
+
+RecordStore::Snapshot RecordStore::records()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_loaded)
+        loadLocked();
+    return m_current;
+}
+
+RecordFile::Status RecordStore::status()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_loaded)
+        loadLocked();
+    return m_status;
+}
+
+bool RecordStore::change(Change change)
+{
+    std::lock_guard lock(m_mutex);
+    return applyLocked(std::move(change)).has_value();
+}
+
+std::optional<std::uint64_t> RecordStore::applyLocked(Change change)
+{
+    if (!m_loaded)
+        loadLocked();
+    if (m_stopped || !change.edit)
+        return std::nullopt;
+    RecordList records = *m_current;
+    if (!apply(change, records, m_status))
+        return std::nullopt;
+    m_current = std::make_shared<const RecordList>(std::move(records));
+    m_pending.push_back({ std::move(change), ++m_accepted });
+    scheduleLocked();
+    return m_accepted;
+}
+
+bool RecordStore::changeAndWait(Change change)
+{
+    std::unique_lock lock(m_mutex);
+    auto sequence = applyLocked(std::move(change));
+    if (!sequence)
+        return false;
+    scheduleNowLocked();
+    m_settled.wait(lock, [&] { return m_settledThrough >= *sequence; });
+    return m_writtenThrough >= *sequence;
+}
+
+void RecordStore::scheduleLocked()
+{
+    if (!kit::RunLoop::main().isMainThread()) {
+        scheduleNowLocked();
+        return;
+    }
+    if (m_postedFromMain)
+        return;
+    // Whatever else this pass of the main loop changes joins the same write.
+    m_postedFromMain = true;
+    kit::RunLoop::main().post([this] {
+        std::lock_guard lock(m_mutex);
+        m_postedFromMain = false;
+        scheduleNowLocked();
+    });
+}
+
+void RecordStore::scheduleNowLocked()
+{
+    if (m_inQueue || m_holds > 0 || m_pending.empty())
+        return;
+    m_inQueue = true;
+    writeQueue().async([this] { write(); });
+}
+
+void RecordStore::write()
+{
+    std::unique_lock lock(m_mutex);
+    m_inQueue = false;
+    if (m_holds > 0 || m_pending.empty())
+        return;
+    const std::vector<Pending> batch = m_pending;
+    const std::uint64_t through = batch.back().sequence;
+    const std::uint64_t generation = m_generation;
+    Snapshot toWrite = m_current;
+    Status status = m_status;
+    Status onDisk = m_baseStatus;
+    const auto baseStamp = m_baseStamp;
+    lock.unlock();
+
+    kit::PathLock fileLock(m_path);
+    // Another process wrote the file since: the changes go onto what it holds now.
+    std::shared_ptr<RecordList> reread;
+    if (kit::FileStore::stampOf(m_path) != baseStamp) {
+        RecordFile::Contents contents = RecordFile::read(m_path);
+        reread = std::make_shared<RecordList>(std::move(contents.records));
+        onDisk = status = contents.status;
+        RecordList merged = *reread;
+        for (const Pending& pending : batch)
+            apply(pending.change, merged, status);
+        toWrite = std::make_shared<const RecordList>(std::move(merged));
+    }
+    bool removeWhenEmpty = false;
+    for (const Pending& pending : batch)
+        removeWhenEmpty = removeWhenEmpty || pending.change.removeFileWhenEmpty;
+    // A damaged file that no change started afresh from stays as it is; so do those changes.
+    const bool written = status != Status::Damaged && writeToDisk(*toWrite, onDisk == Status::Damaged, removeWhenEmpty);
+    const auto stamp = kit::FileStore::stampOf(m_path);
+
+    lock.lock();
+    if (generation != m_generation)
+        return; // forgotten meanwhile: the file is going, and so are these changes
+    m_settledThrough = through;
+    if (written || status == Status::Damaged)
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(batch.size()));
+    if (written) {
+        ++m_writes;
+        m_writtenThrough = through;
+        m_base = toWrite;
+        m_baseStamp = stamp;
+        m_baseStatus = stamp ? Status::Ok : Status::Missing;
+    } else if (reread) {
+        m_base = reread;
+        m_baseStamp = kit::FileStore::stampOf(m_path);
+        m_baseStatus = onDisk;
+    }
+    // What readers see becomes the file's records with the changes still to write.
+    if (reread)
+        rebaseLocked(m_base, m_baseStamp, m_baseStatus);
+    m_settled.notify_all();
+}
+
+void RecordStore::rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stamp> stamp, RecordFile::Status status)
+{
+    m_base = std::move(base);
+    m_baseStamp = stamp;
+    m_baseStatus = status;
+    RecordList current = *m_base;
+    m_status = m_baseStatus;
+    for (const Pending& pending : m_pending)
+        apply(pending.change, current, m_status);
+    m_current = std::make_shared<const RecordList>(std::move(current));
+    m_loaded = true;
+}
+
+void RecordStore::reread()
+{
+    kit::PathLock fileLock(m_path);
+    RecordFile::Contents contents = RecordFile::read(m_path);
+    std::lock_guard lock(m_mutex);
+    rebaseLocked(std::make_shared<RecordList>(std::move(contents.records)), contents.stamp, contents.status);
+}
+
+bool RecordStore::writeToDisk(const RecordList& records, bool moveAside, bool removeWhenEmpty)
+{
+    if (removeWhenEmpty && records.empty())
+        return kit::FileStore::removeRecursively(m_path);
+    // A damaged file is never silently overwritten: it goes aside first, or nothing is written.
+    if (moveAside && !kit::FileStore::moveAside(m_path))
+        return false;
+    // The XML writer leaves out nulls, so a null from a reply can never make the write fail.
+    return kit::FileStore::writeAtomically(m_path, kit::PropertyList::writeXmlArray(records.elements()));
+}
+
+void RecordStore::hold()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_holds;
+}
+
+void RecordStore::release()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_holds > 0 && --m_holds == 0)
+        scheduleNowLocked();
+}
+
+void RecordStore::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_holds = 0;
+        m_postedFromMain = false;
+        scheduleNowLocked();
+    }
+    writeQueue().waitIdle();
+}
+
+void RecordStore::start()
+{
+    std::lock_guard lock(m_mutex);
+    m_stopped = false;
+    m_holds = 0;
+}
+
+bool RecordStore::isStopped()
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopped;
+}
+
+void RecordStore::forgetAndHold()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_generation;
+    ++m_holds;
+    m_pending.clear();
+    m_settledThrough = m_accepted;
+    m_base = std::make_shared<RecordList>();
+    m_baseStamp.reset();
+    m_baseStatus = Status::Missing;
+    m_current = m_base;
+    m_status = Status::Missing;
+    m_loaded = true;
+    m_settled.notify_all();
+}
+
+void RecordStore::waitIdle()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_postedFromMain = false;
+        scheduleNowLocked();
+    }
+    writeQueue().waitIdle();
+}
+
+std::uint64_t RecordStore::writeCount()
+{
+    std::lock_guard lock(m_mutex);
+    return m_writes;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "kit/base/FileStore.h"
+#include "src/store/RecordFile.h"
+#include "src/store/RecordList.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// The one owner of a record file in this process: its records in memory, read from the file once,
+// and every change to them.
+//
+// - Reads answer the records as they stand in memory: an immutable snapshot, shared, never copied.
+// - A change is applied in memory at once, on the caller's thread, so whoever made it reads it back
+//   at once; the file follows off the caller's thread, on one serial queue for every store. Changes
+//   that come while a write is under way, or within one pass of the main loop, are written
+//   together: a burst of changes is one rewrite.
+// - A write is the old read-change-write, done safely: under the file's kit::PathLock (shared with
+//   other processes), and when the file is no longer the one last read or written (another process
+//   wrote it), it is read again and the changes not yet written are applied to it again, so neither
+//   side's change is lost. The bytes go through kit::FileStore's atomic write (temporary file, fsync,
+//   rename, fsync of the folder): a process killed between changes leaves the file as its last write
+//   made it, losing at most the changes not yet written.
+// - A damaged file reads as no records. A change that starts afresh moves it aside before the first
+//   write; a change that does not is refused, and the file stays as it is.
+//
+// The records are read on first use, on the thread that asks; the app has them read on the store's
+// queue at launch, before any page asks, so that the main thread finds them read.
+class RecordStore {
+public:
+    using Snapshot = std::shared_ptr<const RecordList>;
+    using WhenDamaged = RecordFile::WhenDamaged;
+
+    struct Change {
+        // True when it changed something that is to be written (or, for a missing file, when the
+        // file is to be made).
+        std::function<bool(RecordList& records)> edit;
+        WhenDamaged whenDamaged { WhenDamaged::WriteNothing };
+        // A write that leaves no record removes the file instead.
+        bool removeFileWhenEmpty { false };
+    };
+
+    // The store of the file at `path`, made on first use; it lives for the whole run.
+    static RecordStore& at(const std::filesystem::path& path);
+    // Reads the file on the store's queue (again, when it was read before), applying the changes not
+    // yet written on top: the launch, so that the main thread finds the records read.
+    void readInBackground();
+
+    const std::filesystem::path& path() const { return m_path; }
+    Snapshot records();
+    // Missing until the file is written; Damaged while a damaged file stays in place.
+    RecordFile::Status status();
+
+    // Any thread; never touches the disk. True when the change was applied (a change refused for a
+    // damaged file, or one its edit answers false for, changes nothing and writes nothing).
+    bool change(Change change);
+    // change(), then waits until the file holds it: false when it was not applied or its write
+    // failed. Never on the main thread.
+    bool changeAndWait(Change change);
+
+    // Holds writes until as many releases came (a run of changes known to come is written once).
+    void hold();
+    void release();
+    // The application ends: what is not written yet is written, and waited for (a change made after
+    // this is not applied). start() takes changes again.
+    void stop();
+    void start();
+    bool isStopped();
+    // The file is about to be removed with its folder: the records are forgotten as if the file were
+    // missing, the changes not yet written are dropped, and writes wait until release().
+    void forgetAndHold();
+    // Reads the file again now, on the caller's thread, and applies the changes not yet written to
+    // what it holds (a file a tool or a test wrote directly). Never on the main thread.
+    void reread();
+    // Every store made so far.
+    static std::vector<RecordStore*> all();
+
+    // Blocks until everything changed so far is written (tests, benchmarks, the end of the run).
+    void waitIdle();
+    // How many times this store has written the file so far (tests, benchmarks).
+    std::uint64_t writeCount();
+
+private:
+    explicit RecordStore(std::filesystem::path path);
+    // The change applied and queued for writing: its sequence number; nothing when refused.
+    std::optional<std::uint64_t> applyLocked(Change change);
+    void loadLocked();
+    // The records become `base` (as the file holds them) with the changes not yet written applied.
+    void rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stamp> stamp, RecordFile::Status status);
+    void scheduleLocked();
+    void scheduleNowLocked();
+    void write();
+    bool writeToDisk(const RecordList& records, bool moveAside, bool removeWhenEmpty);
+
+    struct Pending {
+        Change change;
+        std::uint64_t sequence;
+    };
+
+    const std::filesystem::path m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_settled;
+    bool m_loaded { false };
+    // The records as the file holds them (as read or last written), and its stamp then.
+    Snapshot m_base;
+    std::optional<kit::FileStore::Stamp> m_baseStamp;
+    RecordFile::Status m_baseStatus { RecordFile::Status::Missing };
+    // m_base with m_pending applied: what readers see.
+    Snapshot m_current;
+    RecordFile::Status m_status { RecordFile::Status::Missing };
+    std::vector<Pending> m_pending;
+    std::uint64_t m_accepted { 0 };    // sequence of the last applied change
+    std::uint64_t m_settledThrough { 0 }; // every change up to it was written, or its write failed
+    std::uint64_t m_writtenThrough { 0 }; // every change up to it is in the file
+    std::uint64_t m_generation { 0 };  // goes up when the records are forgotten
+    std::uint64_t m_writes { 0 };
+    bool m_postedFromMain { false };
+    bool m_inQueue { false };
+    bool m_stopped { false };
+    int m_holds { 0 };
+};

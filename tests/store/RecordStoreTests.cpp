@@ -1,0 +1,231 @@
+#include "src/store/RecordStore.h"
+
+#include "StoreTestHome.h"
+#include "kit/base/PathLock.h"
+#include "kit/base/RunLoop.h"
+#include "tests/support/RecordFiles.h"
+
+#include <csignal>
+#include <cstdio>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The helper program, started with this test's environment; its output comes through a pipe.
+class Helper {
+public:
+    explicit Helper(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), NV_STORE_RECORD_HELPER);
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, ends[0]);
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        m_output = ::fdopen(ends[0], "r");
+    }
+    ~Helper()
+    {
+        if (m_pid > 0)
+            kill();
+        std::fclose(m_output);
+    }
+
+    // The next id the helper applied; -1 once it has ended.
+    long nextId()
+    {
+        long id = -1;
+        return std::fscanf(m_output, "%ld", &id) == 1 ? id : -1;
+    }
+    int wait()
+    {
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = 0;
+        return status;
+    }
+    void kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        wait();
+    }
+
+private:
+    pid_t m_pid { 0 };
+    std::FILE* m_output { nullptr };
+};
+
+class RecordStoreTests : public StoreTestHome {
+protected:
+    void SetUp() override
+    {
+        StoreTestHome::SetUp();
+        kit::RunLoop::main().reset();
+        kit::RunLoop::main().bindToCurrentThread();
+    }
+    void TearDown() override
+    {
+        store().waitIdle();
+        kit::RunLoop::main().reset();
+        StoreTestHome::TearDown();
+    }
+
+    std::filesystem::path path() const { return cachesFile("records.plist"); }
+    RecordStore& store() const { return RecordStore::at(path()); }
+
+    static RecordStore::Change append(long id)
+    {
+        return { .edit = [id](RecordList& records) {
+            records.push_back(record(id, "A"));
+            return true;
+        } };
+    }
+    static std::vector<long> ids(const kit::Array& records)
+    {
+        std::vector<long> found;
+        for (const kit::Value& each : records)
+            found.push_back(static_cast<long>(each["Id"].integerValue()));
+        return found;
+    }
+    std::vector<long> idsInFile() const { return ids(RecordFile::read(path()).records); }
+    std::vector<long> idsInMemory() const { return ids(store().records()->toArray()); }
+};
+
+// The main thread's change is in memory when the call returns, while the file's lock is held by
+// someone else: the change neither took the lock nor wrote, and the file follows once it is free.
+TEST_F(RecordStoreTests, AChangeOnTheMainThreadNeverWaitsForTheFile)
+{
+    writeRecords(path(), { record(1, "A") });
+    const std::string before = kit::FileStore::read(path()).bytes;
+    nv::testing::FileLockGate gate(path());
+
+    ASSERT_TRUE(store().change(append(2)));
+    kit::RunLoop::main().runPending(); // the pass of the main loop that hands the change to the writer
+    EXPECT_EQ(idsInMemory(), (std::vector<long> { 1, 2 }));
+    EXPECT_EQ(kit::FileStore::read(path()).bytes, before);
+
+    gate.open();
+    store().waitIdle();
+    EXPECT_EQ(idsInFile(), (std::vector<long> { 1, 2 }));
+}
+
+TEST_F(RecordStoreTests, ABurstOfChangesIsWrittenInAFewWrites)
+{
+    writeRecords(path(), {});
+    const auto writesBefore = store().writeCount();
+    {
+        // The first change's write waits behind the gate; the others join the next one.
+        nv::testing::FileLockGate gate(path());
+        for (long id = 0; id < 100; ++id)
+            ASSERT_TRUE(store().change(append(id)));
+        kit::RunLoop::main().runPending();
+    }
+    store().waitIdle();
+    EXPECT_LE(store().writeCount() - writesBefore, 2u);
+    std::vector<long> expected;
+    for (long id = 0; id < 100; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(idsInFile(), expected);
+}
+
+// Another process appends between our read and our write: our write takes its records in, and our
+// change goes on top of them; the records in memory become the file's.
+TEST_F(RecordStoreTests, AChangeAnotherProcessMadeSinceTheReadIsKept)
+{
+    writeRecords(path(), { record(1, "A") });
+    ASSERT_EQ(idsInMemory(), (std::vector<long> { 1 }));
+    store().hold();
+    ASSERT_TRUE(store().change(append(2)));
+
+    Helper other({ "append", path().string(), "100", "3" });
+    EXPECT_EQ(other.wait(), 0);
+    ASSERT_EQ(idsInFile(), (std::vector<long> { 1, 100, 101, 102 }));
+
+    store().release();
+    store().waitIdle();
+    EXPECT_EQ(idsInFile(), (std::vector<long> { 1, 100, 101, 102, 2 }));
+    EXPECT_EQ(idsInMemory(), idsInFile());
+}
+
+// A process killed while it changes and writes: the file is always one of its writes, whole, so it
+// holds the first records in order and loses at most those not written yet.
+TEST_F(RecordStoreTests, AKilledWriterLeavesAWholeFileWithAPrefixOfItsChanges)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(path());
+        Helper writer({ "append", path().string(), "0", "100000" });
+        // Killed somewhere among its writes, after a few have landed.
+        while (writer.nextId() >= 0 && RecordFile::read(path()).records.size() < 20u * static_cast<unsigned>(round + 1)) {
+        }
+        writer.kill();
+
+        RecordFile::Contents contents = RecordFile::read(path());
+        ASSERT_EQ(contents.status, RecordFile::Status::Ok);
+        const std::vector<long> found = ids(contents.records);
+        ASSERT_FALSE(found.empty());
+        for (std::size_t index = 0; index < found.size(); ++index)
+            ASSERT_EQ(found[index], static_cast<long>(index));
+    }
+}
+
+TEST_F(RecordStoreTests, ADamagedFileIsReadAsNoRecordsAndOnlyAFreshStartReplacesIt)
+{
+    writeBytes(path(), "not a property list");
+    EXPECT_EQ(store().status(), RecordFile::Status::Damaged);
+    EXPECT_TRUE(store().records()->empty());
+    EXPECT_FALSE(store().change(append(1)));
+    store().waitIdle();
+    EXPECT_EQ(kit::FileStore::read(path()).bytes, "not a property list");
+
+    RecordStore::Change fresh = append(2);
+    fresh.whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart;
+    ASSERT_TRUE(store().change(fresh));
+    store().waitIdle();
+    EXPECT_EQ(idsInFile(), (std::vector<long> { 2 }));
+}
+
+// Forgotten records (the caches folder being cleared) are neither read nor written again; a change
+// made meanwhile is written once the store is released.
+TEST_F(RecordStoreTests, ForgottenRecordsStayGoneAndALaterChangeWaitsForTheRelease)
+{
+    writeRecords(path(), { record(1, "A") });
+    ASSERT_TRUE(store().change(append(2)));
+    store().forgetAndHold();
+    EXPECT_TRUE(store().records()->empty());
+    std::filesystem::remove(path());
+    ASSERT_TRUE(store().change(append(3)));
+    store().waitIdle();
+    EXPECT_FALSE(std::filesystem::exists(path()));
+
+    store().release();
+    store().waitIdle();
+    EXPECT_EQ(idsInFile(), (std::vector<long> { 3 }));
+}
+
+TEST_F(RecordStoreTests, ASharedRecordIsCopiedBeforeItChangesSoASnapshotNeverChanges)
+{
+    writeRecords(path(), { record(1, "A", { { "Name", "old" } }) });
+    const RecordStore::Snapshot before = store().records();
+    ASSERT_TRUE(store().change({ .edit = [](RecordList& records) {
+        records.edit(0).set("Name", "new");
+        return true;
+    } }));
+    EXPECT_EQ((*before)[0]["Name"], kit::Value("old"));
+    EXPECT_EQ((*store().records())[0]["Name"], kit::Value("new"));
+}
+
+} // namespace
