@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,7 @@ public:
     void clear()
     {
         std::lock_guard lock(m_mutex);
+        m_removed += m_items.size();
         m_items.clear();
         m_changed.notify_all();
     }
@@ -74,9 +76,33 @@ public:
         if (m_items.empty())
             return std::nullopt;
         Item item = std::move(m_items.front());
-        m_items.pop_front();
-        m_changed.notify_all();
+        removeFront();
         return item;
+    }
+
+    // The head, with a ticket that names it: a consumer that looks at an item before it takes it
+    // takes it with popHead, so that a clear() in between cannot make it take the item that came
+    // in after the clear instead.
+    struct Head {
+        Item item;
+        std::uint64_t ticket { 0 };
+    };
+    std::optional<Head> head() const
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_items.empty())
+            return std::nullopt;
+        return Head { m_items.front(), m_removed };
+    }
+
+    // Removes the head named by `ticket`; false when it is no longer there (cleared meanwhile).
+    bool popHead(std::uint64_t ticket)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_items.empty() || ticket != m_removed)
+            return false;
+        removeFront();
+        return true;
     }
 
     bool isAborted() const
@@ -92,10 +118,19 @@ public:
     }
 
 private:
+    void removeFront()
+    {
+        m_items.pop_front();
+        ++m_removed;
+        m_changed.notify_all();
+    }
+
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Item> m_items;
     std::size_t m_capacity { 0 };
+    // Items ever taken off the front (popped or cleared): the ticket of the head.
+    std::uint64_t m_removed { 0 };
     bool m_aborted { true };
 };
 

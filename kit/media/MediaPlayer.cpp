@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace kit {
 
@@ -21,24 +23,29 @@ namespace {
 
 class FrameMailbox {
 public:
-    bool put(std::shared_ptr<const VideoFrame> frame)
+    struct Picture {
+        std::shared_ptr<const VideoFrame> frame;
+        int serial { 0 };
+    };
+
+    bool put(Picture picture)
     {
         std::lock_guard lock(m_mutex);
-        if (m_frame)
+        if (m_picture)
             return false;
-        m_frame = std::move(frame);
+        m_picture = std::move(picture);
         return true;
     }
 
-    std::shared_ptr<const VideoFrame> take()
+    std::optional<Picture> take()
     {
         std::lock_guard lock(m_mutex);
-        return std::move(m_frame);
+        return std::exchange(m_picture, std::nullopt);
     }
 
 private:
     std::mutex m_mutex;
-    std::shared_ptr<const VideoFrame> m_frame;
+    std::optional<Picture> m_picture;
 };
 
 } // namespace
@@ -201,13 +208,14 @@ void MediaPlayer::prepareAsync()
                 player->deliver(session, event);
         });
     };
-    callbacks.onPicture = [weak, session, mailbox](std::shared_ptr<const VideoFrame> frame) {
-        if (!mailbox->put(std::move(frame)))
+    callbacks.onPicture = [weak, session, mailbox](std::shared_ptr<const VideoFrame> frame, int serial) {
+        if (!mailbox->put({ std::move(frame), serial }))
             return false;
         RunLoop::main().post([weak, session, mailbox] {
-            auto frame = mailbox->take();
-            if (auto player = weak.lock())
-                player->present(session, std::move(frame));
+            auto picture = mailbox->take();
+            auto player = weak.lock();
+            if (picture && player)
+                player->present(session, std::move(picture->frame), picture->serial);
         });
         return true;
     };
@@ -428,9 +436,9 @@ void MediaPlayer::deliverSetupPreference(std::uint64_t ownership)
         owner->mediaPlayerSetupPreference(*this);
 }
 
-void MediaPlayer::present(std::uint64_t session, std::shared_ptr<const VideoFrame> frame)
+void MediaPlayer::present(std::uint64_t session, std::shared_ptr<const VideoFrame> frame, int serial)
 {
-    if (session != m_session || !frame)
+    if (session != m_session || !m_playback || !m_playback->pictureShown(serial) || !frame)
         return;
     auto carrier = m_carrier.lock();
     if (!carrier)

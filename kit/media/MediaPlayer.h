@@ -105,7 +105,7 @@ private:
     void setSource(std::optional<MediaSource> source);
     void deliver(std::uint64_t session, const PlaybackEvent& event);
     void deliverSetupPreference(std::uint64_t ownership);
-    void present(std::uint64_t session, std::shared_ptr<const VideoFrame> frame);
+    void present(std::uint64_t session, std::shared_ptr<const VideoFrame> frame, int serial);
     void complete();
     void completeIfPending(std::uint64_t session);
     void endBufferingRun();

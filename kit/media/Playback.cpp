@@ -312,7 +312,7 @@ void Playback::handleSeekRequest()
         waitForVideo();
         applyPauseState();
     }
-    m_seekPending = false;
+    m_seeksHandled = request->number;
 }
 
 bool Playback::queuesFull() const
@@ -406,10 +406,9 @@ void Playback::seek(double seconds, bool accurate)
     m_lastPosition = std::max(seconds, 0.0);
     // The sound starts at the target; its clock may read a hair before it (the sink's latency).
     m_seekFloor = accurate ? m_lastPosition : 0;
-    m_seekPending = true;
     {
         std::lock_guard lock(m_readerMutex);
-        m_seekRequest = SeekRequest { m_lastPosition, accurate };
+        m_seekRequest = SeekRequest { m_lastPosition, accurate, ++m_seeksAsked };
     }
     m_readerWake.notify_all();
 }
@@ -419,9 +418,32 @@ const Clock& Playback::masterClock() const
     return m_audioIsMaster ? m_audioClock : m_videoClock;
 }
 
+bool Playback::pictureShown(int serial)
+{
+    if (serial != m_videoPackets.serial())
+        return false;
+    m_shownSerial = serial;
+    return true;
+}
+
+// Until the reader has carried out the last request and its first picture is on show, so that
+// the position never reads a time whose picture the main thread has not shown yet (the presenter
+// places the video clock as it hands the picture on). A seek that yields no picture (past the
+// last one) is over once the video decoder has drained it.
+bool Playback::seekUnderWay() const
+{
+    if (m_seeksHandled != m_seeksAsked)
+        return true;
+    if (m_videoStream < 0)
+        return false;
+    int serial = m_videoPackets.serial();
+    bool noPictureComing = m_videoDecoder->finishedSerial() == serial && m_videoPictures.size() == 0;
+    return m_shownSerial != serial && !noPictureComing;
+}
+
 double Playback::position() const
 {
-    if (!m_prepared || m_seekPending)
+    if (!m_prepared || seekUnderWay())
         return m_lastPosition;
     double time = masterClock().value();
     // The picture on screen bounds it: the sound may run ahead of a late picture, or not have

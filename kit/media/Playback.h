@@ -64,9 +64,12 @@ public:
     // An accurate seek lands on the target: the pictures and sound between the key frame before
     // it and the target are decoded and dropped. A key-frame seek resumes at that key frame.
     void seek(double seconds, bool accurate = true);
-    // Seconds from the start: the target while a seek is under way, then the time of what is
-    // shown and heard (with video, never past the picture on screen).
+    // Seconds from the start: the target while a seek is under way (until its first picture is on
+    // show), then the time of what is shown and heard (with video, never past the picture on screen).
     double position() const;
+    // Main thread: a picture of `serial` is about to be shown (or would be, without a surface).
+    // False when a seek has left it behind: it is not to be shown.
+    bool pictureShown(int serial);
     int bufferProgress() const { return m_bufferProgress.load(); }
     void setSurface(Scaler::Size surface, bool stretch);
     // Pictures skipped to keep up: dropped before scaling or instead of being shown.
@@ -89,6 +92,7 @@ private:
     bool queuesFull() const;
     bool outputsDrained() const;
     bool isStarved() const;
+    bool seekUnderWay() const;
     void applyPauseState();
     void waitForWork(double seconds);
     void emit(Event::Kind kind, std::string message = {});
@@ -124,9 +128,11 @@ private:
     struct SeekRequest {
         double target { 0 };
         bool accurate { true };
+        unsigned number { 0 };
     };
     std::optional<SeekRequest> m_seekRequest;
-    std::atomic<bool> m_seekPending { false };
+    // The number of the last request the reader has carried out (or given up on).
+    std::atomic<unsigned> m_seeksHandled { 0 };
 
     std::mutex m_pauseMutex;
     std::atomic<bool> m_userPaused { true };
@@ -146,6 +152,9 @@ private:
     // Main thread only.
     mutable double m_lastPosition { 0 };
     mutable double m_seekFloor { 0 };
+    unsigned m_seeksAsked { 0 };
+    // The serial of the picture on show (0: none yet).
+    int m_shownSerial { 0 };
 
     std::thread m_reader;
     std::thread m_watcher;

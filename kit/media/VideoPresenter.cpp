@@ -74,11 +74,12 @@ void VideoPresenter::run()
 
 void VideoPresenter::step()
 {
-    auto picture = m_pictures.peek();
-    if (!picture)
+    auto head = m_pictures.head();
+    if (!head)
         return;
-    if (picture->serial != m_packets.serial()) {
-        m_pictures.pop();
+    const VideoPicture& picture = head->item;
+    if (picture.serial != m_packets.serial()) {
+        m_pictures.popHead(head->ticket);
         return;
     }
     double now = Clock::now();
@@ -86,18 +87,16 @@ void VideoPresenter::step()
         m_pausedAt = now;
         m_wasPaused = true;
     }
-    if (m_showFirstOf == picture->serial) {
-        if (!show(*picture)) {
-            sleep(kHandOverRetry);
+    if (m_showFirstOf == picture.serial) {
+        if (!handOver(*head))
             return;
-        }
         // Only this serial's request is done: a seek may have asked for a newer one meanwhile.
-        int shown = picture->serial;
+        int shown = picture.serial;
         m_showFirstOf.compare_exchange_strong(shown, -1);
         m_frameTimer = now;
         m_last = picture;
-        if (!std::isnan(picture->pts))
-            m_sync.videoClock->place(picture->pts, picture->serial);
+        if (!std::isnan(picture.pts))
+            m_sync.videoClock->place(picture.pts, picture.serial);
         return;
     }
     if (m_paused) {
@@ -109,10 +108,10 @@ void VideoPresenter::step()
         m_frameTimer += now - m_pausedAt;
         m_wasPaused = false;
     }
-    if (!m_last || m_last->serial != picture->serial)
+    if (!m_last || m_last->serial != picture.serial)
         m_frameTimer = now;
 
-    double delay = targetDelay(m_last ? durationBetween(*m_last, *picture) : 0);
+    double delay = targetDelay(m_last ? durationBetween(*m_last, picture) : 0);
     if (now < m_frameTimer + delay) {
         sleep(std::min(m_frameTimer + delay - now, kTurn));
         return;
@@ -123,26 +122,31 @@ void VideoPresenter::step()
 
     // Already past the next picture's time: skip this one rather than fall behind.
     auto next = m_pictures.peek(1);
-    bool late = m_sync.masterTime && next && now > frameTimer + durationBetween(*picture, *next);
+    bool late = m_sync.masterTime && next && now > frameTimer + durationBetween(picture, *next);
     if (late) {
+        if (!m_pictures.popHead(head->ticket))
+            return;
         ++m_dropped;
-        m_pictures.pop();
-    } else if (!show(*picture)) {
-        sleep(kHandOverRetry);
+    } else if (!handOver(*head)) {
         return;
     }
     m_frameTimer = frameTimer;
     m_last = picture;
-    if (!std::isnan(picture->pts))
-        m_sync.videoClock->set(picture->pts, picture->serial);
+    if (!std::isnan(picture.pts))
+        m_sync.videoClock->set(picture.pts, picture.serial);
 }
 
-bool VideoPresenter::show(const VideoPicture& picture)
+// Every picture is handed on, also one without a frame (no surface), so that the main thread
+// learns which serial is on show.
+bool VideoPresenter::handOver(const FrameQueue<VideoPicture>::Head& head)
 {
-    if (picture.frame && !m_present(picture.frame))
+    if (!m_present(head.item.frame, head.item.serial)) {
+        sleep(kHandOverRetry);
         return false;
-    m_pictures.pop();
-    return true;
+    }
+    // A seek cleared the queue after the picture was looked at: the picture at the head now came
+    // after the clear and is not taken in its place. The stale one is dropped on the main thread.
+    return m_pictures.popHead(head.ticket);
 }
 
 double VideoPresenter::durationBetween(const VideoPicture& shown, const VideoPicture& next)

@@ -18,8 +18,9 @@ namespace kit {
 // clock (showing a picture sooner, later or not at all), and hands pictures on to be shown.
 class VideoPresenter {
 public:
-    // Hands a picture on to be shown; false while the one before is still waiting to be shown.
-    using Present = std::function<bool(std::shared_ptr<const VideoFrame>)>;
+    // Hands a picture of `serial` on to be shown (no frame when there is no surface); false while
+    // the one before is still waiting to be shown.
+    using Present = std::function<bool(std::shared_ptr<const VideoFrame>, int serial)>;
     struct Sync {
         // The master clock's time now; unset when video is its own master (no audio).
         std::function<double()> masterTime;
@@ -42,8 +43,9 @@ private:
     void step();
     double targetDelay(double delay) const;
     static double durationBetween(const VideoPicture& shown, const VideoPicture& next);
-    // False when the picture could not be handed on yet (it stays at the head of the queue).
-    bool show(const VideoPicture& picture);
+    // Hands the head on and takes it off the queue. False when it could not be handed on yet (it
+    // stays at the head, after a short wait) or a seek cleared it away meanwhile.
+    bool handOver(const FrameQueue<VideoPicture>::Head& head);
     void sleep(double seconds);
 
     FrameQueue<VideoPicture>& m_pictures;
