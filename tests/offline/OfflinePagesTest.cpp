@@ -27,6 +27,7 @@
 #include "src/store/RecordFile.h"
 #include "src/widgets/ListEditMode.h"
 #include "tests/support/HeldDecodes.h"
+#include "tests/support/Settling.h"
 
 #include <algorithm>
 #include <fstream>
@@ -276,6 +277,7 @@ TEST_F(OfflinePagesTest, ADeleteWhileAnIntakeAddsARecordLosesNeither)
     offline->editMode()->deleteBut()->sendActions(kit::ControlEvent::TouchUpInside);
 
     EXPECT_EQ(storedIds(), (std::vector<std::string> { "14001", "15001" }));
+    ASSERT_TRUE(settling::backgroundWorkDone()) << "the files go once the list no longer names them";
     EXPECT_FALSE(std::filesystem::exists(finished(12001)));
     EXPECT_FALSE(std::filesystem::exists(partial(12002)));
     EXPECT_TRUE(std::filesystem::exists(finished(14001)));
@@ -494,6 +496,7 @@ TEST_F(OfflinePagesTest, TheSeriesPageFollowsItsEpisodesAndClosesWhenFewerThanTw
     select(*series->tableview(), *series->editMode(), { 1 });
     series->deleteSelectDataClick();
     EXPECT_EQ(storedIds(), (std::vector<std::string> { "12001", "12003", "14001" }));
+    ASSERT_TRUE(settling::backgroundWorkDone());
     EXPECT_FALSE(std::filesystem::exists(finished(12002)));
     EXPECT_EQ(navigation->topViewController(), series) << "two episodes left";
     EXPECT_FALSE(series->LoadMoreMoviesView()->isHidden());
