@@ -1,6 +1,7 @@
-// nurrivideo-play FILE_OR_URL [--size WxH] [--stop S]: plays a file or a stream in a window of its
-// own (960 × 540 unless told), with sound, to its end or for S seconds, then prints the pictures
-// shown and dropped. Space pauses and resumes, the arrows seek 10 seconds, Q or Escape quits.
+// nurrivideo-play FILE_OR_URL [--size WxH] [--stop S] [--first-picture]: plays a file or a stream
+// in a window of its own (960 × 540 unless told), with sound, to its end or for S seconds, then
+// prints the pictures shown and dropped; with --first-picture it prints "first-frame" as its first
+// picture is on screen and exits (timed from outside, from the launch, as ffplay is). Space pauses and resumes, the arrows seek 10 seconds, Q or Escape quits.
 // A tool for trying the media player by hand: the app shows video through kit/ui instead.
 
 #include "kit/base/RunLoop.h"
@@ -13,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -42,7 +45,11 @@ public:
     {
         m_frame = std::move(frame);
         draw();
+        if (m_frame && onFirstPicture)
+            std::exchange(onFirstPicture, nullptr)();
     }
+
+    std::function<void()> onFirstPicture;
 
     void draw()
     {
@@ -139,14 +146,20 @@ void handleKey(SDL_Keycode key, kit::MediaPlayer& player, bool& quit)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: nurrivideo-play FILE_OR_URL [--size WxH] [--stop S]\n");
+        std::fprintf(stderr, "usage: nurrivideo-play FILE_OR_URL [--size WxH] [--stop S] [--first-picture]\n");
         return 2;
     }
     std::string source = argv[1];
     int width = 960, height = 540;
     double stopAfter = 0;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--size"))
+    bool quitAtFirstPicture = false;
+    for (int i = 2; i < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--first-picture")) {
+            quitAtFirstPicture = true;
+            --i;
+        } else if (i + 1 >= argc)
+            break;
+        else if (!std::strcmp(argv[i], "--size"))
             std::sscanf(argv[i + 1], "%dx%d", &width, &height);
         else if (!std::strcmp(argv[i], "--stop"))
             stopAfter = std::atof(argv[i + 1]);
@@ -170,6 +183,12 @@ int main(int argc, char** argv)
     {
         kit::RunLoop::main().bindToCurrentThread();
         auto surface = std::make_shared<WindowSurface>(renderer);
+        if (quitAtFirstPicture)
+            surface->onFirstPicture = [] {
+                std::printf("first-frame\n");
+                std::fflush(stdout);
+                std::_Exit(0);
+            };
         auto reporter = std::make_shared<Reporter>();
         auto player = kit::MediaPlayer::make();
         // A tool run by hand may play any local file, not only the app's caches.
