@@ -84,7 +84,7 @@ play() {
   local drops; drops=$(tr '\r' '\n' < "$work/ffplay.log" | grep -o 'fd= *[0-9]*' | tail -1 | tr -dc 0-9)
   printf '%-34s ffplay: CPU %s, peak %s, %s dropped\n' "$label" "$(cpu "$work/ffplay.time")" \
     "$(memory "$work/ffplay.time")" "${drops:-?}"
-  drops=$(grep -o '[0-9]* dropped\|dropped [0-9]*' "$work/player.log" | tr -dc 0-9)
+  drops=$(grep -o '[0-9][0-9]* dropped\|dropped [0-9][0-9]*' "$work/player.log" | tr -dc 0-9)
   printf '%-34s %-7s CPU %s, peak %s, %s dropped\n' "" "$([ "$ours" = window ] && echo play: || echo player:)" \
     "$(cpu "$work/player.time")" "$(memory "$work/player.time")" "$drops"
   rm -rf "$work"

@@ -23,12 +23,14 @@ namespace {
 
 // The window as the player's carrier: frames arrive on the main thread and are drawn centred, as
 // the decoder's planes through a texture the renderer converts and scales where that pays off
-// (see SdlVideoTexture::paysOff), else as ARGB converted by the player.
+// (see SdlVideoTexture::paysOff), or converts only, at the picture's own size (SDL's software
+// renderer: SdlVideoTexture::convertsWithoutScaling), else as ARGB converted by the player.
 class WindowSurface : public kit::VideoSurface {
 public:
     explicit WindowSurface(SDL_Renderer* renderer)
         : m_renderer(renderer)
-        , m_takesPlanes(kit::SdlVideoTexture::paysOff(renderer))
+        , m_scalesPlanes(kit::SdlVideoTexture::paysOff(renderer))
+        , m_takesPlanes(m_scalesPlanes || kit::SdlVideoTexture::convertsWithoutScaling(renderer))
     {
     }
     ~WindowSurface() override
@@ -40,6 +42,7 @@ public:
     int pixelWidth() const override { return outputSize().first; }
     int pixelHeight() const override { return outputSize().second; }
     bool takesPlanes() const override { return m_takesPlanes; }
+    bool scalesPlanes() const override { return m_scalesPlanes; }
 
     void presentFrame(std::shared_ptr<const kit::VideoFrame> frame) override
     {
@@ -90,6 +93,7 @@ private:
     }
 
     SDL_Renderer* m_renderer { nullptr };
+    bool m_scalesPlanes { false };
     bool m_takesPlanes { false };
     SDL_Texture* m_texture { nullptr };
     kit::SdlVideoTexture m_video;
