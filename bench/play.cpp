@@ -1,7 +1,8 @@
 // nurrivideo-play FILE_OR_URL [--size WxH] [--stop S] [--first-picture]: plays a file or a stream
 // in a window of its own (960 × 540 unless told), with sound, to its end or for S seconds, then
 // prints the pictures shown and dropped; with --first-picture it prints "first-frame" as its first
-// picture is on screen and exits (timed from outside, from the launch, as ffplay is). Space pauses and resumes, the arrows seek 10 seconds, Q or Escape quits.
+// picture is on screen and exits (timed from outside, from the launch, as ffplay is). Space pauses
+// and resumes, the arrows seek 10 seconds, Q or Escape quits.
 // A tool for trying the media player by hand: the app shows video through kit/ui instead.
 
 #include "kit/base/RunLoop.h"
