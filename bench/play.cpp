@@ -57,10 +57,13 @@ public:
 
     void draw()
     {
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
+        auto [width, height] = outputSize();
+        // A picture that covers the window leaves nothing to clear (a whole window's fill per picture).
+        if (!m_frame || m_frame->width < width || m_frame->height < height) {
+            SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+            SDL_RenderClear(m_renderer);
+        }
         if (m_frame) {
-            auto [width, height] = outputSize();
             SDL_Rect target { (width - m_frame->width) / 2, (height - m_frame->height) / 2, m_frame->width,
                 m_frame->height };
             if (m_frame->planes)
