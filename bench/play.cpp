@@ -1,6 +1,8 @@
-// nurrivideo-play FILE_OR_URL [--size WxH] [--stop S]: plays a file or a stream in a window of its
-// own (960 × 540 unless told), with sound, to its end or for S seconds, then prints the pictures
-// shown and dropped. Space pauses and resumes, the arrows seek 10 seconds, Q or Escape quits.
+// nurrivideo-play FILE_OR_URL [--size WxH] [--stop S] [--first-picture]: plays a file or a stream
+// in a window of its own (960 × 540 unless told), with sound, to its end or for S seconds, then
+// prints the pictures shown and dropped; with --first-picture it prints "first-frame" as its first
+// picture is on screen and exits (timed from outside, from the launch, as ffplay is). Space pauses
+// and resumes, the arrows seek 10 seconds, Q or Escape quits.
 // A tool for trying the media player by hand: the app shows video through kit/ui instead.
 
 #include "kit/base/RunLoop.h"
@@ -13,19 +15,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
 // The window as the player's carrier: frames arrive on the main thread and are drawn centred, as
 // the decoder's planes through a texture the renderer converts and scales where that pays off
-// (see SdlVideoTexture::paysOff), else as ARGB converted by the player.
+// (see SdlVideoTexture::paysOff), or converts only, at the picture's own size (SDL's software
+// renderer: SdlVideoTexture::convertsWithoutScaling), else as ARGB converted by the player.
 class WindowSurface : public kit::VideoSurface {
 public:
     explicit WindowSurface(SDL_Renderer* renderer)
         : m_renderer(renderer)
-        , m_takesPlanes(kit::SdlVideoTexture::paysOff(renderer))
+        , m_scalesPlanes(kit::SdlVideoTexture::paysOff(renderer))
+        , m_takesPlanes(m_scalesPlanes || kit::SdlVideoTexture::convertsWithoutScaling(renderer))
     {
     }
     ~WindowSurface() override
@@ -37,19 +43,27 @@ public:
     int pixelWidth() const override { return outputSize().first; }
     int pixelHeight() const override { return outputSize().second; }
     bool takesPlanes() const override { return m_takesPlanes; }
+    bool scalesPlanes() const override { return m_scalesPlanes; }
 
     void presentFrame(std::shared_ptr<const kit::VideoFrame> frame) override
     {
         m_frame = std::move(frame);
         draw();
+        if (m_frame && onFirstPicture)
+            std::exchange(onFirstPicture, nullptr)();
     }
+
+    std::function<void()> onFirstPicture;
 
     void draw()
     {
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
+        auto [width, height] = outputSize();
+        // A picture that covers the window leaves nothing to clear (a whole window's fill per picture).
+        if (!m_frame || m_frame->width < width || m_frame->height < height) {
+            SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+            SDL_RenderClear(m_renderer);
+        }
         if (m_frame) {
-            auto [width, height] = outputSize();
             SDL_Rect target { (width - m_frame->width) / 2, (height - m_frame->height) / 2, m_frame->width,
                 m_frame->height };
             if (m_frame->planes)
@@ -83,6 +97,7 @@ private:
     }
 
     SDL_Renderer* m_renderer { nullptr };
+    bool m_scalesPlanes { false };
     bool m_takesPlanes { false };
     SDL_Texture* m_texture { nullptr };
     kit::SdlVideoTexture m_video;
@@ -139,14 +154,20 @@ void handleKey(SDL_Keycode key, kit::MediaPlayer& player, bool& quit)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: nurrivideo-play FILE_OR_URL [--size WxH] [--stop S]\n");
+        std::fprintf(stderr, "usage: nurrivideo-play FILE_OR_URL [--size WxH] [--stop S] [--first-picture]\n");
         return 2;
     }
     std::string source = argv[1];
     int width = 960, height = 540;
     double stopAfter = 0;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--size"))
+    bool quitAtFirstPicture = false;
+    for (int i = 2; i < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--first-picture")) {
+            quitAtFirstPicture = true;
+            --i;
+        } else if (i + 1 >= argc)
+            break;
+        else if (!std::strcmp(argv[i], "--size"))
             std::sscanf(argv[i + 1], "%dx%d", &width, &height);
         else if (!std::strcmp(argv[i], "--stop"))
             stopAfter = std::atof(argv[i + 1]);
@@ -170,6 +191,12 @@ int main(int argc, char** argv)
     {
         kit::RunLoop::main().bindToCurrentThread();
         auto surface = std::make_shared<WindowSurface>(renderer);
+        if (quitAtFirstPicture)
+            surface->onFirstPicture = [] {
+                std::printf("first-frame\n");
+                std::fflush(stdout);
+                std::_Exit(0);
+            };
         auto reporter = std::make_shared<Reporter>();
         auto player = kit::MediaPlayer::make();
         // A tool run by hand may play any local file, not only the app's caches.

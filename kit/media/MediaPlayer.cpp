@@ -228,7 +228,8 @@ void MediaPlayer::prepareAsync()
     settings.surface = { m_surface.first, m_surface.second };
     settings.stretch = m_fillMode == kFillStretch;
     auto carrier = m_carrier.lock();
-    settings.planes = carrier && carrier->takesPlanes();
+    if (carrier && carrier->takesPlanes())
+        settings.planes = carrier->scalesPlanes() ? Scaler::Planes::Always : Scaler::Planes::AtOwnSize;
     m_framesPresented = 0;
     m_playback = std::make_shared<Playback>(std::move(settings), std::move(callbacks));
     m_playback->begin();

@@ -1,5 +1,9 @@
 #include "kit/media/Playback.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,19 +19,6 @@ constexpr double kLongestWaitForVideo = 1.0;
 constexpr int kEnoughPackets = 25;
 // ...but the queues never grow past this, whatever the interleaving.
 constexpr std::int64_t kQueueHardLimit = 64 * 1024 * 1024;
-
-// Frame threads cost a picture of delay each before the first one comes out, and CPU time to
-// coordinate; but a decoder that shares a busy machine keeps up better with a few of them. One
-// thread decodes standard definition with room to spare; HD gets more.
-int decoderThreads(const AVCodecParameters& parameters)
-{
-    std::int64_t pixels = static_cast<std::int64_t>(parameters.width) * parameters.height;
-    if (parameters.codec_type != AVMEDIA_TYPE_VIDEO || pixels <= 720 * 576)
-        return 1;
-    if (pixels <= 1280 * 720)
-        return 2;
-    return pixels <= 1920 * 1088 ? 4 : 6;
-}
 }
 
 Playback::Playback(Settings settings, Callbacks callbacks)
@@ -152,7 +143,11 @@ ffmpeg::CodecContextPtr Playback::openCodec(const AVStream& stream) const
         return nullptr;
     context->pkt_timebase = stream.time_base;
     AVDictionary* options = nullptr;
-    av_dict_set_int(&options, "threads", decoderThreads(*stream.codecpar), 0);
+    const AVCodecParameters& parameters = *stream.codecpar;
+    int threads = parameters.codec_type == AVMEDIA_TYPE_VIDEO
+        ? VideoDecoder::frameThreads(parameters.width, parameters.height, av_cpu_count())
+        : 1;
+    av_dict_set_int(&options, "threads", threads, 0);
     int status = avcodec_open2(context.get(), codec, &options);
     av_dict_free(&options);
     return status < 0 ? nullptr : std::move(context);

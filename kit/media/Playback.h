@@ -41,8 +41,8 @@ public:
         double networkTimeout { 15 };
         Scaler::Size surface;
         bool stretch { false };
-        // The surface takes the decoder's planes (VideoSurface::takesPlanes).
-        bool planes { false };
+        // Which pictures the surface takes as the decoder's planes (VideoSurface::takesPlanes).
+        Scaler::Planes planes { Scaler::Planes::Never };
     };
     using Event = PlaybackEvent;
     struct Callbacks {

@@ -138,7 +138,7 @@ Scaler::Size Scaler::fittedSize(Size picture, AVRational sampleAspectRatio, Size
     return fitted;
 }
 
-std::shared_ptr<const VideoFrame> Scaler::scale(const AVFrame& picture, Size surface, bool stretch, bool planes)
+std::shared_ptr<const VideoFrame> Scaler::scale(const AVFrame& picture, Size surface, bool stretch, Planes planes)
 {
     if (surface.width <= 0 || surface.height <= 0 || picture.width <= 0 || picture.height <= 0)
         return nullptr;
@@ -147,7 +147,9 @@ std::shared_ptr<const VideoFrame> Scaler::scale(const AVFrame& picture, Size sur
     auto colours = planeColours(picture);
     // Rows stored bottom-up (negative pitches) are left to swscale as well.
     bool rowsDown = picture.linesize[0] > 0 && picture.linesize[1] > 0 && picture.linesize[2] >= 0;
-    if (!planes || !format || !colours || !rowsDown)
+    bool wanted = planes == Planes::Always
+        || (planes == Planes::AtOwnSize && target == Size { picture.width, picture.height });
+    if (!wanted || !format || !colours || !rowsDown)
         return convert(picture, target);
     ffmpeg::FramePtr reference(av_frame_clone(&picture));
     if (!reference)

@@ -16,6 +16,10 @@ namespace kit {
 // scales. Frame buffers are recycled once the surface lets go of them.
 class Scaler {
 public:
+    // Which pictures go to the surface as planes (VideoSurface::takesPlanes and scalesPlanes):
+    // none, those shown at their own size (the others are scaled here, in ARGB), or all.
+    enum class Planes { Never, AtOwnSize, Always };
+
     struct Size {
         int width { 0 };
         int height { 0 };
@@ -28,7 +32,8 @@ public:
     Scaler& operator=(const Scaler&) = delete;
 
     // Null when the surface has no area or the picture cannot be converted.
-    std::shared_ptr<const VideoFrame> scale(const AVFrame& picture, Size surface, bool stretch, bool planes = false);
+    std::shared_ptr<const VideoFrame> scale(const AVFrame& picture, Size surface, bool stretch,
+        Planes planes = Planes::Never);
 
     // A frame made for a surface, made again for a surface of another size (the one on show
     // while paused, when its carrier is resized): planes only take the new size, as the surface

@@ -1,6 +1,8 @@
 #include "kit/media/VideoDecoder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kit {
 
@@ -25,12 +27,24 @@ VideoDecoder::~VideoDecoder()
         m_thread.join();
 }
 
+// Frame threads cost a picture of delay each before the first one comes out, a picture's buffers
+// each, and CPU time to coordinate; but a decoder that shares a busy machine keeps up better with a
+// few of them. One thread decodes standard definition with room to spare; HD gets more, yet never
+// more than the cores: threads beyond them only make the first picture wait for pictures decoded
+// beside it on the same cores.
+int VideoDecoder::frameThreads(int width, int height, int cores)
+{
+    std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+    int wanted = pixels <= 720 * 576 ? 1 : pixels <= 1280 * 720 ? 2 : pixels <= 1920 * 1088 ? 4 : 6;
+    return std::max(1, std::min(wanted, cores));
+}
+
 void VideoDecoder::start()
 {
     m_thread = std::thread([this] { run(); });
 }
 
-void VideoDecoder::setSurface(Scaler::Size size, bool stretch, bool planes)
+void VideoDecoder::setSurface(Scaler::Size size, bool stretch, Scaler::Planes planes)
 {
     std::lock_guard lock(m_surfaceMutex);
     m_surface = size;
@@ -86,7 +100,7 @@ void VideoDecoder::run()
         }
         Scaler::Size surface;
         bool stretch = false;
-        bool planes = false;
+        auto planes = Scaler::Planes::Never;
         {
             std::lock_guard lock(m_surfaceMutex);
             surface = m_surface;

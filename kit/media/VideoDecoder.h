@@ -32,11 +32,15 @@ public:
     // Joins the thread; the queues must have been aborted first.
     ~VideoDecoder();
 
+    // How many frame threads decode pictures of this size on `cores` cores (as the process may
+    // run on them).
+    static int frameThreads(int width, int height, int cores);
+
     void start();
     int finishedSerial() const { return m_decoder.finishedSerial(); }
-    // The surface's size in pixels, whether to stretch and whether it takes planes (see
+    // The surface's size in pixels, whether to stretch and which pictures it takes as planes (see
     // VideoSurface); takes effect from the next picture.
-    void setSurface(Scaler::Size size, bool stretch, bool planes);
+    void setSurface(Scaler::Size size, bool stretch, Scaler::Planes planes);
     int droppedCount() const { return m_dropped.load(); }
 
 private:
@@ -54,7 +58,7 @@ private:
     mutable std::mutex m_surfaceMutex;
     Scaler::Size m_surface;
     bool m_stretch { false };
-    bool m_planes { false };
+    Scaler::Planes m_planes { Scaler::Planes::Never };
     std::atomic<int> m_dropped { 0 };
     std::thread m_thread;
 };

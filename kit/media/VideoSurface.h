@@ -64,6 +64,10 @@ public:
     // Whether it takes pictures as planes (VideoFrame::planes) when the decoder gives a format
     // VideoPlanes describes; otherwise, and for other formats, frames come in ARGB.
     virtual bool takesPlanes() const { return false; }
+    // Whether, taking planes, it also scales them cheaply. One that converts them cheaply but
+    // scales them at a cost (a software renderer) takes planes only for pictures shown at their
+    // own size, and ARGB scaled by the player for the others.
+    virtual bool scalesPlanes() const { return true; }
     // Shows a frame; nullptr clears the picture (reset, tear-down).
     virtual void presentFrame(std::shared_ptr<const VideoFrame> frame) = 0;
 };

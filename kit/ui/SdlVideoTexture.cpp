@@ -48,6 +48,12 @@ bool SdlVideoTexture::paysOff(SDL_Renderer* renderer)
     return (chosen && *chosen) || runsOnGpu(renderer);
 }
 
+bool SdlVideoTexture::convertsWithoutScaling(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info {};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
+
 SdlVideoTexture::~SdlVideoTexture()
 {
     release();

@@ -19,6 +19,12 @@ public:
     // when it runs on a GPU, or was named in SDL_RENDER_DRIVER (to compare the two). A software
     // rasterizer converting and scaling the whole picture costs more than the player's swscale.
     static bool paysOff(SDL_Renderer* renderer);
+    // Whether `renderer` converts a YUV texture more cheaply than the player's swscale pass to
+    // ARGB, though it scales it at a cost: SDL's software renderer converts the planes with its
+    // vector code as they are taken in, then stretches the result pixel by pixel. There, pictures
+    // shown at their own size are better taken as planes, scaled ones as ARGB the player scaled
+    // (VideoSurface::scalesPlanes).
+    static bool convertsWithoutScaling(SDL_Renderer* renderer);
 
     SdlVideoTexture() = default;
     SdlVideoTexture(const SdlVideoTexture&) = delete;

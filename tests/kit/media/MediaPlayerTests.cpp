@@ -607,6 +607,29 @@ TEST_F(MediaPlayerTest, ThePausedPictureFollowsTheCarriersNewSizeAtOnce)
     }
 }
 
+// A carrier that converts planes cheaply but scales them at a cost (a software renderer) gets the
+// decoder's planes only while the picture shows at its own size, and ARGB scaled by the player
+// once the carrier is another size.
+TEST_F(MediaPlayerTest, ACarrierThatDoesNotScalePlanesGetsThemOnlyAtThePicturesOwnSize)
+{
+    surface = std::make_shared<FakeSurface>(320, 240);
+    surface->planes = true;
+    surface->scales = false;
+    player->setUp(surface, delegate);
+    prepareClip();
+    ASSERT_TRUE(waitFor([&] { return surface->frames > 0; }));
+    ASSERT_TRUE(surface->last->planes) << "320 x 240 shown at its own size";
+    EXPECT_EQ(surface->last->planes->width(), 320);
+
+    surface->width = 160;
+    surface->height = 160;
+    player->carrierDidResize();
+    player->start();
+    ASSERT_TRUE(waitFor([&] { return surface->last && surface->last->width == 160 && !surface->last->planes; }));
+    EXPECT_EQ(surface->last->height, 120);
+    EXPECT_EQ(surface->last->pixels.size(), static_cast<std::size_t>(surface->last->stride) * 120);
+}
+
 TEST_F(MediaPlayerTest, PicturesAreArgbInNativeOrder)
 {
     ASSERT_TRUE(player->setDataSource(MediaFiles::path("red.mp4").string()));

@@ -20,6 +20,7 @@ public:
     int pixelWidth() const override { return width; }
     int pixelHeight() const override { return height; }
     bool takesPlanes() const override { return planes; }
+    bool scalesPlanes() const override { return scales; }
     void presentFrame(std::shared_ptr<const kit::VideoFrame> frame) override
     {
         if (frame)
@@ -32,6 +33,7 @@ public:
     int width { 0 };
     int height { 0 };
     bool planes { false };
+    bool scales { true };
     int frames { 0 };
     int clears { 0 };
     std::shared_ptr<const kit::VideoFrame> last;

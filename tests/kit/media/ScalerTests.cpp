@@ -84,28 +84,40 @@ TEST(ScalerTest, ASurfaceThatTakesPlanesGetsTheDecodersOwnPlanesUncopied)
         const char* name;
         AVPixelFormat format;
         AVColorSpace colours;
-        bool planesWanted;
+        Scaler::Planes wanted;
+        Scaler::Size surface;
+        Scaler::Size shown;
         std::optional<kit::VideoPlanes::Format> expected; // none: converted to ARGB
     };
+    using enum Scaler::Planes;
     const Case cases[] = {
-        { "I420", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, true, kit::VideoPlanes::Format::I420 },
-        { "NV12", AV_PIX_FMT_NV12, AVCOL_SPC_UNSPECIFIED, true, kit::VideoPlanes::Format::NV12 },
-        { "not wanted", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, false, std::nullopt },
-        { "4:4:4, no renderer format", AV_PIX_FMT_YUV444P, AVCOL_SPC_BT709, true, std::nullopt },
-        { "BT.2020, no renderer conversion", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT2020_NCL, true, std::nullopt },
+        { "I420", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, Always, { 32, 32 }, { 32, 24 }, kit::VideoPlanes::Format::I420 },
+        { "NV12", AV_PIX_FMT_NV12, AVCOL_SPC_UNSPECIFIED, Always, { 32, 32 }, { 32, 24 }, kit::VideoPlanes::Format::NV12 },
+        { "not wanted", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, Never, { 32, 32 }, { 32, 24 }, std::nullopt },
+        { "4:4:4, no renderer format", AV_PIX_FMT_YUV444P, AVCOL_SPC_BT709, Always, { 32, 32 }, { 32, 24 }, std::nullopt },
+        { "BT.2020, no renderer conversion", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT2020_NCL, Always, { 32, 32 }, { 32, 24 },
+            std::nullopt },
+        { "at its own size only, shrunk", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AtOwnSize, { 32, 32 }, { 32, 24 },
+            std::nullopt },
+        { "at its own size only, enlarged", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AtOwnSize, { 128, 128 }, { 128, 96 },
+            std::nullopt },
+        { "at its own size only, and so shown", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AtOwnSize, { 64, 48 }, { 64, 48 },
+            kit::VideoPlanes::Format::I420 },
+        { "at its own size in a wider surface", AV_PIX_FMT_NV12, AVCOL_SPC_BT709, AtOwnSize, { 100, 48 }, { 64, 48 },
+            kit::VideoPlanes::Format::NV12 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto picture = gradientPicture(c.format, 64, 48, c.colours);
         ASSERT_TRUE(picture);
         Scaler scaler;
-        auto frame = scaler.scale(*picture, { 32, 32 }, false, c.planesWanted);
+        auto frame = scaler.scale(*picture, c.surface, false, c.wanted);
         ASSERT_TRUE(frame);
-        EXPECT_EQ(frame->width, 32);
-        EXPECT_EQ(frame->height, 24) << "fitted to the surface as an ARGB frame would be";
+        EXPECT_EQ(frame->width, c.shown.width);
+        EXPECT_EQ(frame->height, c.shown.height) << "fitted to the surface as an ARGB frame would be";
         if (!c.expected) {
             EXPECT_FALSE(frame->planes);
-            EXPECT_EQ(frame->pixels.size(), static_cast<std::size_t>(frame->stride) * 24);
+            EXPECT_EQ(frame->pixels.size(), static_cast<std::size_t>(frame->stride) * c.shown.height);
             continue;
         }
         ASSERT_TRUE(frame->planes);
@@ -130,7 +142,7 @@ TEST(ScalerTest, PlanesConvertedInSoftwareMatchTheArgbFrameExactly)
     Scaler direct;
     auto argb = direct.scale(*picture, { 40, 40 }, false);
     Scaler planar;
-    auto planes = planar.scale(*picture, { 40, 40 }, false, true);
+    auto planes = planar.scale(*picture, { 40, 40 }, false, Scaler::Planes::Always);
     ASSERT_TRUE(argb && planes && planes->planes);
     auto converted = planes->planes->converted(planes->width, planes->height);
     ASSERT_TRUE(converted);
