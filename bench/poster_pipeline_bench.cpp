@@ -7,10 +7,11 @@
 //             (200 × 280 pixels at scale 2), from an empty memory cache, until every view shows its
 //             picture: disk reads and decodes on the global queue, pictures put in place on the
 //             main thread's run loop
+//   whole     the same with views that have no size yet, so every poster is decoded whole
 //   libpng    the same files read and decoded whole to 32-bit pixels with libpng's simplified API
 //             on two threads (the decoders the image loader runs at once), nothing else
 // and prints one line per pass:
-//   pass=pipeline|libpng seconds=... pictures=N pixels=WxH (of the first picture)
+//   pass=pipeline|whole|libpng seconds=... pictures=N pixels=WxH (of the first picture)
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/ImageCache.h"
@@ -85,7 +86,7 @@ void report(const char* pass, double seconds, int pictures, int width, int heigh
     std::fflush(stdout);
 }
 
-void pipelinePass(int posters)
+void pipelinePass(int posters, bool tileSized)
 {
     auto& loader = kit::ImageLoader::shared();
     loader.cache().clearMemory();
@@ -93,14 +94,14 @@ void pipelinePass(int posters)
     int shown = 0;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < posters; ++i) {
-        auto view = kit::ImageView::make({ 0, 0, 100, 140 });
+        auto view = kit::ImageView::make(tileSized ? kit::Rect { 0, 0, 100, 140 } : kit::Rect {});
         view->setContentMode(kit::ContentMode::AspectFill);
         loader.load(view, posterUrl(i), {}, {}, [&shown](const kit::Image&, bool succeeded) { shown += succeeded; });
         views.push_back(std::move(view));
     }
     kit::RunLoop::main().runUntil([&] { return shown == posters; }, 600);
     double seconds = secondsSince(start);
-    report("pipeline", seconds, shown, views.front()->image().pixelWidth(), views.front()->image().pixelHeight());
+    report(tileSized ? "pipeline" : "whole", seconds, shown, views.front()->image().pixelWidth(), views.front()->image().pixelHeight());
 }
 
 void libpngPass(const std::vector<std::filesystem::path>& files)
@@ -167,8 +168,9 @@ int main(int argc, char** argv)
         return {};
     });
     for (int round = 0; round < rounds; ++round) {
-        pipelinePass(posters);
+        pipelinePass(posters, true);
         libpngPass(files);
+        pipelinePass(posters, false);
     }
     std::printf("requests=%d\n", requests);
     kit::DispatchQueue::global().waitIdle();
