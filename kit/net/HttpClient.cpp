@@ -3,7 +3,9 @@
 #include "kit/base/RunLoop.h"
 #include "kit/net/RequestJob.h"
 
+#include <atomic>
 #include <future>
+#include <mutex>
 #include <memory>
 
 namespace kit {
@@ -13,20 +15,51 @@ HttpClient::HttpClient(HttpWorker& worker)
 {
 }
 
-void HttpClient::send(HttpRequest request, Completion completion) const
+struct HttpClient::Sent::State {
+    std::mutex mutex;
+    Completion completion;
+    std::atomic<bool> cancelled { false };
+    HttpWorker* worker { nullptr };
+    std::weak_ptr<HttpJob> job;
+
+    // The completion, once: whoever ends the request first (delivery, abandonment or cancel) has it.
+    Completion take()
+    {
+        std::lock_guard lock(mutex);
+        return std::move(completion);
+    }
+};
+
+HttpClient::Sent HttpClient::send(HttpRequest request, Completion completion) const
 {
     // The completion (which may hold a page) moves on into the main-thread post instead of being
-    // copied, so the worker never holds its last reference; an abandoned request's completion is
-    // let go on the main thread too, uncalled.
-    auto held = std::make_shared<Completion>(std::move(completion));
-    auto deliver = [held](HttpResult result) {
-        RunLoop::main().post([completion = std::move(*held), result = std::move(result)] {
-            if (completion)
+    // copied, so the worker never holds its last reference; an abandoned or cancelled request's
+    // completion is let go on the main thread too, uncalled.
+    auto state = std::make_shared<Sent::State>();
+    state->completion = std::move(completion);
+    state->worker = &m_worker;
+    auto deliver = [state](HttpResult result) {
+        RunLoop::main().post([state, completion = state->take(), result = std::move(result)] {
+            if (completion && !state->cancelled)
                 completion(result);
         });
     };
-    auto abandoned = [held] { RunLoop::main().post([dropped = std::move(*held)] { }); };
-    m_worker.add(std::make_shared<RequestJob>(std::move(request), std::move(deliver), std::move(abandoned)));
+    auto abandoned = [state] { RunLoop::main().post([dropped = state->take()] { }); };
+    auto job = std::make_shared<RequestJob>(std::move(request), std::move(deliver), std::move(abandoned));
+    state->job = job;
+    m_worker.add(std::move(job));
+    Sent sent;
+    sent.m_state = std::move(state);
+    return sent;
+}
+
+void HttpClient::Sent::cancel() const
+{
+    if (!m_state || m_state->cancelled.exchange(true))
+        return;
+    RunLoop::main().post([dropped = m_state->take()] { });
+    if (auto job = m_state->job.lock())
+        m_state->worker->cancel(job);
 }
 
 HttpResult HttpClient::fetch(HttpRequest request) const

@@ -5,6 +5,7 @@
 #include "kit/net/HttpWorker.h"
 
 #include <functional>
+#include <memory>
 
 namespace kit {
 
@@ -14,11 +15,23 @@ class HttpClient {
 public:
     using Completion = std::function<void(const HttpResult&)>;
 
+    // A request on its way. cancel(), on the main thread, ends the exchange soon and its completion is never
+    // called: it is let go on the main thread. Cancelling an ended or cancelled request does nothing.
+    class Sent {
+    public:
+        void cancel() const;
+
+    private:
+        friend class HttpClient;
+        struct State;
+        std::shared_ptr<State> m_state;
+    };
+
     explicit HttpClient(HttpWorker& worker = HttpWorker::shared());
 
     // Starts the request from any thread. The completion runs exactly once, on the main thread,
     // in the order the exchanges end (none is delivered once the worker has shut down).
-    void send(HttpRequest request, Completion completion) const;
+    Sent send(HttpRequest request, Completion completion) const;
     // Runs the request and waits for its result on the calling thread, for the few places off the
     // main thread that need an answer in line. The request's timeout bounds the wait.
     HttpResult fetch(HttpRequest request) const;

@@ -9,9 +9,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace kit {
 
@@ -32,6 +35,12 @@ struct ImageLoadOptions {
 // shown there (it is still cached). A failure leaves what shows (the placeholder) in place.
 // The same goes for pictures whose bytes the caller already has (a record's poster): they are
 // decoded off the main thread too, so the main thread never waits for a decode.
+//
+// An image view that stretches its picture (scale to fill, aspect fit or fill) gets it decoded
+// at the size it shows, its bounds in the screen's pixels as they are when the bytes are ready
+// (the picture's own size while the view has none): the aspect holds, the point size may be
+// smaller than the picture's. Views asking for one address at once share one disk read or one
+// request, and one decode per size; a request no view waits for any more is cancelled.
 class ImageLoader {
 public:
     static ImageLoader& shared();
@@ -53,7 +62,9 @@ public:
     ImageCache& cache() { return m_cache; }
 
     // How requests go out: through kit/net's HTTP client unless replaced (tests); empty restores it.
-    using Fetch = std::function<void(HttpRequest request, std::function<void(const HttpResult&)> completion)>;
+    // It returns what cancels the request (may be empty): after it, the completion need not run.
+    using CancelFetch = std::function<void()>;
+    using Fetch = std::function<CancelFetch(HttpRequest request, std::function<void(const HttpResult&)> completion)>;
     void setFetch(Fetch fetch);
 
     // Forgets loads in flight and the memory cache, and restores the network (tests).
@@ -64,32 +75,49 @@ public:
 private:
     ImageLoader();
 
-    struct Ticket {
-        // The picture's address, or for bytes in hand their memory-cache key.
-        std::string url;
-        std::function<void(const Image&)> apply;
-        Completion completion;
-        ImageLoadOptions options;
-    };
+    struct Ticket;
+    struct Bytes;
+    struct Waiting;
+    struct Flight;
+    struct Decode;
     using Key = const View*;
+    using DecodeKey = std::tuple<std::string, int, int, const Bytes*>;
+    using Applier = std::function<void(const Image&)>;
+    using CoverReader = std::function<PixelCover()>;
 
-    static std::function<void(const Image&)> applierFor(const std::shared_ptr<ImageView>& view);
+    static Applier applierFor(const std::shared_ptr<ImageView>& view);
+    static CoverReader coverFor(const std::shared_ptr<ImageView>& view);
     // Makes the view's current load, showing the placeholder.
     std::shared_ptr<Ticket> begin(Key key, std::string url, const Image& placeholder, ImageLoadOptions options,
-        std::function<void(const Image&)> apply, Completion completion);
-    void start(Key key, std::string url, const Image& placeholder, ImageLoadOptions options,
-        std::function<void(const Image&)> apply, Completion completion);
-    void decodeBytes(Key key, std::shared_ptr<Ticket> ticket, Data bytes);
-    void readDisk(Key key, std::shared_ptr<Ticket> ticket);
-    void fetch(Key key, std::shared_ptr<Ticket> ticket, const ImageValidators& validators);
-    void received(Key key, std::shared_ptr<Ticket> ticket, const HttpResult& result);
-    void show(Key key, const std::shared_ptr<Ticket>& ticket, const Image& image);
-    void finish(Key key, const std::shared_ptr<Ticket>& ticket, const Image& image, bool succeeded);
-    bool isCurrent(Key key, const std::shared_ptr<Ticket>& ticket) const;
+        Applier apply, CoverReader cover, Completion completion);
+    void start(Key key, std::string url, const Image& placeholder, ImageLoadOptions options, Applier apply,
+        CoverReader cover, Completion completion);
+
+    // The bytes of an address, from the disk or the network, shared by the loads that wait.
+    void join(const std::shared_ptr<Ticket>& ticket, bool revalidating, const ImageValidators& validators = {});
+    void readDisk(const std::shared_ptr<Flight>& flight);
+    void fetch(const std::shared_ptr<Flight>& flight);
+    void received(const std::shared_ptr<Flight>& flight, const HttpResult& result);
+    void deliver(const std::shared_ptr<Flight>& flight, const std::shared_ptr<const Bytes>& bytes);
+    bool isFlying(const std::shared_ptr<Flight>& flight) const;
+
+    // One decode per picture and size, shared likewise.
+    void decodeFor(const std::shared_ptr<Ticket>& ticket, const std::shared_ptr<const Bytes>& bytes);
+    void decoded(const std::shared_ptr<Decode>& decode, const Image& image);
+
+    void leave(const std::shared_ptr<Ticket>& ticket);
+    void shown(const std::shared_ptr<Ticket>& ticket, const Image& image, const std::shared_ptr<const Bytes>& bytes);
+    void show(const std::shared_ptr<Ticket>& ticket, const Image& image);
+    void finish(const std::shared_ptr<Ticket>& ticket, const Image& image, bool succeeded);
+    bool isCurrent(const std::shared_ptr<Ticket>& ticket) const;
 
     ImageCache m_cache;
     Fetch m_fetch;
     std::unordered_map<Key, std::shared_ptr<Ticket>> m_current;
+    // By address, and whether the request asks with the cached picture's headers.
+    std::map<std::pair<std::string, bool>, std::shared_ptr<Flight>> m_flights;
+    // By memory-cache address, size and the bytes decoded.
+    std::map<DecodeKey, std::shared_ptr<Decode>> m_decodes;
 };
 
 } // namespace kit

@@ -225,3 +225,31 @@ bool operator==(const Image& a, const Image& b)
 }
 
 } // namespace kit
+
+namespace kit {
+
+// Decodes the whole picture, then draws it once onto a surface of the cover's size.
+Image Image::fromData(std::span<const std::uint8_t> bytes, int coverWidth, int coverHeight)
+{
+    Image full = fromData(bytes);
+    if (full.isEmpty() || coverWidth <= 0 || coverHeight <= 0)
+        return full;
+    double factor = std::max(static_cast<double>(coverWidth) / full.pixelWidth(), static_cast<double>(coverHeight) / full.pixelHeight());
+    if (factor >= 1)
+        return full;
+    int width = std::max(1, static_cast<int>(std::ceil(full.pixelWidth() * factor - 1e-9)));
+    int height = std::max(1, static_cast<int>(std::ceil(full.pixelHeight() * factor - 1e-9)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cairo = cairo_create(surface);
+    cairo_scale(cairo, static_cast<double>(width) / full.pixelWidth(), static_cast<double>(height) / full.pixelHeight());
+    cairo_set_source_surface(cairo, full.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cairo);
+    cairo_destroy(cairo);
+    Image image;
+    image.m_pixels = std::make_shared<Pixels>(surface, 1);
+    return image;
+}
+
+} // namespace kit

@@ -35,6 +35,9 @@ public:
     // would pass 64 MiB (4,096 × 4,096): refused from its header, before decoding. Waits for a
     // decode slot; never on the main thread.
     static Image fromData(std::span<const std::uint8_t> bytes);
+    // PNG, JPEG or GIF bytes decoded to cover `coverWidth` × `coverHeight` pixels: the aspect kept, both sides at
+    // least the cover's (or the picture's own, when it is smaller: never enlarged), as small as that allows. Zero sides mean the full size.
+    static Image fromData(std::span<const std::uint8_t> bytes, int coverWidth, int coverHeight);
     // The same for a file's bytes, at `scale`; never on the main thread.
     static Image fromFile(const std::filesystem::path& path, double scale = 1);
     // Premultiplied ARGB32 pixels in Cairo's layout, copied.

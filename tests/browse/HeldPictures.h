@@ -22,8 +22,10 @@ protected:
         kit::Md5::hex("");
         kit::ImageLoader::shared().reset();
         kit::ImageLoader::shared().setFetch(
-            [this](kit::HttpRequest request, std::function<void(const kit::HttpResult&)> done) {
+            [this](kit::HttpRequest request,
+                std::function<void(const kit::HttpResult&)> done) -> kit::ImageLoader::CancelFetch {
                 held.push_back({ std::move(request), std::move(done) });
+                return {};
             });
     }
 

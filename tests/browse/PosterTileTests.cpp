@@ -101,9 +101,7 @@ TEST_F(PosterTileTest, AReusedTileWithoutAUsablePictureShowsThePlaceholderAndNoL
         EXPECT_EQ(tile->imageView()->image().name(), KSBViewMovie::kPlaceholder) << unusable.description();
     }
     answer(0, redPicture());
-    ASSERT_TRUE(settles([] {
-        return kit::ImageLoader::shared().cache().memoryEntry("http://127.0.0.1:9/first.jpg").has_value();
-    }));
+    kit::DispatchQueue::global().waitIdle();
     loop().runPending();
     EXPECT_EQ(tile->imageView()->image().name(), KSBViewMovie::kPlaceholder) << "the earlier poster never lands";
 }

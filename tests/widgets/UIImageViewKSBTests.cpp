@@ -69,9 +69,11 @@ protected:
         // that thread's error state for the leak checker to find at exit; set it up here instead.
         Md5::hex("");
         ImageLoader::shared().reset();
-        ImageLoader::shared().setFetch([this](HttpRequest request, std::function<void(const HttpResult&)> done) {
-            held.push_back({ std::move(request), std::move(done) });
-        });
+        ImageLoader::shared().setFetch(
+            [this](HttpRequest request, std::function<void(const HttpResult&)> done) -> ImageLoader::CancelFetch {
+                held.push_back({ std::move(request), std::move(done) });
+                return {};
+            });
     }
 
     void TearDown() override
@@ -120,7 +122,7 @@ TEST_F(PictureLoadTest, AShortTextChangesNothingButStopsThePendingPicture)
     UIImageViewKSB::setKsbImageWithURL(view, Value("/a"), Image::solidColor(Color::redColor(), { 2, 2 }));
     EXPECT_EQ(view->image(), placeholder) << "neither the new placeholder nor anything else";
     answerFirst(redPicture());
-    ASSERT_TRUE(settles([] { return ImageLoader::shared().cache().memoryEntry("http://127.0.0.1:9/late.jpg").has_value(); }));
+    DispatchQueue::global().waitIdle();
     loop().runPending();
     EXPECT_EQ(view->image(), placeholder) << "the cancelled picture never lands";
     EXPECT_TRUE(held.empty());

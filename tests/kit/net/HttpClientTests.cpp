@@ -282,6 +282,25 @@ TEST_F(HttpClientTest, ACompletionIsLetGoOnTheMainThread)
     EXPECT_TRUE(*releasedOnMain);
 }
 
+// A cancelled request stops waiting for its server: its completion is let go on the main thread,
+// uncalled, long before the stalled server would answer, and the worker goes on with others.
+TEST_F(HttpClientTest, ACancelledRequestNeverCompletes)
+{
+    bool delivered = false;
+    std::optional<bool> releasedOnMain;
+    auto witness = std::make_shared<ReleaseWitness>(&releasedOnMain);
+    auto sent = HttpClient().send(HttpRequest::get(m_server.url("/stall")), [&, witness](const HttpResult&) { delivered = true; });
+    witness.reset();
+    ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 1; }));
+
+    sent.cancel();
+    sent.cancel();
+    ASSERT_TRUE(waitFor([&] { return releasedOnMain.has_value(); }));
+    EXPECT_TRUE(*releasedOnMain);
+    EXPECT_EQ(exchange(HttpRequest::get(answerUrl(200, "text/plain", "after"))).response.body, "after");
+    EXPECT_FALSE(delivered);
+}
+
 TEST_F(HttpClientTest, ShutdownDoesNotWaitForTheNetwork)
 {
     auto worker = std::make_unique<HttpWorker>();

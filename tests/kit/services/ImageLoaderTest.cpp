@@ -4,6 +4,7 @@
 #include "kit/services/ImageLoader.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Screen.h"
 #include "tests/kit/net/TestServer.h"
 #include "tests/support/HeldDecodes.h"
 #include "tests/support/TempHome.h"
@@ -45,6 +46,7 @@ protected:
     {
         TempHome::SetUp();
         RunLoop::main().bindToCurrentThread();
+        Screen::main().reset();
         loader().reset();
         red = testPicture("tests/kit/ui/data/red-6x4.jpg");
         logo = testPicture("resources/images/tou@2x.png");
@@ -54,6 +56,7 @@ protected:
 
     void TearDown() override
     {
+        ImageCache::setDiskLimit(ImageCache::kDiskLimit);
         loader().reset();
         DispatchQueue::global().waitIdle();
         RunLoop::main().reset();
@@ -66,14 +69,32 @@ protected:
     void holdRequests()
     {
         loader().setFetch([this](HttpRequest request, std::function<void(const HttpResult&)> completion) {
-            held.push_back({ std::move(request), std::move(completion) });
+            auto cancelled = std::make_shared<bool>(false);
+            held.push_back({ std::move(request), std::move(completion), cancelled });
+            return [cancelled] { *cancelled = true; };
         });
     }
 
     struct Held {
         HttpRequest request;
         std::function<void(const HttpResult&)> completion;
+        std::shared_ptr<bool> cancelled;
     };
+    // Background work done and what it posted run: nothing more is on its way.
+    static void drain()
+    {
+        do
+            DispatchQueue::global().waitIdle();
+        while (RunLoop::main().runPending());
+    }
+
+    static std::shared_ptr<ImageView> tile(double side)
+    {
+        auto view = ImageView::make({ 0, 0, side, side });
+        view->setContentMode(ContentMode::AspectFill);
+        return view;
+    }
+
     std::deque<Held> held;
     std::string red;
     std::string logo;
@@ -93,13 +114,15 @@ TEST_F(ImageLoaderTest, ANewerLoadIntoAViewNeverShowsTheOlderPicture)
 
     held[1].completion(answer(200, logo));
     ASSERT_TRUE(settles([&] { return view->image().pixelWidth() == 140; }));
+    EXPECT_TRUE(*held[0].cancelled) << "no view waits for the first picture any more";
     held[0].completion(answer(200, red));
-    ASSERT_TRUE(settles([&] { return loader().cache().memoryEntry("http://127.0.0.1:9/slow.jpg").has_value(); }));
-    EXPECT_EQ(view->image().pixelWidth(), 140) << "the late picture of the first load is cached, not shown";
+    drain();
+    EXPECT_EQ(view->image().pixelWidth(), 140) << "a late answer of the first load is never shown";
     EXPECT_EQ(finished, std::vector<std::string> { "fast" });
 
-    loader().load(view, "http://127.0.0.1:9/slow.jpg", placeholder);
-    EXPECT_EQ(view->image().pixelWidth(), 6) << "now from memory, at once";
+    auto other = ImageView::make();
+    loader().load(other, "http://127.0.0.1:9/fast.png", placeholder);
+    EXPECT_EQ(other->image().pixelWidth(), 140) << "now from memory, at once";
 }
 
 // Bytes in hand (a record's poster) decode off the main thread: with both decode slots taken, as
@@ -126,8 +149,9 @@ TEST_F(ImageLoaderTest, BytesDecodeOffTheMainThreadAndOnlyTheNewestLands)
     EXPECT_EQ(view->image().pixelWidth(), 140) << "the earlier bytes' picture never lands";
     EXPECT_EQ(finished, std::vector<std::string> { "logo" });
 
-    loader().loadData(view, redBytes, placeholder);
-    EXPECT_EQ(view->image().pixelWidth(), 6) << "decoded once, then from memory at once";
+    auto other = ImageView::make();
+    loader().loadData(other, logoBytes, placeholder);
+    EXPECT_EQ(other->image().pixelWidth(), 140) << "decoded once, then from memory at once";
 
     std::optional<bool> succeeded;
     loader().loadData(view, {}, placeholder, [&](const Image&, bool ok) { succeeded = ok; });
@@ -208,6 +232,135 @@ TEST_F(ImageLoaderTest, PicturesAreCachedOnDiskAndRevalidatedWithTheServersHeade
     ASSERT_TRUE(settles([&] { return done; }));
     EXPECT_EQ(conditions, (std::vector<std::string> { "", "\"v1\"" }));
     EXPECT_EQ(again->image().pixelWidth(), 6);
+}
+
+// Views asking for one address at once share its request; each gets the picture, or the failure.
+TEST_F(ImageLoaderTest, ViewsAskingForOneAddressShareOneRequest)
+{
+    const struct {
+        std::string url;
+        HttpResult result;
+        bool succeeds;
+    } cases[] = { { "http://127.0.0.1:9/shown.jpg", answer(200, red), true }, { "http://127.0.0.1:9/missing.jpg", answer(404, ""), false } };
+    for (const auto& c : cases) {
+        loader().reset();
+        holdRequests();
+        held.clear();
+        auto first = ImageView::make();
+        auto second = ImageView::make();
+        std::vector<bool> outcomes;
+        auto record = [&](const Image&, bool ok) { outcomes.push_back(ok); };
+        loader().load(first, c.url, placeholder, {}, record);
+        loader().load(second, c.url, placeholder, {}, record);
+        ASSERT_TRUE(settles([&] { return !held.empty(); }));
+        drain();
+        EXPECT_EQ(held.size(), 1u) << "one request for both views";
+
+        held.front().completion(c.result);
+        ASSERT_TRUE(settles([&] { return outcomes.size() == 2; }));
+        EXPECT_EQ(outcomes, (std::vector<bool> { c.succeeds, c.succeeds }));
+        for (auto& view : { first, second })
+            EXPECT_EQ(view->image().pixelWidth(), c.succeeds ? 6 : placeholder.pixelWidth());
+    }
+}
+
+// A request that no view waits for any more is cancelled: the only view loaded another address,
+// or every view waiting for it was superseded or cancelled. A late answer lands nowhere.
+TEST_F(ImageLoaderTest, ARequestNoViewWaitsForIsCancelled)
+{
+    holdRequests();
+    auto view = ImageView::make();
+    loader().load(view, "http://127.0.0.1:9/old.jpg", placeholder);
+    ASSERT_TRUE(settles([&] { return held.size() == 1; }));
+    loader().load(view, "http://127.0.0.1:9/new.png", placeholder);
+    ASSERT_TRUE(settles([&] { return held.size() == 2; }));
+    EXPECT_TRUE(*held[0].cancelled);
+    EXPECT_FALSE(*held[1].cancelled);
+    held[0].completion(answer(200, red));
+    drain();
+    EXPECT_EQ(view->image(), placeholder);
+
+    auto other = ImageView::make();
+    loader().load(other, "http://127.0.0.1:9/new.png", placeholder);
+    loader().cancel(*view);
+    EXPECT_FALSE(*held[1].cancelled) << "another view still waits";
+    loader().cancel(*other);
+    EXPECT_TRUE(*held[1].cancelled);
+    held[1].completion(answer(200, logo));
+    drain();
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_EQ(other->image(), placeholder);
+}
+
+// A stretching view gets the picture at the size it shows in pixels (140 × 54 covering 20 × 20
+// pixels is 52 × 20), decoded once for all views of that size; a view placing it at its own size
+// gets it whole. Bytes in hand are decoded to the view's size the same way.
+TEST_F(ImageLoaderTest, PicturesAreDecodedOncePerSizeTheViewShows)
+{
+    holdRequests();
+    auto small = tile(10);
+    auto sameSize = tile(10);
+    auto larger = tile(20);
+    auto centred = tile(10);
+    centred->setContentMode(ContentMode::Center);
+    std::size_t finished = 0;
+    for (auto& view : { small, sameSize, larger, centred })
+        loader().load(view, "http://127.0.0.1:9/logo.png", placeholder, {}, [&](const Image&, bool) { ++finished; });
+    ASSERT_TRUE(settles([&] { return !held.empty(); }));
+    held.front().completion(answer(200, logo));
+    ASSERT_TRUE(settles([&] { return finished == 4; }));
+    EXPECT_EQ(held.size(), 1u);
+
+    EXPECT_EQ(small->image().pixelWidth(), 52);
+    EXPECT_EQ(small->image().pixelHeight(), 20);
+    EXPECT_EQ(small->image(), sameSize->image()) << "one decode for one size";
+    EXPECT_EQ(larger->image().pixelWidth(), 104);
+    EXPECT_EQ(larger->image().pixelHeight(), 40);
+    EXPECT_EQ(centred->image().pixelWidth(), 140);
+    EXPECT_TRUE(loader().cache().memoryEntry("http://127.0.0.1:9/logo.png", { 20, 20 }).has_value());
+
+    auto again = tile(10);
+    loader().load(again, "http://127.0.0.1:9/logo.png", placeholder);
+    EXPECT_EQ(again->image(), small->image()) << "the tile-sized copy, from memory at once";
+
+    auto poster = tile(20);
+    bool done = false;
+    loader().loadData(poster, Data(logo.begin(), logo.end()), placeholder, [&](const Image&, bool) { done = true; });
+    ASSERT_TRUE(settles([&] { return done; }));
+    EXPECT_EQ(poster->image().pixelWidth(), 104);
+}
+
+// The disk cache stays under its limit: the files least recently read or written go first.
+TEST_F(ImageLoaderTest, TheDiskCacheDropsTheLeastRecentlyUsedPastItsLimit)
+{
+    const std::string body(1000, 'x');
+    auto path = [](const std::string& url) { return ImageCache::folder() / ImageCache::fileName(url); };
+    const std::string urls[] = { "http://127.0.0.1:9/a.jpg", "http://127.0.0.1:9/b.jpg", "http://127.0.0.1:9/c.jpg" };
+    auto now = std::filesystem::file_time_type::clock::now();
+    int age = 3;
+    for (const auto& url : urls) {
+        ASSERT_TRUE(ImageCache::writeDisk(url, { body, {} }));
+        std::filesystem::last_write_time(path(url), now - std::chrono::minutes(age--));
+    }
+    ASSERT_TRUE(ImageCache::readDisk(urls[0]).has_value()) << "a, the oldest written, is now the latest used";
+
+    ImageCache::setDiskLimit(2500);
+    ASSERT_TRUE(ImageCache::writeDisk("http://127.0.0.1:9/d.jpg", { body, {} }));
+    auto total = [] {
+        std::uintmax_t bytes = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(ImageCache::folder(), error)) {
+            auto size = entry.file_size(error);
+            bytes += error ? 0 : size;
+        }
+        return bytes;
+    };
+    ASSERT_TRUE(settles([&] { return total() <= 2500; }));
+    EXPECT_TRUE(std::filesystem::exists(path(urls[0])));
+    EXPECT_TRUE(std::filesystem::exists(path("http://127.0.0.1:9/d.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(path(urls[1])));
+    EXPECT_FALSE(std::filesystem::exists(path(urls[2])));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path(urls[1])) += ".meta"));
 }
 
 #ifndef NDEBUG
