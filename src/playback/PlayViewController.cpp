@@ -77,7 +77,7 @@ void PlayViewController::viewDidLoad()
     setDataVoieoDetail();
     if (m_isFromOffLine)
         letViewFullFromOffLine();
-    *m_haveCacheArray = readCacheFileFromId(m_model->movieId());
+    m_downloads.readQueued(m_model->movieId());
 }
 
 void PlayViewController::setPlayingPosition(std::int64_t episode)

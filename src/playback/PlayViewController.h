@@ -17,6 +17,7 @@
 #include "src/playback/KSBListVideoViewDelegate.h"
 #include "src/playback/KSBMultipleChoiceViewDelegate.h"
 #include "src/playback/KSBplayVideoViewDelegate.h"
+#include "src/playback/PlayDownloadPicker.h"
 #include "src/playback/PlayHistoryWriter.h"
 #include "src/playback/seriesTableViewCellDelegate.h"
 #include "src/widgets/KSBSengmentedControlDelegate.h"
@@ -229,7 +230,7 @@ public:
     const std::shared_ptr<kit::AdBannerView>& adView() const { return m_adView; }
     const std::shared_ptr<kit::AdBannerView>& FulladView() const { return m_fulladView; }
     const std::shared_ptr<KSBListVideoView>& list() const { return m_list; }
-    const std::shared_ptr<KSBMultipleChoiceView>& multipleChoiceView() const { return m_multipleChoiceView; }
+    const std::shared_ptr<KSBMultipleChoiceView>& multipleChoiceView() const { return m_downloads.picker(); }
     const std::shared_ptr<kit::AlertView>& ratingAlert() const { return m_ratingAlert; }
     const EpisodeList& urlArray() const { return m_urlArray; }
     const EpisodeList& sengmentUrlArray() const { return m_sengmentUrlArray; }
@@ -251,7 +252,7 @@ public:
     std::int64_t TimeNumber() const { return m_timeNumber; }
     std::int64_t currentTimeNumber() const { return m_currentTimeNumber; }
     double TimingNumber() const { return m_timingNumber; }
-    const std::vector<std::string>& haveCacheArray() const { return *m_haveCacheArray; }
+    const std::vector<std::string>& haveCacheArray() const { return m_downloads.queued(); }
     bool hasDeparted() const { return m_departed; }
 
 protected:
@@ -261,8 +262,6 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    struct DownloadPlan;
-
     // Load and flow (PlayViewController.cpp)
     void setPlayingPosition(std::int64_t episode);
     void takeDetailReply(const kit::Value& reply);
@@ -308,10 +307,6 @@ private:
     std::optional<PlayHistoryWriter::Entry> historyEntry() const;
     void setFavouriteState(bool favourite);
 
-    // Downloads (PlayViewControllerDownloads.cpp)
-    DownloadPlan planDownloads(const EpisodeList& episodes, const std::vector<std::string>& rows) const;
-    static void postDownloads(std::shared_ptr<const DownloadPlan> plan, const std::weak_ptr<PlayViewController>& page);
-
     // Leaving and the application delegate (PlayViewControllerLeaving.cpp)
     void registerInBackSlot();
     void installRotationHandler();
@@ -353,7 +348,6 @@ private:
     std::int64_t m_currentTimeNumber { 0 };
     std::shared_ptr<kit::Timer> m_timer;
     double m_timingNumber { 0 };
-    std::shared_ptr<std::vector<std::string>> m_haveCacheArray { std::make_shared<std::vector<std::string>>() };
     // Counts the sources handed out, so that a resolution chain that ends after another source
     // was chosen plays nothing.
     std::uint64_t m_sourceAttempt { 0 };
@@ -382,7 +376,7 @@ private:
     std::shared_ptr<progressView> m_pro;
 
     // Downloads
-    std::shared_ptr<KSBMultipleChoiceView> m_multipleChoiceView;
+    PlayDownloadPicker m_downloads;
 
     // Leaving
     bool m_departed { false };

@@ -387,8 +387,7 @@ void PlayViewController::rotationBody(kit::InterfaceOrientation orientation)
         return;
     if (kit::isLandscape(orientation)) {
         // The download picker goes at once, without a request.
-        if (m_multipleChoiceView)
-            m_multipleChoiceView->removeFromSuperview();
+        m_downloads.close();
         PortraitToLandscape();
     } else {
         layOutPortrait();
