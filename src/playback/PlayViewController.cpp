@@ -1,12 +1,11 @@
 #include "src/playback/PlayViewController.h"
 
-#include "kit/base/AppFolders.h"
 #include "kit/base/Timer.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 #include "src/api/KSBNetInterface.h"
-#include "src/store/FileManage.h"
+#include "src/playback/PlayHistoryRecorder.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/playback/KSBplayVideoView.h"
@@ -17,11 +16,6 @@
 namespace {
 
 constexpr double kTickInterval = 1.0 / 3;
-
-std::filesystem::path historyFilePath()
-{
-    return kit::AppFolders::caches() / KSBHistoryRecord::fileName;
-}
 
 // Episode numbers from openers are kept within the limit of records, so that nothing counting onwards
 // from them can overflow; one past the list is refused all the same.
@@ -139,8 +133,7 @@ std::int64_t PlayViewController::chooseFirstEpisode()
         moveSegmentControlTo(m_selectIndex);
         return m_notFinishLoad ? m_currentLoadNumber : m_currentRecentNumber;
     }
-    kit::Array last = FileManage::findTheLast(m_model->movieId().decimalText(), historyFilePath());
-    std::int64_t episode = KSBHistoryRecord::episodeNumber(last.empty() ? kit::Value() : last[0]) - 1;
+    std::int64_t episode = PlayHistoryRecorder::lastEpisodeNumber(m_model->movieId()) - 1;
     setPlayingPosition(episode);
     moveSegmentControlTo(m_selectIndex);
     return episode;
@@ -175,7 +168,8 @@ void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideo
 
     std::int64_t position = 0;
     if (m_playStartTime) {
-        position = m_recentTimeNumber != 0 ? m_recentTimeNumber : historyPositionOfPlayingEpisode();
+        position = m_recentTimeNumber != 0 ? m_recentTimeNumber
+                                           : PlayHistoryRecorder::resumePosition(m_model->movieId(), m_historyRecord);
         m_playStartTime = false;
     } else {
         position = m_currentTimeNumber;
@@ -192,17 +186,6 @@ void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideo
     }
     m_playError = false;
     player.start();
-}
-
-std::int64_t PlayViewController::historyPositionOfPlayingEpisode() const
-{
-    kit::Array last = FileManage::findTheLast(m_model->movieId().decimalText(), historyFilePath());
-    if (last.size() < 2)
-        return 0;
-    // The newest record of the video may be of another episode: its position says nothing here.
-    if (KSBHistoryRecord::episodeNumber(last[0]) != KSBHistoryRecord::episodeNumber(kit::Value(m_historyRecord)))
-        return 0;
-    return KSBHistoryRecord::resumePosition(last[1]);
 }
 
 void PlayViewController::KSBplayVideoViewWithmediaPlayerError(KSBplayVideoView&, kit::MediaPlayer& player, const std::string&)

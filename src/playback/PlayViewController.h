@@ -18,7 +18,6 @@
 #include "src/playback/KSBMultipleChoiceViewDelegate.h"
 #include "src/playback/KSBplayVideoViewDelegate.h"
 #include "src/playback/PlayDownloadPicker.h"
-#include "src/playback/PlayHistoryWriter.h"
 #include "src/playback/seriesTableViewCellDelegate.h"
 #include "src/widgets/KSBSengmentedControlDelegate.h"
 
@@ -267,7 +266,6 @@ private:
     void takeDetailReply(const kit::Value& reply);
     std::int64_t chooseFirstEpisode();
     void moveSegmentControlTo(std::int64_t segment);
-    std::int64_t historyPositionOfPlayingEpisode() const;
     void playNextEpisode();
     std::shared_ptr<PlayViewController> self();
 
@@ -303,8 +301,7 @@ private:
     bool isLandscapeMode() const;
     void setFullScreenImage(const char* name);
 
-    // History and favourites (PlayViewControllerHistory.cpp)
-    std::optional<PlayHistoryWriter::Entry> historyEntry() const;
+    // Favourites (PlayViewControllerHistory.cpp)
     void setFavouriteState(bool favourite);
 
     // Leaving and the application delegate (PlayViewControllerLeaving.cpp)
