@@ -150,7 +150,7 @@ void PlayViewController::moveSegmentControlTo(std::int64_t segment)
 void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideoView& view, kit::MediaPlayer& player)
 {
     view.stopLoadingVideo();
-    m_playInSourceNum = 0;
+    m_sources->prepared();
     view.prompt()->setHidden(true);
     m_isTimer = true;
     m_timeNumber = player.duration();
@@ -192,7 +192,7 @@ void PlayViewController::KSBplayVideoViewWithmediaPlayerError(KSBplayVideoView&,
 {
     m_playError = true;
     player.reset();
-    startPlayVoieo(m_movieNumq, m_playInSourceNum + 1);
+    startPlayVoieo(m_sources->episode(), m_sources->source() + 1);
 }
 
 void PlayViewController::KSBplayVideoViewWithmediaPlayerPlaybackComplete(KSBplayVideoView&, kit::MediaPlayer&)

@@ -18,6 +18,7 @@
 #include "src/playback/KSBMultipleChoiceViewDelegate.h"
 #include "src/playback/KSBplayVideoViewDelegate.h"
 #include "src/playback/PlayDownloadPicker.h"
+#include "src/playback/PlaySourceChain.h"
 #include "src/playback/seriesTableViewCellDelegate.h"
 #include "src/widgets/KSBSengmentedControlDelegate.h"
 
@@ -234,10 +235,10 @@ public:
     const EpisodeList& urlArray() const { return m_urlArray; }
     const EpisodeList& sengmentUrlArray() const { return m_sengmentUrlArray; }
     const std::shared_ptr<KSBVideoDetailModel>& dataResult() const { return m_dataResult; }
-    std::int64_t movieNumq() const { return m_movieNumq; }
-    std::int64_t playInSourceNum() const { return m_playInSourceNum; }
-    bool ComplexFlag() const { return m_complexFlag; }
-    const std::optional<std::string>& currentURLString() const { return m_currentURLString; }
+    std::int64_t movieNumq() const { return m_sources->episode(); }
+    std::int64_t playInSourceNum() const { return m_sources->source(); }
+    bool ComplexFlag() const { return m_sources->complex(); }
+    const std::optional<std::string>& currentURLString() const { return m_sources->sourceUrl(); }
     std::int64_t rowInSengment() const { return m_rowInSengment; }
     std::int64_t playInSengment() const { return m_playInSengment; }
     std::int64_t selectIndex() const { return m_selectIndex; }
@@ -268,12 +269,6 @@ private:
     void moveSegmentControlTo(std::int64_t segment);
     void playNextEpisode();
     std::shared_ptr<PlayViewController> self();
-
-    // Sources (PlayViewControllerSources.cpp)
-    bool isComplexUrl(const std::string& url) const;
-    void playLocalEpisode(const Episode& episode);
-    void playServerUrl(const std::string& url);
-    void showUnplayableAlert();
 
     // Layout (PlayViewControllerLayout.cpp)
     std::shared_ptr<KSBSengmentedControl> makeSwitch(const std::vector<std::string>& titles, bool withDelegate);
@@ -328,10 +323,8 @@ private:
     // Flow
     EpisodeList m_urlArray;
     std::shared_ptr<KSBVideoDetailModel> m_dataResult;
-    std::int64_t m_movieNumq { 0 };
-    std::int64_t m_playInSourceNum { 0 };
-    bool m_complexFlag { false };
-    std::optional<std::string> m_currentURLString;
+    // The episode and source tried, and how it reached the player.
+    std::shared_ptr<PlaySourceChain> m_sources { std::make_shared<PlaySourceChain>() };
     std::int64_t m_rowInSengment { 0 };
     std::int64_t m_playInSengment { 0 };
     std::int64_t m_selectIndex { 0 };
@@ -345,9 +338,6 @@ private:
     std::int64_t m_currentTimeNumber { 0 };
     std::shared_ptr<kit::Timer> m_timer;
     double m_timingNumber { 0 };
-    // Counts the sources handed out, so that a resolution chain that ends after another source
-    // was chosen plays nothing.
-    std::uint64_t m_sourceAttempt { 0 };
     // The position when another page took the player from this one, to resume there.
     std::optional<std::int64_t> m_positionWhenCovered;
 

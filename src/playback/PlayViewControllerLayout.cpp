@@ -509,5 +509,5 @@ void PlayViewController::reclaimPlayerIfLost()
         return;
     if (!m_playStartTime)
         m_currentTimeNumber = position;
-    startPlayVoieo(m_movieNumq, m_playInSourceNum);
+    startPlayVoieo(m_sources->episode(), m_sources->source());
 }
