@@ -51,7 +51,6 @@ void PlayViewController::viewDidLoad()
 {
     registerInBackSlot();
     m_timingNumber = 0;
-    m_historyRecord = "1";
     m_currentLoadNumber = clampedEpisode(m_currentLoadNumber);
     m_currentRecentNumber = clampedEpisode(m_currentRecentNumber);
     // Every opener that names an episode sets the segment position from it, the offline pages
@@ -62,7 +61,7 @@ void PlayViewController::viewDidLoad()
     else if (m_isFromRecent)
         given = m_currentRecentNumber;
     if (given)
-        setPlayingPosition(*given);
+        m_episodes.setPlayingPosition(*given);
     m_playStartTime = true;
     KSBBaseViewController::viewDidLoad();
     m_isadviewShow = true;
@@ -72,13 +71,6 @@ void PlayViewController::viewDidLoad()
     if (m_isFromOffLine)
         letViewFullFromOffLine();
     m_downloads.readQueued(m_model->movieId());
-}
-
-void PlayViewController::setPlayingPosition(std::int64_t episode)
-{
-    m_historyRecord = std::to_string(episode + 1);
-    m_rowInSengment = episode % KSBEpisodeSegmentSize;
-    m_playInSengment = m_selectIndex = episode / KSBEpisodeSegmentSize;
 }
 
 void PlayViewController::setModel(std::shared_ptr<KSBVideoInfoModel> model)
@@ -114,14 +106,14 @@ void PlayViewController::takeDetailReply(const kit::Value& reply)
     m_dataResult->setDataVideoDetail(data);
     m_dataResult->setVideoExtra(reply["Extra"]);
     if (const auto& episodes = m_dataResult->VideoDetailList())
-        m_urlArray.insert(m_urlArray.end(), episodes->begin(), episodes->end());
+        m_episodes.append(*episodes);
     // A detail without episodes gets no list; only a downloaded episode still plays, from its file.
-    if (m_urlArray.empty()) {
+    if (m_episodes.episodes().empty()) {
         if (m_isFromOffLine)
             startPlayVoieo(m_currentLoadNumber, 0);
         return;
     }
-    resultReload(m_urlArray);
+    resultReload(m_episodes.episodes());
     startPlayVoieo(chooseFirstEpisode(), 0);
 }
 
@@ -130,21 +122,13 @@ std::int64_t PlayViewController::chooseFirstEpisode()
     if (m_isFromOffLine)
         return m_currentLoadNumber;
     if (m_notFinishLoad || m_isFromRecent) {
-        moveSegmentControlTo(m_selectIndex);
+        m_episodes.moveSegmentControlTo(m_episodes.shownSegment());
         return m_notFinishLoad ? m_currentLoadNumber : m_currentRecentNumber;
     }
     std::int64_t episode = PlayHistoryRecorder::lastEpisodeNumber(m_model->movieId()) - 1;
-    setPlayingPosition(episode);
-    moveSegmentControlTo(m_selectIndex);
+    m_episodes.setPlayingPosition(episode);
+    m_episodes.moveSegmentControlTo(m_episodes.shownSegment());
     return episode;
-}
-
-void PlayViewController::moveSegmentControlTo(std::int64_t segment)
-{
-    // The control refuses an index it does not have with an alert of its own; a position from a
-    // stale record must not reach it.
-    if (m_sengment2 && segment >= 0 && segment < m_sengmentNum)
-        m_sengment2->changeSegmentedControlWithIndex(static_cast<int>(segment));
 }
 
 void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideoView& view, kit::MediaPlayer& player)
@@ -169,7 +153,7 @@ void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideo
     std::int64_t position = 0;
     if (m_playStartTime) {
         position = m_recentTimeNumber != 0 ? m_recentTimeNumber
-                                           : PlayHistoryRecorder::resumePosition(m_model->movieId(), m_historyRecord);
+                                           : PlayHistoryRecorder::resumePosition(m_model->movieId(), m_episodes.playingNumber());
         m_playStartTime = false;
     } else {
         position = m_currentTimeNumber;
@@ -207,31 +191,18 @@ void PlayViewController::KSBplayVideoViewWithnextClick(KSBplayVideoView&, kit::B
 
 void PlayViewController::playNextEpisode()
 {
-    const auto count = static_cast<std::int64_t>(m_urlArray.size());
-    if (m_playInSengment < m_sengmentNum - 1) {
-        if (m_rowInSengment > KSBEpisodeSegmentSize - 2) {
-            m_playInSengment += 1;
-            m_selectIndex = m_playInSengment;
-            moveSegmentControlTo(m_selectIndex);
-            m_rowInSengment = 0;
-        } else {
-            m_rowInSengment += 1;
-        }
-    } else if (m_playInSengment * KSBEpisodeSegmentSize + m_rowInSengment + 1 == count) {
-        m_selectIndex = m_playInSengment = m_rowInSengment = 0;
+    const auto next = m_episodes.advance();
+    if (!next) {
         if (auto player = m_playView->myMedia())
             player->pause();
         m_playView->stopLoadingVideo();
         return;
-    } else {
-        m_rowInSengment += 1;
     }
 
     if (m_isFromOffLine || m_notFinishLoad)
         m_currentLoadNumber += 1;
     else if (m_isFromRecent)
         m_currentRecentNumber += 1;
-    m_historyRecord = std::to_string(kit::Value(m_historyRecord).integerValue() + 1);
     m_currentTimeNumber = 0;
     auto player = m_playView->myMedia();
     if (player)
@@ -239,9 +210,8 @@ void PlayViewController::playNextEpisode()
     m_playView->stopLoadingVideo();
     if (player)
         player->reset();
-    startPlayVoieo(m_playInSengment * KSBEpisodeSegmentSize + m_rowInSengment, 0);
-    if (m_tableView)
-        m_tableView->reloadData();
+    startPlayVoieo(*next, 0);
+    m_episodes.reload();
 }
 
 void PlayViewController::KSBplayVideoViewWithmediaPlayerSetupPlayerPreference(KSBplayVideoView& view, kit::MediaPlayer&)

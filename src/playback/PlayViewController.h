@@ -18,6 +18,7 @@
 #include "src/playback/KSBMultipleChoiceViewDelegate.h"
 #include "src/playback/KSBplayVideoViewDelegate.h"
 #include "src/playback/PlayDownloadPicker.h"
+#include "src/playback/PlayEpisodeList.h"
 #include "src/playback/PlaySourceChain.h"
 #include "src/playback/seriesTableViewCellDelegate.h"
 #include "src/widgets/KSBSengmentedControlDelegate.h"
@@ -83,7 +84,7 @@ public:
     using EpisodeList = std::vector<std::shared_ptr<Episode>>;
 
     // Episodes in one segment of the episode lists.
-    static constexpr std::int64_t KSBEpisodeSegmentSize = 20;
+    static constexpr std::int64_t KSBEpisodeSegmentSize = PlayEpisodeList::kSegmentSize;
 
     static std::shared_ptr<PlayViewController> make();
     PlayViewController();
@@ -219,9 +220,9 @@ public:
 
     // Views and state the tests and the automation driver read.
     const std::shared_ptr<KSBplayVideoView>& playView() const { return m_playView; }
-    const std::shared_ptr<kit::TableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<kit::TableView>& tableView() const { return m_episodes.table(); }
     const std::shared_ptr<KSBSengmentedControl>& sengment() const { return m_sengment; }
-    const std::shared_ptr<KSBSengmentedControl>& sengment2() const { return m_sengment2; }
+    const std::shared_ptr<KSBSengmentedControl>& sengment2() const { return m_episodes.segmentControl(); }
     const std::shared_ptr<kit::Button>& collectionBtn() const { return m_collectionBtn; }
     const std::shared_ptr<kit::Button>& cacheBtn() const { return m_cacheBtn; }
     const std::shared_ptr<kit::View>& threeBtnView() const { return m_threeBtnView; }
@@ -232,19 +233,19 @@ public:
     const std::shared_ptr<KSBListVideoView>& list() const { return m_list; }
     const std::shared_ptr<KSBMultipleChoiceView>& multipleChoiceView() const { return m_downloads.picker(); }
     const std::shared_ptr<kit::AlertView>& ratingAlert() const { return m_ratingAlert; }
-    const EpisodeList& urlArray() const { return m_urlArray; }
-    const EpisodeList& sengmentUrlArray() const { return m_sengmentUrlArray; }
+    const EpisodeList& urlArray() const { return m_episodes.episodes(); }
+    const EpisodeList& sengmentUrlArray() const { return m_episodes.segmentEpisodes(); }
     const std::shared_ptr<KSBVideoDetailModel>& dataResult() const { return m_dataResult; }
     std::int64_t movieNumq() const { return m_sources->episode(); }
     std::int64_t playInSourceNum() const { return m_sources->source(); }
     bool ComplexFlag() const { return m_sources->complex(); }
     const std::optional<std::string>& currentURLString() const { return m_sources->sourceUrl(); }
-    std::int64_t rowInSengment() const { return m_rowInSengment; }
-    std::int64_t playInSengment() const { return m_playInSengment; }
-    std::int64_t selectIndex() const { return m_selectIndex; }
-    std::int64_t sengmentNum() const { return m_sengmentNum; }
-    const std::string& historyRecord() const { return m_historyRecord; }
-    bool isVariety() const { return m_isVariety; }
+    std::int64_t rowInSengment() const { return m_episodes.rowInSegment(); }
+    std::int64_t playInSengment() const { return m_episodes.playingSegment(); }
+    std::int64_t selectIndex() const { return m_episodes.shownSegment(); }
+    std::int64_t sengmentNum() const { return m_episodes.segmentCount(); }
+    const std::string& historyRecord() const { return m_episodes.playingNumber(); }
+    bool isVariety() const { return m_episodes.isVariety(); }
     bool playStartTime() const { return m_playStartTime; }
     bool isadviewShow() const { return m_isadviewShow; }
     bool playError() const { return m_playError; }
@@ -263,19 +264,13 @@ protected:
 
 private:
     // Load and flow (PlayViewController.cpp)
-    void setPlayingPosition(std::int64_t episode);
     void takeDetailReply(const kit::Value& reply);
     std::int64_t chooseFirstEpisode();
-    void moveSegmentControlTo(std::int64_t segment);
     void playNextEpisode();
     std::shared_ptr<PlayViewController> self();
 
     // Layout (PlayViewControllerLayout.cpp)
     std::shared_ptr<KSBSengmentedControl> makeSwitch(const std::vector<std::string>& titles, bool withDelegate);
-    void buildSingleEpisodeHeader(const Episode& episode);
-    void buildSegments(std::size_t count);
-    void fillSegment(std::int64_t segment);
-    bool varietyTest() const;
     void rotationBody(kit::InterfaceOrientation orientation);
     void layOutPortrait();
     void setPortraitExtrasHidden(bool hidden);
@@ -321,15 +316,11 @@ private:
     std::weak_ptr<kit::ViewController> m_classController;
 
     // Flow
-    EpisodeList m_urlArray;
+    // The episodes, their segments and the playing position.
+    PlayEpisodeList m_episodes;
     std::shared_ptr<KSBVideoDetailModel> m_dataResult;
     // The episode and source tried, and how it reached the player.
     std::shared_ptr<PlaySourceChain> m_sources { std::make_shared<PlaySourceChain>() };
-    std::int64_t m_rowInSengment { 0 };
-    std::int64_t m_playInSengment { 0 };
-    std::int64_t m_selectIndex { 0 };
-    std::int64_t m_sengmentNum { 0 };
-    std::string m_historyRecord { "1" };
     bool m_playStartTime { true };
     bool m_isadviewShow { true };
     bool m_playError { false };
@@ -349,14 +340,10 @@ private:
     std::shared_ptr<kit::Button> m_cacheBtn;
     std::shared_ptr<KSBSengmentedControl> m_sengment;
     std::shared_ptr<kit::View> m_changeView;
-    std::shared_ptr<kit::TableView> m_tableView;
-    std::shared_ptr<KSBSengmentedControl> m_sengment2;
     std::shared_ptr<IntroductionTextView> m_introduceTextView;
     std::shared_ptr<kit::AdBannerView> m_adView;
     std::shared_ptr<kit::AdBannerView> m_fulladView;
     std::shared_ptr<KSBListVideoView> m_list;
-    EpisodeList m_sengmentUrlArray;
-    bool m_isVariety { false };
 
     // Controls
     double m_systemVolumeBefore { 0 };

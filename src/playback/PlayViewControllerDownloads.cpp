@@ -6,7 +6,7 @@
 void PlayViewController::cacheClick(kit::Button&)
 {
     m_downloads.readQueued(m_model->movieId());
-    m_downloads.open(*view(), m_urlArray, m_isVariety, std::weak_ptr<KSBMultipleChoiceViewDelegate>(self()));
+    m_downloads.open(*view(), m_episodes.episodes(), m_episodes.isVariety(), std::weak_ptr<KSBMultipleChoiceViewDelegate>(self()));
 }
 
 void PlayViewController::KSBMultipleChoiceViewSelectDataArrayWithArrayWitchNumber(KSBMultipleChoiceView&,
@@ -19,7 +19,7 @@ void PlayViewController::LoadSingleVideoFromSelectDataArrayWithArrayWitchNumber(
     const std::vector<std::string>& rows)
 {
     const PlayDownloadPicker::Video video { .video = *m_model, .detail = m_dataResult.get(),
-        .episodeCount = static_cast<std::int64_t>(m_urlArray.size()), .playError = m_playError,
+        .episodeCount = static_cast<std::int64_t>(m_episodes.episodes().size()), .playError = m_playError,
         .carriedPoster = m_isFromOffLine || m_isFromRecent || m_notFinishLoad, .imagedata = m_imagedata };
     std::weak_ptr<PlayViewController> page = self();
     m_downloads.request(episodes, rows, video, page, [page](bool failed) {

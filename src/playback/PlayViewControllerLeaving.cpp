@@ -166,9 +166,9 @@ std::shared_ptr<kit::ViewController> PlayViewController::viewControllerForPresen
 
 void PlayViewController::adBannerDidDeleteAd(kit::AdBannerView&)
 {
-    if (!m_tableView)
+    if (!m_episodes.table())
         return;
-    m_tableView->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
+    m_episodes.table()->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
     m_adView->setHidden(true);
 }
 
@@ -176,9 +176,9 @@ void PlayViewController::adInterstitialWillPresent(kit::AdInterstitial&)
 {
     if (m_playView && !m_playView->adViewBanner()->isHidden())
         m_playView->adViewBanner()->setHidden(true);
-    if (!m_tableView)
+    if (!m_episodes.table())
         return;
-    m_tableView->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
+    m_episodes.table()->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
     m_adView->setHidden(true);
 }
 
@@ -191,9 +191,9 @@ bool PlayViewController::adInterstitialDidExpire(kit::AdInterstitial&)
 void PlayViewController::adInterstitialDidDismiss(kit::AdInterstitial& ad)
 {
     enableBackButton();
-    if (m_tableView) {
+    if (m_episodes.table()) {
         const kit::Size pane = m_changeView->frame().size;
-        m_tableView->setFrame({ 0, 0, pane.width, pane.height - kBannerHeight });
+        m_episodes.table()->setFrame({ 0, 0, pane.width, pane.height - kBannerHeight });
         m_adView->setHidden(false);
     }
     ad.cancel();

@@ -8,7 +8,7 @@
 
 void PlayViewController::startPlayVoieo(std::int64_t episode, std::int64_t source)
 {
-    const EpisodeList& episodes = m_urlArray;
+    const EpisodeList& episodes = m_episodes.episodes();
     if (episodes.empty()) {
         if (m_isFromOffLine && m_singletype)
             PlaySourceChain::playLocalEpisode(*m_playView, *m_singletype);
