@@ -19,6 +19,7 @@
 #include "src/playback/KSBplayVideoViewDelegate.h"
 #include "src/playback/PlayDownloadPicker.h"
 #include "src/playback/PlayEpisodeList.h"
+#include "src/playback/PlayFullScreen.h"
 #include "src/playback/PlaySourceChain.h"
 #include "src/playback/seriesTableViewCellDelegate.h"
 #include "src/widgets/KSBSengmentedControlDelegate.h"
@@ -273,6 +274,7 @@ private:
     std::shared_ptr<KSBSengmentedControl> makeSwitch(const std::vector<std::string>& titles, bool withDelegate);
     void rotationBody(kit::InterfaceOrientation orientation);
     void layOutPortrait();
+    std::shared_ptr<kit::View> landscapeBanner(kit::Size holder);
     void setPortraitExtrasHidden(bool hidden);
     void chooseEpisode(std::int64_t index);
     void reclaimPlayerIfLost();
@@ -286,10 +288,8 @@ private:
     void stepSlider(KSBplayVideoView& view, double velocityX);
     void panEnded();
     void fadeOutPanel(double duration);
-    void changeVolume(double velocityY);
     void changeBrightness(double velocityY);
     bool isLandscapeMode() const;
-    void setFullScreenImage(const char* name);
 
     // Favourites (PlayViewControllerHistory.cpp)
     void setFavouriteState(bool favourite);
@@ -346,7 +346,7 @@ private:
     std::shared_ptr<KSBListVideoView> m_list;
 
     // Controls
-    double m_systemVolumeBefore { 0 };
+    PlayFullScreen m_fullScreen;
     std::shared_ptr<progressView> m_pro;
 
     // Downloads

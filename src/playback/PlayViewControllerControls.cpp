@@ -20,7 +20,6 @@ constexpr double kTicksBeforeHiding = 16;
 constexpr double kHiddenByTap = 17;
 // Seconds of the slider one change of a horizontal pan moves.
 constexpr double kPanStepSeconds = 3;
-constexpr double kVolumeStep = 0.01;
 constexpr double kBrightnessStep = 0.01;
 constexpr double kSeekPanelFade = 0.1;
 constexpr double kBrightnessPanelFade = 0.5;
@@ -31,8 +30,6 @@ struct PanFlags {
     bool rightSide { false };
 };
 PanFlags s_pan;
-
-kit::Application& application() { return kit::Application::shared(); }
 
 // Milliseconds at a slider fraction of a duration, in the single precision the display uses.
 std::int64_t millisecondsAt(double fraction, std::int64_t duration)
@@ -176,7 +173,7 @@ void PlayViewController::panChanged(KSBplayVideoView& view, kit::PanGestureRecog
     if (!s_pan.vertical)
         stepSlider(view, velocity.x);
     else if (s_pan.rightSide)
-        changeVolume(velocity.y);
+        m_fullScreen.stepVolume(view, velocity.y);
     else
         changeBrightness(velocity.y);
 }
@@ -195,24 +192,6 @@ void PlayViewController::stepSlider(KSBplayVideoView& view, double velocityX)
     if (m_pro) {
         m_pro->imageView()->setImage(kit::Image::named(forward ? "全屏播放-快进" : "全屏播放-快退"));
         m_pro->label()->setText(text);
-    }
-}
-
-void PlayViewController::changeVolume(double velocityY)
-{
-    const double volume = application().volume();
-    if (velocityY > 0) {
-        application().setVolume(volume - kVolumeStep);
-        if (isLandscapeMode() && application().volume() == 0) {
-            m_systemVolumeBefore = 0;
-            setFullScreenImage("全屏播放-静音");
-        }
-    } else {
-        application().setVolume(volume + kVolumeStep);
-        if (isLandscapeMode() && application().volume() > 0) {
-            m_systemVolumeBefore = application().volume();
-            setFullScreenImage("全屏播放-有声");
-        }
     }
 }
 
@@ -258,29 +237,15 @@ void PlayViewController::fadeOutPanel(double duration)
 
 bool PlayViewController::isLandscapeMode() const
 {
-    return !m_playView->name()->isHidden();
-}
-
-void PlayViewController::setFullScreenImage(const char* name)
-{
-    m_playView->btnFullScreen()->setImage(kit::Image::named(name));
+    return PlayFullScreen::isLandscape(*m_playView);
 }
 
 void PlayViewController::KSBplayVideoViewWithfullScreenClick(KSBplayVideoView&, kit::Button&)
 {
-    if (!isLandscapeMode()) {
+    if (isLandscapeMode())
+        m_fullScreen.switchSound(*m_playView);
+    else
         hengping();
-        return;
-    }
-    const double volume = application().volume();
-    if (volume > 0) {
-        application().setVolume(0);
-        m_systemVolumeBefore = volume;
-        setFullScreenImage("全屏播放-静音");
-    } else if (m_systemVolumeBefore > 0) {
-        application().setVolume(m_systemVolumeBefore);
-        setFullScreenImage("全屏播放-有声");
-    }
 }
 
 void PlayViewController::OutApplication()

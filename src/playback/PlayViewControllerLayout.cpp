@@ -270,12 +270,8 @@ void PlayViewController::rotationBody(kit::InterfaceOrientation orientation)
 
 void PlayViewController::layOutPortrait()
 {
-    const kit::Rect screen = screenBounds();
-    m_playView->btnFullScreen()->setImage(kit::Image::named("影片-全屏播放"));
-    kit::Application::shared().setStatusBarHidden(false);
-    m_playView->setFrame({ 0, 0, screen.size.width, screen.size.height * 2 / 5 });
+    m_fullScreen.toPortrait(*m_playView);
     setPortraitExtrasHidden(false);
-    m_playView->PortraitView();
     m_episodes.reload();
 }
 
@@ -293,27 +289,20 @@ void PlayViewController::PortraitToLandscape()
 {
     if (!m_playView)
         return;
-    const kit::Rect screen = screenBounds();
-    const bool audible = kit::Application::shared().volume() > 0;
-    m_playView->btnFullScreen()->setImage(kit::Image::named(audible ? "全屏播放-有声" : "全屏播放-静音"));
-    kit::Application::shared().setStatusBarHidden(m_playView->backandshare()->isHidden());
-    m_playView->setFrame({ 0, 0, screen.size.width, screen.size.height });
+    m_fullScreen.toLandscape(*m_playView, [this](kit::Size holder) { return landscapeBanner(holder); });
+    setPortraitExtrasHidden(true);
+}
 
-    const auto& holder = m_playView->adViewBanner();
+std::shared_ptr<kit::View> PlayViewController::landscapeBanner(kit::Size holder)
+{
     if (!m_fulladView) {
         auto page = self();
         m_fulladView = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType,
             std::weak_ptr<kit::AdBannerDelegate>(page), kBannerPosition);
         m_fulladView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(page));
-        m_fulladView->setFrame({ 0, 0, holder->bounds().size.width, holder->bounds().size.height });
+        m_fulladView->setFrame({ 0, 0, holder.width, holder.height });
     }
-    for (auto subview : std::vector(holder->subviews()))
-        subview->removeFromSuperview();
-    holder->addSubview(m_fulladView);
-
-    setPortraitExtrasHidden(true);
-    m_playView->HorizontalView();
-    holder->setHidden(m_playView->operationView()->isHidden());
+    return m_fulladView;
 }
 
 void PlayViewController::letViewFullFromOffLine()

@@ -15,7 +15,6 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/FLSideSlipViewController.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/store/AppDefaults.h"
 
@@ -42,12 +41,9 @@ void PlayViewController::registerInBackSlot()
 
 void PlayViewController::installRotationHandler()
 {
-    auto app = AppDelegate::shared();
-    if (!app || !app->root())
-        return;
     // The drawer keeps the handler after this page has gone; it must not keep the page.
     std::weak_ptr<PlayViewController> weakPage = self();
-    app->root()->setRootBlock([weakPage](kit::InterfaceOrientation orientation, double) {
+    PlayFullScreen::followDrawerRotation([weakPage](kit::InterfaceOrientation orientation) {
         if (auto page = weakPage.lock())
             page->rotationBody(orientation);
     });
