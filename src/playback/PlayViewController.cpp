@@ -50,7 +50,6 @@ std::shared_ptr<PlayViewController> PlayViewController::self()
 void PlayViewController::viewDidLoad()
 {
     registerInBackSlot();
-    m_timingNumber = 0;
     m_currentLoadNumber = clampedEpisode(m_currentLoadNumber);
     m_currentRecentNumber = clampedEpisode(m_currentRecentNumber);
     // Every opener that names an episode sets the segment position from it, the offline pages
@@ -136,9 +135,7 @@ void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideo
     view.stopLoadingVideo();
     m_sources->prepared();
     view.prompt()->setHidden(true);
-    m_isTimer = true;
-    m_timeNumber = player.duration();
-    view.totalTime()->setText(timeFormatted(m_timeNumber / 1000));
+    m_controls->prepared(view, player.duration());
 
     if (m_timer)
         m_timer->invalidate();
@@ -162,7 +159,7 @@ void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideo
     player.seekTo(position);
     // The duration above is the new source's: the position beside it must be too, not the old
     // episode's until the next tick.
-    showPlayingPosition();
+    m_controls->showPosition(*m_playView);
 
     if (m_isadviewShow) {
         AdviewInstertView();

@@ -20,6 +20,7 @@
 #include "src/playback/PlayDownloadPicker.h"
 #include "src/playback/PlayEpisodeList.h"
 #include "src/playback/PlayFullScreen.h"
+#include "src/playback/PlayerControls.h"
 #include "src/playback/PlaySourceChain.h"
 #include "src/playback/seriesTableViewCellDelegate.h"
 #include "src/widgets/KSBSengmentedControlDelegate.h"
@@ -250,10 +251,10 @@ public:
     bool playStartTime() const { return m_playStartTime; }
     bool isadviewShow() const { return m_isadviewShow; }
     bool playError() const { return m_playError; }
-    bool isTimer() const { return m_isTimer; }
-    std::int64_t TimeNumber() const { return m_timeNumber; }
+    bool isTimer() const { return m_controls->isFollowing(); }
+    std::int64_t TimeNumber() const { return m_controls->duration(); }
     std::int64_t currentTimeNumber() const { return m_currentTimeNumber; }
-    double TimingNumber() const { return m_timingNumber; }
+    double TimingNumber() const { return m_controls->autoHideTicks(); }
     const std::vector<std::string>& haveCacheArray() const { return m_downloads.queued(); }
     bool hasDeparted() const { return m_departed; }
 
@@ -280,15 +281,7 @@ private:
     void reclaimPlayerIfLost();
 
     // Controls (PlayViewControllerControls.cpp)
-    std::int64_t playingPosition() const;
-    void showPlayingPosition();
     void togglePlayback();
-    void panBegan(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);
-    void panChanged(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);
-    void stepSlider(KSBplayVideoView& view, double velocityX);
-    void panEnded();
-    void fadeOutPanel(double duration);
-    void changeBrightness(double velocityY);
     bool isLandscapeMode() const;
 
     // Favourites (PlayViewControllerHistory.cpp)
@@ -324,11 +317,8 @@ private:
     bool m_playStartTime { true };
     bool m_isadviewShow { true };
     bool m_playError { false };
-    bool m_isTimer { false };
-    std::int64_t m_timeNumber { 0 };
     std::int64_t m_currentTimeNumber { 0 };
     std::shared_ptr<kit::Timer> m_timer;
-    double m_timingNumber { 0 };
     // The position when another page took the player from this one, to resume there.
     std::optional<std::int64_t> m_positionWhenCovered;
 
@@ -347,7 +337,7 @@ private:
 
     // Controls
     PlayFullScreen m_fullScreen;
-    std::shared_ptr<progressView> m_pro;
+    std::shared_ptr<PlayerControls> m_controls { std::make_shared<PlayerControls>() };
 
     // Downloads
     PlayDownloadPicker m_downloads;

@@ -24,7 +24,7 @@ void PlayViewController::recordHistoryToFile()
         return;
     PlayHistoryRecorder::record({ .video = *m_model, .detail = m_dataResult.get(), .episode = m_singletype.get(),
         .episodeCount = static_cast<std::int64_t>(m_episodes.episodes().size()), .playError = m_playError,
-        .complex = m_sources->complex(), .sourceUrl = m_sources->sourceUrl(), .duration = m_timeNumber,
+        .complex = m_sources->complex(), .sourceUrl = m_sources->sourceUrl(), .duration = m_controls->duration(),
         .position = m_currentTimeNumber, .episodeNumber = m_episodes.playingNumber(), .fromOffLine = m_isFromOffLine,
         .fromRecent = m_isFromRecent, .carriedPoster = m_imagedata });
 }

@@ -61,7 +61,7 @@ void PlayViewController::subViewS()
     const double height = screen.size.height;
     auto page = self();
     auto root = view();
-    m_isTimer = false;
+    m_controls->freeze();
 
     m_playView = KSBplayVideoView::make({ 0, 0, width, height * 2 / 5 });
     m_playView->setBackgroundColor(kit::Color::blackColor());
@@ -351,7 +351,7 @@ void PlayViewController::viewWillDisappear(bool animated)
     }
     // Another page may take the shared player while this one is covered; keep where it was.
     if (m_playView && m_playView->myMedia() && !m_departed)
-        m_positionWhenCovered = playingPosition();
+        m_positionWhenCovered = m_controls->position(m_playView.get());
 }
 
 void PlayViewController::reclaimPlayerIfLost()

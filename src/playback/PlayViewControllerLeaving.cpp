@@ -66,7 +66,7 @@ void PlayViewController::departure(bool mayReturnToOpener)
     if (m_departed)
         return;
     interstitial()->cancel();
-    m_currentTimeNumber = playingPosition();
+    m_currentTimeNumber = m_controls->position(m_playView.get());
     recordHistoryToFile();
     m_departed = true;
     m_playView->setRelease();
