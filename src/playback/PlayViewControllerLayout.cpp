@@ -15,7 +15,6 @@
 #include "kit/ui/TableView.h"
 #include "src/playback/IntroductionTextView.h"
 #include "src/playback/KSBListVideoView.h"
-#include "src/playback/KSBMultipleChoiceView.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/playback/PlaybackColors.h"
 #include "src/playback/seriesTableViewCell.h"
