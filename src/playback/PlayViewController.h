@@ -52,7 +52,6 @@ class KSBListVideoView;
 class KSBMultipleChoiceView;
 class KSBSengmentedControl;
 class KSBplayVideoView;
-class progressView;
 
 // The page on which every video plays. Its opener sets the inputs and pushes it; the page asks for
 // the video's detail, picks the episode (the one given, else the last one watched), tries the
@@ -62,12 +61,15 @@ class progressView;
 // answers the player's controls and gestures, keeps the watch history and the favourite, queues
 // downloads, and on leaving may ask for a rating. Ads fill three slots.
 //
-// One class told in several source files: PlayViewController.cpp (load, detail, episode choice,
-// player events), PlayViewControllerSources.cpp (sources and the resolution chain),
-// PlayViewControllerLayout.cpp (views, episode lists, rotation), PlayViewControllerControls.cpp
-// (controls, gestures, foreground changes), PlayViewControllerHistory.cpp (history, favourites),
-// PlayViewControllerDownloads.cpp (download requests), PlayViewControllerLeaving.cpp (leaving,
-// rating prompt, ads). Main thread only, apart from the history job.
+// The page keeps its inputs, its flow and its views, and hands each role to a collaborator it owns:
+// PlayEpisodeList (episodes, segments, the playing position, the episode table), PlaySourceChain
+// (sources and the resolution chain), PlayHistoryRecorder (resume position, history record),
+// PlayDownloadPicker (download requests), PlayFullScreen (rotation, the mute switch) and
+// PlayerControls (position display, slider, pans). Its own files: PlayViewController.cpp (load,
+// detail, episode choice, player events), ...Sources.cpp, ...Layout.cpp (views, episode-list answers,
+// rotation), ...Controls.cpp (controls, foreground changes), ...History.cpp (history, favourites),
+// ...Downloads.cpp and ...Leaving.cpp (leaving, rating prompt, ads). Main thread only, apart from
+// the history job.
 class PlayViewController final : public KSBBaseViewController,
                                  public KSBplayVideoViewDelegate,
                                  public KSBBacktoApplicationsDelegate,
