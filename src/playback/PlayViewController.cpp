@@ -1,12 +1,11 @@
 #include "src/playback/PlayViewController.h"
 
-#include "kit/base/AppFolders.h"
 #include "kit/base/Timer.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 #include "src/api/KSBNetInterface.h"
-#include "src/store/FileManage.h"
+#include "src/playback/PlayHistoryRecorder.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/playback/KSBplayVideoView.h"
@@ -17,11 +16,6 @@
 namespace {
 
 constexpr double kTickInterval = 1.0 / 3;
-
-std::filesystem::path historyFilePath()
-{
-    return kit::AppFolders::caches() / KSBHistoryRecord::fileName;
-}
 
 // Episode numbers from openers are kept within the limit of records, so that nothing counting onwards
 // from them can overflow; one past the list is refused all the same.
@@ -56,8 +50,6 @@ std::shared_ptr<PlayViewController> PlayViewController::self()
 void PlayViewController::viewDidLoad()
 {
     registerInBackSlot();
-    m_timingNumber = 0;
-    m_historyRecord = "1";
     m_currentLoadNumber = clampedEpisode(m_currentLoadNumber);
     m_currentRecentNumber = clampedEpisode(m_currentRecentNumber);
     // Every opener that names an episode sets the segment position from it, the offline pages
@@ -68,7 +60,7 @@ void PlayViewController::viewDidLoad()
     else if (m_isFromRecent)
         given = m_currentRecentNumber;
     if (given)
-        setPlayingPosition(*given);
+        m_episodes.setPlayingPosition(*given);
     m_playStartTime = true;
     KSBBaseViewController::viewDidLoad();
     m_isadviewShow = true;
@@ -77,14 +69,7 @@ void PlayViewController::viewDidLoad()
     setDataVoieoDetail();
     if (m_isFromOffLine)
         letViewFullFromOffLine();
-    *m_haveCacheArray = readCacheFileFromId(m_model->movieId());
-}
-
-void PlayViewController::setPlayingPosition(std::int64_t episode)
-{
-    m_historyRecord = std::to_string(episode + 1);
-    m_rowInSengment = episode % KSBEpisodeSegmentSize;
-    m_playInSengment = m_selectIndex = episode / KSBEpisodeSegmentSize;
+    m_downloads.readQueued(m_model->movieId());
 }
 
 void PlayViewController::setModel(std::shared_ptr<KSBVideoInfoModel> model)
@@ -120,14 +105,14 @@ void PlayViewController::takeDetailReply(const kit::Value& reply)
     m_dataResult->setDataVideoDetail(data);
     m_dataResult->setVideoExtra(reply["Extra"]);
     if (const auto& episodes = m_dataResult->VideoDetailList())
-        m_urlArray.insert(m_urlArray.end(), episodes->begin(), episodes->end());
+        m_episodes.append(*episodes);
     // A detail without episodes gets no list; only a downloaded episode still plays, from its file.
-    if (m_urlArray.empty()) {
+    if (m_episodes.episodes().empty()) {
         if (m_isFromOffLine)
             startPlayVoieo(m_currentLoadNumber, 0);
         return;
     }
-    resultReload(m_urlArray);
+    resultReload(m_episodes.episodes());
     startPlayVoieo(chooseFirstEpisode(), 0);
 }
 
@@ -136,32 +121,21 @@ std::int64_t PlayViewController::chooseFirstEpisode()
     if (m_isFromOffLine)
         return m_currentLoadNumber;
     if (m_notFinishLoad || m_isFromRecent) {
-        moveSegmentControlTo(m_selectIndex);
+        m_episodes.moveSegmentControlTo(m_episodes.shownSegment());
         return m_notFinishLoad ? m_currentLoadNumber : m_currentRecentNumber;
     }
-    kit::Array last = FileManage::findTheLast(m_model->movieId().decimalText(), historyFilePath());
-    std::int64_t episode = KSBHistoryRecord::episodeNumber(last.empty() ? kit::Value() : last[0]) - 1;
-    setPlayingPosition(episode);
-    moveSegmentControlTo(m_selectIndex);
+    std::int64_t episode = PlayHistoryRecorder::lastEpisodeNumber(m_model->movieId()) - 1;
+    m_episodes.setPlayingPosition(episode);
+    m_episodes.moveSegmentControlTo(m_episodes.shownSegment());
     return episode;
-}
-
-void PlayViewController::moveSegmentControlTo(std::int64_t segment)
-{
-    // The control refuses an index it does not have with an alert of its own; a position from a
-    // stale record must not reach it.
-    if (m_sengment2 && segment >= 0 && segment < m_sengmentNum)
-        m_sengment2->changeSegmentedControlWithIndex(static_cast<int>(segment));
 }
 
 void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideoView& view, kit::MediaPlayer& player)
 {
     view.stopLoadingVideo();
-    m_playInSourceNum = 0;
+    m_sources->prepared();
     view.prompt()->setHidden(true);
-    m_isTimer = true;
-    m_timeNumber = player.duration();
-    view.totalTime()->setText(timeFormatted(m_timeNumber / 1000));
+    m_controls->prepared(view, player.duration());
 
     if (m_timer)
         m_timer->invalidate();
@@ -175,7 +149,8 @@ void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideo
 
     std::int64_t position = 0;
     if (m_playStartTime) {
-        position = m_recentTimeNumber != 0 ? m_recentTimeNumber : historyPositionOfPlayingEpisode();
+        position = m_recentTimeNumber != 0 ? m_recentTimeNumber
+                                           : PlayHistoryRecorder::resumePosition(m_model->movieId(), m_episodes.playingNumber());
         m_playStartTime = false;
     } else {
         position = m_currentTimeNumber;
@@ -184,7 +159,7 @@ void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideo
     player.seekTo(position);
     // The duration above is the new source's: the position beside it must be too, not the old
     // episode's until the next tick.
-    showPlayingPosition();
+    m_controls->showPosition(*m_playView);
 
     if (m_isadviewShow) {
         AdviewInstertView();
@@ -194,22 +169,11 @@ void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideo
     player.start();
 }
 
-std::int64_t PlayViewController::historyPositionOfPlayingEpisode() const
-{
-    kit::Array last = FileManage::findTheLast(m_model->movieId().decimalText(), historyFilePath());
-    if (last.size() < 2)
-        return 0;
-    // The newest record of the video may be of another episode: its position says nothing here.
-    if (KSBHistoryRecord::episodeNumber(last[0]) != KSBHistoryRecord::episodeNumber(kit::Value(m_historyRecord)))
-        return 0;
-    return KSBHistoryRecord::resumePosition(last[1]);
-}
-
 void PlayViewController::KSBplayVideoViewWithmediaPlayerError(KSBplayVideoView&, kit::MediaPlayer& player, const std::string&)
 {
     m_playError = true;
     player.reset();
-    startPlayVoieo(m_movieNumq, m_playInSourceNum + 1);
+    startPlayVoieo(m_sources->episode(), m_sources->source() + 1);
 }
 
 void PlayViewController::KSBplayVideoViewWithmediaPlayerPlaybackComplete(KSBplayVideoView&, kit::MediaPlayer&)
@@ -224,31 +188,18 @@ void PlayViewController::KSBplayVideoViewWithnextClick(KSBplayVideoView&, kit::B
 
 void PlayViewController::playNextEpisode()
 {
-    const auto count = static_cast<std::int64_t>(m_urlArray.size());
-    if (m_playInSengment < m_sengmentNum - 1) {
-        if (m_rowInSengment > KSBEpisodeSegmentSize - 2) {
-            m_playInSengment += 1;
-            m_selectIndex = m_playInSengment;
-            moveSegmentControlTo(m_selectIndex);
-            m_rowInSengment = 0;
-        } else {
-            m_rowInSengment += 1;
-        }
-    } else if (m_playInSengment * KSBEpisodeSegmentSize + m_rowInSengment + 1 == count) {
-        m_selectIndex = m_playInSengment = m_rowInSengment = 0;
+    const auto next = m_episodes.advance();
+    if (!next) {
         if (auto player = m_playView->myMedia())
             player->pause();
         m_playView->stopLoadingVideo();
         return;
-    } else {
-        m_rowInSengment += 1;
     }
 
     if (m_isFromOffLine || m_notFinishLoad)
         m_currentLoadNumber += 1;
     else if (m_isFromRecent)
         m_currentRecentNumber += 1;
-    m_historyRecord = std::to_string(kit::Value(m_historyRecord).integerValue() + 1);
     m_currentTimeNumber = 0;
     auto player = m_playView->myMedia();
     if (player)
@@ -256,9 +207,8 @@ void PlayViewController::playNextEpisode()
     m_playView->stopLoadingVideo();
     if (player)
         player->reset();
-    startPlayVoieo(m_playInSengment * KSBEpisodeSegmentSize + m_rowInSengment, 0);
-    if (m_tableView)
-        m_tableView->reloadData();
+    startPlayVoieo(*next, 0);
+    m_episodes.reload();
 }
 
 void PlayViewController::KSBplayVideoViewWithmediaPlayerSetupPlayerPreference(KSBplayVideoView& view, kit::MediaPlayer&)

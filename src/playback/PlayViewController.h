@@ -17,7 +17,11 @@
 #include "src/playback/KSBListVideoViewDelegate.h"
 #include "src/playback/KSBMultipleChoiceViewDelegate.h"
 #include "src/playback/KSBplayVideoViewDelegate.h"
-#include "src/playback/PlayHistoryWriter.h"
+#include "src/playback/PlayDownloadPicker.h"
+#include "src/playback/PlayEpisodeList.h"
+#include "src/playback/PlayFullScreen.h"
+#include "src/playback/PlayerControls.h"
+#include "src/playback/PlaySourceChain.h"
 #include "src/playback/seriesTableViewCellDelegate.h"
 #include "src/widgets/KSBSengmentedControlDelegate.h"
 
@@ -48,7 +52,6 @@ class KSBListVideoView;
 class KSBMultipleChoiceView;
 class KSBSengmentedControl;
 class KSBplayVideoView;
-class progressView;
 
 // The page on which every video plays. Its opener sets the inputs and pushes it; the page asks for
 // the video's detail, picks the episode (the one given, else the last one watched), tries the
@@ -58,12 +61,15 @@ class progressView;
 // answers the player's controls and gestures, keeps the watch history and the favourite, queues
 // downloads, and on leaving may ask for a rating. Ads fill three slots.
 //
-// One class told in several source files: PlayViewController.cpp (load, detail, episode choice,
-// player events), PlayViewControllerSources.cpp (sources and the resolution chain),
-// PlayViewControllerLayout.cpp (views, episode lists, rotation), PlayViewControllerControls.cpp
-// (controls, gestures, foreground changes), PlayViewControllerHistory.cpp (history, favourites),
-// PlayViewControllerDownloads.cpp (download requests), PlayViewControllerLeaving.cpp (leaving,
-// rating prompt, ads). Main thread only, apart from the history job.
+// The page keeps its inputs, its flow and its views, and hands each role to a collaborator it owns:
+// PlayEpisodeList (episodes, segments, the playing position, the episode table), PlaySourceChain
+// (sources and the resolution chain), PlayHistoryRecorder (resume position, history record),
+// PlayDownloadPicker (download requests), PlayFullScreen (rotation, the mute switch) and
+// PlayerControls (position display, slider, pans). Its own files: PlayViewController.cpp (load,
+// detail, episode choice, player events), ...Sources.cpp, ...Layout.cpp (views, episode-list answers,
+// rotation), ...Controls.cpp (controls, foreground changes), ...History.cpp (history, favourites),
+// ...Downloads.cpp and ...Leaving.cpp (leaving, rating prompt, ads). Main thread only, apart from
+// the history job.
 class PlayViewController final : public KSBBaseViewController,
                                  public KSBplayVideoViewDelegate,
                                  public KSBBacktoApplicationsDelegate,
@@ -82,7 +88,7 @@ public:
     using EpisodeList = std::vector<std::shared_ptr<Episode>>;
 
     // Episodes in one segment of the episode lists.
-    static constexpr std::int64_t KSBEpisodeSegmentSize = 20;
+    static constexpr std::int64_t KSBEpisodeSegmentSize = PlayEpisodeList::kSegmentSize;
 
     static std::shared_ptr<PlayViewController> make();
     PlayViewController();
@@ -218,9 +224,9 @@ public:
 
     // Views and state the tests and the automation driver read.
     const std::shared_ptr<KSBplayVideoView>& playView() const { return m_playView; }
-    const std::shared_ptr<kit::TableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<kit::TableView>& tableView() const { return m_episodes.table(); }
     const std::shared_ptr<KSBSengmentedControl>& sengment() const { return m_sengment; }
-    const std::shared_ptr<KSBSengmentedControl>& sengment2() const { return m_sengment2; }
+    const std::shared_ptr<KSBSengmentedControl>& sengment2() const { return m_episodes.segmentControl(); }
     const std::shared_ptr<kit::Button>& collectionBtn() const { return m_collectionBtn; }
     const std::shared_ptr<kit::Button>& cacheBtn() const { return m_cacheBtn; }
     const std::shared_ptr<kit::View>& threeBtnView() const { return m_threeBtnView; }
@@ -229,29 +235,29 @@ public:
     const std::shared_ptr<kit::AdBannerView>& adView() const { return m_adView; }
     const std::shared_ptr<kit::AdBannerView>& FulladView() const { return m_fulladView; }
     const std::shared_ptr<KSBListVideoView>& list() const { return m_list; }
-    const std::shared_ptr<KSBMultipleChoiceView>& multipleChoiceView() const { return m_multipleChoiceView; }
+    const std::shared_ptr<KSBMultipleChoiceView>& multipleChoiceView() const { return m_downloads.picker(); }
     const std::shared_ptr<kit::AlertView>& ratingAlert() const { return m_ratingAlert; }
-    const EpisodeList& urlArray() const { return m_urlArray; }
-    const EpisodeList& sengmentUrlArray() const { return m_sengmentUrlArray; }
+    const EpisodeList& urlArray() const { return m_episodes.episodes(); }
+    const EpisodeList& sengmentUrlArray() const { return m_episodes.segmentEpisodes(); }
     const std::shared_ptr<KSBVideoDetailModel>& dataResult() const { return m_dataResult; }
-    std::int64_t movieNumq() const { return m_movieNumq; }
-    std::int64_t playInSourceNum() const { return m_playInSourceNum; }
-    bool ComplexFlag() const { return m_complexFlag; }
-    const std::optional<std::string>& currentURLString() const { return m_currentURLString; }
-    std::int64_t rowInSengment() const { return m_rowInSengment; }
-    std::int64_t playInSengment() const { return m_playInSengment; }
-    std::int64_t selectIndex() const { return m_selectIndex; }
-    std::int64_t sengmentNum() const { return m_sengmentNum; }
-    const std::string& historyRecord() const { return m_historyRecord; }
-    bool isVariety() const { return m_isVariety; }
+    std::int64_t movieNumq() const { return m_sources->episode(); }
+    std::int64_t playInSourceNum() const { return m_sources->source(); }
+    bool ComplexFlag() const { return m_sources->complex(); }
+    const std::optional<std::string>& currentURLString() const { return m_sources->sourceUrl(); }
+    std::int64_t rowInSengment() const { return m_episodes.rowInSegment(); }
+    std::int64_t playInSengment() const { return m_episodes.playingSegment(); }
+    std::int64_t selectIndex() const { return m_episodes.shownSegment(); }
+    std::int64_t sengmentNum() const { return m_episodes.segmentCount(); }
+    const std::string& historyRecord() const { return m_episodes.playingNumber(); }
+    bool isVariety() const { return m_episodes.isVariety(); }
     bool playStartTime() const { return m_playStartTime; }
     bool isadviewShow() const { return m_isadviewShow; }
     bool playError() const { return m_playError; }
-    bool isTimer() const { return m_isTimer; }
-    std::int64_t TimeNumber() const { return m_timeNumber; }
+    bool isTimer() const { return m_controls->isFollowing(); }
+    std::int64_t TimeNumber() const { return m_controls->duration(); }
     std::int64_t currentTimeNumber() const { return m_currentTimeNumber; }
-    double TimingNumber() const { return m_timingNumber; }
-    const std::vector<std::string>& haveCacheArray() const { return *m_haveCacheArray; }
+    double TimingNumber() const { return m_controls->autoHideTicks(); }
+    const std::vector<std::string>& haveCacheArray() const { return m_downloads.queued(); }
     bool hasDeparted() const { return m_departed; }
 
 protected:
@@ -261,56 +267,27 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    struct DownloadPlan;
-
     // Load and flow (PlayViewController.cpp)
-    void setPlayingPosition(std::int64_t episode);
     void takeDetailReply(const kit::Value& reply);
     std::int64_t chooseFirstEpisode();
-    void moveSegmentControlTo(std::int64_t segment);
-    std::int64_t historyPositionOfPlayingEpisode() const;
     void playNextEpisode();
     std::shared_ptr<PlayViewController> self();
 
-    // Sources (PlayViewControllerSources.cpp)
-    bool isComplexUrl(const std::string& url) const;
-    void playLocalEpisode(const Episode& episode);
-    void playServerUrl(const std::string& url);
-    void showUnplayableAlert();
-
     // Layout (PlayViewControllerLayout.cpp)
     std::shared_ptr<KSBSengmentedControl> makeSwitch(const std::vector<std::string>& titles, bool withDelegate);
-    void buildSingleEpisodeHeader(const Episode& episode);
-    void buildSegments(std::size_t count);
-    void fillSegment(std::int64_t segment);
-    bool varietyTest() const;
     void rotationBody(kit::InterfaceOrientation orientation);
     void layOutPortrait();
+    std::shared_ptr<kit::View> landscapeBanner(kit::Size holder);
     void setPortraitExtrasHidden(bool hidden);
     void chooseEpisode(std::int64_t index);
     void reclaimPlayerIfLost();
 
     // Controls (PlayViewControllerControls.cpp)
-    std::int64_t playingPosition() const;
-    void showPlayingPosition();
     void togglePlayback();
-    void panBegan(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);
-    void panChanged(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);
-    void stepSlider(KSBplayVideoView& view, double velocityX);
-    void panEnded();
-    void fadeOutPanel(double duration);
-    void changeVolume(double velocityY);
-    void changeBrightness(double velocityY);
     bool isLandscapeMode() const;
-    void setFullScreenImage(const char* name);
 
-    // History and favourites (PlayViewControllerHistory.cpp)
-    std::optional<PlayHistoryWriter::Entry> historyEntry() const;
+    // Favourites (PlayViewControllerHistory.cpp)
     void setFavouriteState(bool favourite);
-
-    // Downloads (PlayViewControllerDownloads.cpp)
-    DownloadPlan planDownloads(const EpisodeList& episodes, const std::vector<std::string>& rows) const;
-    static void postDownloads(std::shared_ptr<const DownloadPlan> plan, const std::weak_ptr<PlayViewController>& page);
 
     // Leaving and the application delegate (PlayViewControllerLeaving.cpp)
     void registerInBackSlot();
@@ -334,29 +311,16 @@ private:
     std::weak_ptr<kit::ViewController> m_classController;
 
     // Flow
-    EpisodeList m_urlArray;
+    // The episodes, their segments and the playing position.
+    PlayEpisodeList m_episodes;
     std::shared_ptr<KSBVideoDetailModel> m_dataResult;
-    std::int64_t m_movieNumq { 0 };
-    std::int64_t m_playInSourceNum { 0 };
-    bool m_complexFlag { false };
-    std::optional<std::string> m_currentURLString;
-    std::int64_t m_rowInSengment { 0 };
-    std::int64_t m_playInSengment { 0 };
-    std::int64_t m_selectIndex { 0 };
-    std::int64_t m_sengmentNum { 0 };
-    std::string m_historyRecord { "1" };
+    // The episode and source tried, and how it reached the player.
+    std::shared_ptr<PlaySourceChain> m_sources { std::make_shared<PlaySourceChain>() };
     bool m_playStartTime { true };
     bool m_isadviewShow { true };
     bool m_playError { false };
-    bool m_isTimer { false };
-    std::int64_t m_timeNumber { 0 };
     std::int64_t m_currentTimeNumber { 0 };
     std::shared_ptr<kit::Timer> m_timer;
-    double m_timingNumber { 0 };
-    std::shared_ptr<std::vector<std::string>> m_haveCacheArray { std::make_shared<std::vector<std::string>>() };
-    // Counts the sources handed out, so that a resolution chain that ends after another source
-    // was chosen plays nothing.
-    std::uint64_t m_sourceAttempt { 0 };
     // The position when another page took the player from this one, to resume there.
     std::optional<std::int64_t> m_positionWhenCovered;
 
@@ -368,21 +332,17 @@ private:
     std::shared_ptr<kit::Button> m_cacheBtn;
     std::shared_ptr<KSBSengmentedControl> m_sengment;
     std::shared_ptr<kit::View> m_changeView;
-    std::shared_ptr<kit::TableView> m_tableView;
-    std::shared_ptr<KSBSengmentedControl> m_sengment2;
     std::shared_ptr<IntroductionTextView> m_introduceTextView;
     std::shared_ptr<kit::AdBannerView> m_adView;
     std::shared_ptr<kit::AdBannerView> m_fulladView;
     std::shared_ptr<KSBListVideoView> m_list;
-    EpisodeList m_sengmentUrlArray;
-    bool m_isVariety { false };
 
     // Controls
-    double m_systemVolumeBefore { 0 };
-    std::shared_ptr<progressView> m_pro;
+    PlayFullScreen m_fullScreen;
+    std::shared_ptr<PlayerControls> m_controls { std::make_shared<PlayerControls>() };
 
     // Downloads
-    std::shared_ptr<KSBMultipleChoiceView> m_multipleChoiceView;
+    PlayDownloadPicker m_downloads;
 
     // Leaving
     bool m_departed { false };

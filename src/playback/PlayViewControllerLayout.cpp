@@ -15,10 +15,8 @@
 #include "kit/ui/TableView.h"
 #include "src/playback/IntroductionTextView.h"
 #include "src/playback/KSBListVideoView.h"
-#include "src/playback/KSBMultipleChoiceView.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/playback/PlaybackColors.h"
-#include "src/playback/VarietyTableViewCell.h"
 #include "src/playback/seriesTableViewCell.h"
 #include "src/store/AppDefaults.h"
 #include "src/widgets/KSBSengmentedControl.h"
@@ -34,22 +32,14 @@ constexpr int kFavouriteTag = 999;
 constexpr double kBarHeight = 75;
 constexpr double kSeparatorHeight = 5;
 constexpr double kBannerHeight = 45;
-constexpr double kVarietyRowHeight = 44;
-constexpr int kButtonsPerRow = 5;
 // The ad service's banner kind and placement for the play page's banners.
 constexpr int kBannerAdType = 1;
 constexpr int kBannerPosition = 128;
-const char* const kVarietyCategory = "综艺";
 
 kit::Color separatorGrey() { return kit::Color::rgb(222, 222, 222); }
 kit::Color labelGrey() { return kit::Color::rgb(200, 200, 200); }
 
 kit::Rect screenBounds() { return kit::Screen::main().bounds(); }
-
-std::vector<kit::Color> switchColors()
-{
-    return { PlaybackColors::pageGrey(), PlaybackColors::pageGrey(), PlaybackColors::teal(), PlaybackColors::teal() };
-}
 
 std::shared_ptr<kit::Button> makeBarButton(const kit::Rect& frame, const char* title, const char* image)
 {
@@ -61,12 +51,6 @@ std::shared_ptr<kit::Button> makeBarButton(const kit::Rect& frame, const char* t
     return button;
 }
 
-std::int64_t segmentCount(std::size_t episodes)
-{
-    const auto size = static_cast<std::size_t>(PlayViewController::KSBEpisodeSegmentSize);
-    return static_cast<std::int64_t>((episodes + size - 1) / size);
-}
-
 } // namespace
 
 void PlayViewController::subViewS()
@@ -76,7 +60,7 @@ void PlayViewController::subViewS()
     const double height = screen.size.height;
     auto page = self();
     auto root = view();
-    m_isTimer = false;
+    m_controls->freeze();
 
     m_playView = KSBplayVideoView::make({ 0, 0, width, height * 2 / 5 });
     m_playView->setBackgroundColor(kit::Color::blackColor());
@@ -141,7 +125,7 @@ std::shared_ptr<KSBSengmentedControl> PlayViewController::makeSwitch(const std::
     if (withDelegate)
         delegate = std::static_pointer_cast<KSBSengmentedControlDelegate>(self());
     return KSBSengmentedControl::make(0, m_threeBtnView->frame().maxY() + kSeparatorHeight, screenBounds().size.width,
-        titles, 14, true, 60, switchColors(), delegate);
+        titles, 14, true, 60, PlaybackColors::switchColors(), delegate);
 }
 
 void PlayViewController::resultReload(const EpisodeList& episodes)
@@ -149,9 +133,7 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
     if (episodes.empty())
         return;
     auto page = self();
-    m_isVariety = varietyTest();
     m_playView->setIsMultiset(episodes.size() >= 2);
-    m_sengmentUrlArray.clear();
 
     const kit::Value& firstName = episodes.front()->Name();
     m_titleLabel->setText(stringIsNullOrEmpty(firstName) ? m_model->Name().stringValue() : firstName.stringValue());
@@ -164,23 +146,19 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
     view()->addSubview(m_sengment);
 
     const kit::Rect area = m_changeView->bounds();
-    m_tableView = kit::TableView::make({ 0, 0, area.size.width, area.size.height - kBannerHeight });
-    m_tableView->setBackgroundColor(PlaybackColors::pageGrey());
+    const auto& table = m_episodes.build({ 0, 0, area.size.width, area.size.height - kBannerHeight }, episodes.size(),
+        PlayEpisodeList::isVarietyShow(*m_model),
+        { .segments = std::weak_ptr<KSBSengmentedControlDelegate>(page),
+            .dataSource = std::weak_ptr<kit::TableViewDataSource>(page),
+            .tableDelegate = std::weak_ptr<kit::TableViewDelegate>(page),
+            .buttons = std::weak_ptr<seriesTableViewCellDelegate>(page) });
 
     m_adView = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType,
         std::weak_ptr<kit::AdBannerDelegate>(page), kBannerPosition);
     m_adView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(page));
-    m_adView->setFrame({ 0, m_tableView->frame().maxY(), area.size.width, kBannerHeight });
+    m_adView->setFrame({ 0, table->frame().maxY(), area.size.width, kBannerHeight });
     m_changeView->addSubview(m_adView);
-
-    if (episodes.size() == 1)
-        buildSingleEpisodeHeader(*episodes.front());
-    else
-        buildSegments(episodes.size());
-
-    m_tableView->setDataSource(std::weak_ptr<kit::TableViewDataSource>(page));
-    m_tableView->setDelegate(std::weak_ptr<kit::TableViewDelegate>(page));
-    m_changeView->addSubview(m_tableView);
+    m_changeView->addSubview(table);
 
     if (hasIntroduction) {
         m_introduceTextView = IntroductionTextView::make({ 0, 0, area.size.width, area.size.height });
@@ -189,84 +167,20 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
         m_changeView->addSubview(m_introduceTextView);
     }
     m_changeView->setBackgroundColor(PlaybackColors::pageGrey());
-    m_tableView->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
 
     // A downloaded episode plays in landscape only: the switch shrinks out of sight.
     if (m_isFromOffLine)
         m_sengment->setFrame({ 0, m_threeBtnView->frame().maxY() + kSeparatorHeight, 0.1, 0.1 });
 }
 
-void PlayViewController::buildSingleEpisodeHeader(const Episode& episode)
-{
-    const double width = screenBounds().size.width;
-    auto header = kit::View::make({ 0, 0, width, 60 });
-    header->setBackgroundColor(PlaybackColors::pageGrey());
-    auto button = kit::Button::make(kit::Button::Type::System, { 20, 10, width - 40, 40 });
-    button->setBackgroundColor(PlaybackColors::teal());
-    button->layer().setCornerRadius(2);
-    button->setClipsToBounds(true);
-    button->setTitle(episode.Name().stringValue());
-    button->setTitleColor(kit::Color::whiteColor());
-    header->addSubview(button);
-    m_tableView->setTableHeaderView(header);
-}
-
-void PlayViewController::buildSegments(std::size_t count)
-{
-    const std::int64_t size = KSBEpisodeSegmentSize;
-    m_sengmentNum = segmentCount(count);
-    std::vector<std::string> titles;
-    for (std::int64_t segment = 0; segment < m_sengmentNum; ++segment) {
-        const std::int64_t last = segment + 1 < m_sengmentNum ? segment * size + size : static_cast<std::int64_t>(count);
-        titles.push_back(std::to_string(segment * size + 1) + "~" + std::to_string(last));
-    }
-    fillSegment(0);
-    m_sengment2 = KSBSengmentedControl::make(0, 0, screenBounds().size.width, titles, 14, false, 60, switchColors(),
-        std::static_pointer_cast<KSBSengmentedControlDelegate>(self()));
-    if (!m_isVariety && count > static_cast<std::size_t>(size))
-        m_tableView->setTableHeaderView(m_sengment2);
-}
-
-void PlayViewController::fillSegment(std::int64_t segment)
-{
-    const auto count = static_cast<std::int64_t>(m_urlArray.size());
-    const std::int64_t first = std::clamp<std::int64_t>(segment * KSBEpisodeSegmentSize, 0, count);
-    const std::int64_t end = std::min(first + KSBEpisodeSegmentSize, count);
-    m_sengmentUrlArray.assign(m_urlArray.begin() + first, m_urlArray.begin() + end);
-}
-
 kit::Value PlayViewController::ParentD(const kit::Value& category)
 {
-    const kit::Value* current = &category;
-    // A "Parent" that is not a dictionary ends the climb where it stands.
-    while ((*current)["Parent"].isDictionary())
-        current = &(*current)["Parent"];
-    return *current;
+    return PlayEpisodeList::topAncestor(category);
 }
 
-bool PlayViewController::varietyTest() const
-{
-    const auto& category = m_model->VideoType();
-    if (!category)
-        return false;
-    if (category->Parent().isDictionary())
-        return ParentD(category->Parent())["Name"].stringValue() == kVarietyCategory;
-    return category->Name().stringValue() == kVarietyCategory;
-}
+int PlayViewController::numberOfRowsInSection(kit::TableView&, int) { return m_episodes.numberOfRows(); }
 
-int PlayViewController::numberOfRowsInSection(kit::TableView&, int)
-{
-    if (m_urlArray.size() < 2)
-        return 0;
-    if (m_isVariety)
-        return static_cast<int>(m_urlArray.size());
-    return static_cast<int>((m_sengmentUrlArray.size() + kButtonsPerRow - 1) / kButtonsPerRow);
-}
-
-std::optional<double> PlayViewController::heightForRow(kit::TableView&, const kit::IndexPath&)
-{
-    return m_isVariety ? kVarietyRowHeight : (screenBounds().size.width - 10) / 10 + 3;
-}
+std::optional<double> PlayViewController::heightForRow(kit::TableView&, const kit::IndexPath&) { return m_episodes.rowHeight(); }
 
 std::optional<double> PlayViewController::heightForHeaderInSection(kit::TableView&, int) { return 0.1; }
 
@@ -274,54 +188,19 @@ std::optional<double> PlayViewController::heightForFooterInSection(kit::TableVie
 
 std::shared_ptr<kit::TableViewCell> PlayViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
 {
-    const int row = indexPath.row;
-    if (m_isVariety) {
-        auto cell = std::dynamic_pointer_cast<VarietyTableViewCell>(table.dequeueReusableCell(VarietyTableViewCell::kReuseIdentifier));
-        if (!cell)
-            cell = VarietyTableViewCell::make();
-        cell->setSelectionStyle(kit::TableViewCell::SelectionStyle::None);
-        if (row < 0 || static_cast<std::size_t>(row) >= m_urlArray.size())
-            return cell;
-        const auto& episode = *m_urlArray[static_cast<std::size_t>(row)];
-        cell->name()->setText(episode.Tag().decimalText() + episode.Introduction().decimalText());
-        const bool playing = kit::Value(m_historyRecord).integerValue() - 1 == row;
-        cell->name()->setBackgroundColor(playing ? PlaybackColors::teal() : kit::Color::whiteColor());
-        return cell;
-    }
-
-    auto cell = std::dynamic_pointer_cast<seriesTableViewCell>(table.dequeueReusableCell(seriesTableViewCell::kReuseIdentifier));
-    if (!cell)
-        cell = seriesTableViewCell::make();
-    cell->setDelegate(std::static_pointer_cast<seriesTableViewCellDelegate>(self()));
-    cell->setSelectionStyle(kit::TableViewCell::SelectionStyle::None);
-    const auto count = static_cast<int>(m_sengmentUrlArray.size());
-    for (int i = row * kButtonsPerRow; i < row * kButtonsPerRow + kButtonsPerRow && i < count; ++i)
-        cell->setbtnTitle(m_sengmentUrlArray[static_cast<std::size_t>(i)]->Tag().decimalText(), i % kButtonsPerRow + 1);
-    const bool lastRow = (row + 1) * kButtonsPerRow >= count;
-    if (lastRow && count % kButtonsPerRow != 0)
-        cell->setCellNumber(count % kButtonsPerRow);
-    if (m_playInSengment == m_selectIndex && m_rowInSengment / kButtonsPerRow == row)
-        cell->setbtnBackgrund(static_cast<int>(m_rowInSengment % kButtonsPerRow) + 1);
-    return cell;
+    return m_episodes.cell(table, indexPath.row);
 }
 
 void PlayViewController::didSelectRow(kit::TableView&, const kit::IndexPath& indexPath)
 {
-    // Numbered rows answer through their buttons; a variety row plays its episode and leaves the
-    // segment position as it was.
-    if (m_isVariety)
-        chooseEpisode(indexPath.row);
+    if (auto episode = m_episodes.choiceOfRow(indexPath.row))
+        chooseEpisode(*episode);
 }
 
 void PlayViewController::seriesTableViewBtnDelegate(seriesTableViewCell& cell, int index)
 {
-    auto indexPath = m_tableView ? m_tableView->indexPathForCell(cell) : std::nullopt;
-    if (!indexPath)
-        return;
-    const std::int64_t row = indexPath->row;
-    m_playInSengment = m_selectIndex;
-    m_rowInSengment = row * kButtonsPerRow + index;
-    chooseEpisode(m_selectIndex * KSBEpisodeSegmentSize + m_rowInSengment);
+    if (auto episode = m_episodes.choiceOfButton(cell, index))
+        chooseEpisode(*episode);
 }
 
 void PlayViewController::KSBListVideo(KSBListVideoView&, const kit::IndexPath& indexPath)
@@ -331,40 +210,32 @@ void PlayViewController::KSBListVideo(KSBListVideoView&, const kit::IndexPath& i
         m_currentLoadNumber = index;
     if (m_isFromRecent)
         m_currentRecentNumber = index;
-    m_playInSengment = index / KSBEpisodeSegmentSize;
-    m_rowInSengment = index % KSBEpisodeSegmentSize;
-    moveSegmentControlTo(m_playInSengment);
-    chooseEpisode(index);
+    chooseEpisode(m_episodes.choiceInList(index));
 }
 
 void PlayViewController::chooseEpisode(std::int64_t index)
 {
-    m_historyRecord = std::to_string(index + 1);
+    m_episodes.markPlaying(index);
     // The position kept at a resign belongs to the episode that was playing.
     m_currentTimeNumber = 0;
     m_playView->stopLoadingVideo();
     if (auto player = m_playView->myMedia(); player && player->isPlaying())
         player->reset();
-    if (m_tableView)
-        m_tableView->reloadData();
+    m_episodes.reload();
     startPlayVoieo(index, 0);
 }
 
 void PlayViewController::hySegmentedControlSelectAtIndex(int index, KSBSengmentedControl& control)
 {
-    if (&control == m_sengment2.get()) {
-        m_selectIndex = index;
-        fillSegment(index);
-        if (m_tableView)
-            m_tableView->reloadData();
+    if (m_episodes.showSegment(control, index))
         return;
-    }
-    if (&control != m_sengment.get() || !m_tableView)
+    const auto& table = m_episodes.table();
+    if (&control != m_sengment.get() || !table)
         return;
     const bool showList = index == 0;
     if (!showList && !m_introduceTextView)
         return;
-    m_tableView->setHidden(!showList);
+    table->setHidden(!showList);
     m_adView->setHidden(!showList);
     if (m_introduceTextView)
         m_introduceTextView->setHidden(showList);
@@ -387,8 +258,7 @@ void PlayViewController::rotationBody(kit::InterfaceOrientation orientation)
         return;
     if (kit::isLandscape(orientation)) {
         // The download picker goes at once, without a request.
-        if (m_multipleChoiceView)
-            m_multipleChoiceView->removeFromSuperview();
+        m_downloads.close();
         PortraitToLandscape();
     } else {
         layOutPortrait();
@@ -399,14 +269,9 @@ void PlayViewController::rotationBody(kit::InterfaceOrientation orientation)
 
 void PlayViewController::layOutPortrait()
 {
-    const kit::Rect screen = screenBounds();
-    m_playView->btnFullScreen()->setImage(kit::Image::named("影片-全屏播放"));
-    kit::Application::shared().setStatusBarHidden(false);
-    m_playView->setFrame({ 0, 0, screen.size.width, screen.size.height * 2 / 5 });
+    m_fullScreen.toPortrait(*m_playView);
     setPortraitExtrasHidden(false);
-    m_playView->PortraitView();
-    if (m_tableView)
-        m_tableView->reloadData();
+    m_episodes.reload();
 }
 
 void PlayViewController::setPortraitExtrasHidden(bool hidden)
@@ -423,27 +288,20 @@ void PlayViewController::PortraitToLandscape()
 {
     if (!m_playView)
         return;
-    const kit::Rect screen = screenBounds();
-    const bool audible = kit::Application::shared().volume() > 0;
-    m_playView->btnFullScreen()->setImage(kit::Image::named(audible ? "全屏播放-有声" : "全屏播放-静音"));
-    kit::Application::shared().setStatusBarHidden(m_playView->backandshare()->isHidden());
-    m_playView->setFrame({ 0, 0, screen.size.width, screen.size.height });
+    m_fullScreen.toLandscape(*m_playView, [this](kit::Size holder) { return landscapeBanner(holder); });
+    setPortraitExtrasHidden(true);
+}
 
-    const auto& holder = m_playView->adViewBanner();
+std::shared_ptr<kit::View> PlayViewController::landscapeBanner(kit::Size holder)
+{
     if (!m_fulladView) {
         auto page = self();
         m_fulladView = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType,
             std::weak_ptr<kit::AdBannerDelegate>(page), kBannerPosition);
         m_fulladView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(page));
-        m_fulladView->setFrame({ 0, 0, holder->bounds().size.width, holder->bounds().size.height });
+        m_fulladView->setFrame({ 0, 0, holder.width, holder.height });
     }
-    for (auto subview : std::vector(holder->subviews()))
-        subview->removeFromSuperview();
-    holder->addSubview(m_fulladView);
-
-    setPortraitExtrasHidden(true);
-    m_playView->HorizontalView();
-    holder->setHidden(m_playView->operationView()->isHidden());
+    return m_fulladView;
 }
 
 void PlayViewController::letViewFullFromOffLine()
@@ -457,8 +315,8 @@ void PlayViewController::KSBplayVideoViewWithListClick(KSBplayVideoView& playerV
     for (const auto& bar : { playerView.rightView(), playerView.operationView(), playerView.backandshare(), playerView.adViewBanner() })
         bar->setHidden(true);
     kit::Application::shared().setStatusBarHidden(true);
-    m_list = KSBListVideoView::make(playerView.frame(), m_urlArray, m_isVariety);
-    m_list->setIndenx(m_isFromOffLine ? m_currentLoadNumber : m_playInSengment * KSBEpisodeSegmentSize + m_rowInSengment);
+    m_list = KSBListVideoView::make(playerView.frame(), m_episodes.episodes(), m_episodes.isVariety());
+    m_list->setIndenx(m_isFromOffLine ? m_currentLoadNumber : m_episodes.playingIndex());
     m_list->setDelegate(std::static_pointer_cast<KSBListVideoViewDelegate>(self()));
     m_list->showListHorizontalView(playerView);
 }
@@ -492,7 +350,7 @@ void PlayViewController::viewWillDisappear(bool animated)
     }
     // Another page may take the shared player while this one is covered; keep where it was.
     if (m_playView && m_playView->myMedia() && !m_departed)
-        m_positionWhenCovered = playingPosition();
+        m_positionWhenCovered = m_controls->position(m_playView.get());
 }
 
 void PlayViewController::reclaimPlayerIfLost()
@@ -506,9 +364,9 @@ void PlayViewController::reclaimPlayerIfLost()
     // The page above took the player and tore it down when it left: set it up again and play the
     // same source again, from where it was once it had played.
     m_playView->setUpPlayerAgain();
-    if (!m_singletype && m_urlArray.empty())
+    if (!m_singletype && m_episodes.episodes().empty())
         return;
     if (!m_playStartTime)
         m_currentTimeNumber = position;
-    startPlayVoieo(m_movieNumq, m_playInSourceNum);
+    startPlayVoieo(m_sources->episode(), m_sources->source());
 }

@@ -15,7 +15,6 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/FLSideSlipViewController.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/store/AppDefaults.h"
 
@@ -42,12 +41,9 @@ void PlayViewController::registerInBackSlot()
 
 void PlayViewController::installRotationHandler()
 {
-    auto app = AppDelegate::shared();
-    if (!app || !app->root())
-        return;
     // The drawer keeps the handler after this page has gone; it must not keep the page.
     std::weak_ptr<PlayViewController> weakPage = self();
-    app->root()->setRootBlock([weakPage](kit::InterfaceOrientation orientation, double) {
+    PlayFullScreen::followDrawerRotation([weakPage](kit::InterfaceOrientation orientation) {
         if (auto page = weakPage.lock())
             page->rotationBody(orientation);
     });
@@ -70,7 +66,7 @@ void PlayViewController::departure(bool mayReturnToOpener)
     if (m_departed)
         return;
     interstitial()->cancel();
-    m_currentTimeNumber = playingPosition();
+    m_currentTimeNumber = m_controls->position(m_playView.get());
     recordHistoryToFile();
     m_departed = true;
     m_playView->setRelease();
@@ -166,9 +162,9 @@ std::shared_ptr<kit::ViewController> PlayViewController::viewControllerForPresen
 
 void PlayViewController::adBannerDidDeleteAd(kit::AdBannerView&)
 {
-    if (!m_tableView)
+    if (!m_episodes.table())
         return;
-    m_tableView->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
+    m_episodes.table()->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
     m_adView->setHidden(true);
 }
 
@@ -176,9 +172,9 @@ void PlayViewController::adInterstitialWillPresent(kit::AdInterstitial&)
 {
     if (m_playView && !m_playView->adViewBanner()->isHidden())
         m_playView->adViewBanner()->setHidden(true);
-    if (!m_tableView)
+    if (!m_episodes.table())
         return;
-    m_tableView->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
+    m_episodes.table()->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
     m_adView->setHidden(true);
 }
 
@@ -191,9 +187,9 @@ bool PlayViewController::adInterstitialDidExpire(kit::AdInterstitial&)
 void PlayViewController::adInterstitialDidDismiss(kit::AdInterstitial& ad)
 {
     enableBackButton();
-    if (m_tableView) {
+    if (m_episodes.table()) {
         const kit::Size pane = m_changeView->frame().size;
-        m_tableView->setFrame({ 0, 0, pane.width, pane.height - kBannerHeight });
+        m_episodes.table()->setFrame({ 0, 0, pane.width, pane.height - kBannerHeight });
         m_adView->setHidden(false);
     }
     ad.cancel();

@@ -1,0 +1,96 @@
+#include "src/playback/PlayFullScreen.h"
+
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+#include "src/app/AppDelegate.h"
+#include "src/app/FLSideSlipViewController.h"
+#include "src/playback/KSBplayVideoView.h"
+
+#include <vector>
+
+namespace {
+
+constexpr double kVolumeStep = 0.01;
+
+kit::Application& application() { return kit::Application::shared(); }
+
+void setFullScreenImage(KSBplayVideoView& view, const char* name)
+{
+    view.btnFullScreen()->setImage(kit::Image::named(name));
+}
+
+} // namespace
+
+bool PlayFullScreen::isLandscape(const KSBplayVideoView& view)
+{
+    return !view.name()->isHidden();
+}
+
+void PlayFullScreen::followDrawerRotation(std::function<void(kit::InterfaceOrientation)> handler)
+{
+    auto app = AppDelegate::shared();
+    if (!app || !app->root())
+        return;
+    app->root()->setRootBlock([handler = std::move(handler)](kit::InterfaceOrientation orientation, double) {
+        handler(orientation);
+    });
+}
+
+void PlayFullScreen::toLandscape(KSBplayVideoView& view, const BannerForHolder& banner) const
+{
+    const kit::Rect screen = kit::Screen::main().bounds();
+    setFullScreenImage(view, application().volume() > 0 ? "全屏播放-有声" : "全屏播放-静音");
+    application().setStatusBarHidden(view.backandshare()->isHidden());
+    view.setFrame({ 0, 0, screen.size.width, screen.size.height });
+
+    const auto& holder = view.adViewBanner();
+    auto landscapeBanner = banner(holder->bounds().size);
+    for (auto subview : std::vector(holder->subviews()))
+        subview->removeFromSuperview();
+    holder->addSubview(landscapeBanner);
+
+    view.HorizontalView();
+    holder->setHidden(view.operationView()->isHidden());
+}
+
+void PlayFullScreen::toPortrait(KSBplayVideoView& view) const
+{
+    const kit::Rect screen = kit::Screen::main().bounds();
+    setFullScreenImage(view, "影片-全屏播放");
+    application().setStatusBarHidden(false);
+    view.setFrame({ 0, 0, screen.size.width, screen.size.height * 2 / 5 });
+    view.PortraitView();
+}
+
+void PlayFullScreen::switchSound(KSBplayVideoView& view)
+{
+    const double volume = application().volume();
+    if (volume > 0) {
+        application().setVolume(0);
+        m_volumeBefore = volume;
+        setFullScreenImage(view, "全屏播放-静音");
+    } else if (m_volumeBefore > 0) {
+        application().setVolume(m_volumeBefore);
+        setFullScreenImage(view, "全屏播放-有声");
+    }
+}
+
+void PlayFullScreen::stepVolume(KSBplayVideoView& view, double velocityY)
+{
+    const double volume = application().volume();
+    if (velocityY > 0) {
+        application().setVolume(volume - kVolumeStep);
+        if (isLandscape(view) && application().volume() == 0) {
+            m_volumeBefore = 0;
+            setFullScreenImage(view, "全屏播放-静音");
+        }
+    } else {
+        application().setVolume(volume + kVolumeStep);
+        if (isLandscape(view) && application().volume() > 0) {
+            m_volumeBefore = application().volume();
+            setFullScreenImage(view, "全屏播放-有声");
+        }
+    }
+}
