@@ -1,6 +1,7 @@
 // nurrivideo-poster-bench [ROUNDS]
-// Decodes 500 posters of 300 × 420 (PNG, then JPEG) through kit::Image::fromData, against the
-// decoders themselves (libpng's simplified API to RGBA, libjpeg-turbo to RGBA) on the same bytes,
+// Decodes 500 posters of 300 × 420 (PNG, then JPEG) through kit::Image::fromData, at full size and
+// for a tile of 208 × 292 pixels, against the decoders themselves (libpng's simplified API to RGBA
+// at full size, libjpeg-turbo to RGBA at full size and at the tile's DCT scale) on the same bytes,
 // interleaved round by round (theirs, ours, theirs, ours) so both meet the same machine load.
 // Each row prints the median of ROUNDS (5) rounds of the 500 posters and ours ÷ theirs.
 // The posters are made here, once: smooth fractal shapes with grain, so they compress like photos.
@@ -154,9 +155,20 @@ bool rawJpeg(const Bytes& bytes, int eighths)
     return true;
 }
 
+// A poster tile of 104 × 146 points at scale 2.
+constexpr int kTileWidth = 208;
+constexpr int kTileHeight = 292;
+// The eighth libjpeg-turbo decodes a poster at for the tile: 6/8 gives 225 × 315.
+constexpr int kTileEighths = 6;
+
 bool ours(const Bytes& bytes)
 {
     return !kit::Image::fromData(bytes).isEmpty();
+}
+
+bool oursForTile(const Bytes& bytes)
+{
+    return !kit::Image::fromData(bytes, kTileWidth, kTileHeight).isEmpty();
 }
 
 // Seconds to decode every poster once; a failed decode stops the benchmark.
@@ -200,9 +212,15 @@ void run(int rounds)
     std::printf("%d posters %dx%d: PNG %.0f kB, JPEG %.0f kB on average\n", kPosters, kWidth, kHeight,
         pngBytes / 1000.0 / kPosters, jpegBytes / 1000.0 / kPosters);
 
+    kit::Image tile = kit::Image::fromData(pngs.front(), kTileWidth, kTileHeight);
+    std::printf("a tile of %dx%d pixels gets a %dx%d picture\n", kTileWidth, kTileHeight, tile.pixelWidth(), tile.pixelHeight());
+
     std::vector<Row> rows;
     rows.push_back({ "PNG, full size (libpng)", &pngs, rawPng, ours, {}, {} });
     rows.push_back({ "JPEG, full size (libjpeg-turbo)", &jpegs, [](const Bytes& b) { return rawJpeg(b, 8); }, ours, {}, {} });
+    rows.push_back({ "PNG, for a tile (libpng at full size)", &pngs, rawPng, oursForTile, {}, {} });
+    rows.push_back({ "JPEG, for a tile (libjpeg-turbo at 6/8)", &jpegs, [](const Bytes& b) { return rawJpeg(b, kTileEighths); },
+        oursForTile, {}, {} });
     for (int round = 0; round < rounds; ++round) {
         for (auto& row : rows) {
             row.theirSeconds.push_back(timeAll(*row.posters, row.theirs));
