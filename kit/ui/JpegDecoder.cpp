@@ -43,12 +43,25 @@ JpegSession* sessionOf(j_common_ptr common)
     std::longjmp(sessionOf(common)->jump, 1);
 }
 
-// Warnings are quiet; the end of the data before the end of the picture is a truncated file,
-// which libjpeg would finish in grey.
+// Warnings are quiet, but those that say the picture's data is cut short or damaged fail it: libjpeg
+// would fill the rest in grey or guess. Others (stray bytes between markers, an unknown JFIF
+// revision) leave the picture whole.
 void warn(j_common_ptr common, int level)
 {
-    if (level < 0 && common->err->msg_code == JWRN_JPEG_EOF)
+    if (level >= 0)
+        return;
+    switch (common->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_NOT_SEQUENTIAL:
         fail(common);
+    default:
+        break;
+    }
 }
 
 void countScans(j_common_ptr common)

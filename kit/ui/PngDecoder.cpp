@@ -27,6 +27,9 @@ public:
         if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) || image.width > INT_MAX
             || image.height > INT_MAX)
             return nullptr;
+        // 16-bit samples without a gamma of their own are sRGB like 8-bit ones (as browsers take
+        // them), not linear light, libpng's default. Read when the pixels are, so set after the header.
+        image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
         decoder->setSize(static_cast<int>(image.width), static_cast<int>(image.height));
         return decoder;
     }
