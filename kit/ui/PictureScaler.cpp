@@ -85,8 +85,9 @@ Taps bilinearTaps(int source, int target)
     return taps;
 }
 
-// Shrinking by less than a third, two source pixels are enough (Cairo's "good" filter draws the
-// same line); beyond it each pixel averages the area it covers.
+// Where the target keeps more than three quarters of the source's side, the two source pixels
+// nearest each target pixel are enough (Cairo's "good" filter draws the same line); below it each
+// pixel averages the area it covers.
 Taps tapsFor(int source, int target)
 {
     if (source > 1 && source * std::int64_t { 3 } < target * std::int64_t { 4 })

@@ -145,6 +145,23 @@ Bytes pngOf(const PngKind& kind)
     return bytes;
 }
 
+// Pixels in one of libpng's simple formats (PNG_FORMAT_RGB, ...) as a PNG.
+Bytes pngOfPixels(int width, int height, png_uint_32 format, const Bytes& pixels)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    Bytes png(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr))
+        return {};
+    png.resize(size);
+    return png;
+}
+
 // JPEG: 16 × 16 in four 8 × 8 blocks (one DCT block each, no chroma subsampling, so the colours
 // come back close), written by libjpeg.
 struct JpegKind {
@@ -356,17 +373,7 @@ TEST(PictureDecoding, APictureIsDecodedToCoverTheViewsSize)
     };
     for (const auto& c : cases) {
         // A PNG, which is always decoded whole and then scaled.
-        png_image image {};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = static_cast<png_uint_32>(c.width);
-        image.height = static_cast<png_uint_32>(c.height);
-        image.format = PNG_FORMAT_RGB;
-        Bytes rgb(static_cast<std::size_t>(c.width) * c.height * 3, 90);
-        png_alloc_size_t size = 0;
-        png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr);
-        Bytes png(size);
-        ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr));
-        png.resize(size);
+        const Bytes png = pngOfPixels(c.width, c.height, PNG_FORMAT_RGB, Bytes(static_cast<std::size_t>(c.width) * c.height * 3, 90));
         Image picture = decoded(png, c.coverWidth, c.coverHeight);
         EXPECT_EQ(picture.pixelWidth(), c.wantWidth) << c.width << "x" << c.height << " for " << c.coverWidth << "x" << c.coverHeight;
         EXPECT_EQ(picture.pixelHeight(), c.wantHeight) << c.width << "x" << c.height << " for " << c.coverWidth << "x" << c.coverHeight;
@@ -409,16 +416,7 @@ TEST(PictureDecoding, ScalingDownAveragesThePixelsCovered)
             p[3] = 128;
         }
     }
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    Bytes png(size);
-    ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr));
-    png.resize(size);
+    const Bytes png = pngOfPixels(kWidth, kHeight, PNG_FORMAT_RGBA, rgba);
     // Halved and quartered: each pixel the mean of a square of the stripes.
     for (auto [coverWidth, coverHeight] : { std::pair { 30, 20 }, { 15, 10 } }) {
         Image small = decoded(png, coverWidth, coverHeight);
