@@ -114,6 +114,48 @@ void averageColumns(const float* sums, const Taps& columns, int width, unsigned 
     }
 }
 
+// Where each target pixel takes two neighbours (bilinear, or halving), their weights in 1/65536ths
+// (256ths of 256ths; one is 65535), each four times, eight to a column; none where the taps are
+// otherwise or the machine has no SSE2.
+std::vector<std::uint16_t> pairWeights(const Taps& columns)
+{
+    std::vector<std::uint16_t> pairs;
+#if defined(__SSE2__)
+    if (columns.span != 2)
+        return pairs;
+    pairs.reserve(columns.weight.size() * 4);
+    for (std::size_t i = 0; i < columns.weight.size(); i += 2) {
+        const long first = std::lround(columns.weight[i] * 256);
+        pairs.insert(pairs.end(), 4, static_cast<std::uint16_t>(std::min(first * 256, 65535L)));
+        pairs.insert(pairs.end(), 4, static_cast<std::uint16_t>(std::min((256 - first) * 256, 65535L)));
+    }
+#else
+    (void)columns;
+#endif
+    return pairs;
+}
+
+// One row of target pixels from two neighbouring sums each (8.8 fixed point), both pixels' eight
+// channels in one instruction. The two products add up to at most 65,280 + 128, within 16 bits.
+void averageColumnPairs(const std::uint16_t* sums, const Taps& columns, const std::vector<std::uint16_t>& pairs,
+    int width, unsigned char* out)
+{
+#if defined(__SSE2__)
+    const __m128i half = _mm_set1_epi16(128);
+    for (int x = 0; x < width; ++x, out += 4) {
+        __m128i neighbours, weights;
+        std::memcpy(&neighbours, sums + static_cast<std::size_t>(columns.first[x]) * 4, sizeof neighbours);
+        std::memcpy(&weights, pairs.data() + static_cast<std::size_t>(x) * 8, sizeof weights);
+        const __m128i products = _mm_mulhi_epu16(neighbours, weights);
+        const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), half), 8);
+        const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+        std::memcpy(out, &packed, 4);
+    }
+#else
+    (void)sums, (void)columns, (void)pairs, (void)width, (void)out;
+#endif
+}
+
 } // namespace
 
 PixelSize coverSize(int width, int height, int coverWidth, int coverHeight)
@@ -150,6 +192,7 @@ cairo_surface_t* scaledDown(cairo_surface_t* source, PixelSize size)
     const int toStride = cairo_image_surface_get_stride(target);
     const Taps rows = tapsFor(sourceHeight, size.height);
     Taps columns = tapsFor(sourceWidth, size.width);
+    const std::vector<std::uint16_t> pairs = pairWeights(columns);
     // The columns take sums of rows in 1/256ths.
     for (auto& weight : columns.weight)
         weight /= 256;
@@ -174,10 +217,14 @@ cairo_surface_t* scaledDown(cairo_surface_t* source, PixelSize size)
             for (std::size_t i = 0; i < channels; ++i)
                 rowSum[i] = static_cast<std::uint16_t>(rowSum[i] + fixed * pixels[i]);
         }
+        unsigned char* out = to + static_cast<std::size_t>(y) * toStride;
+        if (!pairs.empty()) {
+            averageColumnPairs(rowSum, columns, pairs, size.width, out);
+            continue;
+        }
         float* sum = sums.data();
         for (std::size_t i = 0; i < channels; ++i)
             sum[i] = rowSum[i];
-        unsigned char* out = to + static_cast<std::size_t>(y) * toStride;
         switch (columns.span) {
         case 2:
             averageColumns<2>(sum, columns, size.width, out);
