@@ -1,4 +1,5 @@
 #include "kit/ui/PictureDecoder.h"
+#include "kit/ui/PictureSurface.h"
 
 #include <cairo.h>
 
@@ -42,7 +43,7 @@ public:
         stbi_uc* rgba = stbi_load_from_memory(m_bytes.data(), static_cast<int>(m_bytes.size()), &width, &height, &channels, 4);
         if (!rgba)
             return nullptr;
-        cairo_surface_t* surface = width == this->width() && height == this->height() ? newSurface(width, height) : nullptr;
+        cairo_surface_t* surface = width == this->width() && height == this->height() ? newPictureSurface(width, height) : nullptr;
         if (surface) {
             unsigned char* data = cairo_image_surface_get_data(surface);
             int stride = cairo_image_surface_get_stride(surface);

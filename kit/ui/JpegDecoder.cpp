@@ -1,4 +1,5 @@
 #include "kit/ui/PictureDecoder.h"
+#include "kit/ui/PictureSurface.h"
 
 #include <cairo.h>
 
@@ -162,7 +163,7 @@ public:
         bool cmyk = stored == JCS_CMYK || stored == JCS_YCCK;
         if (!start(m_session.get(), cmyk ? JCS_CMYK : kCairoOrder, minWidth, minHeight))
             return nullptr;
-        cairo_surface_t* surface = newSurface(static_cast<int>(m_session->info.output_width),
+        cairo_surface_t* surface = newPictureSurface(static_cast<int>(m_session->info.output_width),
             static_cast<int>(m_session->info.output_height));
         if (!surface)
             return nullptr;

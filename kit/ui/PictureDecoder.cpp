@@ -36,17 +36,6 @@ std::unique_ptr<PictureDecoder> PictureDecoder::open(std::span<const std::uint8_
     return nullptr;
 }
 
-cairo_surface_t* PictureDecoder::newSurface(int width, int height)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
-    return surface;
-}
-
 void PictureDecoder::premultiply(cairo_surface_t* surface)
 {
     unsigned char* data = cairo_image_surface_get_data(surface);

@@ -38,8 +38,6 @@ protected:
         m_height = height;
     }
 
-    // A new ARGB32 surface ready to be written (flushed), or null when it cannot be had.
-    static cairo_surface_t* newSurface(int width, int height);
     // Straight (not premultiplied) ARGB32 pixels of a surface, premultiplied where they are not opaque.
     static void premultiply(cairo_surface_t* surface);
 

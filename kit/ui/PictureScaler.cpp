@@ -1,5 +1,7 @@
 #include "kit/ui/PictureScaler.h"
 
+#include "kit/ui/PictureSurface.h"
+
 #include <cairo.h>
 
 #if defined(__SSE2__)
@@ -179,13 +181,10 @@ cairo_surface_t* scaledDown(cairo_surface_t* source, PixelSize size)
     int sourceWidth = cairo_image_surface_get_width(source), sourceHeight = cairo_image_surface_get_height(source);
     if (size.width <= 0 || size.height <= 0 || size.width > sourceWidth || size.height > sourceHeight)
         return nullptr;
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
-    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(target);
+    cairo_surface_t* target = newPictureSurface(size.width, size.height);
+    if (!target)
         return nullptr;
-    }
     cairo_surface_flush(source);
-    cairo_surface_flush(target);
     const unsigned char* from = cairo_image_surface_get_data(source);
     const int fromStride = cairo_image_surface_get_stride(source);
     unsigned char* to = cairo_image_surface_get_data(target);

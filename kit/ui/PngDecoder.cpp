@@ -1,4 +1,5 @@
 #include "kit/ui/PictureDecoder.h"
+#include "kit/ui/PictureSurface.h"
 
 #include <cairo.h>
 #include <png.h>
@@ -39,7 +40,7 @@ public:
     {
         bool hasAlpha = m_image.format & PNG_FORMAT_FLAG_ALPHA;
         m_image.format = kCairoOrder;
-        cairo_surface_t* surface = newSurface(width(), height());
+        cairo_surface_t* surface = newPictureSurface(width(), height());
         if (!surface)
             return nullptr;
         if (!png_image_finish_read(&m_image, nullptr, cairo_image_surface_get_data(surface),
