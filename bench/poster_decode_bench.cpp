@@ -2,7 +2,7 @@
 // Decodes 500 posters of 300 × 420 (PNG, then JPEG) through kit::Image::fromData, at full size and
 // for a tile of 208 × 292 pixels, against the decoders themselves (libpng's simplified API to RGBA
 // at full size, libjpeg-turbo to RGBA at full size and at the tile's DCT scale) on the same bytes,
-// interleaved round by round (theirs, ours, theirs, ours) so both meet the same machine load.
+// interleaved poster by poster (theirs, ours, ours, theirs, ...) so both meet the same machine load.
 // Each row prints the median of ROUNDS (5) rounds of the 500 posters and ours ÷ theirs.
 // The posters are made here, once: smooth fractal shapes with grain, so they compress like photos.
 #include "kit/ui/Image.h"
@@ -171,15 +171,13 @@ bool oursForTile(const Bytes& bytes)
     return !kit::Image::fromData(bytes, kTileWidth, kTileHeight).isEmpty();
 }
 
-// Seconds to decode every poster once; a failed decode stops the benchmark.
-double timeAll(const std::vector<Bytes>& posters, const std::function<bool(const Bytes&)>& decode)
+// Seconds one decode takes; a failed decode stops the benchmark.
+double timeOne(const Bytes& poster, const std::function<bool(const Bytes&)>& decode)
 {
     auto start = std::chrono::steady_clock::now();
-    for (const auto& poster : posters) {
-        if (!decode(poster)) {
-            std::fprintf(stderr, "nurrivideo-poster-bench: a poster did not decode\n");
-            std::exit(1);
-        }
+    if (!decode(poster)) {
+        std::fprintf(stderr, "nurrivideo-poster-bench: a poster did not decode\n");
+        std::exit(1);
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -221,10 +219,23 @@ void run(int rounds)
     rows.push_back({ "PNG, for a tile (libpng at full size)", &pngs, rawPng, oursForTile, {}, {} });
     rows.push_back({ "JPEG, for a tile (libjpeg-turbo at 6/8)", &jpegs, [](const Bytes& b) { return rawJpeg(b, kTileEighths); },
         oursForTile, {}, {} });
+    // Poster by poster, theirs and ours in turn (which goes first alternating), so a change of the
+    // machine's load falls on both alike.
     for (int round = 0; round < rounds; ++round) {
         for (auto& row : rows) {
-            row.theirSeconds.push_back(timeAll(*row.posters, row.theirs));
-            row.ourSeconds.push_back(timeAll(*row.posters, row.ours));
+            double theirs = 0, ours = 0;
+            for (std::size_t i = 0; i < row.posters->size(); ++i) {
+                const Bytes& poster = (*row.posters)[i];
+                if (i % 2) {
+                    ours += timeOne(poster, row.ours);
+                    theirs += timeOne(poster, row.theirs);
+                } else {
+                    theirs += timeOne(poster, row.theirs);
+                    ours += timeOne(poster, row.ours);
+                }
+            }
+            row.theirSeconds.push_back(theirs);
+            row.ourSeconds.push_back(ours);
         }
     }
     std::printf("%-52s %10s %10s %8s\n", "500 posters, median of rounds", "theirs s", "ours s", "ratio");
