@@ -1,10 +1,11 @@
 #include "kit/ui/Image.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/ui/PictureDecoder.h"
+#include "kit/ui/PictureScaler.h"
 #include "kit/ui/Resources.h"
 
 #include <cairo.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <climits>
@@ -106,44 +107,34 @@ Image::DecodeSlot::~DecodeSlot() { s_decodeSlots.release(); }
 Image Image::fromData(std::span<const std::uint8_t> bytes)
 {
     KIT_ASSERT_NOT_MAIN_THREAD();
-    return decode(bytes, true);
+    return decode(bytes, 0, 0, true);
 }
 
-Image Image::decode(std::span<const std::uint8_t> bytes, bool inSlot)
+Image Image::fromData(std::span<const std::uint8_t> bytes, int coverWidth, int coverHeight)
 {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
-        return {};
-    int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels))
-        return {};
-    if (!fitsDecodeBudget(width, height))
+    KIT_ASSERT_NOT_MAIN_THREAD();
+    return decode(bytes, coverWidth, coverHeight, true);
+}
+
+Image Image::decode(std::span<const std::uint8_t> bytes, int coverWidth, int coverHeight, bool inSlot)
+{
+    auto decoder = PictureDecoder::open(bytes);
+    if (!decoder || !fitsDecodeBudget(decoder->width(), decoder->height()))
         return {};
     std::optional<DecodeSlot> slot;
     if (inSlot)
         slot.emplace();
-    stbi_uc* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-    if (!rgba)
+    auto size = PictureScaler::coverSize(decoder->width(), decoder->height(), coverWidth, coverHeight);
+    cairo_surface_t* surface = decoder->decode(size.width, size.height);
+    if (!surface)
         return {};
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        stbi_image_free(rgba);
+    if (cairo_image_surface_get_width(surface) > size.width || cairo_image_surface_get_height(surface) > size.height) {
+        cairo_surface_t* scaled = PictureScaler::scaledDown(surface, size);
         cairo_surface_destroy(surface);
-        return {};
+        if (!scaled)
+            return {};
+        surface = scaled;
     }
-    cairo_surface_flush(surface);
-    unsigned char* destination = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(destination + static_cast<size_t>(y) * stride);
-        const stbi_uc* source = rgba + static_cast<size_t>(y) * width * 4;
-        for (int x = 0; x < width; ++x, source += 4) {
-            std::uint32_t alpha = source[3];
-            auto premultiply = [alpha](std::uint32_t c) { return (c * alpha + 127) / 255; };
-            row[x] = alpha << 24 | premultiply(source[0]) << 16 | premultiply(source[1]) << 8 | premultiply(source[2]);
-        }
-    }
-    stbi_image_free(rgba);
-    cairo_surface_mark_dirty(surface);
     Image image;
     image.m_pixels = std::make_shared<Pixels>(surface, 1);
     return image;
@@ -158,7 +149,7 @@ Image Image::fromFile(const std::filesystem::path& path, double scale)
 Image Image::load(const std::filesystem::path& path, double scale, bool inSlot)
 {
     auto bytes = readFile(path);
-    Image image = decode(bytes, inSlot);
+    Image image = decode(bytes, 0, 0, inSlot);
     if (!image.isEmpty() && scale > 0)
         image.m_pixels = std::make_shared<Pixels>(cairo_surface_reference(image.surface()), scale);
     return image;
@@ -222,34 +213,6 @@ bool operator==(const Image& a, const Image& b)
 {
     return a.m_pixels == b.m_pixels && a.m_name == b.m_name && a.m_capInsets == b.m_capInsets
         && a.m_resizable == b.m_resizable;
-}
-
-} // namespace kit
-
-namespace kit {
-
-// Decodes the whole picture, then draws it once onto a surface of the cover's size.
-Image Image::fromData(std::span<const std::uint8_t> bytes, int coverWidth, int coverHeight)
-{
-    Image full = fromData(bytes);
-    if (full.isEmpty() || coverWidth <= 0 || coverHeight <= 0)
-        return full;
-    double factor = std::max(static_cast<double>(coverWidth) / full.pixelWidth(), static_cast<double>(coverHeight) / full.pixelHeight());
-    if (factor >= 1)
-        return full;
-    int width = std::max(1, static_cast<int>(std::ceil(full.pixelWidth() * factor - 1e-9)));
-    int height = std::max(1, static_cast<int>(std::ceil(full.pixelHeight() * factor - 1e-9)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cairo = cairo_create(surface);
-    cairo_scale(cairo, static_cast<double>(width) / full.pixelWidth(), static_cast<double>(height) / full.pixelHeight());
-    cairo_set_source_surface(cairo, full.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
-    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cairo);
-    cairo_destroy(cairo);
-    Image image;
-    image.m_pixels = std::make_shared<Pixels>(surface, 1);
-    return image;
 }
 
 } // namespace kit

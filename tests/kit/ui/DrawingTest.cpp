@@ -179,6 +179,7 @@ TEST_F(DrawingTest, DecodingBytesOnTheMainThreadStopsTheDebugBuild)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto bytes = readFile(testData("red-6x4.jpg"));
     EXPECT_DEATH(Image::fromData(bytes), "Image::fromData.* was called on the main thread");
+    EXPECT_DEATH(Image::fromData(bytes, 4, 4), "Image::fromData.* was called on the main thread");
     EXPECT_DEATH(Image::fromFile(testData("red-6x4.jpg")), "Image::fromFile.* was called on the main thread");
     // Both slots held elsewhere keep no named picture from the main thread.
     Image::DecodeSlot first, second;
