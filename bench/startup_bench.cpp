@@ -22,6 +22,7 @@
 #include "kit/base/PropertyList.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Timer.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/HeadlessBackend.h"
@@ -245,7 +246,15 @@ int failingTransfers(int count, double seconds)
     application.setDelegate(delegate);
     application.launch();
     kit::RunLoop::main().postAfter(seconds, [] { kit::RunLoop::main().quit(); });
+    // Where the time goes: a line to stderr every 5 s.
+    const double startedAt = kit::RunLoop::main().now();
+    auto progress = kit::Timer::schedule(5, true, [&](kit::Timer&) {
+        std::fprintf(stderr, "  at %2.0f s: cpu-s=%.2f rss-peak-mib=%.0f record-writes=%llu failed-requests=%d\n",
+            kit::RunLoop::main().now() - startedAt, cpuSeconds() - cpuBefore, peakRssMiB(),
+            static_cast<unsigned long long>(DownloadRecords::store().writeCount()), server.answered());
+    });
     kit::RunLoop::main().run();
+    progress->invalidate();
     const std::uint64_t writesBeforeEnd = DownloadRecords::store().writeCount();
     application.terminate();
 
