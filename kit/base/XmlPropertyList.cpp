@@ -456,8 +456,11 @@ private:
                 out += '\n';
                 m_position += startsWith("\r\n") ? 2 : 1;
             } else {
-                out += c;
-                ++m_position;
+                // The plain characters up to the next markup, reference or CR, at once (a poster's
+                // Base64 is tens of kilobytes).
+                std::size_t end = std::min(m_text.find_first_of("&<\r", m_position), m_text.size());
+                out.append(m_text.substr(m_position, end - m_position));
+                m_position = end;
             }
         }
         return std::nullopt;

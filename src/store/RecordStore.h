@@ -56,7 +56,7 @@ public:
     };
 
     // The least time between the starts of two writes of one file while changes keep coming.
-    static constexpr double kWriteInterval = 2.0;
+    static constexpr double kWriteInterval = 3.0;
 
     // The store of the file at `path`, made on first use; it lives for the whole run.
     static RecordStore& at(const std::filesystem::path& path);
