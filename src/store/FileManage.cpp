@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>

@@ -6,8 +6,8 @@
 #include "kit/base/RunLoop.h"
 
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace {
 

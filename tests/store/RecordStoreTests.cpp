@@ -239,8 +239,9 @@ TEST_F(RecordStoreTests, ChangesThatKeepComingAreWrittenOncePerIntervalAndEachWi
         ASSERT_TRUE(loop.settle(settlingLimit)); // the writes the clock set going have landed
         const std::size_t onDisk = RecordFile::read(path()).records.size();
         for (long older = 0; older <= id; ++older) {
-            if (loop.now() - madeAt[static_cast<std::size_t>(older)] > RecordStore::kWriteInterval)
+            if (loop.now() - madeAt[static_cast<std::size_t>(older)] > RecordStore::kWriteInterval) {
                 ASSERT_GT(onDisk, static_cast<std::size_t>(older)) << "change " << older << " still unwritten at " << loop.now();
+            }
         }
     }
     const double span = kChanges * kStep;
