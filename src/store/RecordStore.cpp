@@ -167,24 +167,9 @@ bool RecordStore::changeAndWait(Change change)
 
 void RecordStore::scheduleLocked()
 {
-    if (m_inQueue || m_holds > 0 || m_pending.empty())
+    if (m_inQueue || m_holds > 0 || m_pending.empty() || deferLocked())
         return;
-    kit::RunLoop& loop = kit::RunLoop::main();
-    const double now = loop.now();
-    // A clock that went back (a test's manual clock set back to its start) leaves no write behind.
-    const double wait = m_lastWriteStart && *m_lastWriteStart <= now ? *m_lastWriteStart + kWriteInterval - now : 0;
-    if (wait > 0) {
-        // Changes that keep coming wait for the interval; a timer that a reset of the run loop
-        // dropped is set again.
-        if (!m_delayedWrite || !m_delayedWrite->isValid()) {
-            m_delayedWrite = loop.postAfter(wait, [this] {
-                std::lock_guard lock(m_mutex);
-                scheduleNowLocked();
-            });
-        }
-        return;
-    }
-    if (!loop.isMainThread()) {
+    if (!kit::RunLoop::main().isMainThread()) {
         scheduleNowLocked();
         return;
     }
@@ -195,8 +180,27 @@ void RecordStore::scheduleLocked()
     kit::RunLoop::main().post([this] {
         std::lock_guard lock(m_mutex);
         m_postedFromMain = false;
-        scheduleNowLocked();
+        if (!deferLocked())
+            scheduleNowLocked();
     });
+}
+
+bool RecordStore::deferLocked()
+{
+    kit::RunLoop& loop = kit::RunLoop::main();
+    const double now = loop.now();
+    // A clock that went back (a test's manual clock set back to its start) leaves no write behind.
+    const double wait = m_lastWriteStart && *m_lastWriteStart <= now ? *m_lastWriteStart + kWriteInterval - now : 0;
+    if (wait <= 0)
+        return false;
+    // A timer that a reset of the run loop dropped is set again.
+    if (!m_delayedWrite || !m_delayedWrite->isValid()) {
+        m_delayedWrite = loop.postAfter(wait, [this] {
+            std::lock_guard lock(m_mutex);
+            scheduleNowLocked();
+        });
+    }
+    return true;
 }
 
 void RecordStore::scheduleNowLocked()

@@ -118,6 +118,9 @@ private:
     // The records become `base` (as the file holds them) with the changes not yet written applied.
     void rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stamp> stamp, RecordFile::Status status);
     void scheduleLocked();
+    // Within kWriteInterval of the last write's start: the write waits for the interval's end (a
+    // timer on the main run loop). True when it does.
+    bool deferLocked();
     void scheduleNowLocked();
     void write();
     // Writes the changes not yet written; `hooks` takes their afterWrite hooks, to run once it returns.
