@@ -6,12 +6,23 @@
 //   written-files     bytes the process wrote during a launch (wchar of /proc/self/io), in units of
 //                     the record file's size: the launch's marking, the resume's intake, the snapshot
 // Each launch runs in a fresh home folder made beforehand, outside the timing.
+//
+// nurrivideo-startup-bench failing RECORDS [SECONDS]
+// One launch with RECORDS download records (20,000 bytes of poster data each, about 28 kB in the
+// file), none finished, whose transfers all fail: their server answers every request with 503 and
+// closes. The app stays on the home page for SECONDS (60) of real time, then terminates:
+//   cpu-s             the process's user + system CPU seconds from the launch to the end
+//   peak-rss-mib      the process's peak resident set (ru_maxrss), the launch included
+//   written-mb        bytes the process wrote (wchar of /proc/self/io), in MB
+//   record-writes     writes of the download record file
+// The record file is made by a child process beforehand, so neither its CPU nor its memory counts.
 #include "kit/base/AppFolders.h"
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/PropertyList.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Timer.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/HeadlessBackend.h"
@@ -30,14 +41,18 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <string>
+#include <string_view>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// A port that takes connections into its backlog and never answers them.
-int silentPort()
+// A listening socket on a free loopback port.
+int loopbackListener()
 {
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address {};
@@ -45,10 +60,65 @@ int silentPort()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::listen(listener, 64);
+    return listener;
+}
+
+int portOf(int listener)
+{
+    sockaddr_in address {};
     socklen_t length = sizeof address;
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     return ntohs(address.sin_port);
 }
+
+// A port that takes connections into its backlog and never answers them.
+int silentPort() { return portOf(loopbackListener()); }
+
+// A server in trouble: every request is answered with 503 and the connection closed, until stop().
+class FailingServer {
+public:
+    FailingServer() : m_listener(loopbackListener()) { }
+    ~FailingServer() { stop(); }
+    void start() { m_thread = std::thread([this] { serve(); }); }
+    int port() const { return portOf(m_listener); }
+    int answered() const { return m_answered; }
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_stopping = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+    }
+
+private:
+    void serve()
+    {
+        static constexpr std::string_view reply = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        while (!m_stopping) {
+            int client = ::accept(m_listener, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0)
+                    break;
+                request.append(buffer, static_cast<std::size_t>(got));
+            }
+            ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(client);
+            ++m_answered;
+        }
+    }
+
+    int m_listener;
+    std::atomic<bool> m_stopping { false };
+    std::atomic<int> m_answered { 0 };
+    std::thread m_thread;
+};
 
 std::uint64_t writtenBytes()
 {
@@ -62,10 +132,10 @@ std::uint64_t writtenBytes()
     return 0;
 }
 
-std::uint64_t writeRecords(int count, int port)
+std::uint64_t writeRecords(int count, int port, std::size_t posterBytes = 50 * 1024)
 {
     kit::Array records;
-    kit::Data poster(50 * 1024, 0x5a);
+    kit::Data poster(posterBytes, 0x5a);
     for (int id = 1; id <= count; ++id) {
         kit::Value record { kit::Dictionary {} };
         record.set("Id", id);
@@ -128,6 +198,76 @@ Launch launchOnce(int count, int port, const std::filesystem::path& home)
     return launch;
 }
 
+double cpuSeconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double peakRssMiB()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The record file is written by a child, so that its making costs this process neither CPU nor
+// memory.
+std::uint64_t writeRecordsInChild(int count, int port)
+{
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(writeRecords(count, port, 20'000) > 0 ? 0 : 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    auto size = kit::FileStore::fileSize(kit::AppFolders::caches() / std::string(KSBDownloadRecord::fileName));
+    return size.value_or(0);
+}
+
+int failingTransfers(int count, double seconds)
+{
+    char pattern[] = "/tmp/nv-failing-XXXXXX";
+    std::filesystem::path home = ::mkdtemp(pattern);
+    ::setenv("NURRIVIDEO_HOME", home.c_str(), 1);
+    FailingServer server;
+    const std::uint64_t fileSize = writeRecordsInChild(count, server.port());
+    server.start();
+
+    kit::RunLoop::main().bindToCurrentThread();
+    kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
+    AppEnvironment::connect(kit::Application::shared(), true);
+    const double cpuBefore = cpuSeconds();
+    const std::uint64_t writtenBefore = writtenBytes();
+    auto& application = kit::Application::shared();
+    auto delegate = AppDelegate::make();
+    delegate->setWindow(kit::Window::make());
+    application.setDelegate(delegate);
+    application.launch();
+    kit::RunLoop::main().postAfter(seconds, [] { kit::RunLoop::main().quit(); });
+    // Where the time goes: a line to stderr every 5 s.
+    const double startedAt = kit::RunLoop::main().now();
+    auto progress = kit::Timer::schedule(5, true, [&](kit::Timer&) {
+        std::fprintf(stderr, "  at %2.0f s: cpu-s=%.2f rss-peak-mib=%.0f record-writes=%llu failed-requests=%d\n",
+            kit::RunLoop::main().now() - startedAt, cpuSeconds() - cpuBefore, peakRssMiB(),
+            static_cast<unsigned long long>(DownloadRecords::store().writeCount()), server.answered());
+    });
+    kit::RunLoop::main().run();
+    progress->invalidate();
+    const std::uint64_t writesBeforeEnd = DownloadRecords::store().writeCount();
+    application.terminate();
+
+    std::printf("records=%d file-mb=%.1f seconds=%.0f cpu-s=%.2f peak-rss-mib=%.0f written-mb=%.0f "
+                "record-writes=%llu (+%llu at the end) failed-requests=%d\n",
+        count, static_cast<double>(fileSize) / 1e6, seconds, cpuSeconds() - cpuBefore, peakRssMiB(),
+        static_cast<double>(writtenBytes() - writtenBefore) / 1e6, static_cast<unsigned long long>(writesBeforeEnd),
+        static_cast<unsigned long long>(DownloadRecords::store().writeCount() - writesBeforeEnd), server.answered());
+    server.stop();
+    std::filesystem::remove_all(home);
+    return 0;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -139,9 +279,12 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: nurrivideo-startup-bench RECORDS [RUNS]\n");
+        std::fprintf(stderr, "usage: nurrivideo-startup-bench RECORDS [RUNS]\n"
+                             "       nurrivideo-startup-bench failing RECORDS [SECONDS]\n");
         return 2;
     }
+    if (std::string_view(argv[1]) == "failing")
+        return failingTransfers(argc > 2 ? std::atoi(argv[2]) : 5000, argc > 3 ? std::atof(argv[3]) : 60);
     int count = std::atoi(argv[1]);
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     kit::RunLoop::main().bindToCurrentThread();

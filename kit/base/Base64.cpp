@@ -1,5 +1,6 @@
 #include "kit/base/Base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -33,15 +34,28 @@ std::string Base64::encode(std::string_view bytes)
 {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
-        std::uint32_t group = 0;
-        for (std::size_t k = 0; k < 3; ++k)
-            group = group << 8 | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0);
-        for (std::size_t k = 0; k < 4; ++k)
-            out += k <= count ? alphabet[(group >> (18 - 6 * k)) & 0x3f] : '=';
-    }
+    appendEncoded(out, bytes);
     return out;
+}
+
+void Base64::appendEncoded(std::string& out, std::string_view bytes)
+{
+    // Encoded a block at a time into a buffer on the stack: the text is appended, never zeroed first.
+    constexpr std::size_t blockBytes = 192;
+    char block[blockBytes / 3 * 4];
+    for (std::size_t from = 0; from < bytes.size(); from += blockBytes) {
+        std::string_view part = bytes.substr(from, blockBytes);
+        char* to = block;
+        for (std::size_t i = 0; i < part.size(); i += 3) {
+            std::size_t count = std::min<std::size_t>(3, part.size() - i);
+            std::uint32_t group = 0;
+            for (std::size_t k = 0; k < 3; ++k)
+                group = group << 8 | (k < count ? static_cast<unsigned char>(part[i + k]) : 0);
+            for (std::size_t k = 0; k < 4; ++k)
+                *to++ = k <= count ? alphabet[(group >> (18 - 6 * k)) & 0x3f] : '=';
+        }
+        out.append(block, static_cast<std::size_t>(to - block));
+    }
 }
 
 std::optional<std::string> Base64::decode(std::string_view text)

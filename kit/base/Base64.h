@@ -10,6 +10,8 @@ namespace kit {
 class Base64 {
 public:
     static std::string encode(std::string_view bytes);
+    // The same, appended to `out` (no text of its own: long data written line by line).
+    static void appendEncoded(std::string& out, std::string_view bytes);
     // Strict: white space is skipped; "=" padding is required; any other character outside the
     // alphabet, a misplaced "=" or a length that is not a whole number of quads fails.
     static std::optional<std::string> decode(std::string_view text);

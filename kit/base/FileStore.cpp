@@ -118,6 +118,12 @@ FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::ui
 
 bool FileStore::writeAtomically(const std::filesystem::path& path, std::string_view bytes, Durability durability)
 {
+    return writeAtomically(path, [bytes](const Writer& write) { return write(bytes); }, durability);
+}
+
+bool FileStore::writeAtomically(const std::filesystem::path& path, const std::function<bool(const Writer& write)>& produce,
+    Durability durability)
+{
     bool synced = durability == Durability::Synced;
     auto folder = path.parent_path();
     if (folder.empty())
@@ -129,7 +135,8 @@ bool FileStore::writeAtomically(const std::filesystem::path& path, std::string_v
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
         return false;
-    bool written = writeAll(file.fd(), bytes) && (!synced || ::fsync(file.fd()) == 0);
+    bool written = produce([&file](std::string_view piece) { return writeAll(file.fd(), piece); })
+        && (!synced || ::fsync(file.fd()) == 0);
     written = file.close() && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         int failure = errno;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,12 @@ public:
     // Synced). The parent folder is created when missing; a new file gets mode 0600. False on
     // failure, leaving the old file as it was; errno then tells why.
     static bool writeAtomically(const std::filesystem::path& path, std::string_view bytes,
+        Durability durability = Durability::Synced);
+    // The same, with the bytes made while they are written: `produce` hands them, a piece at a time,
+    // to the writer it is given (which answers false once a write failed) and answers whether all
+    // went well. A long file is never held whole in memory.
+    using Writer = std::function<bool(std::string_view piece)>;
+    static bool writeAtomically(const std::filesystem::path& path, const std::function<bool(const Writer& write)>& produce,
         Durability durability = Durability::Synced);
     // fsync of a folder, so that renames and new entries in it are durable.
     static bool syncFolder(const std::filesystem::path& folder);

@@ -17,9 +17,9 @@ std::string PropertyList::writeXml(const Value& value)
     return XmlPropertyList::write(value);
 }
 
-std::string PropertyList::writeXmlArray(const std::vector<const Value*>& elements)
+bool PropertyList::writeXmlArray(const std::vector<const Value*>& elements, const std::function<bool(std::string_view piece)>& sink)
 {
-    return XmlPropertyList::writeArray(elements);
+    return XmlPropertyList::writeArray(elements, sink);
 }
 
 std::string PropertyList::writeBinary(const Value& value)

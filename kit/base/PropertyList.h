@@ -2,6 +2,7 @@
 
 #include "kit/base/Value.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,9 +19,10 @@ public:
     // Writes the XML form: plist 1.0 DTD, sorted keys, escaped text, data as Base64. Characters
     // XML 1.0 forbids (controls other than tab, LF and CR; U+FFFE, U+FFFF) are written as U+FFFD.
     static std::string writeXml(const Value& value);
-    // The XML form of an array of these elements (a long list of records is written without being
-    // copied into one value).
-    static std::string writeXmlArray(const std::vector<const Value*>& elements);
+    // The XML form of an array of these elements, handed to `sink` in pieces (a long list of records
+    // is written without being copied into one value, nor held whole as text). False when the sink
+    // refused a piece.
+    static bool writeXmlArray(const std::vector<const Value*>& elements, const std::function<bool(std::string_view piece)>& sink);
     static std::string writeBinary(const Value& value);
 };
 

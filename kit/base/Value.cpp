@@ -237,7 +237,7 @@ Value::Value(double d) : m_storage(d) { }
 Value::Value(const char* s) : m_storage(std::string(s ? s : "")) { }
 Value::Value(std::string s) : m_storage(std::move(s)) { }
 Value::Value(std::string_view s) : m_storage(std::string(s)) { }
-Value::Value(kit::Data d) : m_storage(std::move(d)) { }
+Value::Value(kit::Data d) : m_storage(std::make_shared<const kit::Data>(std::move(d))) { }
 Value::Value(kit::Array a) : m_storage(std::move(a)) { }
 Value::Value(kit::Dictionary d) : m_storage(std::move(d)) { }
 
@@ -248,7 +248,11 @@ Value::Type Value::type() const
 }
 
 const std::string* Value::asString() const { return std::get_if<std::string>(&m_storage); }
-const kit::Data* Value::asData() const { return std::get_if<kit::Data>(&m_storage); }
+const kit::Data* Value::asData() const
+{
+    const auto* data = std::get_if<std::shared_ptr<const kit::Data>>(&m_storage);
+    return data ? data->get() : nullptr;
+}
 const kit::Array* Value::asArray() const { return std::get_if<kit::Array>(&m_storage); }
 kit::Array* Value::asArray() { return std::get_if<kit::Array>(&m_storage); }
 const kit::Dictionary* Value::asDictionary() const { return std::get_if<kit::Dictionary>(&m_storage); }
@@ -381,6 +385,9 @@ void Value::append(Value value)
 
 bool operator==(const Value& a, const Value& b)
 {
+    // Data by its bytes, not by where they are held.
+    if (a.isData() && b.isData())
+        return *a.asData() == *b.asData();
     return a.m_storage == b.m_storage;
 }
 

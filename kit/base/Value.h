@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,7 +19,8 @@ using Data = std::vector<std::uint8_t>;
 
 // The one dynamic value that carries replies, records, defaults and property lists.
 // A number stays a number and a text stays a text, exactly as parsed. No accessor throws:
-// a value of the wrong kind reads as missing (null, 0, empty).
+// a value of the wrong kind reads as missing (null, 0, empty). Data is never changed in place, so
+// its bytes are shared: a copy of a value (a record with its poster) never copies them.
 class Value {
 public:
     enum class Type { Null, Boolean, Integer, Real, String, Data, Array, Dictionary };
@@ -93,7 +95,9 @@ public:
     static const Value& null();
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, kit::Data, kit::Array, kit::Dictionary> m_storage;
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<const kit::Data>, kit::Array,
+        kit::Dictionary>
+        m_storage;
 };
 
 } // namespace kit

@@ -82,17 +82,34 @@ public:
         return std::move(m_out);
     }
 
-    // The document of an array of these elements, as document() writes it, without copying them.
-    std::string arrayDocument(const std::vector<const Value*>& elements)
+    // The document of an array of these elements, as document() writes it, without copying them,
+    // handed to `sink` a piece at a time: the whole text is never held at once.
+    bool arrayDocument(const std::vector<const Value*>& elements, const XmlPropertyList::Sink& sink)
     {
+        m_sink = &sink;
         m_out = header;
         m_out += "<plist version=\"1.0\">\n";
         writeArray(elements, 0);
         m_out += "</plist>\n";
-        return std::move(m_out);
+        return flush();
     }
 
 private:
+    // A piece this long goes to the sink as soon as it is complete.
+    static constexpr std::size_t kPieceBytes = 1 << 20;
+
+    bool flush()
+    {
+        m_sinkFailed = m_sinkFailed || !(*m_sink)(m_out);
+        m_out.clear();
+        return !m_sinkFailed;
+    }
+    void flushWhenFull()
+    {
+        if (m_sink && m_out.size() >= kPieceBytes)
+            flush();
+    }
+
     template<typename Elements>
     void writeArray(const Elements& elements, std::size_t level)
     {
@@ -105,8 +122,12 @@ private:
         bool empty = std::all_of(elements.begin(), elements.end(), [&](const auto& element) { return valueOf(element).isNull(); });
         if (!open("array", empty, level))
             return;
-        for (const auto& element : elements)
+        for (const auto& element : elements) {
+            if (m_sinkFailed)
+                return;
             write(valueOf(element), level + 1);
+            flushWhenFull();
+        }
         close("array", level);
     }
 
@@ -131,14 +152,18 @@ private:
         element(name, escaped, level);
     }
 
+    // Each line's bytes are encoded straight into the text: a line of Base64 is a whole number of
+    // groups of three bytes, so the lines are the whole encoding cut at the line width.
     void data(const kit::Data& bytes, std::size_t level)
     {
-        std::string encoded = detail::encodeBase64(bytes);
+        static_assert(dataLineWidth % 4 == 0);
+        constexpr std::size_t lineBytes = dataLineWidth / 4 * 3;
+        const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         indent(level);
         m_out += "<data>\n";
-        for (std::size_t start = 0; start < encoded.size(); start += dataLineWidth) {
+        for (std::size_t start = 0; start < all.size(); start += lineBytes) {
             indent(level);
-            m_out.append(encoded, start, dataLineWidth);
+            Base64::appendEncoded(m_out, all.substr(start, lineBytes));
             m_out += '\n';
         }
         indent(level);
@@ -194,6 +219,8 @@ private:
     }
 
     std::string m_out;
+    const XmlPropertyList::Sink* m_sink { nullptr };
+    bool m_sinkFailed { false };
 };
 
 // An integer as written: an optional sign and decimal digits, or 0x and hex digits. Beyond the
@@ -429,8 +456,11 @@ private:
                 out += '\n';
                 m_position += startsWith("\r\n") ? 2 : 1;
             } else {
-                out += c;
-                ++m_position;
+                // The plain characters up to the next markup, reference or CR, at once (a poster's
+                // Base64 is tens of kilobytes).
+                std::size_t end = std::min(m_text.find_first_of("&<\r", m_position), m_text.size());
+                out.append(m_text.substr(m_position, end - m_position));
+                m_position = end;
             }
         }
         return std::nullopt;
@@ -510,9 +540,9 @@ std::string XmlPropertyList::write(const Value& value)
     return Writer().document(value);
 }
 
-std::string XmlPropertyList::writeArray(const std::vector<const Value*>& elements)
+bool XmlPropertyList::writeArray(const std::vector<const Value*>& elements, const Sink& sink)
 {
-    return Writer().arrayDocument(elements);
+    return Writer().arrayDocument(elements, sink);
 }
 
 } // namespace kit

@@ -2,6 +2,7 @@
 
 #include "kit/base/Value.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,12 @@ public:
     // A null has no property-list form: it is left out of dictionaries and arrays; a null at the
     // top gives an empty plist element, which reads back as null.
     static std::string write(const Value& value);
-    // What write() makes of an array holding these elements, without copying them into one.
-    static std::string writeArray(const std::vector<const Value*>& elements);
+    // Takes the text a piece at a time; false stops the writing.
+    using Sink = std::function<bool(std::string_view piece)>;
+    // What write() makes of an array holding these elements, without copying them into one, handed to
+    // `sink` in pieces of about a megabyte (a long list is never held whole as text). False when the
+    // sink refused a piece.
+    static bool writeArray(const std::vector<const Value*>& elements, const Sink& sink);
 };
 
 } // namespace kit

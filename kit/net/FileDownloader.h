@@ -38,6 +38,8 @@ public:
     std::shared_ptr<DownloadTransfer> enqueue(Request request);
     // The running transfer first, then the waiting ones in order. Any thread.
     std::vector<std::shared_ptr<DownloadTransfer>> transfers() const;
+    // Whether the transfer is running or waiting here, without copying the queue. Any thread.
+    bool isQueued(const DownloadTransfer& transfer) const;
 
     // Main thread, never waiting on the network or the disk. Nothing more is reported for the
     // transfer, not even what is already on its way, its file never takes the destination's name,

@@ -223,6 +223,9 @@ void AppDelegate::willResignActive(kit::Application& application)
     *task = application.beginBackgroundTask([task] { kit::Application::shared().endBackgroundTask(*task); });
     if (auto page = KBackAppDelegate())
         page->OutApplication();
+    // The user may not come back: the records' changes held back go to their files now.
+    for (RecordStore* store : RecordStore::all())
+        store->flush();
 }
 
 void AppDelegate::didBecomeActive(kit::Application&)

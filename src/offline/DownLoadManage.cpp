@@ -9,6 +9,7 @@
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -107,20 +108,21 @@ void DownLoadManage::addToCurrentLoadListByDic(kit::Value record,
 // list as it then stands, worked out once (a thousand records resumed at launch are one change).
 void DownLoadManage::takeIn()
 {
-    std::vector<Intake> intakes;
+    // Shared with the change, which keeps them until its write: never copied, posters and all.
+    auto intakes = std::make_shared<std::vector<Intake>>();
     {
         std::lock_guard lock(m_mutex);
-        intakes.swap(m_intakes);
+        intakes->swap(m_intakes);
     }
     RecordStore& store = DownloadRecords::store();
     store.change({ .edit = [intakes](RecordList& records) {
-                      for (const Intake& intake : intakes)
+                      for (const Intake& intake : *intakes)
                           FileManage::putRecord(records, intake.record);
                       return true;
                   },
         .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
     DownloadRecords stored(store.records());
-    for (const Intake& intake : intakes) {
+    for (const Intake& intake : *intakes) {
         const std::string idText = intake.record[KSBDownloadRecord::Id].decimalText();
         auto key = stored.keyOf(idText);
         // Merged with a transfer of the same episode already on its way.
@@ -142,33 +144,35 @@ void DownLoadManage::startDownLoadFileByDictionary(const kit::Value& record, con
     createQuue();
     kit::Dictionary info;
     info.emplace(DownloadKey::kInfoKey, kit::Value(key));
-    netWorkQueue()->enqueue({ record[KSBDownloadRecord::URLString].stringValue(), *finished, *partial,
+    auto transfer = netWorkQueue()->enqueue({ record[KSBDownloadRecord::URLString].stringValue(), *finished, *partial,
         kit::Value(std::move(info)) });
+    std::lock_guard lock(m_mutex);
+    m_queued[DownloadKey::idText(key)].push_back(transfer);
 }
 
-bool DownLoadManage::hasTransferFor(std::string_view idText) const
-{
-    auto queue = netWorkQueue();
-    if (!queue)
-        return false;
-    for (const auto& transfer : queue->transfers()) {
-        if (DownloadKey::idText(keyOf(*transfer)) == idText)
-            return true;
-    }
-    return false;
-}
+bool DownLoadManage::hasTransferFor(std::string_view idText) const { return hasQueuedTransfer(idText, nullptr); }
 
 bool DownLoadManage::hasOtherTransferFor(const kit::DownloadTransfer& ended) const
 {
-    std::string idText = DownloadKey::idText(keyOf(ended));
-    auto queue = netWorkQueue();
-    if (!queue)
+    return hasQueuedTransfer(DownloadKey::idText(keyOf(ended)), &ended);
+}
+
+bool DownLoadManage::hasQueuedTransfer(std::string_view idText, const kit::DownloadTransfer* except) const
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_queued.find(idText);
+    if (found == m_queued.end())
         return false;
-    for (const auto& transfer : queue->transfers()) {
-        if (transfer.get() != &ended && DownloadKey::idText(keyOf(*transfer)) == idText)
-            return true;
-    }
-    return false;
+    auto& transfers = found->second;
+    std::erase_if(transfers, [this](const std::weak_ptr<kit::DownloadTransfer>& weak) {
+        auto transfer = weak.lock();
+        return !transfer || !m_netWorkQueue || !m_netWorkQueue->isQueued(*transfer);
+    });
+    const bool other = std::any_of(transfers.begin(), transfers.end(),
+        [except](const std::weak_ptr<kit::DownloadTransfer>& weak) { return weak.lock().get() != except; });
+    if (transfers.empty())
+        m_queued.erase(found);
+    return other;
 }
 
 kit::NetworkStatus DownLoadManage::probeReachability()

@@ -88,6 +88,9 @@ private:
     void failed(kit::DownloadTransfer& transfer, const kit::HttpError& error);
     void reportProgress(const KSBDownloadKey& key, const Figures& figures);
     bool hasOtherTransferFor(const kit::DownloadTransfer& transfer) const;
+    // Whether a transfer other than `except` runs or waits for the episode; those that left the queue
+    // are dropped from m_queued on the way.
+    bool hasQueuedTransfer(std::string_view idText, const kit::DownloadTransfer* except) const;
     void takeIn();
 
     // A record on its way into the list, and whom to tell its key.
@@ -102,4 +105,7 @@ private:
     std::weak_ptr<FailMineManageDelegate> m_minedelegate;
     std::map<std::uint64_t, Figures> m_figures;
     std::vector<Intake> m_intakes; // under m_mutex
+    // The transfers queued for each episode (by id text): whether an episode has one is a look-up,
+    // not a pass over every transfer (thousands of them after a launch resume). Under m_mutex.
+    mutable std::map<std::string, std::vector<std::weak_ptr<kit::DownloadTransfer>>, std::less<>> m_queued;
 };

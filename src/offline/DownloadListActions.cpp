@@ -1,7 +1,6 @@
 #include "src/offline/DownloadListActions.h"
 
 #include "kit/base/AppFolders.h"
-#include "kit/base/DispatchQueue.h"
 #include "kit/net/FileDownloader.h"
 #include "src/model/KSBVideoDetailListSingleModel.h"
 #include "src/model/KSBVideoInfoModel.h"
@@ -74,14 +73,13 @@ void removeRecords(const std::function<bool(const kit::Value& record)>& picked)
             removed->push_back(record);
     if (removed->empty())
         return;
-    store.change({ .edit = [picked](RecordList& records) { return !records.extract(picked).empty(); } });
-    // Once the file no longer names them. The transfers were cancelled before: nothing writes these
-    // files any more.
-    kit::DispatchQueue::global().async([removed, &store] {
-        store.waitIdle();
-        for (const kit::Value& record : *removed)
-            deleteEpisodeFiles(record);
-    });
+    // The files go once the write that drops the records was tried, on the records' queue. The
+    // transfers were cancelled before: nothing writes these files any more.
+    store.change({ .edit = [picked](RecordList& records) { return !records.extract(picked).empty(); },
+        .afterWrite = [removed] {
+            for (const kit::Value& record : *removed)
+                deleteEpisodeFiles(record);
+        } });
 }
 
 // Of the records now in the file, those whose id is among `ids`, in the order of `ids`, leaving out

@@ -8,7 +8,9 @@
 #include "src/store/RecordStore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -20,13 +22,28 @@ constexpr std::string_view idKey = KSBDownloadRecord::Id;
 
 std::string idTextOf(const kit::Value& record) { return record[idKey].decimalText(); }
 
+// Whether the record's id reads as this text (as idTextOf gives it), without making a text for it:
+// a look-up passes over every record, thousands of them in a launch resume or a storm of failures.
+bool hasIdText(const kit::Value& record, std::string_view idText)
+{
+    const kit::Value& id = record[idKey];
+    if (const std::string* text = id.asString())
+        return *text == idText;
+    if (id.isInteger()) {
+        char digits[24];
+        const char* end = std::to_chars(std::begin(digits), std::end(digits), id.integerValue()).ptr;
+        return std::string_view(digits, static_cast<std::size_t>(end - digits)) == idText;
+    }
+    return id.decimalText() == idText;
+}
+
 template<typename Records>
 std::optional<std::size_t> indexOfId(const Records& records, std::string_view idText)
 {
     if (idText.empty())
         return std::nullopt;
     for (std::size_t index = 0; index < records.size(); ++index) {
-        if (idTextOf(records[index]) == idText)
+        if (hasIdText(records[index], idText))
             return index;
     }
     return std::nullopt;
@@ -93,6 +110,11 @@ bool FileManage::setKeys(RecordList& records, std::string_view idText, const Key
 {
     auto index = indexOfId(records, idText);
     if (!index)
+        return false;
+    // A record that already holds these values is left alone: an outcome told again (one more
+    // failure of a transfer already marked failed) copies and writes nothing.
+    const kit::Value& stored = records[*index];
+    if (std::all_of(entries.begin(), entries.end(), [&stored](const auto& entry) { return stored[entry.first] == entry.second; }))
         return false;
     kit::Value& record = records.edit(*index);
     for (const auto& [key, value] : entries) {

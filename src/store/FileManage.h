@@ -35,12 +35,14 @@ public:
     // written (the record is not a dictionary).
     static bool writeMovieInfoDic(const kit::Value& record, const std::filesystem::path& path);
 
-    // The same two changes on records in hand: true when the list changed (a match, for setKeys).
+    // The same two changes on records in hand: true when the list changed (for setKeys, a match that
+    // did not already hold every value).
     static void putRecord(RecordList& records, const kit::Value& record);
     static bool setKeys(RecordList& records, std::string_view idText, const KeyValues& entries);
 
-    // Sets key = value in the first record whose "Id" matches. No match, a missing or a damaged file:
-    // nothing is written and the file stays as it was. A null value removes the key.
+    // Sets key = value in the first record whose "Id" matches. No match, a value it already holds, a
+    // missing or a damaged file: nothing is written and the file stays as it was. A null value
+    // removes the key.
     static bool updateTheDictonary(std::string_view idText, const std::filesystem::path& path, std::string_view key,
         const kit::Value& value);
 

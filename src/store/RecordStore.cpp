@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -32,25 +33,33 @@ std::map<std::string, RecordStore*>& registry()
     return *stores;
 }
 
-// Applies one change to records of the given status, as a read-change-write of the file would:
-// false when it changed nothing (refused for a damaged file, or its edit answered false).
-bool apply(const RecordStore::Change& change, RecordList& records, Status& status)
+// One change applied to records of the given status, as a read-change-write of the file would:
+// nothing when it changed nothing (refused for a damaged file, or its edit answered false). The
+// list is copied once (pointers, not records).
+std::optional<RecordList> applied(const RecordStore::Change& change, const RecordList& records, Status& status)
 {
+    RecordList edited; // a damaged file's records start afresh
     if (status == Status::Damaged) {
         if (change.whenDamaged == RecordStore::WhenDamaged::WriteNothing)
-            return false;
-        RecordList fresh;
-        if (!change.edit(fresh))
-            return false;
-        records = std::move(fresh);
+            return std::nullopt;
     } else {
-        RecordList edited = records;
-        if (!change.edit(edited))
-            return false;
-        records = std::move(edited);
+        edited = records;
     }
-    status = change.removeFileWhenEmpty && records.empty() ? Status::Missing : Status::Ok;
-    return true;
+    if (!change.edit(edited))
+        return std::nullopt;
+    status = change.removeFileWhenEmpty && edited.empty() ? Status::Missing : Status::Ok;
+    return edited;
+}
+
+// Applies the pending changes in order to records of the given status; those that change nothing
+// are passed over.
+template<typename PendingChanges>
+void applyAll(const PendingChanges& changes, RecordList& records, Status& status)
+{
+    for (const auto& pending : changes) {
+        if (auto edited = applied(*pending.change, records, status))
+            records = std::move(*edited);
+    }
 }
 
 } // namespace
@@ -84,7 +93,21 @@ RecordStore::RecordStore(std::filesystem::path path)
 
 void RecordStore::readInBackground()
 {
-    writeQueue().async([this] { reread(); });
+    writeQueue().async([this] {
+        {
+            std::lock_guard lock(m_mutex);
+            // The first read holds the lock, so that a change made meanwhile (the launch's, from
+            // another thread) waits for these records instead of parsing the file a second time.
+            if (!m_loaded) {
+                loadLocked();
+                return;
+            }
+            // Read already and written by nobody else since: not parsed again.
+            if (kit::FileStore::stampOf(m_path) == m_baseStamp)
+                return;
+        }
+        reread();
+    });
 }
 
 void RecordStore::loadLocked()
@@ -121,11 +144,12 @@ std::optional<std::uint64_t> RecordStore::applyLocked(Change change)
         loadLocked();
     if (m_stopped || !change.edit)
         return std::nullopt;
-    RecordList records = *m_current;
-    if (!apply(change, records, m_status))
+    auto edited = applied(change, *m_current, m_status);
+    if (!edited)
         return std::nullopt;
-    m_current = std::make_shared<const RecordList>(std::move(records));
-    m_pending.push_back({ std::move(change), ++m_accepted });
+    m_current = std::make_shared<const RecordList>(std::move(*edited));
+    std::function<void()> afterWrite = std::exchange(change.afterWrite, nullptr);
+    m_pending.push_back({ std::make_shared<const Change>(std::move(change)), std::move(afterWrite), ++m_accepted });
     scheduleLocked();
     return m_accepted;
 }
@@ -143,6 +167,8 @@ bool RecordStore::changeAndWait(Change change)
 
 void RecordStore::scheduleLocked()
 {
+    if (m_inQueue || m_holds > 0 || m_pending.empty() || deferLocked())
+        return;
     if (!kit::RunLoop::main().isMainThread()) {
         scheduleNowLocked();
         return;
@@ -154,8 +180,27 @@ void RecordStore::scheduleLocked()
     kit::RunLoop::main().post([this] {
         std::lock_guard lock(m_mutex);
         m_postedFromMain = false;
-        scheduleNowLocked();
+        if (!deferLocked())
+            scheduleNowLocked();
     });
+}
+
+bool RecordStore::deferLocked()
+{
+    kit::RunLoop& loop = kit::RunLoop::main();
+    const double now = loop.now();
+    // A clock that went back (a test's manual clock set back to its start) leaves no write behind.
+    const double wait = m_lastWriteStart && *m_lastWriteStart <= now ? *m_lastWriteStart + kWriteInterval - now : 0;
+    if (wait <= 0)
+        return false;
+    // A timer that a reset of the run loop dropped is set again.
+    if (!m_delayedWrite || !m_delayedWrite->isValid()) {
+        m_delayedWrite = loop.postAfter(wait, [this] {
+            std::lock_guard lock(m_mutex);
+            scheduleNowLocked();
+        });
+    }
+    return true;
 }
 
 void RecordStore::scheduleNowLocked()
@@ -168,10 +213,20 @@ void RecordStore::scheduleNowLocked()
 
 void RecordStore::write()
 {
+    std::vector<std::function<void()>> hooks;
+    writeBatch(hooks);
+    for (const auto& hook : hooks)
+        hook();
+}
+
+void RecordStore::writeBatch(std::vector<std::function<void()>>& hooks)
+{
     std::unique_lock lock(m_mutex);
     m_inQueue = false;
     if (m_holds > 0 || m_pending.empty())
         return;
+    m_lastWriteStart = kit::RunLoop::main().now();
+    hooks = takeHooksLocked(m_pending.size());
     const std::vector<Pending> batch = m_pending;
     const std::uint64_t through = batch.back().sequence;
     const std::uint64_t generation = m_generation;
@@ -189,13 +244,12 @@ void RecordStore::write()
         reread = std::make_shared<RecordList>(std::move(contents.records));
         onDisk = status = contents.status;
         RecordList merged = *reread;
-        for (const Pending& pending : batch)
-            apply(pending.change, merged, status);
+        applyAll(batch, merged, status);
         toWrite = std::make_shared<const RecordList>(std::move(merged));
     }
     bool removeWhenEmpty = false;
     for (const Pending& pending : batch)
-        removeWhenEmpty = removeWhenEmpty || pending.change.removeFileWhenEmpty;
+        removeWhenEmpty = removeWhenEmpty || pending.change->removeFileWhenEmpty;
     // A damaged file that no change started afresh from stays as it is; so do those changes.
     const bool written = status != Status::Damaged && writeToDisk(*toWrite, onDisk == Status::Damaged, removeWhenEmpty);
     const auto stamp = kit::FileStore::stampOf(m_path);
@@ -230,8 +284,7 @@ void RecordStore::rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stam
     m_baseStatus = status;
     RecordList current = *m_base;
     m_status = m_baseStatus;
-    for (const Pending& pending : m_pending)
-        apply(pending.change, current, m_status);
+    applyAll(m_pending, current, m_status);
     m_current = std::make_shared<const RecordList>(std::move(current));
     m_loaded = true;
 }
@@ -252,7 +305,19 @@ bool RecordStore::writeToDisk(const RecordList& records, bool moveAside, bool re
     if (moveAside && !kit::FileStore::moveAside(m_path))
         return false;
     // The XML writer leaves out nulls, so a null from a reply can never make the write fail.
-    return kit::FileStore::writeAtomically(m_path, kit::PropertyList::writeXmlArray(records.elements()));
+    const std::vector<const kit::Value*> elements = records.elements();
+    return kit::FileStore::writeAtomically(m_path,
+        [&elements](const kit::FileStore::Writer& write) { return kit::PropertyList::writeXmlArray(elements, write); });
+}
+
+std::vector<std::function<void()>> RecordStore::takeHooksLocked(std::size_t count)
+{
+    std::vector<std::function<void()>> hooks;
+    for (std::size_t index = 0; index < count; ++index) {
+        if (auto& hook = m_pending[index].afterWrite)
+            hooks.push_back(std::exchange(hook, nullptr));
+    }
+    return hooks;
 }
 
 void RecordStore::hold()
@@ -298,6 +363,12 @@ void RecordStore::forgetAndHold()
     std::lock_guard lock(m_mutex);
     ++m_generation;
     ++m_holds;
+    if (auto hooks = takeHooksLocked(m_pending.size()); !hooks.empty()) {
+        writeQueue().async([hooks = std::move(hooks)] {
+            for (const auto& hook : hooks)
+                hook();
+        });
+    }
     m_pending.clear();
     m_settledThrough = m_accepted;
     m_base = std::make_shared<RecordList>();
@@ -309,13 +380,16 @@ void RecordStore::forgetAndHold()
     m_settled.notify_all();
 }
 
+void RecordStore::flush()
+{
+    std::lock_guard lock(m_mutex);
+    m_postedFromMain = false;
+    scheduleNowLocked();
+}
+
 void RecordStore::waitIdle()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_postedFromMain = false;
-        scheduleNowLocked();
-    }
+    flush();
     writeQueue().waitIdle();
 }
 

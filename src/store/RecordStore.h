@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/base/FileStore.h"
+#include "kit/base/Timer.h"
 #include "src/store/RecordFile.h"
 #include "src/store/RecordList.h"
 
@@ -19,8 +20,12 @@
 // - Reads answer the records as they stand in memory: an immutable snapshot, shared, never copied.
 // - A change is applied in memory at once, on the caller's thread, so whoever made it reads it back
 //   at once; the file follows off the caller's thread, on one serial queue for every store. Changes
-//   that come while a write is under way, or within one pass of the main loop, are written
-//   together: a burst of changes is one rewrite.
+//   made within one pass of the main loop are written together, and while changes keep coming the
+//   file is written at most once every kWriteInterval seconds (on the main run loop's clock): a storm
+//   of changes (thousands of failing transfers) is a few rewrites, and no change stays unwritten
+//   longer than the interval and one write. flush() (the app going to the background) and stop()
+//   (its end) write at once.
+// - A write streams the records to the file: the text of the file is never held whole in memory.
 // - A write is the old read-change-write, done safely: under the file's kit::PathLock (shared with
 //   other processes), and when the file is no longer the one last read or written (another process
 //   wrote it), it is read again and the changes not yet written are applied to it again, so neither
@@ -44,12 +49,20 @@ public:
         WhenDamaged whenDamaged { WhenDamaged::WriteNothing };
         // A write that leaves no record removes the file instead.
         bool removeFileWhenEmpty { false };
+        // Runs on the records' queue once the write that carries the change was tried (made, or
+        // failed), or the change was dropped with forgotten records: what must wait until the file no
+        // longer names something (an episode's files) waits here, holding no thread meanwhile.
+        std::function<void()> afterWrite {};
     };
+
+    // The least time between the starts of two writes of one file while changes keep coming.
+    static constexpr double kWriteInterval = 3.0;
 
     // The store of the file at `path`, made on first use; it lives for the whole run.
     static RecordStore& at(const std::filesystem::path& path);
-    // Reads the file on the store's queue (again, when it was read before), applying the changes not
-    // yet written on top: the launch, so that the main thread finds the records read.
+    // Reads the file on the store's queue, unless the records in memory are already those of the file
+    // now at the path, applying the changes not yet written on top: the launch, so that the main
+    // thread finds the records read.
     void readInBackground();
 
     const std::filesystem::path& path() const { return m_path; }
@@ -64,6 +77,9 @@ public:
     // failed. Never on the main thread.
     bool changeAndWait(Change change);
 
+    // Starts the write of what is not written yet now, without waiting for it (any thread; the app
+    // going to the background).
+    void flush();
     // Holds writes until as many releases came (a run of changes known to come is written once).
     void hold();
     void release();
@@ -87,6 +103,14 @@ public:
     std::uint64_t writeCount();
 
 private:
+    // A change applied in memory and not yet written: shared, so that a write takes a batch of them
+    // without copying what their edits hold (the records of a thousand intakes).
+    struct Pending {
+        std::shared_ptr<const Change> change;
+        std::function<void()> afterWrite; // taken out by the write that carries the change
+        std::uint64_t sequence;
+    };
+
     explicit RecordStore(std::filesystem::path path);
     // The change applied and queued for writing: its sequence number; nothing when refused.
     std::optional<std::uint64_t> applyLocked(Change change);
@@ -94,14 +118,16 @@ private:
     // The records become `base` (as the file holds them) with the changes not yet written applied.
     void rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stamp> stamp, RecordFile::Status status);
     void scheduleLocked();
+    // Within kWriteInterval of the last write's start: the write waits for the interval's end (a
+    // timer on the main run loop). True when it does.
+    bool deferLocked();
     void scheduleNowLocked();
     void write();
+    // Writes the changes not yet written; `hooks` takes their afterWrite hooks, to run once it returns.
+    void writeBatch(std::vector<std::function<void()>>& hooks);
+    // The afterWrite hooks of the changes not yet written, taken out of them.
+    std::vector<std::function<void()>> takeHooksLocked(std::size_t count);
     bool writeToDisk(const RecordList& records, bool moveAside, bool removeWhenEmpty);
-
-    struct Pending {
-        Change change;
-        std::uint64_t sequence;
-    };
 
     const std::filesystem::path m_path;
     std::mutex m_mutex;
@@ -121,6 +147,10 @@ private:
     std::uint64_t m_generation { 0 };  // goes up when the records are forgotten
     std::uint64_t m_writes { 0 };
     bool m_postedFromMain { false };
+    // When the last write took its changes (main run loop's clock), and the write waiting for the
+    // interval to pass since.
+    std::optional<double> m_lastWriteStart;
+    std::shared_ptr<kit::Timer> m_delayedWrite;
     bool m_inQueue { false };
     bool m_stopped { false };
     int m_holds { 0 };

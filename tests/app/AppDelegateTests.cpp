@@ -314,6 +314,25 @@ TEST_F(AppLaunch, TheVolumeIsThePlayersGainAndAWebLinkLeavesTheApp)
     EXPECT_EQ(app().state(), kit::Application::State::Background);
 }
 
+// A record change that the write interval holds back reaches the file as soon as the app resigns
+// active (the user may not come back), without waiting for the clock.
+TEST_F(AppLaunch, ResigningActiveWritesTheRecordChangesHeldBack)
+{
+    launch();
+    writeRecords({ downloadRecord(1, false) }); // a write: a change right after it waits for the interval
+    ASSERT_TRUE(DownloadRecords::store().change({ .edit = [](RecordList& list) {
+        list.push_back(downloadRecord(2, false));
+        return true;
+    } }));
+    kit::RunLoop::main().runPending();
+    ASSERT_TRUE(kit::RunLoop::main().settle(30));
+    EXPECT_EQ(RecordFile::read(downloadRecords()).records.size(), 1u);
+
+    app().resignActive();
+    ASSERT_TRUE(kit::RunLoop::main().settle(30));
+    EXPECT_EQ(RecordFile::read(downloadRecords()).records.size(), 2u);
+}
+
 TEST_F(AppLaunch, TerminationMarksEveryRecordNotQueuedAndKeepsTheRest)
 {
     launch();

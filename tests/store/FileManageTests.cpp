@@ -116,6 +116,14 @@ TEST_F(FileManageTests, UpdatesChangeOneRecordOrLeaveTheFileByteForByte)
     EXPECT_EQ(records[1]["HaveLoad"], kit::Value("1024"));
     EXPECT_EQ(records[1]["TotalFileSize"], kit::Value("4096.5"));
     EXPECT_EQ(records[2], record("2", "B")); // only the first match changes
+
+    // The values it already holds: nothing to write (a failure told again for a failed download).
+    const std::string after = bytesOf(downloads());
+    const auto writes = RecordStore::at(downloads()).writeCount();
+    EXPECT_FALSE(FileManage::updateTheDictonary("2", downloads(), "IsDownLoad", false));
+    EXPECT_FALSE(FileManage::addFileContentRangeToFile(downloads(), "2", "1024", "4096.5"));
+    EXPECT_EQ(bytesOf(downloads()), after);
+    EXPECT_EQ(RecordStore::at(downloads()).writeCount(), writes);
 }
 
 TEST_F(FileManageTests, UpdatesNeverCreateOrReplaceAFile)

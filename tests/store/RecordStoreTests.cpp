@@ -6,6 +6,7 @@
 #include "tests/support/RecordFiles.h"
 
 #include <csignal>
+#include <mutex>
 #include <cstdio>
 #include <spawn.h>
 #include <string>
@@ -15,6 +16,9 @@
 extern char** environ;
 
 namespace {
+
+// A generous cap for background work to land; it ends on its condition long before.
+constexpr double settlingLimit = 30;
 
 // The helper program, started with this test's environment; its output comes through a pipe.
 class Helper {
@@ -79,6 +83,7 @@ protected:
     void TearDown() override
     {
         store().waitIdle();
+        kit::RunLoop::main().useManualClock(false);
         kit::RunLoop::main().reset();
         StoreTestHome::TearDown();
     }
@@ -214,6 +219,104 @@ TEST_F(RecordStoreTests, ForgottenRecordsStayGoneAndALaterChangeWaitsForTheRelea
     store().release();
     store().waitIdle();
     EXPECT_EQ(idsInFile(), (std::vector<long> { 3 }));
+}
+
+// Changes that keep coming (a storm of failing transfers) cost a write per interval, not one per
+// change, and none waits longer than the interval: a change every 0.1 s for 20 s, on the manual clock.
+TEST_F(RecordStoreTests, ChangesThatKeepComingAreWrittenOncePerIntervalAndEachWithinIt)
+{
+    kit::RunLoop& loop = kit::RunLoop::main();
+    loop.useManualClock(true);
+    writeRecords(path(), {});
+    const auto writesBefore = store().writeCount();
+    constexpr long kChanges = 200;
+    constexpr double kStep = 0.1;
+    std::vector<double> madeAt;
+    for (long id = 0; id < kChanges; ++id) {
+        ASSERT_TRUE(store().change(append(id)));
+        madeAt.push_back(loop.now());
+        loop.advance(kStep);
+        ASSERT_TRUE(loop.settle(settlingLimit)); // the writes the clock set going have landed
+        const std::size_t onDisk = RecordFile::read(path()).records.size();
+        for (long older = 0; older <= id; ++older) {
+            if (loop.now() - madeAt[static_cast<std::size_t>(older)] > RecordStore::kWriteInterval) {
+                ASSERT_GT(onDisk, static_cast<std::size_t>(older)) << "change " << older << " still unwritten at " << loop.now();
+            }
+        }
+    }
+    const double span = kChanges * kStep;
+    EXPECT_LE(store().writeCount() - writesBefore, static_cast<std::uint64_t>(span / RecordStore::kWriteInterval) + 2);
+    store().waitIdle();
+    EXPECT_EQ(idsInFile().size(), static_cast<std::size_t>(kChanges));
+}
+
+// A change held back by the interval goes to the file at once when the app may not come back: on
+// flush() (going to the background) and on stop() (its end), neither waiting for the clock.
+TEST_F(RecordStoreTests, AHeldBackChangeIsWrittenAtOnceOnFlushAndOnStop)
+{
+    kit::RunLoop& loop = kit::RunLoop::main();
+    loop.useManualClock(true);
+    writeRecords(path(), {});
+    ASSERT_TRUE(store().change(append(1)));
+    loop.runPending();
+    ASSERT_TRUE(loop.settle(settlingLimit));
+    ASSERT_EQ(idsInFile(), (std::vector<long> { 1 }));
+
+    ASSERT_TRUE(store().change(append(2)));
+    loop.runPending();
+    ASSERT_TRUE(loop.settle(settlingLimit));
+    EXPECT_EQ(idsInFile(), (std::vector<long> { 1 })); // within the interval: held back
+    store().flush();
+    ASSERT_TRUE(loop.settle(settlingLimit));
+    EXPECT_EQ(idsInFile(), (std::vector<long> { 1, 2 }));
+
+    ASSERT_TRUE(store().change(append(3)));
+    store().stop();
+    EXPECT_EQ(idsInFile(), (std::vector<long> { 1, 2, 3 }));
+    store().start();
+}
+
+// What waits for a change to reach the file runs once the write that carries it was made, on the
+// records' queue; a change dropped with forgotten records still runs its hook.
+TEST_F(RecordStoreTests, AfterWriteRunsOnceTheFileHoldsTheChange)
+{
+    writeRecords(path(), { record(1, "A") });
+    std::mutex mutex;
+    std::vector<std::vector<long>> seen;
+    std::vector<bool> onMain;
+    auto looking = [&] {
+        std::lock_guard lock(mutex);
+        seen.push_back(idsInFile());
+        onMain.push_back(kit::RunLoop::main().isMainThread());
+    };
+    RecordStore::Change change = append(2);
+    change.afterWrite = looking;
+    ASSERT_TRUE(store().change(change));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(seen.empty()); // not before the write
+    }
+    store().waitIdle();
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], (std::vector<long> { 1, 2 }));
+        EXPECT_FALSE(onMain[0]);
+    }
+
+    store().hold();
+    change = append(3);
+    change.afterWrite = looking;
+    ASSERT_TRUE(store().change(change));
+    store().forgetAndHold();
+    store().waitIdle();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(seen.size(), 2u);
+    }
+    store().release();
+    store().release();
+    store().waitIdle();
 }
 
 TEST_F(RecordStoreTests, ASharedRecordIsCopiedBeforeItChangesSoASnapshotNeverChanges)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -189,6 +190,36 @@ struct ReadCase {
     std::string text;
     Value expected;
 };
+
+// A long array goes to its sink in pieces that together are exactly the document, none of them the
+// whole; a sink that refuses a piece stops the writing.
+TEST(PropertyList, ALongArrayIsWrittenInPiecesThatMakeTheDocument)
+{
+    kit::Array records;
+    for (int id = 0; id < 400; ++id)
+        records.push_back(kit::Value(kit::Dictionary { { "Id", kit::Value(id) }, { "Picture", kit::Value(kit::Data(8000, 0x5a)) } }));
+    std::vector<const kit::Value*> elements;
+    for (const kit::Value& record : records)
+        elements.push_back(&record);
+    const std::string whole = kit::PropertyList::writeXml(kit::Value(records));
+
+    std::string joined;
+    std::size_t pieces = 0;
+    std::size_t largest = 0;
+    ASSERT_TRUE(kit::PropertyList::writeXmlArray(elements, [&](std::string_view piece) {
+        joined += piece;
+        ++pieces;
+        largest = std::max(largest, piece.size());
+        return true;
+    }));
+    EXPECT_EQ(joined, whole);
+    EXPECT_GT(pieces, 2u);
+    EXPECT_LT(largest, whole.size() / 2);
+
+    std::size_t offered = 0;
+    EXPECT_FALSE(kit::PropertyList::writeXmlArray(elements, [&](std::string_view) { return ++offered < 2; }));
+    EXPECT_EQ(offered, 2u);
+}
 
 TEST(PropertyList, ReadsWhatOtherWritersProduce)
 {
