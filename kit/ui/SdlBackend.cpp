@@ -73,6 +73,7 @@ struct SdlBackend::Impl {
     // Seconds between two refreshes of the display.
     double refreshInterval { 1.0 / 60 };
     int frames { 0 };
+    std::function<void()> frameObserver;
 
     ~Impl() { close(); }
 
@@ -178,6 +179,8 @@ struct SdlBackend::Impl {
         picturesChanged = false;
         lastPresent = SDL_GetPerformanceCounter();
         ++frames;
+        if (frameObserver)
+            frameObserver();
     }
 
     // Milliseconds until the display is ready for the next picture (one per refresh).
@@ -461,6 +464,11 @@ Size SdlBackend::windowPixelSize() const
 int SdlBackend::framesDrawn() const
 {
     return m_impl->frames;
+}
+
+void SdlBackend::setFrameObserver(std::function<void()> observer)
+{
+    m_impl->frameObserver = std::move(observer);
 }
 
 } // namespace kit
