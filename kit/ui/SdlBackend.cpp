@@ -5,6 +5,7 @@
 #include "kit/ui/DamageRegion.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Clipboard.h"
+#include "kit/ui/FramePacer.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/SdlPresenter.h"
@@ -69,9 +70,7 @@ struct SdlBackend::Impl {
     bool screenSaverDisabled { false };
     bool animatedLastFrame { false };
     std::string shownClock;
-    Uint64 lastPresent { 0 };
-    // Seconds between two refreshes of the display.
-    double refreshInterval { 1.0 / 60 };
+    FramePacer pacer;
     int frames { 0 };
     std::function<void()> frameObserver;
 
@@ -172,22 +171,27 @@ struct SdlBackend::Impl {
         auto key = Application::shared().keyWindow();
         if (!hasChanges())
             return;
+        double started = seconds();
         auto changed = Renderer::redraw(surface, *key, key->takeDamage());
         if (changed.empty() && !picturesChanged)
             return;
         presenter->present(changed, *key);
         picturesChanged = false;
-        lastPresent = SDL_GetPerformanceCounter();
+        pacer.frameStarted(started);
         ++frames;
         if (frameObserver)
             frameObserver();
     }
 
+    static double seconds()
+    {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
     // Milliseconds until the display is ready for the next picture (one per refresh).
     int millisecondsUntilNextPresent() const
     {
-        double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent) / SDL_GetPerformanceFrequency();
-        return std::max(0, static_cast<int>(std::ceil((refreshInterval - elapsed) * 1000)));
+        return static_cast<int>(std::ceil(pacer.secondsUntilNextFrame(seconds()) * 1000));
     }
 
     void handlePendingEvents()
@@ -398,7 +402,7 @@ bool SdlBackend::open()
     });
     SDL_DisplayMode mode {};
     if (SDL_GetWindowDisplayMode(m_impl->window, &mode) == 0 && mode.refresh_rate > 0)
-        m_impl->refreshInterval = 1.0 / mode.refresh_rate;
+        m_impl->pacer.setRefreshInterval(1.0 / mode.refresh_rate);
     m_impl->fitToScreen();
     return true;
 }
