@@ -150,6 +150,14 @@ TEST_F(DamageTest, TheDamageIsWhatChangedAndNothingMore)
 
     scene.label->setText("第一行");
     EXPECT_TRUE(scene.window->takeDamage().isEmpty()) << "the same text changes nothing";
+    // A list's cell in its middle column, placed again on every pass of the list's layout.
+    Rect between { 110 + 5.0 / 6, 165.1, 98 + 1.0 / 3, 160.78 };
+    scene.shadowed->setFrame(between);
+    scene.window->layoutIfNeeded();
+    scene.window->takeDamage();
+    scene.shadowed->setFrame(between);
+    EXPECT_FALSE(scene.shadowed->needsLayout());
+    EXPECT_TRUE(scene.window->takeDamage().isEmpty()) << "the same frame changes nothing";
 
     scene.clipper->setBounds({ 0, 30, 120, 80 });
     scene.window->layoutIfNeeded();

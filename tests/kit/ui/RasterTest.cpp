@@ -3,6 +3,7 @@
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Painter.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
 
