@@ -28,8 +28,8 @@ cairo_filter_t filterFor(cairo_t* cairo, Point origin)
     cairo_get_matrix(cairo, &m);
     double x = origin.x, y = origin.y;
     cairo_matrix_transform_point(&m, &x, &y);
-    bool axisAligned = m.xy == 0 && m.yx == 0;
-    switch (Painter::imageFilter(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy), axisAligned && m.xx > 0 && m.yy > 0 && isWhole(x) && isWhole(y))) {
+    bool onWholePixels = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && isWhole(x) && isWhole(y);
+    switch (Painter::imageFilter(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy), onWholePixels)) {
     case Painter::ImageFilter::Nearest:
         return CAIRO_FILTER_NEAREST;
     case Painter::ImageFilter::Bilinear:

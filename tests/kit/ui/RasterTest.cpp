@@ -1,4 +1,5 @@
 #include "UiTest.h"
+#include "WindowSurface.h"
 
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/ImageView.h"
@@ -122,16 +123,6 @@ struct Page {
     }
 };
 
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-
-Surface windowSurface()
-{
-    Size pixels = Screen::main().pixelSize();
-    return { cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixels.width),
-                 static_cast<int>(pixels.height)),
-        cairo_surface_destroy };
-}
-
 // The largest difference of one channel between the two, and how many pixels differ at all.
 struct Difference {
     int largest { 0 };
@@ -176,7 +167,7 @@ protected:
 TEST_F(RasterTest, KeptCellsDrawWhatAFreshDrawingShows)
 {
     Page kept(true), fresh(false);
-    auto surface = windowSurface();
+    auto surface = makeWindowSurface();
     struct Step {
         double offset;
         const char* change;
@@ -228,7 +219,7 @@ TEST_F(RasterTest, ACellThatOnlyMovesIsNotDrawnAgain)
 {
     for (bool keepCells : { true, false }) {
         Page page(keepCells);
-        auto surface = windowSurface();
+        auto surface = makeWindowSurface();
         Renderer::redraw(surface.get(), *page.window, page.window->takeDamage());
         int draws = CountingView::draws;
         // Small steps between pixels: no cell enters or leaves.
