@@ -204,6 +204,8 @@ bool Renderer::drawKept(cairo_t* cairo, View& view, const View::Presentation& p)
         cairo_destroy(drawing);
         kept.drawn();
         pixels = kept.pixelsFor(m.xx, corner, origin);
+        if (!pixels)
+            return false;
     }
     cairo_save(cairo);
     cairo_identity_matrix(cairo);
