@@ -9,6 +9,17 @@
 //   video FILE [--stop S]      an SDL window with a 320 × 180 point video carrier (640 × 360
 //                              pixels) under the status bar and labels around it, playing FILE to
 //                              its end or for S seconds: CPU, peak memory, pictures shown and dropped
+//   grid SECONDS [--tile-posters]
+//                              an SDL window (scale 2) with a category grid: 500 poster tiles in three
+//                              columns (300 × 420 photo-like pictures, two lines of text under each)
+//                              under a navigation bar and over a translucent tab bar, scrolled down
+//                              and up by the program at the display's rate; prints frames shown per
+//                              second, main-thread CPU per frame and the worst frame, over SECONDS
+//                              counted from a second after the window is up. --tile-posters: the
+//                              pictures made at the tiles' pixel size instead
+//   home SECONDS [--tile-posters]
+//                              the same with a home page: a banner over rows of three posters with a
+//                              section title each
 // The SDL modes open a real window: run them under a display (Xvfb in bench/compare-drawing.sh).
 
 #include "kit/base/RunLoop.h"
@@ -17,6 +28,10 @@
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/SdlBackend.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Renderer.h"
@@ -33,7 +48,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -225,18 +242,307 @@ private:
     }
 };
 
+// Seconds of CPU the calling thread used so far.
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// A picture that costs what a photo costs to draw: smooth shading, a few shapes and grain, opaque.
+Image photoLikePicture(int width, int height, unsigned seed)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    unsigned state = seed * 2654435761u + 1;
+    auto random = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 24) & 0xff;
+    };
+    double cx = width * (0.3 + (seed % 5) * 0.1), cy = height * (0.3 + (seed % 3) * 0.2);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+            double d = std::hypot(x - cx, y - cy) / width;
+            double glow = std::max(0.0, 1 - d * 1.6);
+            int grain = static_cast<int>(random() % 24) - 12;
+            auto channel = [&](double base) { return static_cast<std::uint8_t>(std::clamp(base + grain, 0.0, 255.0)); };
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = channel(60 + 120 * v + 60 * glow + (seed * 37) % 50); // blue
+            p[1] = channel(40 + 90 * u + 100 * glow + (seed * 53) % 60); // green
+            p[2] = channel(90 + 80 * (1 - v) + 80 * glow + (seed * 71) % 70); // red
+            p[3] = 255;
+        }
+    }
+    return Image::fromPixels(width, height, width * 4, pixels, 1);
+}
+
+// The posters the tiles show: 300 × 420 pictures, or pictures made at `tilePixels` when given.
+std::vector<Image> makePosters(std::optional<Size> tilePixels)
+{
+    constexpr int kDistinct = 24;
+    std::vector<Image> posters;
+    for (int i = 0; i < kDistinct; ++i) {
+        if (!tilePixels) {
+            posters.push_back(photoLikePicture(300, 420, i));
+            continue;
+        }
+        Image made = photoLikePicture(static_cast<int>(std::lround(tilePixels->width)),
+            static_cast<int>(std::lround(tilePixels->height)), i);
+        auto* data = cairo_image_surface_get_data(made.surface());
+        int stride = cairo_image_surface_get_stride(made.surface());
+        posters.push_back(Image::fromPixels(made.pixelWidth(), made.pixelHeight(), stride,
+            { data, static_cast<std::size_t>(stride) * made.pixelHeight() }, Screen::main().scale()));
+    }
+    return posters;
+}
+
+constexpr double kTileWidth = (320 - 25) / 3.0;
+constexpr double kPosterHeight = kTileWidth * 1.33;
+
+// A poster with its two lines of text, as the grid's and the home page's tiles show them.
+struct PosterTile {
+    std::shared_ptr<ImageView> poster;
+    std::shared_ptr<Label> title;
+    std::shared_ptr<Label> detail;
+
+    PosterTile(View& parent, Point origin)
+        : poster(ImageView::make(Rect { origin.x, origin.y, kTileWidth, kPosterHeight }))
+        , title(makeLabel({ origin.x, origin.y + kPosterHeight + 2, kTileWidth, 15 }, "", 13, Color::blackColor()))
+        , detail(makeLabel({ origin.x, origin.y + kPosterHeight + 17, kTileWidth, 13 }, "", 11, Color::grayColor()))
+    {
+        parent.addSubview(poster);
+        parent.addSubview(title);
+        parent.addSubview(detail);
+    }
+
+    void show(const Image& image, int number)
+    {
+        poster->setImage(image);
+        title->setText("影片名称 " + std::to_string(number + 1));
+        detail->setText("更新至第" + std::to_string(number % 40 + 1) + "集");
+    }
+};
+
+class PosterCell : public CollectionViewCell {
+public:
+    PosterCell()
+        : tile(*contentView(), { 0, 0 })
+    {
+        setBackgroundColor(Color::whiteColor());
+    }
+    PosterTile tile;
+};
+
+// A home page row: a section title over three posters.
+class SectionCell : public TableViewCell {
+public:
+    static constexpr double kHeight = 30 + kPosterHeight + 36;
+    SectionCell()
+        : TableViewCell(Style::Default, "section")
+        , heading(makeLabel({ 10, 6, 200, 20 }, "", 15, Color::blackColor()))
+    {
+        setBackgroundColor(Color::whiteColor());
+        contentView()->addSubview(heading);
+        for (int i = 0; i < 3; ++i)
+            tiles.emplace_back(*contentView(), Point { 5 + i * (kTileWidth + 5), 30 });
+    }
+    std::shared_ptr<Label> heading;
+    std::vector<PosterTile> tiles;
+};
+
+// A page that scrolls: a grid of 500 posters, or a home page of rows; bars over it.
+class ScrollBench : public ApplicationDelegate, public CollectionViewDataSource, public TableViewDataSource {
+public:
+    std::string mode;
+    double seconds { 20 };
+    bool tilePosters { false };
+    SdlBackend* backend { nullptr };
+
+    bool didFinishLaunching(Application&, const LaunchOptions&) override
+    {
+        window = Window::make();
+        auto page = ViewController::make();
+        window->setRootViewController(page);
+        page->view()->setBackgroundColor(Color::whiteColor());
+        window->makeKeyAndVisible();
+        Size tile { kTileWidth * Screen::main().scale(), kPosterHeight * Screen::main().scale() };
+        posters = makePosters(tilePosters ? std::optional(tile) : std::nullopt);
+        scroller = mode == "grid" ? makeGrid() : makeHome();
+        page->view()->addSubview(scroller);
+        addBars(*page->view());
+        Timer::schedule(kSettling, false, [this](Timer&) { startMeasuring(); });
+        ticker = Timer::schedule(kStep, true, [this](Timer&) { step(); });
+        backend->setFrameObserver([this] { framePresented(); });
+        return true;
+    }
+
+    int numberOfItemsInSection(CollectionView&, int) override { return 500; }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& grid, const IndexPath& path) override
+    {
+        auto cell = std::static_pointer_cast<PosterCell>(grid.dequeueReusableCell("poster"));
+        cell->tile.show(posters[path.row % posters.size()], path.row);
+        return cell;
+    }
+    int numberOfRowsInSection(TableView&, int) override { return 60; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& path) override
+    {
+        auto cell = std::static_pointer_cast<SectionCell>(table.dequeueReusableCell("section"));
+        cell->heading->setText(path.row % 2 ? "电视剧" : "电影");
+        for (int i = 0; i < 3; ++i)
+            cell->tiles[i].show(posters[(path.row * 3 + i) % posters.size()], path.row * 3 + i);
+        return cell;
+    }
+
+private:
+    static constexpr double kSettling = 1;
+    static constexpr double kStep = 1.0 / 60;
+    // Points per step: a brisk scroll, in fractions of a pixel as a glide gives them.
+    static constexpr double kSpeed = 7.3;
+
+    std::shared_ptr<ScrollView> makeGrid()
+    {
+        auto layout = CollectionViewFlowLayout::make();
+        layout->setItemSize({ kTileWidth, kPosterHeight + 32 });
+        layout->setMinimumLineSpacing(10);
+        layout->setMinimumInteritemSpacing(5);
+        layout->setSectionInset({ 5, 5, 5, 5 });
+        auto grid = CollectionView::make({ 0, 0, 320, 568 }, layout);
+        grid->setBackgroundColor(Color::rgb(240, 240, 240));
+        grid->registerCell("poster", [] { return std::make_shared<PosterCell>(); });
+        grid->setDataSource(std::static_pointer_cast<CollectionViewDataSource>(self()));
+        return grid;
+    }
+
+    std::shared_ptr<ScrollView> makeHome()
+    {
+        auto table = TableView::make({ 0, 0, 320, 568 });
+        table->setRowHeight(SectionCell::kHeight);
+        table->setSeparatorStyle(TableView::SeparatorStyle::None);
+        auto banner = ImageView::make(photoLikePicture(640, 300, 99));
+        banner->setFrame({ 0, 0, 320, 150 });
+        table->setTableHeaderView(banner);
+        table->registerCell("section", [] { return std::make_shared<SectionCell>(); });
+        table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self()));
+        return table;
+    }
+
+    std::shared_ptr<ScrollBench> self()
+    {
+        return std::static_pointer_cast<ScrollBench>(Application::shared().delegate());
+    }
+
+    // A navigation bar over the top and a translucent tab bar over the bottom; the content
+    // scrolls under both.
+    void addBars(View& page)
+    {
+        scroller->setContentInset({ 64, 0, 49, 0 });
+        scroller->setContentOffset({ 0, -64 });
+        auto bar = View::make({ 0, 0, 320, 64 });
+        bar->setBackgroundColor(Color::rgb(0, 161, 141));
+        bar->addSubview(makeLabel({ 60, 30, 200, 24 }, mode == "grid" ? "电影" : "推荐", 18, Color::whiteColor()));
+        page.addSubview(bar);
+        auto tabs = View::make({ 0, 519, 320, 49 });
+        tabs->setBackgroundColor(Color::rgb(245, 245, 245).withAlpha(0.9));
+        const char* names[] = { "推荐", "分类", "直播", "我的" };
+        for (int i = 0; i < 4; ++i) {
+            auto button = Button::make(Button::Type::Custom, { i * 80.0, 0, 80, 49 });
+            button->setTitle(names[i]);
+            button->setTitleColor(Color::grayColor());
+            tabs->addSubview(button);
+        }
+        page.addSubview(tabs);
+    }
+
+    void step()
+    {
+        Point offset = scroller->contentOffset();
+        double low = scroller->minimumContentOffset().y, high = scroller->maximumContentOffset().y;
+        double next = offset.y + direction * kSpeed;
+        if (next >= high || next <= low) {
+            next = std::clamp(next, low, high);
+            direction = -direction;
+        }
+        scroller->setContentOffset({ offset.x, next });
+    }
+
+    void startMeasuring()
+    {
+        measuring = true;
+        framesAtStart = backend->framesDrawn();
+        cpuAtStart = threadCpuSeconds();
+        startedAt = now();
+        lastFrameAt = startedAt;
+        Timer::schedule(seconds, false, [this](Timer&) { report(); });
+    }
+
+    void framePresented()
+    {
+        if (!measuring)
+            return;
+        double at = now();
+        worstFrame = std::max(worstFrame, at - lastFrameAt);
+        lastFrameAt = at;
+    }
+
+    void report()
+    {
+        double elapsed = now() - startedAt;
+        int frames = backend->framesDrawn() - framesAtStart;
+        double cpu = threadCpuSeconds() - cpuAtStart;
+        std::printf("%s%s: %.1f frames/s, main-thread CPU %.2f ms/frame, worst frame %.1f ms (%d frames in %.1f s)\n",
+            mode.c_str(), tilePosters ? " (posters at tile size)" : "", frames / elapsed,
+            frames ? cpu * 1000 / frames : 0.0, worstFrame * 1000, frames, elapsed);
+        ticker->invalidate();
+        Application::shared().terminate();
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ScrollView> scroller;
+    std::shared_ptr<Timer> ticker;
+    std::vector<Image> posters;
+    double direction { 1 };
+    bool measuring { false };
+    int framesAtStart { 0 };
+    double cpuAtStart { 0 };
+    double startedAt { 0 };
+    double lastFrameAt { 0 };
+    double worstFrame { 0 };
+};
+
+// Runs a scroll benchmark in a window of its own (scale 2, the phone's pixels).
+int scrolling(const std::string& mode, double seconds, bool tilePosters)
+{
+    auto bench = std::make_shared<ScrollBench>();
+    bench->mode = mode;
+    bench->seconds = seconds;
+    bench->tilePosters = tilePosters;
+    SdlBackend backend(2.0);
+    bench->backend = &backend;
+    auto& application = Application::shared();
+    application.setDelegate(bench);
+    RunLoop::main().post([&application] { application.launch(); });
+    int status = backend.run();
+    application.setDelegate(nullptr);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: nurrivideo-draw-bench frames [--runs N] | spinner S | idle S | video FILE [--stop S]\n");
+        std::fprintf(stderr,
+            "usage: nurrivideo-draw-bench frames [--runs N] | spinner S | idle S | video FILE [--stop S] |\n"
+            "                             grid S [--tile-posters] | home S [--tile-posters]\n");
         return 2;
     }
     std::string mode = argv[1];
     RunLoop::main().bindToCurrentThread();
     if (mode == "frames")
         return frames(argc > 3 && !std::strcmp(argv[2], "--runs") ? std::max(1, std::atoi(argv[3])) : 20);
+    if (mode == "grid" || mode == "home")
+        return scrolling(mode, argc > 2 ? std::atof(argv[2]) : 10, argc > 3 && !std::strcmp(argv[3], "--tile-posters"));
     auto delegate = std::make_shared<BenchDelegate>();
     delegate->mode = mode;
     if (mode == "video") {

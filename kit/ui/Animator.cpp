@@ -136,6 +136,11 @@ int Animator::detach(std::vector<Running>::iterator it)
     return g->second.live <= 0 && !open ? group : 0;
 }
 
+bool Animator::isAnimating(const View& view) const
+{
+    return std::any_of(m_running.begin(), m_running.end(), [&](const Running& r) { return r.view == &view; });
+}
+
 void Animator::removeAnimations(const View& view)
 {
     std::vector<int> emptied;

@@ -51,6 +51,8 @@ public:
     }
 
     bool isAnimating() const { return !m_running.empty(); }
+    // Whether a property of `view` is animating.
+    bool isAnimating(const View& view) const;
     void removeAnimations(const View& view);
     // Forgets every animation and block without running completions (tests, between cases).
     void reset();

@@ -10,6 +10,7 @@ namespace kit {
 // leaves behind pixels to draw again.
 void Layer::changed()
 {
+    m_rasterCache.invalidate();
     m_view.setNeedsDisplayOfDrawnArea();
 }
 
@@ -84,6 +85,17 @@ bool Layer::masksToBounds() const
 void Layer::setMasksToBounds(bool masks)
 {
     m_view.setClipsToBounds(masks);
+}
+
+} // namespace kit
+
+namespace kit {
+
+void Layer::setShouldRasterize(bool rasterize)
+{
+    m_shouldRasterize = rasterize;
+    if (!rasterize)
+        m_rasterCache.release();
 }
 
 } // namespace kit

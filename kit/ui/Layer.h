@@ -2,6 +2,7 @@
 
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
+#include "kit/ui/RasterCache.h"
 
 #include <optional>
 
@@ -10,7 +11,8 @@ namespace kit {
 class View;
 
 // The drawing properties a view's layer adds: rounded corners, a border, a shadow and the
-// stacking order among siblings. Owned by its view; every change asks for a redraw.
+// stacking order among siblings, and whether the view's drawing is kept as pixels. Owned by its
+// view; every change asks for a redraw.
 class Layer {
 public:
     explicit Layer(View& view)
@@ -49,7 +51,17 @@ public:
     bool masksToBounds() const;
     void setMasksToBounds(bool masks);
 
+    // Keeps the drawing of the view and its subviews as pixels at the screen's scale, copied
+    // while only the view's place changes (what lists do with their cells): a view drawn once
+    // and then moved costs a copy, not a drawing. Drawn afresh when anything inside it changes,
+    // while something in it animates, and under a transform that is not a plain scale.
+    bool shouldRasterize() const { return m_shouldRasterize; }
+    void setShouldRasterize(bool rasterize);
+
 private:
+    friend class Renderer;
+    friend class View;
+
     void changed();
 
     View& m_view;
@@ -62,6 +74,8 @@ private:
     Size m_shadowOffset { 0, -3 };
     std::optional<Rect> m_shadowPath;
     double m_zPosition { 0 };
+    bool m_shouldRasterize { false };
+    RasterCache m_rasterCache;
 };
 
 } // namespace kit

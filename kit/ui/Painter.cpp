@@ -16,6 +16,30 @@ void setSource(cairo_t* cairo, const Color& color)
     cairo_set_source_rgba(cairo, color.red(), color.green(), color.blue(), color.alpha());
 }
 
+bool isWhole(double value)
+{
+    return std::abs(value - std::round(value)) < 1e-6;
+}
+
+// The filter for an image whose pixel (0, 0) lies at `origin` in the context's user space.
+cairo_filter_t filterFor(cairo_t* cairo, Point origin)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cairo, &m);
+    double x = origin.x, y = origin.y;
+    cairo_matrix_transform_point(&m, &x, &y);
+    bool onWholePixels = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && isWhole(x) && isWhole(y);
+    switch (Painter::imageFilter(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy), onWholePixels)) {
+    case Painter::ImageFilter::Nearest:
+        return CAIRO_FILTER_NEAREST;
+    case Painter::ImageFilter::Bilinear:
+        return CAIRO_FILTER_BILINEAR;
+    case Painter::ImageFilter::Good:
+        break;
+    }
+    return CAIRO_FILTER_GOOD;
+}
+
 // Draws the part `source` (in the image's points) of the image scaled into `destination`.
 void paintPart(cairo_t* cairo, const Image& image, const Rect& source, const Rect& destination, double opacity)
 {
@@ -29,6 +53,7 @@ void paintPart(cairo_t* cairo, const Image& image, const Rect& source, const Rec
     cairo_scale(cairo, destination.width() / (source.width() * scale), destination.height() / (source.height() * scale));
     cairo_set_source_surface(cairo, image.surface(), -source.x() * scale, -source.y() * scale);
     cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cairo), filterFor(cairo, { -source.x() * scale, -source.y() * scale }));
     cairo_paint_with_alpha(cairo, opacity);
     cairo_restore(cairo);
 }
@@ -60,6 +85,18 @@ void Painter::addRoundedRect(cairo_t* cairo, const Rect& r, double radius)
     cairo_arc(cairo, rect.minX() + radius, rect.maxY() - radius, radius, M_PI / 2, M_PI);
     cairo_arc(cairo, rect.minX() + radius, rect.minY() + radius, radius, M_PI, 3 * M_PI / 2);
     cairo_close_path(cairo);
+}
+
+Painter::ImageFilter Painter::imageFilter(double scaleX, double scaleY, bool onWholePixels)
+{
+    // Bilinear reads two by two pixels for each it writes: down to half the size nothing is skipped.
+    constexpr double kBilinearDownScale = 0.5;
+    constexpr double kSameSize = 1e-9;
+    if (onWholePixels && std::abs(scaleX - 1) < kSameSize && std::abs(scaleY - 1) < kSameSize)
+        return ImageFilter::Nearest;
+    if (std::min(scaleX, scaleY) >= kBilinearDownScale)
+        return ImageFilter::Bilinear;
+    return ImageFilter::Good;
 }
 
 void Painter::translate(double dx, double dy)

@@ -57,6 +57,16 @@ public:
     // Adds a rounded-rectangle path (used by the renderer too).
     static void addRoundedRect(cairo_t* cairo, const Rect& rect, double radius);
 
+    // How an image's pixels are resampled onto the target's. Each costs more than the one before.
+    enum class ImageFilter {
+        Nearest, // a plain copy: each pixel lands on one of the target's
+        Bilinear, // up-scales and down-scales to half the size
+        Good, // stronger down-scales, where bilinear would drop pixels and flicker
+    };
+    // The filter for an image drawn at `scaleX` × `scaleY` target pixels per image pixel;
+    // `onWholePixels`: at 1 to 1, its pixels fall exactly on the target's.
+    static ImageFilter imageFilter(double scaleX, double scaleY, bool onWholePixels);
+
 private:
     cairo_t* m_cairo { nullptr };
 };

@@ -1,6 +1,7 @@
 #include "kit/ui/Renderer.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/ui/Animator.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Painter.h"
 #include "kit/ui/Screen.h"
@@ -10,6 +11,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -20,6 +22,8 @@ namespace {
 
 // How dark the dimming gets at brightness 0.
 constexpr double kDarkestDimming = 0.8;
+// A view whose drawing would take more pixels than this (a screenful at scale 2) is not kept.
+constexpr double kMostKeptPixels = 640.0 * 1136;
 
 void setSource(cairo_t* cairo, const Color& color, double alphaFactor = 1)
 {
@@ -76,8 +80,6 @@ void Renderer::drawView(cairo_t* cairo, View& view)
     View::Presentation p = view.presentation();
     if (view.isHidden() || p.alpha <= 0)
         return;
-    const Layer& layer = view.layer();
-    Rect local { 0, 0, p.bounds.width(), p.bounds.height() };
     cairo_save(cairo);
     cairo_translate(cairo, p.center.x, p.center.y);
     if (!p.transform.isIdentity()) {
@@ -85,15 +87,22 @@ void Renderer::drawView(cairo_t* cairo, View& view)
         cairo_matrix_t matrix { t.a(), t.b(), t.c(), t.d(), t.tx(), t.ty() };
         cairo_transform(cairo, &matrix);
     }
-    cairo_translate(cairo, -local.width() / 2, -local.height() / 2);
+    cairo_translate(cairo, -p.bounds.width() / 2, -p.bounds.height() / 2);
+    if (!view.layer().shouldRasterize() || !drawKept(cairo, view, p))
+        drawContent(cairo, view, p, p.alpha);
+    cairo_restore(cairo);
+}
+
+void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation& p, double alpha)
+{
+    const Layer& layer = view.layer();
+    Rect local { 0, 0, p.bounds.width(), p.bounds.height() };
     // Only what lies in the clip (the parts of the window that changed) is drawn: a view outside
     // it skips its own drawing, and a clipping one its subviews too.
     bool inClip = isInClip(cairo, view.drawnRect(p.bounds).offsetBy(-p.bounds.x(), -p.bounds.y()));
-    if (!inClip && view.clipsToBounds()) {
-        cairo_restore(cairo);
+    if (!inClip && view.clipsToBounds())
         return;
-    }
-    bool grouped = p.alpha < 1;
+    bool grouped = alpha < 1;
     if (grouped)
         cairo_push_group(cairo);
     if (inClip)
@@ -103,7 +112,7 @@ void Renderer::drawView(cairo_t* cairo, View& view)
         Painter::addRoundedRect(cairo, local, layer.cornerRadius());
         cairo_clip(cairo);
     }
-    cairo_translate(cairo, -p.bounds.x(), -p.bounds.y());
+    scrollBy(cairo, p.bounds.origin);
     if (inClip) {
         Painter painter(cairo);
         view.draw(painter);
@@ -120,9 +129,94 @@ void Renderer::drawView(cairo_t* cairo, View& view)
     }
     if (grouped) {
         cairo_pop_group_to_source(cairo);
-        cairo_paint_with_alpha(cairo, p.alpha);
+        cairo_paint_with_alpha(cairo, alpha);
     }
+}
+
+// The content under bounds whose origin is `origin` moves by whole pixels of the target: text and
+// pictures stay sharp while a list glides, and a cell in it keeps its place within a pixel (so its
+// kept pixels stay good for the whole scroll).
+void Renderer::scrollBy(cairo_t* cairo, Point origin)
+{
+    double dx = -origin.x, dy = -origin.y;
+    if (dx == 0 && dy == 0)
+        return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cairo, &m);
+    if (m.xy == 0 && m.yx == 0 && m.xx != 0 && m.yy != 0) {
+        dx = std::round(dx * m.xx) / m.xx;
+        dy = std::round(dy * m.yy) / m.yy;
+    }
+    cairo_translate(cairo, dx, dy);
+}
+
+// Whether `view` or a view inside it is animating (its presentation changes with no redraw asked).
+bool Renderer::animatesInside(const View& view)
+{
+    if (Animator::shared().isAnimating(view))
+        return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+        [](const auto& subview) { return animatesInside(*subview); });
+}
+
+// Where `view` and its subviews draw, in its coordinates from its top-left corner.
+Rect Renderer::reachOf(const View& view, const View::Presentation& p)
+{
+    Rect reach = view.drawnRect(p.bounds);
+    if (!view.clipsToBounds()) {
+        for (const auto& subview : view.subviews()) {
+            View::Presentation sp = subview->presentation();
+            if (subview->isHidden() || sp.alpha <= 0)
+                continue;
+            Rect inner = reachOf(*subview, sp).offsetBy(-sp.bounds.width() / 2, -sp.bounds.height() / 2);
+            reach = reach.united(sp.transform.apply(inner).offsetBy(sp.center.x, sp.center.y));
+        }
+    }
+    return reach.offsetBy(-p.bounds.x(), -p.bounds.y());
+}
+
+bool Renderer::drawKept(cairo_t* cairo, View& view, const View::Presentation& p)
+{
+    RasterCache& kept = view.layer().m_rasterCache;
+    cairo_matrix_t m;
+    cairo_get_matrix(cairo, &m);
+    bool plainScale = m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy;
+    if (!plainScale || (Animator::shared().isAnimating() && animatesInside(view))) {
+        kept.invalidate();
+        return false;
+    }
+    Point corner { m.x0, m.y0 }, origin;
+    cairo_surface_t* pixels = kept.pixelsFor(m.xx, corner, origin);
+    if (!pixels) {
+        Rect reach = reachOf(view, p);
+        // Out of the part being drawn: nothing to show, nothing worth keeping yet.
+        if (!isInClip(cairo, reach))
+            return true;
+        auto placement = RasterCache::place(m.xx, corner, reach);
+        if (static_cast<double>(placement.width) * placement.height > kMostKeptPixels) {
+            kept.release();
+            return false;
+        }
+        cairo_t* drawing = cairo_create(kept.prepare(placement));
+        cairo_translate(drawing, placement.phase.x - placement.left, placement.phase.y - placement.top);
+        cairo_scale(drawing, m.xx, m.xx);
+        drawContent(drawing, view, p, 1);
+        cairo_destroy(drawing);
+        kept.drawn();
+        pixels = kept.pixelsFor(m.xx, corner, origin);
+        if (!pixels)
+            return false;
+    }
+    cairo_save(cairo);
+    cairo_identity_matrix(cairo);
+    cairo_set_source_surface(cairo, pixels, origin.x, origin.y);
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_NEAREST);
+    if (p.alpha < 1)
+        cairo_paint_with_alpha(cairo, p.alpha);
+    else
+        cairo_paint(cairo);
     cairo_restore(cairo);
+    return true;
 }
 
 std::string Renderer::clockText()

@@ -38,6 +38,14 @@ public:
     static Rect statusBarRect(const Window& window);
 
 private:
+    // The view's background, drawing, subviews and border from its top-left corner, at `alpha`.
+    static void drawContent(cairo_t* cairo, View& view, const View::Presentation& p, double alpha);
+    // A rasterized view's kept pixels copied into place (drawn into them first when stale); false
+    // when they cannot stand for it here (then it is drawn as any other).
+    static bool drawKept(cairo_t* cairo, View& view, const View::Presentation& p);
+    static bool animatesInside(const View& view);
+    static Rect reachOf(const View& view, const View::Presentation& p);
+    static void scrollBy(cairo_t* cairo, Point origin);
     static void drawOwnBackground(cairo_t* cairo, const View& view, const View::Presentation& p, const Rect& local);
     static void drawShadow(cairo_t* cairo, const View& view, const Rect& local, Point boundsOrigin);
     static void drawStatusBar(cairo_t* cairo, const Window& window);

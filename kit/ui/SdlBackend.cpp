@@ -5,6 +5,7 @@
 #include "kit/ui/DamageRegion.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Clipboard.h"
+#include "kit/ui/FramePacer.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/SdlPresenter.h"
@@ -69,10 +70,9 @@ struct SdlBackend::Impl {
     bool screenSaverDisabled { false };
     bool animatedLastFrame { false };
     std::string shownClock;
-    Uint64 lastPresent { 0 };
-    // Seconds between two refreshes of the display.
-    double refreshInterval { 1.0 / 60 };
+    FramePacer pacer;
     int frames { 0 };
+    std::function<void()> frameObserver;
 
     ~Impl() { close(); }
 
@@ -171,20 +171,27 @@ struct SdlBackend::Impl {
         auto key = Application::shared().keyWindow();
         if (!hasChanges())
             return;
+        double started = seconds();
         auto changed = Renderer::redraw(surface, *key, key->takeDamage());
         if (changed.empty() && !picturesChanged)
             return;
         presenter->present(changed, *key);
         picturesChanged = false;
-        lastPresent = SDL_GetPerformanceCounter();
+        pacer.frameStarted(started);
         ++frames;
+        if (frameObserver)
+            frameObserver();
+    }
+
+    static double seconds()
+    {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
     // Milliseconds until the display is ready for the next picture (one per refresh).
     int millisecondsUntilNextPresent() const
     {
-        double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent) / SDL_GetPerformanceFrequency();
-        return std::max(0, static_cast<int>(std::ceil((refreshInterval - elapsed) * 1000)));
+        return static_cast<int>(std::ceil(pacer.secondsUntilNextFrame(seconds()) * 1000));
     }
 
     void handlePendingEvents()
@@ -395,7 +402,7 @@ bool SdlBackend::open()
     });
     SDL_DisplayMode mode {};
     if (SDL_GetWindowDisplayMode(m_impl->window, &mode) == 0 && mode.refresh_rate > 0)
-        m_impl->refreshInterval = 1.0 / mode.refresh_rate;
+        m_impl->pacer.setRefreshInterval(1.0 / mode.refresh_rate);
     m_impl->fitToScreen();
     return true;
 }
@@ -461,6 +468,11 @@ Size SdlBackend::windowPixelSize() const
 int SdlBackend::framesDrawn() const
 {
     return m_impl->frames;
+}
+
+void SdlBackend::setFrameObserver(std::function<void()> observer)
+{
+    m_impl->frameObserver = std::move(observer);
 }
 
 } // namespace kit

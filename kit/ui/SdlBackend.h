@@ -3,6 +3,7 @@
 #include "kit/ui/Backend.h"
 #include "kit/ui/Geometry.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,8 @@ public:
     Size windowPixelSize() const;
     // How many frames have been drawn.
     int framesDrawn() const;
+    // Called after each frame is shown (benchmarks time the frames with it).
+    void setFrameObserver(std::function<void()> observer);
 
 private:
     static double fittingScale();

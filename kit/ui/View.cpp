@@ -65,7 +65,9 @@ void View::setFrame(const Rect& frame)
 {
     KIT_ASSERT_MAIN_THREAD();
     Rect f = frame.standardized();
-    bool changed = f != this->frame();
+    // Compared as stored: the frame worked back from the centre may differ in its last bit, and
+    // the same frame set again must not count as a change (a list sets its cells' on every pass).
+    bool changed = f.center() != m_center || f.size != m_bounds.size;
     setCenter(f.center());
     setBounds({ m_bounds.origin, f.size });
     if (changed)
@@ -218,6 +220,9 @@ void View::detachFromSuperview()
 
 void View::notifyMovedToWindow()
 {
+    // Out of the window (a cell gone back to its pool): its kept pixels are memory for nothing.
+    if (!window())
+        m_layer.m_rasterCache.release();
     didMoveToWindow();
     auto subviews = m_subviews;
     for (auto& subview : subviews)
@@ -292,6 +297,7 @@ void View::setHidden(bool hidden)
 void View::setClipsToBounds(bool clips)
 {
     m_clipsToBounds = clips;
+    m_layer.m_rasterCache.invalidate();
     setNeedsDisplayOfDrawnArea();
 }
 
@@ -359,9 +365,14 @@ void View::setNeedsDisplay()
 
 void View::setNeedsDisplayInRect(const Rect& rect)
 {
+    // Kept pixels of this view and of every view around it now show something old, on screen
+    // or not (a cell in its reuse pool).
+    m_layer.m_rasterCache.invalidate();
     View* root = this;
-    while (root->m_superview)
+    while (root->m_superview) {
         root = root->m_superview;
+        root->m_layer.m_rasterCache.invalidate();
+    }
     auto* window = dynamic_cast<Window*>(root);
     if (!window || window->isWhollyDamaged())
         return;
@@ -371,9 +382,13 @@ void View::setNeedsDisplayInRect(const Rect& rect)
 
 void View::setNeedsDisplayOfDrawnArea()
 {
+    // The views around this one show it where it was; its own kept pixels stay good (it moved,
+    // faded or went out of sight, its drawing is the same).
     View* root = this;
-    while (root->m_superview)
+    while (root->m_superview) {
         root = root->m_superview;
+        root->m_layer.m_rasterCache.invalidate();
+    }
     auto* window = dynamic_cast<Window*>(root);
     if (!window || window->isWhollyDamaged())
         return;

@@ -1,4 +1,5 @@
 #include "UiTest.h"
+#include "WindowSurface.h"
 
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/DamageRegion.h"
@@ -53,16 +54,6 @@ struct Scene {
         window->layoutIfNeeded();
     }
 };
-
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-
-Surface makeSurface()
-{
-    Size pixels = Screen::main().pixelSize();
-    return { cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixels.width),
-                 static_cast<int>(pixels.height)),
-        cairo_surface_destroy };
-}
 
 // Pixels that differ between the kept surface and a full draw.
 int differingPixels(cairo_surface_t* kept, const Image& full)
@@ -128,7 +119,7 @@ TEST_F(DamageTest, ChangesDrawnIntoTheKeptSurfaceMatchAFullDraw)
     double windowArea = Screen::main().bounds().size.width * Screen::main().bounds().size.height;
     for (const Case& c : cases) {
         Scene scene;
-        auto kept = makeSurface();
+        auto kept = makeWindowSurface();
         Renderer::redraw(kept.get(), *scene.window, scene.window->takeDamage());
         ASSERT_EQ(differingPixels(kept.get(), Renderer::renderWindow(*scene.window)), 0) << c.name;
 
@@ -150,6 +141,14 @@ TEST_F(DamageTest, TheDamageIsWhatChangedAndNothingMore)
 
     scene.label->setText("第一行");
     EXPECT_TRUE(scene.window->takeDamage().isEmpty()) << "the same text changes nothing";
+    // A list's cell in its middle column, placed again on every pass of the list's layout.
+    Rect between { 110 + 5.0 / 6, 165.1, 98 + 1.0 / 3, 160.78 };
+    scene.shadowed->setFrame(between);
+    scene.window->layoutIfNeeded();
+    scene.window->takeDamage();
+    scene.shadowed->setFrame(between);
+    EXPECT_FALSE(scene.shadowed->needsLayout());
+    EXPECT_TRUE(scene.window->takeDamage().isEmpty()) << "the same frame changes nothing";
 
     scene.clipper->setBounds({ 0, 30, 120, 80 });
     scene.window->layoutIfNeeded();
