@@ -20,6 +20,7 @@
 #include "src/playback/PlayDownloadPicker.h"
 #include "src/playback/PlayEpisodeList.h"
 #include "src/playback/PlayFullScreen.h"
+#include "src/playback/PlayPortraitLayout.h"
 #include "src/playback/PlayerControls.h"
 #include "src/playback/PlaySourceChain.h"
 #include "src/playback/seriesTableViewCellDelegate.h"
@@ -64,8 +65,9 @@ class KSBplayVideoView;
 // The page keeps its inputs, its flow and its views, and hands each role to a collaborator it owns:
 // PlayEpisodeList (episodes, segments, the playing position, the episode table), PlaySourceChain
 // (sources and the resolution chain), PlayHistoryRecorder (resume position, history record),
-// PlayDownloadPicker (download requests), PlayFullScreen (rotation, the mute switch) and
-// PlayerControls (position display, slider, pans). Its own files: PlayViewController.cpp (load,
+// PlayDownloadPicker (download requests), PlayFullScreen (rotation, the mute switch),
+// PlayerControls (position display, slider, pans) and PlayPortraitLayout (the bar, the switch and the
+// list or introduction below the player). Its own files: PlayViewController.cpp (load,
 // detail, episode choice, player events), ...Sources.cpp, ...Layout.cpp (views, episode-list answers,
 // rotation), ...Controls.cpp (controls, foreground changes), ...History.cpp (history, favourites),
 // ...Downloads.cpp and ...Leaving.cpp (leaving, rating prompt, ads). Main thread only, apart from
@@ -225,13 +227,13 @@ public:
     // Views and state the tests and the automation driver read.
     const std::shared_ptr<KSBplayVideoView>& playView() const { return m_playView; }
     const std::shared_ptr<kit::TableView>& tableView() const { return m_episodes.table(); }
-    const std::shared_ptr<KSBSengmentedControl>& sengment() const { return m_sengment; }
+    const std::shared_ptr<KSBSengmentedControl>& sengment() const { return m_portrait.switchControl(); }
     const std::shared_ptr<KSBSengmentedControl>& sengment2() const { return m_episodes.segmentControl(); }
-    const std::shared_ptr<kit::Button>& collectionBtn() const { return m_collectionBtn; }
-    const std::shared_ptr<kit::Button>& cacheBtn() const { return m_cacheBtn; }
-    const std::shared_ptr<kit::View>& threeBtnView() const { return m_threeBtnView; }
-    const std::shared_ptr<kit::View>& changeView() const { return m_changeView; }
-    const std::shared_ptr<IntroductionTextView>& introduceTextView() const { return m_introduceTextView; }
+    const std::shared_ptr<kit::Button>& collectionBtn() const { return m_portrait.favouriteButton(); }
+    const std::shared_ptr<kit::Button>& cacheBtn() const { return m_portrait.cacheButton(); }
+    const std::shared_ptr<kit::View>& threeBtnView() const { return m_portrait.bar(); }
+    const std::shared_ptr<kit::View>& changeView() const { return m_portrait.area(); }
+    const std::shared_ptr<IntroductionTextView>& introduceTextView() const { return m_portrait.introduction(); }
     const std::shared_ptr<kit::AdBannerView>& adView() const { return m_adView; }
     const std::shared_ptr<kit::AdBannerView>& FulladView() const { return m_fulladView; }
     const std::shared_ptr<KSBListVideoView>& list() const { return m_list; }
@@ -274,11 +276,9 @@ private:
     std::shared_ptr<PlayViewController> self();
 
     // Layout (PlayViewControllerLayout.cpp)
-    std::shared_ptr<KSBSengmentedControl> makeSwitch(const std::vector<std::string>& titles, bool withDelegate);
     void rotationBody(kit::InterfaceOrientation orientation);
     void layOutPortrait();
     std::shared_ptr<kit::View> landscapeBanner(kit::Size holder);
-    void setPortraitExtrasHidden(bool hidden);
     void chooseEpisode(std::int64_t index);
     void reclaimPlayerIfLost();
 
@@ -326,13 +326,8 @@ private:
 
     // Views
     std::shared_ptr<KSBplayVideoView> m_playView;
-    std::shared_ptr<kit::View> m_threeBtnView;
-    std::shared_ptr<kit::Label> m_titleLabel;
-    std::shared_ptr<kit::Button> m_collectionBtn;
-    std::shared_ptr<kit::Button> m_cacheBtn;
-    std::shared_ptr<KSBSengmentedControl> m_sengment;
-    std::shared_ptr<kit::View> m_changeView;
-    std::shared_ptr<IntroductionTextView> m_introduceTextView;
+    // The bar, the switch and the list or introduction below the player.
+    PlayPortraitLayout m_portrait;
     std::shared_ptr<kit::AdBannerView> m_adView;
     std::shared_ptr<kit::AdBannerView> m_fulladView;
     std::shared_ptr<KSBListVideoView> m_list;

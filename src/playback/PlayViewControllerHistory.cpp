@@ -52,7 +52,7 @@ void PlayViewController::KSBplayVideoViewWithCollectClick(KSBplayVideoView&, kit
 
 void PlayViewController::CollectClick()
 {
-    const bool favourite = m_collectionBtn->tag() == kFavouriteTag;
+    const bool favourite = m_portrait.favouriteButton()->tag() == kFavouriteTag;
     std::weak_ptr<PlayViewController> weakPage = self();
     KSBNetInterface::startInterface().getScoreCollectWithUid(KSBsharedManger::startManger().Uid(),
         m_model->movieId().decimalText(), m_model->ThirdType().decimalText(), favourite ? "0" : "1", "1",
@@ -65,7 +65,7 @@ void PlayViewController::CollectClick()
 
 void PlayViewController::setFavouriteState(bool favourite)
 {
-    m_collectionBtn->setTag(favourite ? kFavouriteTag : kNotFavouriteTag);
-    m_collectionBtn->setTitle(favourite ? "已收藏" : "收藏");
+    m_portrait.favouriteButton()->setTag(favourite ? kFavouriteTag : kNotFavouriteTag);
+    m_portrait.favouriteButton()->setTitle(favourite ? "已收藏" : "收藏");
     m_playView->btnCollect()->setImage(kit::Image::named(favourite ? "全屏播放-收藏按钮-点击效果" : "全屏播放-收藏按钮"));
 }

@@ -22,7 +22,6 @@ namespace {
 
 constexpr double kInterstitialDelay = 0.3;
 constexpr double kBackButtonDeadFor = 3.0;
-constexpr double kBannerHeight = 45;
 
 enum RatingAnswer { GoRate = 0, NeverAgain = 1, Refuse = 2 };
 
@@ -162,20 +161,14 @@ std::shared_ptr<kit::ViewController> PlayViewController::viewControllerForPresen
 
 void PlayViewController::adBannerDidDeleteAd(kit::AdBannerView&)
 {
-    if (!m_episodes.table())
-        return;
-    m_episodes.table()->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
-    m_adView->setHidden(true);
+    m_portrait.setBannerShown(false);
 }
 
 void PlayViewController::adInterstitialWillPresent(kit::AdInterstitial&)
 {
     if (m_playView && !m_playView->adViewBanner()->isHidden())
         m_playView->adViewBanner()->setHidden(true);
-    if (!m_episodes.table())
-        return;
-    m_episodes.table()->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
-    m_adView->setHidden(true);
+    m_portrait.setBannerShown(false);
 }
 
 bool PlayViewController::adInterstitialDidExpire(kit::AdInterstitial&)
@@ -187,11 +180,7 @@ bool PlayViewController::adInterstitialDidExpire(kit::AdInterstitial&)
 void PlayViewController::adInterstitialDidDismiss(kit::AdInterstitial& ad)
 {
     enableBackButton();
-    if (m_episodes.table()) {
-        const kit::Size pane = m_changeView->frame().size;
-        m_episodes.table()->setFrame({ 0, 0, pane.width, pane.height - kBannerHeight });
-        m_adView->setHidden(false);
-    }
+    m_portrait.setBannerShown(true);
     ad.cancel();
     if (!m_playView)
         return;
