@@ -17,6 +17,7 @@
 #include "src/playback/KSBListVideoViewDelegate.h"
 #include "src/playback/KSBMultipleChoiceViewDelegate.h"
 #include "src/playback/KSBplayVideoViewDelegate.h"
+#include "src/playback/PlayAdSlots.h"
 #include "src/playback/PlayDownloadPicker.h"
 #include "src/playback/PlayEpisodeList.h"
 #include "src/playback/PlayFullScreen.h"
@@ -66,8 +67,8 @@ class KSBplayVideoView;
 // PlayEpisodeList (episodes, segments, the playing position, the episode table), PlaySourceChain
 // (sources and the resolution chain), PlayHistoryRecorder (resume position, history record),
 // PlayDownloadPicker (download requests), PlayFullScreen (rotation, the mute switch),
-// PlayerControls (position display, slider, pans) and PlayPortraitLayout (the bar, the switch and the
-// list or introduction below the player). Its own files: PlayViewController.cpp (load,
+// PlayerControls (position display, slider, pans), PlayPortraitLayout (the bar, the switch and the
+// list or introduction below the player) and PlayAdSlots (the banners, the interstitial's timing). Its own files: PlayViewController.cpp (load,
 // detail, episode choice, player events), ...Sources.cpp, ...Layout.cpp (views, episode-list answers,
 // rotation), ...Controls.cpp (controls, foreground changes), ...History.cpp (history, favourites),
 // ...Downloads.cpp and ...Leaving.cpp (leaving, rating prompt, ads). Main thread only, apart from
@@ -234,8 +235,8 @@ public:
     const std::shared_ptr<kit::View>& threeBtnView() const { return m_portrait.bar(); }
     const std::shared_ptr<kit::View>& changeView() const { return m_portrait.area(); }
     const std::shared_ptr<IntroductionTextView>& introduceTextView() const { return m_portrait.introduction(); }
-    const std::shared_ptr<kit::AdBannerView>& adView() const { return m_adView; }
-    const std::shared_ptr<kit::AdBannerView>& FulladView() const { return m_fulladView; }
+    const std::shared_ptr<kit::AdBannerView>& adView() const { return m_ads.listBanner(); }
+    const std::shared_ptr<kit::AdBannerView>& FulladView() const { return m_ads.fullScreenBanner(); }
     const std::shared_ptr<KSBListVideoView>& list() const { return m_list; }
     const std::shared_ptr<KSBMultipleChoiceView>& multipleChoiceView() const { return m_downloads.picker(); }
     const std::shared_ptr<kit::AlertView>& ratingAlert() const { return m_ratingAlert; }
@@ -279,6 +280,7 @@ private:
     void rotationBody(kit::InterfaceOrientation orientation);
     void layOutPortrait();
     std::shared_ptr<kit::View> landscapeBanner(kit::Size holder);
+    PlayAdSlots::BannerDelegates bannerDelegates();
     void chooseEpisode(std::int64_t index);
     void reclaimPlayerIfLost();
 
@@ -328,8 +330,6 @@ private:
     std::shared_ptr<KSBplayVideoView> m_playView;
     // The bar, the switch and the list or introduction below the player.
     PlayPortraitLayout m_portrait;
-    std::shared_ptr<kit::AdBannerView> m_adView;
-    std::shared_ptr<kit::AdBannerView> m_fulladView;
     std::shared_ptr<KSBListVideoView> m_list;
 
     // Controls
@@ -338,6 +338,9 @@ private:
 
     // Downloads
     PlayDownloadPicker m_downloads;
+
+    // The banners and the interstitial's timing.
+    PlayAdSlots m_ads;
 
     // Leaving
     bool m_departed { false };

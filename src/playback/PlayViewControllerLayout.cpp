@@ -3,7 +3,6 @@
 
 #include "src/playback/PlayViewController.h"
 
-#include "kit/base/Settings.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/services/AdBannerView.h"
 #include "kit/ui/Application.h"
@@ -19,14 +18,6 @@
 #include "src/store/AppDefaults.h"
 
 #include <algorithm>
-
-namespace {
-
-// The ad service's banner kind and placement for the play page's banners.
-constexpr int kBannerAdType = 1;
-constexpr int kBannerPosition = 128;
-
-} // namespace
 
 void PlayViewController::subViewS()
 {
@@ -72,14 +63,12 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
             .tableDelegate = std::weak_ptr<kit::TableViewDelegate>(page),
             .buttons = std::weak_ptr<seriesTableViewCellDelegate>(page) });
 
-    m_adView = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType,
-        std::weak_ptr<kit::AdBannerDelegate>(page), kBannerPosition);
-    m_adView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(page));
+    const auto& banner = m_ads.makeListBanner(bannerDelegates());
 
     // A detail that arrives in full screen must not put the switch over the picture.
     m_portrait.fill(*view(), stringIsNullOrEmpty(firstName) ? m_model->Name().stringValue() : firstName.stringValue(),
         stringIsNullOrEmpty(introduction) ? std::nullopt : std::optional(introduction.stringValue()),
-        std::weak_ptr<KSBSengmentedControlDelegate>(page), isLandscapeMode(), m_isFromOffLine, table, m_adView);
+        std::weak_ptr<KSBSengmentedControlDelegate>(page), isLandscapeMode(), m_isFromOffLine, table, banner);
 }
 
 kit::Value PlayViewController::ParentD(const kit::Value& category)
@@ -186,14 +175,13 @@ void PlayViewController::PortraitToLandscape()
 
 std::shared_ptr<kit::View> PlayViewController::landscapeBanner(kit::Size holder)
 {
-    if (!m_fulladView) {
-        auto page = self();
-        m_fulladView = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType,
-            std::weak_ptr<kit::AdBannerDelegate>(page), kBannerPosition);
-        m_fulladView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(page));
-        m_fulladView->setFrame({ 0, 0, holder.width, holder.height });
-    }
-    return m_fulladView;
+    return m_ads.fullScreenBanner(holder, bannerDelegates());
+}
+
+PlayAdSlots::BannerDelegates PlayViewController::bannerDelegates()
+{
+    auto page = self();
+    return { .banner = std::weak_ptr<kit::AdBannerDelegate>(page), .browser = std::weak_ptr<kit::AdBrowserDelegate>(page) };
 }
 
 void PlayViewController::letViewFullFromOffLine()

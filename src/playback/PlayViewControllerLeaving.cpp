@@ -3,12 +3,9 @@
 
 #include "src/playback/PlayViewController.h"
 
-#include "kit/base/RunLoop.h"
-#include "kit/base/Settings.h"
 #include "kit/base/Timer.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
-#include "kit/services/AdBannerView.h"
 #include "kit/services/AdInterstitial.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
@@ -20,15 +17,8 @@
 
 namespace {
 
-constexpr double kInterstitialDelay = 0.3;
-constexpr double kBackButtonDeadFor = 3.0;
 
 enum RatingAnswer { GoRate = 0, NeverAgain = 1, Refuse = 2 };
-
-std::shared_ptr<kit::AdInterstitial> interstitial()
-{
-    return kit::AdInterstitial::shared(kit::Settings::shared().adKey());
-}
 
 } // namespace
 
@@ -64,7 +54,7 @@ void PlayViewController::departure(bool mayReturnToOpener)
 {
     if (m_departed)
         return;
-    interstitial()->cancel();
+    m_ads.cancelInterstitial();
     m_currentTimeNumber = m_controls->position(m_playView.get());
     recordHistoryToFile();
     m_departed = true;
@@ -127,10 +117,9 @@ void PlayViewController::AdviewInstertView()
 {
     if (m_playView)
         m_playView->btnBack()->setUserInteractionEnabled(false);
-    interstitial()->setDelegate(std::weak_ptr<kit::AdInterstitialDelegate>(self()));
     // The delayed steps keep the page until they have run.
     auto page = self();
-    kit::RunLoop::main().postAfter(kInterstitialDelay, [page] { page->delayMethod(); });
+    m_ads.scheduleInterstitial(std::weak_ptr<kit::AdInterstitialDelegate>(page), [page] { page->delayMethod(); });
 }
 
 void PlayViewController::delayMethod()
@@ -138,9 +127,8 @@ void PlayViewController::delayMethod()
     // The departure has cancelled the interstitial; none comes up over the page returned to.
     if (m_departed)
         return;
-    interstitial()->show(true);
     auto page = self();
-    kit::RunLoop::main().postAfter(kBackButtonDeadFor, [page] { page->expiration(); });
+    m_ads.showInterstitial([page] { page->expiration(); });
 }
 
 void PlayViewController::expiration()
