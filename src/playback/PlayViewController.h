@@ -21,6 +21,7 @@
 #include "src/playback/PlayDownloadPicker.h"
 #include "src/playback/PlayEpisodeList.h"
 #include "src/playback/PlayFullScreen.h"
+#include "src/playback/PlayRatingPrompt.h"
 #include "src/playback/PlayPortraitLayout.h"
 #include "src/playback/PlayerControls.h"
 #include "src/playback/PlaySourceChain.h"
@@ -68,7 +69,8 @@ class KSBplayVideoView;
 // (sources and the resolution chain), PlayHistoryRecorder (resume position, history record),
 // PlayDownloadPicker (download requests), PlayFullScreen (rotation, the mute switch),
 // PlayerControls (position display, slider, pans), PlayPortraitLayout (the bar, the switch and the
-// list or introduction below the player) and PlayAdSlots (the banners, the interstitial's timing). Its own files: PlayViewController.cpp (load,
+// list or introduction below the player), PlayAdSlots (the banners, the interstitial's timing) and
+// PlayRatingPrompt (where leaving goes, the rating prompt). Its own files: PlayViewController.cpp (load,
 // detail, episode choice, player events), ...Sources.cpp, ...Layout.cpp (views, episode-list answers,
 // rotation), ...Controls.cpp (controls, foreground changes), ...History.cpp (history, favourites),
 // ...Downloads.cpp and ...Leaving.cpp (leaving, rating prompt, ads). Main thread only, apart from
@@ -239,7 +241,7 @@ public:
     const std::shared_ptr<kit::AdBannerView>& FulladView() const { return m_ads.fullScreenBanner(); }
     const std::shared_ptr<KSBListVideoView>& list() const { return m_list; }
     const std::shared_ptr<KSBMultipleChoiceView>& multipleChoiceView() const { return m_downloads.picker(); }
-    const std::shared_ptr<kit::AlertView>& ratingAlert() const { return m_ratingAlert; }
+    const std::shared_ptr<kit::AlertView>& ratingAlert() const { return m_rating.alert(); }
     const EpisodeList& urlArray() const { return m_episodes.episodes(); }
     const EpisodeList& sengmentUrlArray() const { return m_episodes.segmentEpisodes(); }
     const std::shared_ptr<KSBVideoDetailModel>& dataResult() const { return m_dataResult; }
@@ -296,7 +298,6 @@ private:
     void installRotationHandler();
     void departure(bool mayReturnToOpener);
     void popPage(bool animated);
-    void showRatingAlert();
     void enableBackButton();
 
     // Inputs
@@ -344,5 +345,6 @@ private:
 
     // Leaving
     bool m_departed { false };
-    std::shared_ptr<kit::AlertView> m_ratingAlert;
+    // Where leaving goes and the rating prompt before it.
+    PlayRatingPrompt m_rating;
 };

@@ -4,23 +4,13 @@
 #include "src/playback/PlayViewController.h"
 
 #include "kit/base/Timer.h"
-#include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/services/AdInterstitial.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 #include "src/app/AppDelegate.h"
 #include "src/playback/KSBplayVideoView.h"
-#include "src/store/AppDefaults.h"
-
-namespace {
-
-
-enum RatingAnswer { GoRate = 0, NeverAgain = 1, Refuse = 2 };
-
-} // namespace
 
 void PlayViewController::registerInBackSlot()
 {
@@ -62,20 +52,20 @@ void PlayViewController::departure(bool mayReturnToOpener)
     if (m_timer)
         m_timer->invalidate();
 
-    if (mayReturnToOpener && m_isEvaluation) {
+    switch (PlayRatingPrompt::wayOut(mayReturnToOpener, m_isEvaluation)) {
+    case PlayRatingPrompt::WayOut::ToOpener: {
         auto navigation = navigationController();
         if (auto opener = classController(); navigation && opener)
             navigation->popToViewController(*opener, true);
-        return;
+        break;
     }
-    if (stringIsNullOrEmpty(kit::UserDefaults::standard().value(DefaultsKey::CommentUrl))) {
+    case PlayRatingPrompt::WayOut::Back:
         popPage(true);
-        return;
+        break;
+    case PlayRatingPrompt::WayOut::AskFirst:
+        m_rating.show(std::weak_ptr<kit::AlertViewDelegate>(self()));
+        break;
     }
-    if (AppDefaults::isEvaluation() == "0")
-        showRatingAlert();
-    else
-        popPage(true);
 }
 
 void PlayViewController::popPage(bool animated)
@@ -84,33 +74,10 @@ void PlayViewController::popPage(bool animated)
         navigation->popViewController(animated);
 }
 
-void PlayViewController::showRatingAlert()
-{
-    m_ratingAlert = kit::AlertView::make("提示", "您的鼓励就是我们的动力，给点评价吧！我们一定会做的更好的！", "去评价",
-        { "不再提醒", "残忍拒绝" });
-    m_ratingAlert->setDelegate(std::weak_ptr<kit::AlertViewDelegate>(self()));
-    m_ratingAlert->show();
-}
-
 void PlayViewController::alertViewClickedButtonAtIndex(kit::AlertView&, int index)
 {
-    switch (index) {
-    case GoRate:
-        // The rating page opens outside the app, through kit's URL opener only; "isEvaluation" stays
-        // "0", so the next departure asks again.
-        kit::Application::shared().openURL(kit::UserDefaults::standard().stringValue(DefaultsKey::CommentUrl));
-        popPage(m_isFromOffLine);
-        break;
-    case NeverAgain:
-        AppDefaults::setIsEvaluation(true);
-        popPage(true);
-        break;
-    case Refuse:
-        popPage(true);
-        break;
-    default:
-        break;
-    }
+    if (auto animated = PlayRatingPrompt::answer(index, m_isFromOffLine))
+        popPage(*animated);
 }
 
 void PlayViewController::AdviewInstertView()
