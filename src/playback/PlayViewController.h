@@ -20,6 +20,7 @@
 #include "src/playback/PlayAdSlots.h"
 #include "src/playback/PlayDownloadPicker.h"
 #include "src/playback/PlayEpisodeList.h"
+#include "src/playback/PlayFavourite.h"
 #include "src/playback/PlayFullScreen.h"
 #include "src/playback/PlayRatingPrompt.h"
 #include "src/playback/PlayPortraitLayout.h"
@@ -70,7 +71,7 @@ class KSBplayVideoView;
 // PlayDownloadPicker (download requests), PlayFullScreen (rotation, the mute switch),
 // PlayerControls (position display, slider, pans), PlayPortraitLayout (the bar, the switch and the
 // list or introduction below the player), PlayAdSlots (the banners, the interstitial's timing) and
-// PlayRatingPrompt (where leaving goes, the rating prompt). Its own files: PlayViewController.cpp (load,
+// PlayRatingPrompt (where leaving goes, the rating prompt) and PlayFavourite (the favourite state). Its own files: PlayViewController.cpp (load,
 // detail, episode choice, player events), ...Sources.cpp, ...Layout.cpp (views, episode-list answers,
 // rotation), ...Controls.cpp (controls, foreground changes), ...History.cpp (history, favourites),
 // ...Downloads.cpp and ...Leaving.cpp (leaving, rating prompt, ads). Main thread only, apart from
@@ -290,9 +291,6 @@ private:
     void togglePlayback();
     bool isLandscapeMode() const;
 
-    // Favourites (PlayViewControllerHistory.cpp)
-    void setFavouriteState(bool favourite);
-
     // Leaving and the application delegate (PlayViewControllerLeaving.cpp)
     void registerInBackSlot();
     void installRotationHandler();
@@ -331,6 +329,8 @@ private:
     std::shared_ptr<KSBplayVideoView> m_playView;
     // The bar, the switch and the list or introduction below the player.
     PlayPortraitLayout m_portrait;
+    // The favourite state on the server and on the buttons.
+    PlayFavourite m_favourite;
     std::shared_ptr<KSBListVideoView> m_list;
 
     // Controls

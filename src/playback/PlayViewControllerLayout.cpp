@@ -43,6 +43,7 @@ void PlayViewController::subViewS()
                 page->cacheClick(sender);
         },
         AppDefaults::isDownloadEnabled());
+    m_favourite.setButtons(m_portrait.favouriteButton(), m_playView->btnCollect());
 
     installRotationHandler();
 }
