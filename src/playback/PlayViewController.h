@@ -17,9 +17,13 @@
 #include "src/playback/KSBListVideoViewDelegate.h"
 #include "src/playback/KSBMultipleChoiceViewDelegate.h"
 #include "src/playback/KSBplayVideoViewDelegate.h"
+#include "src/playback/PlayAdSlots.h"
 #include "src/playback/PlayDownloadPicker.h"
 #include "src/playback/PlayEpisodeList.h"
+#include "src/playback/PlayFavourite.h"
 #include "src/playback/PlayFullScreen.h"
+#include "src/playback/PlayRatingPrompt.h"
+#include "src/playback/PlayPortraitLayout.h"
 #include "src/playback/PlayerControls.h"
 #include "src/playback/PlaySourceChain.h"
 #include "src/playback/seriesTableViewCellDelegate.h"
@@ -64,8 +68,10 @@ class KSBplayVideoView;
 // The page keeps its inputs, its flow and its views, and hands each role to a collaborator it owns:
 // PlayEpisodeList (episodes, segments, the playing position, the episode table), PlaySourceChain
 // (sources and the resolution chain), PlayHistoryRecorder (resume position, history record),
-// PlayDownloadPicker (download requests), PlayFullScreen (rotation, the mute switch) and
-// PlayerControls (position display, slider, pans). Its own files: PlayViewController.cpp (load,
+// PlayDownloadPicker (download requests), PlayFullScreen (rotation, the mute switch),
+// PlayerControls (position display, slider, pans), PlayPortraitLayout (the bar, the switch and the
+// list or introduction below the player), PlayAdSlots (the banners, the interstitial's timing) and
+// PlayRatingPrompt (where leaving goes, the rating prompt) and PlayFavourite (the favourite state). Its own files: PlayViewController.cpp (load,
 // detail, episode choice, player events), ...Sources.cpp, ...Layout.cpp (views, episode-list answers,
 // rotation), ...Controls.cpp (controls, foreground changes), ...History.cpp (history, favourites),
 // ...Downloads.cpp and ...Leaving.cpp (leaving, rating prompt, ads). Main thread only, apart from
@@ -225,18 +231,18 @@ public:
     // Views and state the tests and the automation driver read.
     const std::shared_ptr<KSBplayVideoView>& playView() const { return m_playView; }
     const std::shared_ptr<kit::TableView>& tableView() const { return m_episodes.table(); }
-    const std::shared_ptr<KSBSengmentedControl>& sengment() const { return m_sengment; }
+    const std::shared_ptr<KSBSengmentedControl>& sengment() const { return m_portrait.switchControl(); }
     const std::shared_ptr<KSBSengmentedControl>& sengment2() const { return m_episodes.segmentControl(); }
-    const std::shared_ptr<kit::Button>& collectionBtn() const { return m_collectionBtn; }
-    const std::shared_ptr<kit::Button>& cacheBtn() const { return m_cacheBtn; }
-    const std::shared_ptr<kit::View>& threeBtnView() const { return m_threeBtnView; }
-    const std::shared_ptr<kit::View>& changeView() const { return m_changeView; }
-    const std::shared_ptr<IntroductionTextView>& introduceTextView() const { return m_introduceTextView; }
-    const std::shared_ptr<kit::AdBannerView>& adView() const { return m_adView; }
-    const std::shared_ptr<kit::AdBannerView>& FulladView() const { return m_fulladView; }
+    const std::shared_ptr<kit::Button>& collectionBtn() const { return m_portrait.favouriteButton(); }
+    const std::shared_ptr<kit::Button>& cacheBtn() const { return m_portrait.cacheButton(); }
+    const std::shared_ptr<kit::View>& threeBtnView() const { return m_portrait.bar(); }
+    const std::shared_ptr<kit::View>& changeView() const { return m_portrait.area(); }
+    const std::shared_ptr<IntroductionTextView>& introduceTextView() const { return m_portrait.introduction(); }
+    const std::shared_ptr<kit::AdBannerView>& adView() const { return m_ads.listBanner(); }
+    const std::shared_ptr<kit::AdBannerView>& FulladView() const { return m_ads.fullScreenBanner(); }
     const std::shared_ptr<KSBListVideoView>& list() const { return m_list; }
     const std::shared_ptr<KSBMultipleChoiceView>& multipleChoiceView() const { return m_downloads.picker(); }
-    const std::shared_ptr<kit::AlertView>& ratingAlert() const { return m_ratingAlert; }
+    const std::shared_ptr<kit::AlertView>& ratingAlert() const { return m_rating.alert(); }
     const EpisodeList& urlArray() const { return m_episodes.episodes(); }
     const EpisodeList& sengmentUrlArray() const { return m_episodes.segmentEpisodes(); }
     const std::shared_ptr<KSBVideoDetailModel>& dataResult() const { return m_dataResult; }
@@ -274,11 +280,10 @@ private:
     std::shared_ptr<PlayViewController> self();
 
     // Layout (PlayViewControllerLayout.cpp)
-    std::shared_ptr<KSBSengmentedControl> makeSwitch(const std::vector<std::string>& titles, bool withDelegate);
     void rotationBody(kit::InterfaceOrientation orientation);
     void layOutPortrait();
     std::shared_ptr<kit::View> landscapeBanner(kit::Size holder);
-    void setPortraitExtrasHidden(bool hidden);
+    PlayAdSlots::BannerDelegates bannerDelegates();
     void chooseEpisode(std::int64_t index);
     void reclaimPlayerIfLost();
 
@@ -286,15 +291,11 @@ private:
     void togglePlayback();
     bool isLandscapeMode() const;
 
-    // Favourites (PlayViewControllerHistory.cpp)
-    void setFavouriteState(bool favourite);
-
     // Leaving and the application delegate (PlayViewControllerLeaving.cpp)
     void registerInBackSlot();
     void installRotationHandler();
     void departure(bool mayReturnToOpener);
     void popPage(bool animated);
-    void showRatingAlert();
     void enableBackButton();
 
     // Inputs
@@ -326,15 +327,10 @@ private:
 
     // Views
     std::shared_ptr<KSBplayVideoView> m_playView;
-    std::shared_ptr<kit::View> m_threeBtnView;
-    std::shared_ptr<kit::Label> m_titleLabel;
-    std::shared_ptr<kit::Button> m_collectionBtn;
-    std::shared_ptr<kit::Button> m_cacheBtn;
-    std::shared_ptr<KSBSengmentedControl> m_sengment;
-    std::shared_ptr<kit::View> m_changeView;
-    std::shared_ptr<IntroductionTextView> m_introduceTextView;
-    std::shared_ptr<kit::AdBannerView> m_adView;
-    std::shared_ptr<kit::AdBannerView> m_fulladView;
+    // The bar, the switch and the list or introduction below the player.
+    PlayPortraitLayout m_portrait;
+    // The favourite state on the server and on the buttons.
+    PlayFavourite m_favourite;
     std::shared_ptr<KSBListVideoView> m_list;
 
     // Controls
@@ -344,7 +340,11 @@ private:
     // Downloads
     PlayDownloadPicker m_downloads;
 
+    // The banners and the interstitial's timing.
+    PlayAdSlots m_ads;
+
     // Leaving
     bool m_departed { false };
-    std::shared_ptr<kit::AlertView> m_ratingAlert;
+    // Where leaving goes and the rating prompt before it.
+    PlayRatingPrompt m_rating;
 };

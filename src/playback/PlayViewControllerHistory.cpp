@@ -1,21 +1,10 @@
 // The play page's watch history (the record of the playing episode, written when the page is left
-// and when the app resigns active, told by PlayHistoryRecorder) and the video's favourite state on
-// the server.
+// and when the app resigns active, told by PlayHistoryRecorder) and the favourite buttons, answered
+// by PlayFavourite.
 
 #include "src/playback/PlayViewController.h"
 
-#include "kit/ui/Button.h"
-#include "src/api/KSBNetInterface.h"
-#include "src/playback/KSBplayVideoView.h"
 #include "src/playback/PlayHistoryRecorder.h"
-#include "src/store/KSBsharedManger.h"
-
-namespace {
-
-constexpr int kFavouriteTag = 998;
-constexpr int kNotFavouriteTag = 999;
-
-} // namespace
 
 void PlayViewController::recordHistoryToFile()
 {
@@ -31,13 +20,7 @@ void PlayViewController::recordHistoryToFile()
 
 void PlayViewController::checkIsCollected()
 {
-    std::weak_ptr<PlayViewController> weakPage = self();
-    KSBNetInterface::startInterface().getIsCollectedWithUid(KSBsharedManger::startManger().Uid(),
-        m_model->movieId().decimalText(), m_model->ThirdType().decimalText(), "1",
-        [weakPage](bool isSuccess, const kit::Value&, const std::optional<std::string>&) {
-            if (auto page = weakPage.lock())
-                page->setFavouriteState(isSuccess);
-        });
+    m_favourite.ask(*m_model);
 }
 
 void PlayViewController::collctionClick(kit::Button&)
@@ -52,20 +35,5 @@ void PlayViewController::KSBplayVideoViewWithCollectClick(KSBplayVideoView&, kit
 
 void PlayViewController::CollectClick()
 {
-    const bool favourite = m_collectionBtn->tag() == kFavouriteTag;
-    std::weak_ptr<PlayViewController> weakPage = self();
-    KSBNetInterface::startInterface().getScoreCollectWithUid(KSBsharedManger::startManger().Uid(),
-        m_model->movieId().decimalText(), m_model->ThirdType().decimalText(), favourite ? "0" : "1", "1",
-        [weakPage, favourite](bool isSuccess, const kit::Value&, const std::optional<std::string>&) {
-            auto page = weakPage.lock();
-            if (page && isSuccess)
-                page->setFavouriteState(!favourite);
-        });
-}
-
-void PlayViewController::setFavouriteState(bool favourite)
-{
-    m_collectionBtn->setTag(favourite ? kFavouriteTag : kNotFavouriteTag);
-    m_collectionBtn->setTitle(favourite ? "已收藏" : "收藏");
-    m_playView->btnCollect()->setImage(kit::Image::named(favourite ? "全屏播放-收藏按钮-点击效果" : "全屏播放-收藏按钮"));
+    m_favourite.toggle(*m_model);
 }

@@ -1,9 +1,8 @@
-// The play page's views: the portrait skeleton, the layout the detail brings, the episode lists
-// and their choices, and the turns between portrait and full-screen landscape.
+// The play page's views: the player, the banners, what the detail brings to the portrait views, the
+// episode lists and their choices, and the turns between portrait and full-screen landscape.
 
 #include "src/playback/PlayViewController.h"
 
-#include "kit/base/Settings.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/services/AdBannerView.h"
 #include "kit/ui/Application.h"
@@ -13,119 +12,40 @@
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
-#include "src/playback/IntroductionTextView.h"
 #include "src/playback/KSBListVideoView.h"
 #include "src/playback/KSBplayVideoView.h"
-#include "src/playback/PlaybackColors.h"
 #include "src/playback/seriesTableViewCell.h"
 #include "src/store/AppDefaults.h"
-#include "src/widgets/KSBSengmentedControl.h"
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kTitleLabelTag = 87;
-constexpr int kBarSeparatorTag = 88;
-constexpr int kSwitchSeparatorTag = 89;
-constexpr int kFavouriteTag = 999;
-constexpr double kBarHeight = 75;
-constexpr double kSeparatorHeight = 5;
-constexpr double kBannerHeight = 45;
-// The ad service's banner kind and placement for the play page's banners.
-constexpr int kBannerAdType = 1;
-constexpr int kBannerPosition = 128;
-
-kit::Color separatorGrey() { return kit::Color::rgb(222, 222, 222); }
-kit::Color labelGrey() { return kit::Color::rgb(200, 200, 200); }
-
-kit::Rect screenBounds() { return kit::Screen::main().bounds(); }
-
-std::shared_ptr<kit::Button> makeBarButton(const kit::Rect& frame, const char* title, const char* image)
-{
-    auto button = kit::Button::make(kit::Button::Type::Custom, frame);
-    button->setTitle(title);
-    button->setTitleColor(labelGrey());
-    button->setImage(kit::Image::named(image));
-    button->titleLabel()->setFont(kit::Font::system(12));
-    return button;
-}
-
-} // namespace
-
 void PlayViewController::subViewS()
 {
-    const kit::Rect screen = screenBounds();
-    const double width = screen.size.width;
-    const double height = screen.size.height;
+    const kit::Rect screen = kit::Screen::main().bounds();
     auto page = self();
     auto root = view();
     m_controls->freeze();
 
-    m_playView = KSBplayVideoView::make({ 0, 0, width, height * 2 / 5 });
+    m_playView = KSBplayVideoView::make({ 0, 0, screen.size.width, screen.size.height * 2 / 5 });
     m_playView->setBackgroundColor(kit::Color::blackColor());
     m_playView->name()->setText(m_model->Name().stringValue());
     m_playView->setDelegate(std::weak_ptr<KSBplayVideoViewDelegate>(page));
     root->addSubview(m_playView);
 
-    m_threeBtnView = kit::View::make({ 0, m_playView->frame().maxY(), width, kBarHeight });
-    m_threeBtnView->setBackgroundColor(PlaybackColors::pageGrey());
-    root->addSubview(m_threeBtnView);
-    const double barBottom = m_threeBtnView->frame().maxY();
-
-    auto barSeparator = kit::View::make({ 0, barBottom, width, kSeparatorHeight });
-    barSeparator->setBackgroundColor(separatorGrey());
-    barSeparator->setTag(kBarSeparatorTag);
-    root->addSubview(barSeparator);
-
-    m_titleLabel = kit::Label::make({ 13, 5, width - 26, 30 });
-    m_titleLabel->setTag(kTitleLabelTag);
-    m_titleLabel->setFont(kit::Font::system(16));
-    m_threeBtnView->addSubview(m_titleLabel);
-
     std::weak_ptr<PlayViewController> weakPage = page;
-    m_collectionBtn = makeBarButton({ 10, m_titleLabel->frame().maxY() + 8, 60, 22 }, "收藏", "影片-底部收藏");
-    m_collectionBtn->setTag(kFavouriteTag);
-    m_collectionBtn->addAction(kit::ControlEvent::TouchUpInside, [weakPage](kit::Control& sender) {
-        if (auto page = weakPage.lock())
-            page->collctionClick(static_cast<kit::Button&>(sender));
-    });
-    m_threeBtnView->addSubview(m_collectionBtn);
-
-    if (AppDefaults::isDownloadEnabled()) {
-        const kit::Rect favourite = m_collectionBtn->frame();
-        m_cacheBtn = makeBarButton({ favourite.maxX() + 20, favourite.origin.y, 60, 22 }, "缓存", "影片-底部缓存");
-        m_cacheBtn->addAction(kit::ControlEvent::TouchUpInside, [weakPage](kit::Control& sender) {
+    m_portrait.build(*root, m_playView->frame().maxY(),
+        [weakPage](kit::Button& sender) {
             if (auto page = weakPage.lock())
-                page->cacheClick(static_cast<kit::Button&>(sender));
-        });
-        m_threeBtnView->addSubview(m_cacheBtn);
-    }
-
-    // Until the detail arrives the switch has no delegate: a touch changes only its look.
-    m_sengment = makeSwitch({ "选集", "简介" }, false);
-    root->addSubview(m_sengment);
-
-    auto switchSeparator = kit::View::make({ 0, m_sengment->frame().maxY(), width, kSeparatorHeight });
-    switchSeparator->setBackgroundColor(separatorGrey());
-    switchSeparator->setTag(kSwitchSeparatorTag);
-    root->addSubview(switchSeparator);
-
-    // As tall as the screen below the switch, so it ends below the screen by the separator's height.
-    m_changeView = kit::View::make({ 0, switchSeparator->frame().maxY(), width, height - m_sengment->frame().maxY() });
-    m_changeView->setBackgroundColor(PlaybackColors::pageGrey());
-    root->addSubview(m_changeView);
+                page->collctionClick(sender);
+        },
+        [weakPage](kit::Button& sender) {
+            if (auto page = weakPage.lock())
+                page->cacheClick(sender);
+        },
+        AppDefaults::isDownloadEnabled());
+    m_favourite.setButtons(m_portrait.favouriteButton(), m_playView->btnCollect());
 
     installRotationHandler();
-}
-
-std::shared_ptr<KSBSengmentedControl> PlayViewController::makeSwitch(const std::vector<std::string>& titles, bool withDelegate)
-{
-    std::weak_ptr<KSBSengmentedControlDelegate> delegate;
-    if (withDelegate)
-        delegate = std::static_pointer_cast<KSBSengmentedControlDelegate>(self());
-    return KSBSengmentedControl::make(0, m_threeBtnView->frame().maxY() + kSeparatorHeight, screenBounds().size.width,
-        titles, 14, true, 60, PlaybackColors::switchColors(), delegate);
 }
 
 void PlayViewController::resultReload(const EpisodeList& episodes)
@@ -136,41 +56,20 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
     m_playView->setIsMultiset(episodes.size() >= 2);
 
     const kit::Value& firstName = episodes.front()->Name();
-    m_titleLabel->setText(stringIsNullOrEmpty(firstName) ? m_model->Name().stringValue() : firstName.stringValue());
-
-    const bool hasIntroduction = !stringIsNullOrEmpty(m_dataResult->Introduction());
-    m_sengment->removeFromSuperview();
-    m_sengment = hasIntroduction ? makeSwitch({ "选集", "简介" }, true) : makeSwitch({ "选集" }, true);
-    // A detail that arrives in full screen must not put the switch over the picture.
-    m_sengment->setHidden(isLandscapeMode());
-    view()->addSubview(m_sengment);
-
-    const kit::Rect area = m_changeView->bounds();
-    const auto& table = m_episodes.build({ 0, 0, area.size.width, area.size.height - kBannerHeight }, episodes.size(),
+    const kit::Value& introduction = m_dataResult->Introduction();
+    const auto& table = m_episodes.build(m_portrait.listFrame(), episodes.size(),
         PlayEpisodeList::isVarietyShow(*m_model),
         { .segments = std::weak_ptr<KSBSengmentedControlDelegate>(page),
             .dataSource = std::weak_ptr<kit::TableViewDataSource>(page),
             .tableDelegate = std::weak_ptr<kit::TableViewDelegate>(page),
             .buttons = std::weak_ptr<seriesTableViewCellDelegate>(page) });
 
-    m_adView = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType,
-        std::weak_ptr<kit::AdBannerDelegate>(page), kBannerPosition);
-    m_adView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(page));
-    m_adView->setFrame({ 0, table->frame().maxY(), area.size.width, kBannerHeight });
-    m_changeView->addSubview(m_adView);
-    m_changeView->addSubview(table);
+    const auto& banner = m_ads.makeListBanner(bannerDelegates());
 
-    if (hasIntroduction) {
-        m_introduceTextView = IntroductionTextView::make({ 0, 0, area.size.width, area.size.height });
-        m_introduceTextView->setText(m_dataResult->Introduction().stringValue());
-        m_introduceTextView->setHidden(true);
-        m_changeView->addSubview(m_introduceTextView);
-    }
-    m_changeView->setBackgroundColor(PlaybackColors::pageGrey());
-
-    // A downloaded episode plays in landscape only: the switch shrinks out of sight.
-    if (m_isFromOffLine)
-        m_sengment->setFrame({ 0, m_threeBtnView->frame().maxY() + kSeparatorHeight, 0.1, 0.1 });
+    // A detail that arrives in full screen must not put the switch over the picture.
+    m_portrait.fill(*view(), stringIsNullOrEmpty(firstName) ? m_model->Name().stringValue() : firstName.stringValue(),
+        stringIsNullOrEmpty(introduction) ? std::nullopt : std::optional(introduction.stringValue()),
+        std::weak_ptr<KSBSengmentedControlDelegate>(page), isLandscapeMode(), m_isFromOffLine, table, banner);
 }
 
 kit::Value PlayViewController::ParentD(const kit::Value& category)
@@ -229,16 +128,9 @@ void PlayViewController::hySegmentedControlSelectAtIndex(int index, KSBSengmente
 {
     if (m_episodes.showSegment(control, index))
         return;
-    const auto& table = m_episodes.table();
-    if (&control != m_sengment.get() || !table)
+    if (&control != m_portrait.switchControl().get() || !m_episodes.table())
         return;
-    const bool showList = index == 0;
-    if (!showList && !m_introduceTextView)
-        return;
-    table->setHidden(!showList);
-    m_adView->setHidden(!showList);
-    if (m_introduceTextView)
-        m_introduceTextView->setHidden(showList);
+    m_portrait.showList(index == 0);
 }
 
 kit::OrientationMask PlayViewController::supportedInterfaceOrientations() const
@@ -270,18 +162,8 @@ void PlayViewController::rotationBody(kit::InterfaceOrientation orientation)
 void PlayViewController::layOutPortrait()
 {
     m_fullScreen.toPortrait(*m_playView);
-    setPortraitExtrasHidden(false);
+    m_portrait.setHidden(false);
     m_episodes.reload();
-}
-
-void PlayViewController::setPortraitExtrasHidden(bool hidden)
-{
-    auto root = view();
-    const std::shared_ptr<kit::View> extras[] = { m_sengment, m_changeView, m_threeBtnView,
-        root->viewWithTag(kBarSeparatorTag), root->viewWithTag(kSwitchSeparatorTag) };
-    for (const auto& extra : extras)
-        if (extra)
-            extra->setHidden(hidden);
 }
 
 void PlayViewController::PortraitToLandscape()
@@ -289,19 +171,18 @@ void PlayViewController::PortraitToLandscape()
     if (!m_playView)
         return;
     m_fullScreen.toLandscape(*m_playView, [this](kit::Size holder) { return landscapeBanner(holder); });
-    setPortraitExtrasHidden(true);
+    m_portrait.setHidden(true);
 }
 
 std::shared_ptr<kit::View> PlayViewController::landscapeBanner(kit::Size holder)
 {
-    if (!m_fulladView) {
-        auto page = self();
-        m_fulladView = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType,
-            std::weak_ptr<kit::AdBannerDelegate>(page), kBannerPosition);
-        m_fulladView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(page));
-        m_fulladView->setFrame({ 0, 0, holder.width, holder.height });
-    }
-    return m_fulladView;
+    return m_ads.fullScreenBanner(holder, bannerDelegates());
+}
+
+PlayAdSlots::BannerDelegates PlayViewController::bannerDelegates()
+{
+    auto page = self();
+    return { .banner = std::weak_ptr<kit::AdBannerDelegate>(page), .browser = std::weak_ptr<kit::AdBrowserDelegate>(page) };
 }
 
 void PlayViewController::letViewFullFromOffLine()

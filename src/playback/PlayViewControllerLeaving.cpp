@@ -3,35 +3,14 @@
 
 #include "src/playback/PlayViewController.h"
 
-#include "kit/base/RunLoop.h"
-#include "kit/base/Settings.h"
 #include "kit/base/Timer.h"
-#include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
-#include "kit/services/AdBannerView.h"
 #include "kit/services/AdInterstitial.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 #include "src/app/AppDelegate.h"
 #include "src/playback/KSBplayVideoView.h"
-#include "src/store/AppDefaults.h"
-
-namespace {
-
-constexpr double kInterstitialDelay = 0.3;
-constexpr double kBackButtonDeadFor = 3.0;
-constexpr double kBannerHeight = 45;
-
-enum RatingAnswer { GoRate = 0, NeverAgain = 1, Refuse = 2 };
-
-std::shared_ptr<kit::AdInterstitial> interstitial()
-{
-    return kit::AdInterstitial::shared(kit::Settings::shared().adKey());
-}
-
-} // namespace
 
 void PlayViewController::registerInBackSlot()
 {
@@ -65,7 +44,7 @@ void PlayViewController::departure(bool mayReturnToOpener)
 {
     if (m_departed)
         return;
-    interstitial()->cancel();
+    m_ads.cancelInterstitial();
     m_currentTimeNumber = m_controls->position(m_playView.get());
     recordHistoryToFile();
     m_departed = true;
@@ -73,20 +52,20 @@ void PlayViewController::departure(bool mayReturnToOpener)
     if (m_timer)
         m_timer->invalidate();
 
-    if (mayReturnToOpener && m_isEvaluation) {
+    switch (PlayRatingPrompt::wayOut(mayReturnToOpener, m_isEvaluation)) {
+    case PlayRatingPrompt::WayOut::ToOpener: {
         auto navigation = navigationController();
         if (auto opener = classController(); navigation && opener)
             navigation->popToViewController(*opener, true);
-        return;
+        break;
     }
-    if (stringIsNullOrEmpty(kit::UserDefaults::standard().value(DefaultsKey::CommentUrl))) {
+    case PlayRatingPrompt::WayOut::Back:
         popPage(true);
-        return;
+        break;
+    case PlayRatingPrompt::WayOut::AskFirst:
+        m_rating.show(std::weak_ptr<kit::AlertViewDelegate>(self()));
+        break;
     }
-    if (AppDefaults::isEvaluation() == "0")
-        showRatingAlert();
-    else
-        popPage(true);
 }
 
 void PlayViewController::popPage(bool animated)
@@ -95,43 +74,19 @@ void PlayViewController::popPage(bool animated)
         navigation->popViewController(animated);
 }
 
-void PlayViewController::showRatingAlert()
-{
-    m_ratingAlert = kit::AlertView::make("提示", "您的鼓励就是我们的动力，给点评价吧！我们一定会做的更好的！", "去评价",
-        { "不再提醒", "残忍拒绝" });
-    m_ratingAlert->setDelegate(std::weak_ptr<kit::AlertViewDelegate>(self()));
-    m_ratingAlert->show();
-}
-
 void PlayViewController::alertViewClickedButtonAtIndex(kit::AlertView&, int index)
 {
-    switch (index) {
-    case GoRate:
-        // The rating page opens outside the app, through kit's URL opener only; "isEvaluation" stays
-        // "0", so the next departure asks again.
-        kit::Application::shared().openURL(kit::UserDefaults::standard().stringValue(DefaultsKey::CommentUrl));
-        popPage(m_isFromOffLine);
-        break;
-    case NeverAgain:
-        AppDefaults::setIsEvaluation(true);
-        popPage(true);
-        break;
-    case Refuse:
-        popPage(true);
-        break;
-    default:
-        break;
-    }
+    if (auto animated = PlayRatingPrompt::answer(index, m_isFromOffLine))
+        popPage(*animated);
 }
 
 void PlayViewController::AdviewInstertView()
 {
     if (m_playView)
         m_playView->btnBack()->setUserInteractionEnabled(false);
-    interstitial()->setDelegate(std::weak_ptr<kit::AdInterstitialDelegate>(self()));
     // The delayed steps keep the page until they have run.
     auto page = self();
-    kit::RunLoop::main().postAfter(kInterstitialDelay, [page] { page->delayMethod(); });
+    m_ads.scheduleInterstitial(std::weak_ptr<kit::AdInterstitialDelegate>(page), [page] { page->delayMethod(); });
 }
 
 void PlayViewController::delayMethod()
@@ -139,9 +94,8 @@ void PlayViewController::delayMethod()
     // The departure has cancelled the interstitial; none comes up over the page returned to.
     if (m_departed)
         return;
-    interstitial()->show(true);
     auto page = self();
-    kit::RunLoop::main().postAfter(kBackButtonDeadFor, [page] { page->expiration(); });
+    m_ads.showInterstitial([page] { page->expiration(); });
 }
 
 void PlayViewController::expiration()
@@ -162,20 +116,14 @@ std::shared_ptr<kit::ViewController> PlayViewController::viewControllerForPresen
 
 void PlayViewController::adBannerDidDeleteAd(kit::AdBannerView&)
 {
-    if (!m_episodes.table())
-        return;
-    m_episodes.table()->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
-    m_adView->setHidden(true);
+    m_portrait.setBannerShown(false);
 }
 
 void PlayViewController::adInterstitialWillPresent(kit::AdInterstitial&)
 {
     if (m_playView && !m_playView->adViewBanner()->isHidden())
         m_playView->adViewBanner()->setHidden(true);
-    if (!m_episodes.table())
-        return;
-    m_episodes.table()->setFrame({ 0, 0, m_changeView->frame().size.width, m_changeView->frame().size.height });
-    m_adView->setHidden(true);
+    m_portrait.setBannerShown(false);
 }
 
 bool PlayViewController::adInterstitialDidExpire(kit::AdInterstitial&)
@@ -187,11 +135,7 @@ bool PlayViewController::adInterstitialDidExpire(kit::AdInterstitial&)
 void PlayViewController::adInterstitialDidDismiss(kit::AdInterstitial& ad)
 {
     enableBackButton();
-    if (m_episodes.table()) {
-        const kit::Size pane = m_changeView->frame().size;
-        m_episodes.table()->setFrame({ 0, 0, pane.width, pane.height - kBannerHeight });
-        m_adView->setHidden(false);
-    }
+    m_portrait.setBannerShown(true);
     ad.cancel();
     if (!m_playView)
         return;

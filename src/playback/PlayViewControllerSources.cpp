@@ -19,8 +19,8 @@ void PlayViewController::startPlayVoieo(std::int64_t episode, std::int64_t sourc
         return;
     }
     m_singletype = episodes[static_cast<std::size_t>(episode)];
-    if (!m_model->CanSave() && m_cacheBtn)
-        m_cacheBtn->setUserInteractionEnabled(false);
+    if (!m_model->CanSave() && m_portrait.cacheButton())
+        m_portrait.cacheButton()->setUserInteractionEnabled(false);
     m_sources->play(m_playView, m_singletype, episode, source, m_dataResult.get());
 }
 
