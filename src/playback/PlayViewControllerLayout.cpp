@@ -20,6 +20,7 @@
 #include "src/playback/seriesTableViewCell.h"
 #include "src/store/AppDefaults.h"
 #include "src/widgets/KSBSengmentedControl.h"
+#include "src/widgets/ShellColors.h"
 
 #include <algorithm>
 
@@ -69,7 +70,7 @@ void PlayViewController::subViewS()
     root->addSubview(m_playView);
 
     m_threeBtnView = kit::View::make({ 0, m_playView->frame().maxY(), width, kBarHeight });
-    m_threeBtnView->setBackgroundColor(PlaybackColors::pageGrey());
+    m_threeBtnView->setBackgroundColor(ShellColors::pageBackground());
     root->addSubview(m_threeBtnView);
     const double barBottom = m_threeBtnView->frame().maxY();
 
@@ -113,7 +114,7 @@ void PlayViewController::subViewS()
 
     // As tall as the screen below the switch, so it ends below the screen by the separator's height.
     m_changeView = kit::View::make({ 0, switchSeparator->frame().maxY(), width, height - m_sengment->frame().maxY() });
-    m_changeView->setBackgroundColor(PlaybackColors::pageGrey());
+    m_changeView->setBackgroundColor(ShellColors::pageBackground());
     root->addSubview(m_changeView);
 
     installRotationHandler();
@@ -166,7 +167,7 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
         m_introduceTextView->setHidden(true);
         m_changeView->addSubview(m_introduceTextView);
     }
-    m_changeView->setBackgroundColor(PlaybackColors::pageGrey());
+    m_changeView->setBackgroundColor(ShellColors::pageBackground());
 
     // A downloaded episode plays in landscape only: the switch shrinks out of sight.
     if (m_isFromOffLine)
