@@ -17,7 +17,6 @@ protected:
     void SetUp() override
     {
         AppUiTest::SetUp();
-        Settings::shared().reload();
         base = Settings::shared().webBaseUrl();
     }
     std::string base;
