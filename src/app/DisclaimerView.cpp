@@ -4,7 +4,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "src/api/KSBConstants.h"
-#include "src/app/ShellColors.h"
+#include "src/widgets/ShellColors.h"
 
 std::shared_ptr<DisclaimerView> DisclaimerView::make(const kit::Rect& frame)
 {

@@ -2,11 +2,11 @@
 
 #include "kit/ui/Control.h"
 #include "src/app/KSBNavigationController.h"
-#include "src/app/ShellColors.h"
 #include "src/browse/ClassifyViewController.h"
 #include "src/browse/RecommendViewController.h"
 #include "src/live/TVLiveViewController.h"
 #include "src/store/AppDefaults.h"
+#include "src/widgets/ShellColors.h"
 
 std::shared_ptr<MainTabBarController> MainTabBarController::make()
 {

@@ -5,9 +5,9 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "src/app/AppDelegate.h"
-#include "src/app/ShellColors.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/AppDefaults.h"
+#include "src/widgets/ShellColors.h"
 
 std::shared_ptr<ShareApplicationContrller> ShareApplicationContrller::make()
 {

@@ -1,6 +1,6 @@
 #include "src/app/tabbutton.h"
 
-#include "src/app/ShellColors.h"
+#include "src/widgets/ShellColors.h"
 
 std::shared_ptr<tabbutton> tabbutton::make(const kit::Rect& frame)
 {

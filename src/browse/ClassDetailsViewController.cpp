@@ -8,10 +8,11 @@
 #include "src/browse/KSBRecommendCollectionCell.h"
 #include "src/browse/PosterGrid.h"
 #include "src/live/TwoTileRows.h"
-#include "src/model/ListLimits.h"
 #include "src/model/KSBVideoInfoModel.h"
+#include "src/model/ListLimits.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/ShellColors.h"
 #include "src/widgets/WeakCall.h"
 
 namespace {
@@ -22,8 +23,7 @@ constexpr double kRowHeight = KSBSengmentedControl::kHeight;
 
 std::vector<kit::Color> rowColors()
 {
-    const kit::Color green = kit::Color::rgb(0, 161, 141);
-    return { green, green, kit::Color::whiteColor(), kit::Color::whiteColor() };
+    return { ShellColors::accent(), ShellColors::accent(), kit::Color::whiteColor(), kit::Color::whiteColor() };
 }
 
 std::string uid() { return KSBsharedManger::startManger().Uid(); }

@@ -11,11 +11,10 @@
 #include "src/model/ListLimits.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/ShellColors.h"
 #include "src/widgets/WeakCall.h"
 
 namespace {
-
-const kit::Color kGrey = kit::Color::rgb(238, 238, 238);
 
 // Three square cards to a row; the 4 spare points fall between them.
 std::shared_ptr<kit::CollectionViewFlowLayout> categoryLayout()
@@ -51,9 +50,9 @@ void ClassifyViewController::addSubViewTable()
 {
     if (auto cached = ArchiveFile::readList(ArchiveFile::kChannelFile, ArchiveFile::Elements::Dictionaries))
         m_dataClass = std::move(*cached);
-    view()->setBackgroundColor(kGrey);
+    view()->setBackgroundColor(ShellColors::pageBackground());
     m_collectionViewOne = kit::CollectionView::make(view()->bounds(), categoryLayout());
-    m_collectionViewOne->setBackgroundColor(kGrey);
+    m_collectionViewOne->setBackgroundColor(ShellColors::pageBackground());
     m_collectionViewOne->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_collectionViewOne->registerCell(KSBClassHeeaderCollectionViewCell::kReuseIdentifier,
         [] { return KSBClassHeeaderCollectionViewCell::make(); });

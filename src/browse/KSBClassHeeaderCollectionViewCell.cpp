@@ -1,6 +1,7 @@
 #include "src/browse/KSBClassHeeaderCollectionViewCell.h"
 
 #include "kit/ui/Screen.h"
+#include "src/widgets/ShellColors.h"
 #include "src/widgets/UIImageViewKSB.h"
 
 std::shared_ptr<KSBClassHeeaderCollectionViewCell> KSBClassHeeaderCollectionViewCell::make()
@@ -11,7 +12,7 @@ std::shared_ptr<KSBClassHeeaderCollectionViewCell> KSBClassHeeaderCollectionView
 KSBClassHeeaderCollectionViewCell::KSBClassHeeaderCollectionViewCell()
 {
     const double width = kit::Screen::main().bounds().width();
-    setBackgroundColor(kit::Color::rgb(238, 238, 238));
+    setBackgroundColor(ShellColors::pageBackground());
     const double cardWidth = (width - 34) / 3;
     const double cardHeight = (width - 44) / 3;
     m_view = kit::View::make({ 5, 10, cardWidth, cardHeight });

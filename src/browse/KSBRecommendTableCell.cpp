@@ -3,6 +3,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "src/browse/PosterGrid.h"
+#include "src/widgets/ShellColors.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ KSBRecommendTableCell::KSBRecommendTableCell()
     m_head->setFont(kit::Font::system(15));
     m_head->setTextColor(kit::Color::darkGrayColor());
     m_moreBtn->setTitle("更多");
-    m_moreBtn->setTitleColor(kit::Color::rgb(0, 161, 141));
+    m_moreBtn->setTitleColor(ShellColors::accent());
     contentView()->addSubview(m_viewCont);
     m_viewCont->addSubview(m_head);
     m_viewCont->addSubview(m_moreBtn);

@@ -23,12 +23,10 @@
 #include "src/store/AppDefaults.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/ShellColors.h"
 #include "src/widgets/WeakCall.h"
 
 namespace {
-
-const kit::Color kGrey = kit::Color::rgb(238, 238, 238);
-const kit::Color kGreen = kit::Color::rgb(0, 161, 141);
 
 std::string uid() { return KSBsharedManger::startManger().Uid(); }
 
@@ -76,7 +74,7 @@ void RecommendViewController::addsuViewTable()
     m_tableview = kit::TableView::make(view()->bounds());
     m_tableview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_tableview->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
-    m_tableview->setBackgroundColor(kGrey);
+    m_tableview->setBackgroundColor(ShellColors::pageBackground());
     auto self = sharedFrom(this);
     m_tableview->setDataSource(self);
     m_tableview->setDelegate(self);
@@ -98,7 +96,7 @@ std::shared_ptr<kit::View> RecommendViewController::makeTableHeader()
     auto holder = kit::View::make(frame);
     holder->setBackgroundColor(kit::Color::clearColor());
     m_AdvertisingView = KSBAdvertisingView::make(frame);
-    m_AdvertisingView->setBackgroundColor(kGrey);
+    m_AdvertisingView->setBackgroundColor(ShellColors::pageBackground());
     m_AdvertisingView->setDelegate(sharedFrom(this));
     m_AdvertisingView->setAds({ kit::Value(kit::Dictionary { { "Picture", kit::Value("a") } }) });
     holder->addSubview(m_AdvertisingView);
@@ -109,14 +107,14 @@ std::shared_ptr<kit::View> RecommendViewController::makeTableFooter()
 {
     const double width = kit::Screen::main().bounds().width();
     auto footer = kit::View::make({ 0, 0, width, 65 });
-    footer->setBackgroundColor(kGrey);
+    footer->setBackgroundColor(ShellColors::pageBackground());
     auto strip = kit::View::make({ 0, 0, width, 10 });
-    strip->setBackgroundColor(kGrey);
+    strip->setBackgroundColor(ShellColors::pageBackground());
     footer->addSubview(strip);
     auto button = kit::Button::make(kit::Button::Type::Custom, { 0, 10, width, 45 });
     button->setBackgroundColor(kit::Color::whiteColor());
     button->setTitle("点击返回顶部", kit::ControlState::Normal);
-    button->setTitleColor(kGreen, kit::ControlState::Normal);
+    button->setTitleColor(ShellColors::accent(), kit::ControlState::Normal);
     button->titleLabel()->setFont(kit::Font::system(16));
     button->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &RecommendViewController::clickMoreClassify));
     footer->addSubview(button);

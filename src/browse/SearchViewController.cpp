@@ -8,16 +8,16 @@
 #include "src/api/KSBNetInterface.h"
 #include "src/browse/KSBRecommendCollectionCell.h"
 #include "src/browse/PosterGrid.h"
+#include "src/browse/RateTheAppGate.h"
 #include "src/browse/SearchHistoryFile.h"
 #include "src/browse/SearchTermCell.h"
 #include "src/browse/TermList.h"
-#include "src/browse/RateTheAppGate.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/ShellColors.h"
 #include "src/widgets/WeakCall.h"
 
 namespace {
 
-const kit::Color kPageColor = kit::Color::rgb(238, 238, 238);
 const kit::Color kRuleColor = kit::Color::rgb(210, 210, 210);
 const kit::Color kHeadingColor = kit::Color::rgb(134, 135, 142);
 constexpr int kBannerType = 1;
@@ -120,7 +120,7 @@ void SearchViewController::setNavgtionView()
 
 void SearchViewController::addSubViews()
 {
-    view()->setBackgroundColor(kPageColor);
+    view()->setBackgroundColor(ShellColors::pageBackground());
     makeMainTable();
     makeTermBlocks();
     m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, weakCall(sharedFrom(this), &SearchViewController::loadNewData));
@@ -136,7 +136,7 @@ void SearchViewController::makeMainTable()
     const kit::Rect bounds = view()->bounds();
     m_tableview = kit::TableView::make({ 0, 0, bounds.width(), bounds.height() - kAdHeight });
     m_tableview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
-    m_tableview->setBackgroundColor(kPageColor);
+    m_tableview->setBackgroundColor(ShellColors::pageBackground());
     m_tableview->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
     m_tableview->setAlwaysBounceVertical(true);
     view()->addSubview(m_tableview);
@@ -149,7 +149,7 @@ void SearchViewController::makeTermBlocks()
     auto choose = weakCall(self, &SearchViewController::chooseTerm);
 
     m_headerView = kit::View::make({ 0, 0, width, 0 });
-    m_headerView->setBackgroundColor(kPageColor);
+    m_headerView->setBackgroundColor(ShellColors::pageBackground());
     m_view1 = kit::View::make({ 10, 10, width - 20, 0 });
     m_view1->setBackgroundColor(kit::Color::whiteColor());
     m_hotGrid = SearchTermGrid::make(width - 20, SearchHotCollectionViewCell::kReuseIdentifier,
@@ -161,13 +161,13 @@ void SearchViewController::makeTermBlocks()
     m_headerView->addSubview(m_view1);
 
     m_footerView = kit::View::make({ 0, 0, width, 0 });
-    m_footerView->setBackgroundColor(kPageColor);
+    m_footerView->setBackgroundColor(ShellColors::pageBackground());
     m_view2 = kit::View::make({ 10, 10, width - 20, 0 });
     m_view2->setBackgroundColor(kit::Color::whiteColor());
     const double half = (width - 20) / 2;
     m_headerDeleteB = kit::Button::make(kit::Button::Type::Custom, { half, 1, half - 20, 30 });
     m_headerDeleteB->setTitle("清空记录");
-    m_headerDeleteB->setTitleColor(kit::Color::rgb(0, 161, 141));
+    m_headerDeleteB->setTitleColor(ShellColors::accent());
     m_headerDeleteB->titleLabel()->setFont(kit::Font::system(12));
     m_headerDeleteB->setContentHorizontalAlignment(kit::Button::HorizontalAlignment::Right);
     m_headerDeleteB->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &SearchViewController::DeleteOldClick));
@@ -216,7 +216,7 @@ void SearchViewController::makeResultsGrid()
     const kit::Size screen = screenSize();
     m_resultscollection = kit::CollectionView::make(
         { 0, 0, screen.width, screen.height - 104 }, PosterGrid::layout(PosterGrid::threeColumnItem(), 1));
-    m_resultscollection->setBackgroundColor(kPageColor);
+    m_resultscollection->setBackgroundColor(ShellColors::pageBackground());
     m_resultscollection->setHidden(true);
     m_resultscollection->setAlwaysBounceVertical(true);
     m_resultscollection->registerCell(kResultCellIdentifier, [] { return KSBRecommendCollectionCell::make(); });

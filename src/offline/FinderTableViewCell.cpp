@@ -1,6 +1,7 @@
 #include "src/offline/FinderTableViewCell.h"
 
 #include "src/widgets/CellParts.h"
+#include "src/widgets/ShellColors.h"
 
 std::shared_ptr<FinderTableViewCell> FinderTableViewCell::make()
 {
@@ -13,7 +14,7 @@ FinderTableViewCell::FinderTableViewCell()
     , m_pictureImageView(CellParts::roundedPicture(kit::ContentMode::ScaleToFill))
     , m_nameLabel(CellParts::label(kit::Font::system(15), kit::Color::blackColor()))
     , m_numLabel(CellParts::label(kit::Font::system(13), kit::Color::rgb(144, 144, 144)))
-    , m_finderSizeLabel(CellParts::label(kit::Font::system(13), kit::Color::rgb(0, 161, 141)))
+    , m_finderSizeLabel(CellParts::label(kit::Font::system(13), ShellColors::accent()))
 {
     setSelectionStyle(SelectionStyle::None);
     setAccessoryType(AccessoryType::DisclosureIndicator);

@@ -13,14 +13,9 @@
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/widgets/ListEditMode.h"
+#include "src/widgets/ShellColors.h"
 
 #include <algorithm>
-
-namespace {
-
-kit::Color theme() { return kit::Color::rgb(0, 161, 141); }
-
-} // namespace
 
 std::shared_ptr<FinderTableViewController> FinderTableViewController::make()
 {
@@ -60,10 +55,10 @@ void FinderTableViewController::addMySubViews()
     m_loadMoreMoviesView->setBackgroundColor(kit::Color::whiteColor());
     auto more = kit::Button::make(kit::Button::Type::System, kit::Rect(0.1 * width, 1, 0.8 * width, 38));
     more->layer().setBorderWidth(1);
-    more->layer().setBorderColor(theme());
+    more->layer().setBorderColor(ShellColors::accent());
     more->setBackgroundColor(kit::Color::whiteColor().withAlpha(0.6));
     more->setTitle("下载更多剧集");
-    more->setTitleColor(theme());
+    more->setTitleColor(ShellColors::accent());
     more->addAction(kit::ControlEvent::TouchUpInside, [weak = std::weak_ptr(self())](kit::Control&) {
         if (auto page = weak.lock())
             page->LoadMoreButtonClick();

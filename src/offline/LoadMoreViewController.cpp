@@ -17,6 +17,7 @@
 #include "src/playback/PlayViewController.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/ShellColors.h"
 
 #include <algorithm>
 
@@ -24,8 +25,6 @@ namespace {
 
 constexpr double kBarsAbove = 64;
 constexpr double kBottomBarHeight = 50;
-
-kit::Color theme() { return kit::Color::rgb(0, 161, 141); }
 
 kit::Image selectionImage()
 {
@@ -91,10 +90,10 @@ void LoadMoreViewController::drawBottomButton()
     m_bottomButton = kit::Button::make(kit::Button::Type::Custom,
         kit::Rect(0.1 * screen.width(), pageHeight - kBottomBarHeight + 6, 0.8 * screen.width(), 38));
     m_bottomButton->layer().setBorderWidth(1);
-    m_bottomButton->layer().setBorderColor(theme());
+    m_bottomButton->layer().setBorderColor(ShellColors::accent());
     m_bottomButton->setBackgroundColor(kit::Color::whiteColor());
     m_bottomButton->setTitle("下载");
-    m_bottomButton->setTitleColor(theme());
+    m_bottomButton->setTitleColor(ShellColors::accent());
     m_bottomButton->addAction(kit::ControlEvent::TouchUpInside, [weak = std::weak_ptr(self())](kit::Control&) {
         if (auto page = weak.lock())
             page->downLoad();
@@ -171,7 +170,7 @@ void LoadMoreViewController::showItem(CollectionViewCell& cell, std::size_t inde
     const Episode& episode = *m_dataMore[index];
     const auto& button = cell.SelectBtn();
     button->setTitle(episode.Tag().decimalText());
-    button->setTitleColor(theme());
+    button->setTitleColor(ShellColors::accent());
     cell.setBackgroundColor(kit::Color::whiteColor());
     const bool cached = isCached(episode);
     const bool chosen = cached || m_choice.isChosen(index);

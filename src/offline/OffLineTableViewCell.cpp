@@ -3,10 +3,10 @@
 #include "kit/ui/Image.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/widgets/CellParts.h"
+#include "src/widgets/ShellColors.h"
 
 namespace {
 
-const kit::Color kTheme = kit::Color::rgb(0, 161, 141);
 const kit::Color kGreyText = kit::Color::rgb(144, 144, 144);
 
 } // namespace
@@ -22,14 +22,14 @@ OffLineTableViewCell::OffLineTableViewCell()
     , m_pictureImageView(CellParts::roundedPicture(kit::ContentMode::ScaleToFill))
     , m_nameLabel(CellParts::label(kit::Font::system(15), kit::Color::blackColor()))
     , m_numberLabel(CellParts::label(kit::Font::system(13), kGreyText))
-    , m_loadLabel(CellParts::label(kit::Font::system(13), kTheme))
+    , m_loadLabel(CellParts::label(kit::Font::system(13), ShellColors::accent()))
     , m_loadButton(kit::Button::make())
     , m_loadProgressView(kit::ProgressView::make())
     , m_fileSizeLabel(CellParts::label(kit::Font::system(12), kGreyText))
 {
     setSelectionStyle(SelectionStyle::None);
     m_fileSizeLabel->setTextAlignment(kit::TextAlignment::Right);
-    m_loadProgressView->setProgressTintColor(kTheme);
+    m_loadProgressView->setProgressTintColor(ShellColors::accent());
     // The button lies in the content view, inside the row.
     m_loadButton->addAction(kit::ControlEvent::TouchUpInside, [](kit::Control& control) {
         auto content = control.superview();

@@ -12,12 +12,11 @@
 #include "src/personal/MineCollectCell.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/ShellColors.h"
 
 #include <algorithm>
 
 namespace {
-
-const kit::Color kTeal = kit::Color::rgb(0, 161, 141);
 
 KSBNetInterface& api() { return KSBNetInterface::startInterface(); }
 
@@ -114,7 +113,7 @@ void MineCollectController::buildEditBar()
     m_selectAllBtn = makeButton({ 0, 0, width / 2 - 1, kEditBarHeight }, "全选", kit::Color::rgb(150, 150, 150),
         &MineCollectController::selectAllBtnClick);
     auto divider = kit::View::make({ width / 2, 10, 1, 30 });
-    divider->setBackgroundColor(kTeal);
+    divider->setBackgroundColor(ShellColors::accent());
     m_editView->addSubview(divider);
     m_deleteBtn = makeButton({ width / 2 + 1, 0, width / 2 - 1, kEditBarHeight }, "删除", kit::Color::redColor(),
         &MineCollectController::deleteBtnClick);

@@ -9,12 +9,7 @@
 #include "src/personal/MineViewController.h"
 #include "src/personal/UnreadMessages.h"
 #include "src/store/AppDefaults.h"
-
-namespace {
-
-const kit::Color kPageGrey = kit::Color::rgb(238, 238, 238);
-
-} // namespace
+#include "src/widgets/ShellColors.h"
 
 void MineViewController::dataresult()
 {
@@ -32,10 +27,10 @@ void MineViewController::addSubViewTable()
 {
     const kit::Rect screen = kit::Screen::main().bounds();
     const double drawerWidth = screen.width() * 3 / 4;
-    view()->setBackgroundColor(kPageGrey);
+    view()->setBackgroundColor(ShellColors::pageBackground());
 
     auto header = kit::View::make({ 0, 0, screen.width(), kHeaderHeight });
-    header->setBackgroundColor(kit::Color::rgb(0, 161, 141));
+    header->setBackgroundColor(ShellColors::accent());
     auto heading = kit::Label::make({ 0, 20, drawerWidth, 44 });
     heading->setText(kHeading);
     heading->setTextAlignment(kit::TextAlignment::Center);
@@ -51,7 +46,7 @@ void MineViewController::addSubViewTable()
     layout->setItemSize({ side, side });
     layout->setSectionInset({ kSpacing, kSpacing, kSpacing, kSpacing });
     m_collectionview = kit::CollectionView::make({ 0, kHeaderHeight, drawerWidth, screen.height() - kHeaderHeight }, layout);
-    m_collectionview->setBackgroundColor(kPageGrey);
+    m_collectionview->setBackgroundColor(ShellColors::pageBackground());
     m_collectionview->setAlwaysBounceVertical(true);
     auto self = std::static_pointer_cast<MineViewController>(shared_from_this());
     m_collectionview->setDataSource(self);

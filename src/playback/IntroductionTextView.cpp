@@ -1,6 +1,6 @@
 #include "src/playback/IntroductionTextView.h"
 
-#include "src/playback/PlaybackColors.h"
+#include "src/widgets/ShellColors.h"
 
 std::shared_ptr<IntroductionTextView> IntroductionTextView::make(const kit::Rect& frame)
 {
@@ -11,7 +11,7 @@ IntroductionTextView::IntroductionTextView(const kit::Rect& frame)
     : kit::ScrollView(frame)
     , m_label(kit::Label::make())
 {
-    setBackgroundColor(PlaybackColors::pageGrey());
+    setBackgroundColor(ShellColors::pageBackground());
     m_label->setFont(kit::Font::system(16));
     m_label->setTextColor(kit::Color::rgb(100, 100, 100));
     m_label->setNumberOfLines(0);

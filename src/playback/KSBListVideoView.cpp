@@ -4,7 +4,7 @@
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/Window.h"
 #include "src/playback/CollectionViewCell.h"
-#include "src/playback/PlaybackColors.h"
+#include "src/widgets/ShellColors.h"
 
 #include <algorithm>
 
@@ -120,7 +120,7 @@ std::shared_ptr<kit::CollectionViewCell> KSBListVideoView::cellForItem(kit::Coll
         title = (m_dataAarry.size() == 1 ? episode->Name() : episode->Tag()).stringValue();
     cell->SelectBtn()->setTitle(title);
     cell->setBackgroundColor(kit::Color::clearColor());
-    cell->SelectBtn()->setBackgroundColor(m_indenx == indexPath.item() ? PlaybackColors::teal() : kit::Color::clearColor());
+    cell->SelectBtn()->setBackgroundColor(m_indenx == indexPath.item() ? ShellColors::accent() : kit::Color::clearColor());
     return cell;
 }
 

@@ -4,6 +4,7 @@
 #include "kit/ui/Window.h"
 #include "src/playback/CollectionViewCell.h"
 #include "src/playback/PlaybackColors.h"
+#include "src/widgets/ShellColors.h"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ void KSBMultipleChoiceView::buildButtons(double top)
 {
     const double width = (bounds().size.width - 60) / 2;
     std::weak_ptr<KSBMultipleChoiceView> weak = std::static_pointer_cast<KSBMultipleChoiceView>(shared_from_this());
-    auto cache = makeButton({ 20, top, width, kButtonHeight }, "立即缓存", PlaybackColors::teal());
+    auto cache = makeButton({ 20, top, width, kButtonHeight }, "立即缓存", ShellColors::accent());
     cache->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
         if (auto picker = weak.lock())
             picker->CacheClick();

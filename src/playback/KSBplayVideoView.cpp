@@ -4,8 +4,8 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/LoadingHud.h"
 #include "kit/ui/TapGestureRecognizer.h"
-#include "src/playback/PlaybackColors.h"
 #include "src/playback/sonViewMovie.h"
+#include "src/widgets/ShellColors.h"
 #include "src/widgets/WeakCall.h"
 
 namespace {
@@ -108,7 +108,7 @@ void KSBplayVideoView::buildBottomBar(const kit::Rect& frame)
     m_btnPlay = PlayerCarrier::imageButton({ 0, 0, 40, 40 }, PlayerCarrier::kPlayPicture);
 
     m_slider = kit::Slider::make({ m_btnPlay->frame().maxX() + 2, 0, width - 82, 30 });
-    m_slider->setMinimumTrackTintColor(PlaybackColors::teal());
+    m_slider->setMinimumTrackTintColor(ShellColors::accent());
     m_slider->setThumbImage(kit::Image::named("全屏播放-播放进度按钮"));
 
     m_btnFullScreen = PlayerCarrier::imageButton({ m_slider->frame().maxX() + 2, 0, 40, 40 }, "影片-全屏播放");

@@ -8,6 +8,7 @@
 #include "src/playback/VarietyTableViewCell.h"
 #include "src/playback/seriesTableViewCell.h"
 #include "src/widgets/KSBSengmentedControl.h"
+#include "src/widgets/ShellColors.h"
 
 #include <algorithm>
 
@@ -95,7 +96,7 @@ const std::shared_ptr<kit::TableView>& PlayEpisodeList::build(const kit::Rect& f
     m_buttons = delegates.buttons;
     m_segmentEpisodes.clear();
     m_table = kit::TableView::make(frame);
-    m_table->setBackgroundColor(PlaybackColors::pageGrey());
+    m_table->setBackgroundColor(ShellColors::pageBackground());
     if (count == 1)
         buildSingleEpisodeHeader(*m_episodes.front());
     else
@@ -116,9 +117,9 @@ void PlayEpisodeList::buildSingleEpisodeHeader(const Episode& episode)
 {
     const double width = screenWidth();
     auto header = kit::View::make({ 0, 0, width, 60 });
-    header->setBackgroundColor(PlaybackColors::pageGrey());
+    header->setBackgroundColor(ShellColors::pageBackground());
     auto button = kit::Button::make(kit::Button::Type::System, { 20, 10, width - 40, 40 });
-    button->setBackgroundColor(PlaybackColors::teal());
+    button->setBackgroundColor(ShellColors::accent());
     button->layer().setCornerRadius(2);
     button->setClipsToBounds(true);
     button->setTitle(episode.Name().stringValue());
@@ -177,7 +178,7 @@ std::shared_ptr<kit::TableViewCell> PlayEpisodeList::cell(kit::TableView& table,
         const auto& episode = *m_episodes[static_cast<std::size_t>(row)];
         cell->name()->setText(episode.Tag().decimalText() + episode.Introduction().decimalText());
         const bool playing = kit::Value(m_playingNumber).integerValue() - 1 == row;
-        cell->name()->setBackgroundColor(playing ? PlaybackColors::teal() : kit::Color::whiteColor());
+        cell->name()->setBackgroundColor(playing ? ShellColors::accent() : kit::Color::whiteColor());
         return cell;
     }
 

@@ -50,7 +50,7 @@ void PlayPortraitLayout::build(kit::View& root, double playerBottom, const Butto
     const kit::Size screen = kit::Screen::main().bounds().size;
 
     m_bar = kit::View::make({ 0, playerBottom, screen.width, kBarHeight });
-    m_bar->setBackgroundColor(PlaybackColors::pageGrey());
+    m_bar->setBackgroundColor(ShellColors::pageBackground());
     root.addSubview(m_bar);
 
     m_barSeparator = makeSeparator(m_bar->frame().maxY(), screen.width, kBarSeparatorTag);
@@ -79,7 +79,7 @@ void PlayPortraitLayout::build(kit::View& root, double playerBottom, const Butto
 
     // As tall as the screen below the switch, so it ends below the screen by the separator's height.
     m_area = kit::View::make({ 0, m_switchSeparator->frame().maxY(), screen.width, screen.height - m_switch->frame().maxY() });
-    m_area->setBackgroundColor(PlaybackColors::pageGrey());
+    m_area->setBackgroundColor(ShellColors::pageBackground());
     root.addSubview(m_area);
 }
 
@@ -121,7 +121,7 @@ void PlayPortraitLayout::fill(kit::View& root, const std::string& title, const s
         m_introduction->setHidden(true);
         m_area->addSubview(m_introduction);
     }
-    m_area->setBackgroundColor(PlaybackColors::pageGrey());
+    m_area->setBackgroundColor(ShellColors::pageBackground());
 
     // A downloaded episode plays in landscape only: the switch shrinks out of sight.
     if (offline)

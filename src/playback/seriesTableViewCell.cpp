@@ -1,7 +1,7 @@
 #include "src/playback/seriesTableViewCell.h"
 
 #include "kit/ui/Screen.h"
-#include "src/playback/PlaybackColors.h"
+#include "src/widgets/ShellColors.h"
 
 std::shared_ptr<seriesTableViewCell> seriesTableViewCell::make()
 {
@@ -11,7 +11,7 @@ std::shared_ptr<seriesTableViewCell> seriesTableViewCell::make()
 seriesTableViewCell::seriesTableViewCell()
     : kit::TableViewCell(Style::Default, kReuseIdentifier)
 {
-    setBackgroundColor(PlaybackColors::pageGrey());
+    setBackgroundColor(ShellColors::pageBackground());
     double buttonWidth = (kit::Screen::main().bounds().width() - 10) / kButtons;
     for (int i = 0; i < kButtons; ++i) {
         auto button = kit::Button::make(kit::Button::Type::Custom, { i * (buttonWidth + 2), 2, buttonWidth, buttonWidth / 2 });
@@ -60,7 +60,7 @@ void seriesTableViewCell::setbtnBackgrund(int tag)
 {
     setRemovebtnAllBackgrund();
     if (auto target = button(tag))
-        target->setBackgroundColor(PlaybackColors::teal());
+        target->setBackgroundColor(ShellColors::accent());
 }
 
 void seriesTableViewCell::setCellNumber(int n)

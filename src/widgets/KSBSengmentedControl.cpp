@@ -1,6 +1,7 @@
 #include "src/widgets/KSBSengmentedControl.h"
 
 #include "kit/ui/AlertView.h"
+#include "src/widgets/ShellColors.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ constexpr double kUnderlineHeight = 4;
 std::vector<kit::Color> KSBSengmentedControl::defaultColors()
 {
     return { kit::Color::rgb(243, 243, 243), kit::Color::rgb(230, 230, 230), kit::Color::rgb(153, 153, 153),
-        kit::Color::rgb(0, 161, 141) };
+        ShellColors::accent() };
 }
 
 std::shared_ptr<KSBSengmentedControl> KSBSengmentedControl::make(double originX, double originY, double width,

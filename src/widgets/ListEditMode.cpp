@@ -6,6 +6,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
+#include "src/widgets/ShellColors.h"
 
 #include <algorithm>
 
@@ -16,7 +17,6 @@ constexpr const char* kEditImage = "最近-删除";
 constexpr double kBarsAbove = 64;
 constexpr double kEditBarHeight = 40;
 
-kit::Color theme() { return kit::Color::rgb(0, 161, 141); }
 // The platform's light text colour: white at 60 %.
 kit::Color lightText() { return kit::Color::whiteColor().withAlpha(0.6); }
 
@@ -24,7 +24,7 @@ std::shared_ptr<kit::Button> barButton(const kit::Rect& frame, const char* title
 {
     auto button = kit::Button::make(kit::Button::Type::System, frame);
     button->setTitle(title);
-    button->setTitleColor(theme());
+    button->setTitleColor(ShellColors::accent());
     button->setBackgroundColor(lightText());
     return button;
 }
@@ -75,7 +75,7 @@ void ListEditMode::buildEditBar(kit::View& pageView)
             mode->onDelete();
     });
     auto divider = kit::View::make(kit::Rect(0.5 * width, 5, 1, 30));
-    divider->setBackgroundColor(theme());
+    divider->setBackgroundColor(ShellColors::accent());
 
     m_allSelAndDelView->addSubview(m_allSelectBut);
     m_allSelAndDelView->addSubview(m_deleteBut);

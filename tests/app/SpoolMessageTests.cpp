@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        kit::Settings::shared().reload();
         ASSERT_TRUE(kit::Settings::shared().set("apiBaseUrl", "http://127.0.0.1:9"));
     }
 

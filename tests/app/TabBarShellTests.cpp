@@ -2,7 +2,7 @@
 #include "kit/ui/Button.h"
 #include "src/app/KSBNavigationController.h"
 #include "src/app/MainTabBarController.h"
-#include "src/app/ShellColors.h"
+#include "src/widgets/ShellColors.h"
 #include "src/app/TabBarView.h"
 #include "src/browse/RecommendViewController.h"
 #include "src/store/AppDefaults.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/Md5.h"
 #include "kit/services/ImageLoader.h"
@@ -20,20 +19,12 @@ protected:
         // Set OpenSSL up here, not first on a worker thread (the disk cache names files by digest),
         // whose error state the leak checker would find at exit.
         kit::Md5::hex("");
-        kit::ImageLoader::shared().reset();
         kit::ImageLoader::shared().setFetch(
             [this](kit::HttpRequest request,
                 std::function<void(const kit::HttpResult&)> done) -> kit::ImageLoader::CancelFetch {
                 held.push_back({ std::move(request), std::move(done) });
                 return {};
             });
-    }
-
-    void TearDown() override
-    {
-        kit::ImageLoader::shared().reset();
-        kit::DispatchQueue::global().waitIdle();
-        AppUiTest::TearDown();
     }
 
     static bool settles(const std::function<bool()>& condition) { return loop().runUntil(condition, 10); }

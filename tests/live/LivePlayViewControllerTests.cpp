@@ -31,7 +31,6 @@ protected:
         m_page.reset();
         m_navigation.reset();
         kit::AdInterstitial::shared(kit::Settings::shared().adKey())->cancel();
-        kit::Screen::main().reset();
         LivePageTest::TearDown();
     }
 

@@ -4,13 +4,13 @@
 #include "EpisodeServer.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/RunLoop.h"
-#include "kit/base/UserDefaults.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "kit/net/ResumeValidators.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadRecords.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/RecordFile.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <filesystem>
@@ -73,8 +73,7 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        kit::UserDefaults::resetForTesting();
-        kit::RunLoop::main().reset();
+        kit::testing::resetProcessState();
         kit::RunLoop::main().bindToCurrentThread();
         kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
         DownloadRecords::store().start();
@@ -93,7 +92,7 @@ protected:
         manager().setDelegate({});
         manager().setMinedelegate({});
         kit::ReachabilityMonitor::setOverride(std::nullopt);
-        kit::RunLoop::main().reset();
+        kit::testing::resetProcessState();
         TempHome::TearDown();
     }
 

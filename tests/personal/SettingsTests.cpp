@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         PersonalTest::SetUp();
-        kit::Settings::shared().reload();
         start();
     }
 

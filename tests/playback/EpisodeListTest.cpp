@@ -3,8 +3,8 @@
 #include "kit/ui/TableView.h"
 #include "src/playback/CollectionViewCell.h"
 #include "src/playback/KSBListVideoView.h"
-#include "src/playback/PlaybackColors.h"
 #include "src/playback/seriesTableViewCell.h"
+#include "src/widgets/ShellColors.h"
 
 #include <map>
 #include <set>
@@ -60,7 +60,7 @@ protected:
         return std::dynamic_pointer_cast<CollectionViewCell>(list.collectionView()->cellForItem({ 0, index }));
     }
 
-    static bool isTeal(const kit::View& view) { return view.backgroundColor() == PlaybackColors::teal(); }
+    static bool isTeal(const kit::View& view) { return view.backgroundColor() == ShellColors::accent(); }
 
     std::shared_ptr<kit::View> player;
     std::shared_ptr<ChoosingPage> page;
@@ -153,7 +153,7 @@ protected:
     {
         int count = 0;
         for (int tag = 1; tag <= 5; ++tag)
-            count += cell->button(tag)->backgroundColor() == PlaybackColors::teal();
+            count += cell->button(tag)->backgroundColor() == ShellColors::accent();
         return count;
     }
 
@@ -191,7 +191,7 @@ TEST_F(NumberRowTest, OneButtonAtMostIsTeal)
     cell->setbtnBackgrund(2);
     cell->setbtnBackgrund(4);
     EXPECT_EQ(tealButtons(), 1);
-    EXPECT_TRUE(cell->button(4)->backgroundColor() == PlaybackColors::teal());
+    EXPECT_TRUE(cell->button(4)->backgroundColor() == ShellColors::accent());
     cell->setRemovebtnAllBackgrund();
     EXPECT_EQ(tealButtons(), 0);
 }

@@ -12,10 +12,10 @@
 #include "kit/ui/Toast.h"
 #include "src/playback/KSBListVideoView.h"
 #include "src/playback/KSBplayVideoView.h"
-#include "src/playback/PlaybackColors.h"
 #include "src/playback/VarietyTableViewCell.h"
 #include "src/playback/seriesTableViewCell.h"
 #include "src/widgets/KSBSengmentedControl.h"
+#include "src/widgets/ShellColors.h"
 #include "tests/support/Settling.h"
 
 namespace {
@@ -54,7 +54,7 @@ protected:
         std::vector<int> teal;
         for (int index = 0; index < rows; ++index)
             for (int tag = 1; tag <= seriesTableViewCell::kButtons; ++tag)
-                if (auto cell = row(index); cell && cell->button(tag)->backgroundColor() == PlaybackColors::teal())
+                if (auto cell = row(index); cell && cell->button(tag)->backgroundColor() == ShellColors::accent())
                     teal.push_back(index * 10 + tag);
         return teal;
     }
@@ -103,7 +103,7 @@ TEST_F(PlayPageEpisodesTest, ASingleEpisodeHasItsNameOnOneButtonAndNoRows)
     auto button = std::dynamic_pointer_cast<kit::Button>(header->subviews()[0]);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->currentTitle(), "雪山来信");
-    EXPECT_EQ(button->backgroundColor(), PlaybackColors::teal());
+    EXPECT_EQ(button->backgroundColor(), ShellColors::accent());
 }
 
 TEST_F(PlayPageEpisodesTest, NumberedRowsHoldFiveAndTheLastHidesWhatItLacks)
@@ -216,7 +216,7 @@ TEST_F(PlayPageEpisodesTest, AVarietyShowListsOneRowPerEpisodeAndItsChoiceKeepsT
     page->tableView()->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<VarietyTableViewCell>(page->tableView()->cellForRow(kit::IndexPath::forRow(2, 0)));
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->name()->backgroundColor(), PlaybackColors::teal());
+    EXPECT_EQ(cell->name()->backgroundColor(), ShellColors::accent());
     EXPECT_EQ(cell->name()->text(), page->urlArray()[2]->Tag().stringValue() + page->urlArray()[2]->Introduction().stringValue());
 
     page->KSBplayVideoViewWithnextClick(*page->playView(), *page->playView()->btnPlay());

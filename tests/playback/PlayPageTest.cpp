@@ -10,8 +10,6 @@
 #include "kit/media/MediaPlayer.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "kit/services/AdInterstitial.h"
-#include "kit/ui/Device.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/Toast.h"
 #include "src/app/KSBBaseViewController.h"
 #include "src/store/KSBDownloadRecord.h"
@@ -61,9 +59,6 @@ void PlayPageTest::SetUpTestSuite()
 void PlayPageTest::SetUp()
 {
     AppUiTest::SetUp();
-    kit::Device::current().reset();
-    kit::Screen::main().reset();
-    kit::Settings::shared().reload();
     kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
 
     startServer(sourceFolder() / "devserver" / "data");
@@ -94,8 +89,6 @@ void PlayPageTest::TearDown()
         server->stop();
     KSBsharedManger::startManger().setUid({});
     kit::ReachabilityMonitor::setOverride(std::nullopt);
-    kit::Device::current().reset();
-    kit::Screen::main().reset();
     AppUiTest::TearDown();
 }
 

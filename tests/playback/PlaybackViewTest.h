@@ -1,11 +1,8 @@
 #pragma once
 
 #include "kit/base/RunLoop.h"
-#include "kit/ui/Animator.h"
-#include "kit/ui/Application.h"
-#include "kit/ui/Screen.h"
-#include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/Window.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <cstdlib>
@@ -19,7 +16,7 @@ protected:
     {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         TempHome::SetUp();
-        resetAll();
+        kit::testing::resetProcessState();
         loop().useManualClock(true);
         window = kit::Window::make();
         window->makeKeyAndVisible();
@@ -28,18 +25,9 @@ protected:
     void TearDown() override
     {
         window.reset();
-        resetAll();
+        kit::testing::resetProcessState();
         loop().useManualClock(false);
         TempHome::TearDown();
-    }
-
-    static void resetAll()
-    {
-        kit::RunLoop::main().reset();
-        kit::Animator::shared().reset();
-        kit::TouchDispatcher::shared().reset();
-        kit::Application::shared().reset();
-        kit::Screen::main().reset();
     }
 
     static kit::RunLoop& loop() { return kit::RunLoop::main(); }

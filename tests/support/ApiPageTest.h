@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         AppUiTest::SetUp();
-        kit::Settings::shared().reload();
         loop().bindToCurrentThread();
         kit::Toast::shared()->hide();
     }

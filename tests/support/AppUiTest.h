@@ -1,28 +1,24 @@
 #pragma once
 
 #include "kit/base/RunLoop.h"
-#include "kit/base/UserDefaults.h"
-#include "kit/ui/Animator.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Toast.h"
-#include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
-// A case of the app's pages and widgets: a fresh home folder and user defaults, a fresh
+// A case of the app's pages and widgets: a fresh home folder, every process-wide object fresh, the
 // application on the manual clock, and a key window of the screen's size.
 class AppUiTest : public kit::testing::TempHome {
 protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        kit::UserDefaults::resetForTesting();
-        resetUi();
+        kit::testing::resetProcessState();
         loop().useManualClock(true);
         window = kit::Window::make();
         window->makeKeyAndVisible();
@@ -31,7 +27,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        resetUi();
+        kit::testing::resetProcessState();
         loop().useManualClock(false);
         TempHome::TearDown();
     }
@@ -73,13 +69,4 @@ protected:
     }
 
     std::shared_ptr<kit::Window> window;
-
-private:
-    static void resetUi()
-    {
-        kit::RunLoop::main().reset();
-        kit::Animator::shared().reset();
-        kit::TouchDispatcher::shared().reset();
-        kit::Application::shared().reset();
-    }
 };

@@ -17,7 +17,6 @@ protected:
     void SetUp() override
     {
         AppUiTest::SetUp();
-        Settings::shared().reload();
         base = Settings::shared().webBaseUrl();
     }
     std::string base;
@@ -68,19 +67,11 @@ protected:
         // OpenSSL set up first on a worker thread (the disk cache's file names are digests) leaves
         // that thread's error state for the leak checker to find at exit; set it up here instead.
         Md5::hex("");
-        ImageLoader::shared().reset();
         ImageLoader::shared().setFetch(
             [this](HttpRequest request, std::function<void(const HttpResult&)> done) -> ImageLoader::CancelFetch {
                 held.push_back({ std::move(request), std::move(done) });
                 return {};
             });
-    }
-
-    void TearDown() override
-    {
-        ImageLoader::shared().reset();
-        DispatchQueue::global().waitIdle();
-        PictureTest::TearDown();
     }
 
     static bool settles(const std::function<bool()>& condition) { return loop().runUntil(condition, 10); }

@@ -4,9 +4,9 @@
 #include "kit/services/ImageLoader.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
-#include "kit/ui/Screen.h"
 #include "tests/kit/net/TestServer.h"
 #include "tests/support/HeldDecodes.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <cstdlib>
@@ -45,9 +45,8 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
+        kit::testing::resetProcessState();
         RunLoop::main().bindToCurrentThread();
-        Screen::main().reset();
-        loader().reset();
         red = testPicture("tests/kit/ui/data/red-6x4.jpg");
         logo = testPicture("resources/images/tou@2x.png");
         ASSERT_FALSE(red.empty());
@@ -57,9 +56,7 @@ protected:
     void TearDown() override
     {
         ImageCache::setDiskLimit(ImageCache::kDiskLimit);
-        loader().reset();
-        DispatchQueue::global().waitIdle();
-        RunLoop::main().reset();
+        kit::testing::resetProcessState();
         TempHome::TearDown();
     }
 

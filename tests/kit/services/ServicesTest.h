@@ -1,13 +1,9 @@
 #pragma once
 
 #include "kit/base/RunLoop.h"
-#include "kit/base/Settings.h"
-#include "kit/services/AnalyticsService.h"
-#include "kit/services/LocalNotificationScheduler.h"
-#include "kit/services/PushService.h"
-#include "kit/services/ShareService.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Window.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +21,15 @@ protected:
             / ("nurrivideo-kit-services-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_home);
         setenv("NURRIVIDEO_HOME", m_home.c_str(), 1);
-        kit::Settings::shared().reload();
-        resetAll();
+        kit::testing::resetProcessState();
         loop().useManualClock(true);
     }
 
     void TearDown() override
     {
-        resetAll();
+        kit::testing::resetProcessState();
         loop().useManualClock(false);
         std::filesystem::remove_all(m_home);
-    }
-
-    static void resetAll()
-    {
-        kit::RunLoop::main().reset();
-        kit::Application::shared().reset();
-        kit::PushService::shared().reset();
-        kit::LocalNotificationScheduler::shared().reset();
-        kit::AnalyticsService::shared().reset();
-        kit::ShareService::shared().reset();
     }
 
     static kit::RunLoop& loop() { return kit::RunLoop::main(); }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "kit/base/RunLoop.h"
-#include "kit/ui/Animator.h"
-#include "kit/ui/Application.h"
-#include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +15,15 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        resetAll();
+        kit::testing::resetProcessState();
         loop().useManualClock(true);
     }
 
     void TearDown() override
     {
-        resetAll();
+        kit::testing::resetProcessState();
         loop().useManualClock(false);
         TempHome::TearDown();
-    }
-
-    static void resetAll()
-    {
-        kit::RunLoop::main().reset();
-        kit::Animator::shared().reset();
-        kit::TouchDispatcher::shared().reset();
-        kit::Application::shared().reset();
     }
 
     static kit::RunLoop& loop() { return kit::RunLoop::main(); }
