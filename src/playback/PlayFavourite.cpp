@@ -5,13 +5,6 @@
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/store/KSBsharedManger.h"
 
-namespace {
-
-constexpr int kFavouriteTag = 998;
-constexpr int kNotFavouriteTag = 999;
-
-} // namespace
-
 void PlayFavourite::setButtons(std::shared_ptr<kit::Button> bar, std::shared_ptr<kit::Button> fullScreen)
 {
     m_buttons->bar = std::move(bar);

@@ -20,6 +20,10 @@ public:
     // Asks the server to turn the state the bar's button shows; shows the change once it is made.
     void toggle(const KSBVideoInfoModel& video);
 
+    // The bar button's tag for each state: the state lives in the tag, so the button carries it.
+    static constexpr int kFavouriteTag = 998;
+    static constexpr int kNotFavouriteTag = 999;
+
 private:
     struct Buttons {
         std::shared_ptr<kit::Button> bar;

@@ -5,6 +5,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "src/playback/IntroductionTextView.h"
+#include "src/playback/PlayFavourite.h"
 #include "src/playback/PlaybackColors.h"
 #include "src/widgets/KSBSengmentedControl.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr int kTitleLabelTag = 87;
 constexpr int kBarSeparatorTag = 88;
 constexpr int kSwitchSeparatorTag = 89;
-// The favourite button starts as "not a favourite".
-constexpr int kNotFavouriteTag = 999;
 constexpr double kBarHeight = 75;
 constexpr double kSeparatorHeight = 5;
 
@@ -62,7 +61,7 @@ void PlayPortraitLayout::build(kit::View& root, double playerBottom, const Butto
     m_bar->addSubview(m_titleLabel);
 
     m_favourite = makeBarButton({ 10, m_titleLabel->frame().maxY() + 8, 60, 22 }, "收藏", "影片-底部收藏", favourite);
-    m_favourite->setTag(kNotFavouriteTag);
+    m_favourite->setTag(PlayFavourite::kNotFavouriteTag); // starts as "not a favourite"
     m_bar->addSubview(m_favourite);
 
     if (withCache) {
