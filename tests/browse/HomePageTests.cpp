@@ -226,6 +226,8 @@ TEST_F(HomePageTest, ASecondLaunchShowsTheCachesBeforeAnyReply)
     {
         auto first = showHome();
         ASSERT_TRUE(waitForLoad(*first));
+        // The cached lists are written on a queue of their own; the next launch reads them.
+        ASSERT_TRUE(settling::backgroundWorkDone());
         window->setRootViewController(nullptr);
     }
     kit::UserDefaults::standard().set(DefaultsKey::isDisclaimer, kit::Value("1"));
