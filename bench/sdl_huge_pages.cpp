@@ -14,7 +14,7 @@ namespace {
 // which the kernel would otherwise fault in 4 KiB at a time (some 2,000 faults per block, on a
 // virtual machine a good part of the first picture's time). From this size up a block gets a
 // mapping of its own that the kernel may back with 2 MiB pages (where transparent huge pages are
-// on "madvise", as on Debian; on "always" it would do so anyway, on "never" it stays 4 KiB).
+// on "madvise"; on "always" it would do so anyway, on "never" it stays at 4 KiB pages).
 constexpr std::size_t kHugePage = 2u << 20;
 constexpr std::size_t kOwnMappingFrom = kHugePage;
 
