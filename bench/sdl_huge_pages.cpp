@@ -43,6 +43,9 @@ void* mapBlock(std::size_t size)
 
 void* allocate(std::size_t size, bool zeroed)
 {
+    // A size whose header and rounding would wrap around is refused, as malloc refuses it.
+    if (size > SIZE_MAX - sizeof(Header) - kHugePage)
+        return nullptr;
     if (size >= kOwnMappingFrom)
         return mapBlock(size); // a new mapping reads as zeros
     void* start = zeroed ? std::calloc(1, size + sizeof(Header)) : std::malloc(size + sizeof(Header));
