@@ -8,6 +8,7 @@
 #   cmake --build --preset release --target nurrivideo-player-bench nurrivideo-bench-serve nurrivideo-play
 #   bench/compare-ffplay.sh            # RUNS=9 launches per figure; SKIP_PLAY=1 leaves out the 60 s plays
 #   CORES=0,1 bench/compare-ffplay.sh  # every player pinned to those cores (taskset), ffplay too
+#   BEFORE=old/nurrivideo-play bench/compare-ffplay.sh  # that build's first pictures too, in the same turns
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,7 +38,7 @@ source bench/common.sh
 # machine load; nurrivideo-play has no seek at start.
 first_frame() {
   local label=$1 source=$2 seek=$3
-  local ffplay_times=() our_times=() play_times=()
+  local ffplay_times=() our_times=() play_times=() before_times=()
   local ffplay_seek=() our_seek=()
   if [ "$seek" != 0 ]; then ffplay_seek=(-ss "$seek"); our_seek=(--seek "$seek"); fi
   for _ in $(seq "$RUNS"); do
@@ -45,10 +46,15 @@ first_frame() {
     our_times+=("$(ms_until first-frame "${PIN[@]}" "$BIN/nurrivideo-player-bench" launch "$source" "${our_seek[@]}")")
     [ "$seek" = 0 ] && play_times+=("$(ms_until first-frame "${PIN[@]}" "$BIN/nurrivideo-play" "$source" \
       --size 1920x1080 --first-picture)")
+    [ "$seek" = 0 ] && [ -n "${BEFORE:-}" ] && before_times+=("$(ms_until first-frame "${PIN[@]}" "$BEFORE" "$source" \
+      --size 1920x1080 --first-picture)")
   done
   printf '%-44s ffplay %5s ms   player %5s ms   nurrivideo-play %5s ms\n' "$label" \
     "$(printf '%s\n' "${ffplay_times[@]}" | median)" "$(printf '%s\n' "${our_times[@]}" | median)" \
     "$( [ "$seek" = 0 ] && printf '%s\n' "${play_times[@]}" | median || echo -)"
+  if [ ${#before_times[@]} -gt 0 ]; then
+    printf '%-44s nurrivideo-play before (%s) %5s ms\n' "" "$BEFORE" "$(printf '%s\n' "${before_times[@]}" | median)"
+  fi
 }
 
 echo "launch to first picture, median of $RUNS"

@@ -8,6 +8,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/ui/SdlVideoTexture.h"
+#include "sdl_huge_pages.h"
 
 #include <SDL2/SDL.h>
 
@@ -175,6 +176,9 @@ int main(int argc, char** argv)
     if (source.find("://") == std::string::npos)
         source = std::filesystem::absolute(source).string();
 
+    // The window's framebuffer and the picture's texture are 8 MiB each at 1080p: in 4 KiB pages,
+    // faulting them in took longer than making the window and drawing the first picture otherwise.
+    useHugePagesForSdl();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no window: %s\n", SDL_GetError());
         return 1;

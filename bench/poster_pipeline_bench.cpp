@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,18 +108,23 @@ void libpngPass(const std::vector<std::filesystem::path>& files)
 {
     std::atomic<std::size_t> next { 0 };
     std::atomic<int> decoded { 0 };
-    std::vector<std::vector<png_byte>> pixels(files.size());
+    std::vector<std::unique_ptr<png_byte[]>> pixels(files.size());
     auto decode = [&] {
         for (std::size_t i = next++; i < files.size(); i = next++) {
-            std::ifstream file(files[i], std::ios::binary);
-            std::vector<char> bytes { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+            // The file in one read, and pixels not cleared before the decoder fills them, as the
+            // image loader does.
+            std::ifstream file(files[i], std::ios::binary | std::ios::ate);
+            std::vector<char> bytes(static_cast<std::size_t>(file.tellg()));
+            file.seekg(0);
+            if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+                continue;
             png_image image {};
             image.version = PNG_IMAGE_VERSION;
             if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
                 continue;
             image.format = PNG_FORMAT_BGRA;
-            pixels[i].resize(PNG_IMAGE_SIZE(image));
-            if (png_image_finish_read(&image, nullptr, pixels[i].data(), 0, nullptr))
+            pixels[i].reset(new png_byte[PNG_IMAGE_SIZE(image)]);
+            if (png_image_finish_read(&image, nullptr, pixels[i].get(), 0, nullptr))
                 ++decoded;
             png_image_free(&image);
         }
