@@ -141,8 +141,9 @@ bool DevServer::installRoutes(std::string* error)
 
     // Everything but the API (which logs its own, with the form) goes into the log as it arrives,
     // so that a request that never gets an answer is seen too.
+    // `name = name`: clang 14 (clang-tidy's) cannot capture a structured binding by name.
     for (auto [server, name] : { std::pair { m_main.get(), "main" }, std::pair { m_cloud.get(), "cloud" } }) {
-        server->set_pre_routing_handler([log = m_log, clock = m_clock, name](const httplib::Request& request, httplib::Response&) {
+        server->set_pre_routing_handler([log = m_log, clock = m_clock, name = name](const httplib::Request& request, httplib::Response&) {
             if (!request.path.starts_with("/API/") && !request.path.starts_with("/control"))
                 log->add(httpLogEntry(name, request, clock->now()));
             return httplib::Server::HandlerResponse::Unhandled;

@@ -2,6 +2,7 @@
 
 #include "kit/base/OpenSslContext.h"
 
+#include <limits>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -14,7 +15,9 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 std::optional<std::string> run(std::string_view input, std::string_view key, std::string_view iv, bool encrypting)
 {
     const EVP_CIPHER* cipher = OpenSslContext::shared().desCbc();
-    if (!cipher || key.size() != DesCbc::BlockSize || iv.size() != DesCbc::BlockSize)
+    // OpenSSL counts bytes in int: a longer input would be cut short without a word.
+    if (!cipher || key.size() != DesCbc::BlockSize || iv.size() != DesCbc::BlockSize
+        || input.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) - DesCbc::BlockSize)
         return std::nullopt;
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     auto bytes = [](std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); };
@@ -28,7 +31,7 @@ std::optional<std::string> run(std::string_view input, std::string_view key, std
     if (!EVP_CipherUpdate(context.get(), cursor, &updated, bytes(input), static_cast<int>(input.size()))
         || !EVP_CipherFinal_ex(context.get(), cursor + updated, &finished))
         return std::nullopt;
-    out.resize(static_cast<std::size_t>(updated + finished));
+    out.resize(static_cast<std::size_t>(updated) + static_cast<std::size_t>(finished));
     return out;
 }
 

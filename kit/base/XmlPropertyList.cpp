@@ -380,7 +380,8 @@ private:
         for (; m_position < m_text.size(); ++m_position) {
             char c = m_text[m_position];
             if (quote) {
-                quote = c == quote ? 0 : quote;
+                if (c == quote)
+                    quote = 0;
             } else if (c == '"' || c == '\'') {
                 quote = c;
             } else if (c == '>') {

@@ -45,7 +45,8 @@ std::optional<HttpError> RequestJob::configure(CURL* handle)
         curl_slist* extended = curl_slist_append(m_headerList.get(), line.c_str());
         if (!extended)
             return HttpError::make(HttpError::Code::ConnectionLost);
-        m_headerList.release();
+        // The appended list owns the old nodes (it is the old head unless the list was empty).
+        static_cast<void>(m_headerList.release());
         m_headerList.reset(extended);
     }
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, m_headerList.get());

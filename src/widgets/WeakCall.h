@@ -15,10 +15,16 @@ auto weakCall(const std::shared_ptr<Object>& object, Method method)
         auto self = weak.lock();
         if (!self)
             return;
+        // The second test does not depend on `args`, so a compiler may decide it (and drop its
+        // branch) as soon as weakCall is instantiated; a plain `else` there would be checked for
+        // every method, which clang rejects.
         if constexpr (std::is_invocable_v<Method, Object&, decltype(args)...>)
             std::invoke(method, *self, std::forward<decltype(args)>(args)...);
-        else
+        else if constexpr (std::is_invocable_v<Method, Object&>)
             std::invoke(method, *self);
+        else
+            static_assert(std::is_invocable_v<Method, Object&, decltype(args)...>,
+                "the method takes the callback's arguments or none");
     };
 }
 

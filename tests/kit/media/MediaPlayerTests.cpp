@@ -358,21 +358,21 @@ TEST_F(MediaPlayerTest, ADroppedConnectionIsResumedOrEndsInAnError)
         const char* ending;
         const char* notEnding;
     };
-    for (auto [path, ending, notEnding] : { Case { "/dropped-once/clip.mp4", "complete", "error" },
+    for (const Case& c : { Case { "/dropped-once/clip.mp4", "complete", "error" },
              Case { "/cut/clip.mp4", "error", "complete" } }) {
-        SCOPED_TRACE(path);
+        SCOPED_TRACE(c.path);
         auto owner = std::make_shared<RecordingDelegate>();
         player->setUp(surface, owner);
-        ASSERT_TRUE(player->setDataSource(server.url(path)));
+        ASSERT_TRUE(player->setDataSource(server.url(c.path)));
         player->prepareAsync();
         ASSERT_TRUE(waitFor([&] { return owner->has("prepared"); }));
         player->start();
         // What arrived before the drop (the first half of three seconds) plays out.
-        ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 1000 || owner->has(ending); }));
+        ASSERT_TRUE(waitFor([&] { return player->currentPosition() > 1000 || owner->has(c.ending); }));
         EXPECT_GT(player->currentPosition(), 1000);
-        ASSERT_TRUE(waitFor([&] { return owner->has(ending); }));
+        ASSERT_TRUE(waitFor([&] { return owner->has(c.ending); }));
         ASSERT_TRUE(delivered());
-        EXPECT_FALSE(owner->has(notEnding));
+        EXPECT_FALSE(owner->has(c.notEnding));
     }
 }
 
