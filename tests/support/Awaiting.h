@@ -18,8 +18,8 @@ namespace awaiting {
 // A generous cap: the waits end on their condition long before it, even on a loaded machine.
 constexpr double kLimit = 60;
 
-// For a condition that nothing announces (a file another process writes, a library's server
-// having begun its loop): looked at every millisecond until it holds or `limit` seconds passed.
+// For a condition that nothing announces (a request arriving at the devserver's gate, a server
+// library's loop having begun): looked at every millisecond until it holds or `limit` seconds passed.
 inline bool pollUntil(const std::function<bool()>& condition, double limit = kLimit)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
@@ -71,12 +71,6 @@ public:
             m_raised = true;
         }
         m_condition.notify_all();
-    }
-
-    bool raised() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_raised;
     }
 
     // Waits until raised or `seconds` passed; true when raised.
