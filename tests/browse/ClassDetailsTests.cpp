@@ -207,7 +207,7 @@ TEST_F(ClassDetailsTest, AnOlderFiltersLateReplyNeverMixesIn)
 {
     startServer();
     auto page = openCategory(1);
-    failNext("getVideoList=delay:1.5@1");
+    failNext(settling::heldOnce("getVideoList"));
     tapOn(*page->Sengmented2()->array4Btn()[1]);
     ASSERT_TRUE(waitFor([&] { return callsOf("getVideoList").size() == 2; }));
     tapOn(*page->Sengmented2()->array4Btn()[0]);
@@ -216,7 +216,7 @@ TEST_F(ClassDetailsTest, AnOlderFiltersLateReplyNeverMixesIn)
     EXPECT_EQ(nameAt(*page, 0), "全部·最新·全部 第1页·1 雪山来信");
 
     // The late "最热" reply arrives and is dropped.
-    ApiPageTest::waitFor([] { return false; }, 2);
+    ASSERT_TRUE(settling::releaseHeld(*m_server));
     EXPECT_EQ(page->pagenumber(), 2);
     ASSERT_EQ(page->dataAry().size(), 10u);
     for (const kit::Value& entry : page->dataAry())

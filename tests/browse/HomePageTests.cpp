@@ -158,7 +158,7 @@ TEST_F(HomePageTest, AFailedRegistrationStartsNothingElse)
     failNext("getUid=error:注册失败@1");
     auto page = showHome();
     ASSERT_TRUE(waitFor([&] { return !page->refreshHeader()->isRefreshing(); }));
-    ApiPageTest::waitFor([] { return false; }, 0.5);
+    ASSERT_TRUE(settling::repliesTakenIn()) << "whatever the failure set going has been answered";
     EXPECT_EQ(toastText(), "注册失败");
     EXPECT_EQ(calledMethods(), (std::vector<std::string> { "getUid" }));
     EXPECT_EQ(stored(DefaultsKey::TuiGuang), "旧值");
@@ -231,7 +231,7 @@ TEST_F(HomePageTest, ASecondLaunchShowsTheCachesBeforeAnyReply)
         window->setRootViewController(nullptr);
     }
     kit::UserDefaults::standard().set(DefaultsKey::isDisclaimer, kit::Value("1"));
-    failNext("getUid=delay:3@1");
+    failNext(settling::heldOnce("getUid"));
     auto page = showHome();
     ASSERT_TRUE(page->dataHomeType());
     EXPECT_EQ(page->tableview()->numberOfRowsInSection(0), 5);
@@ -327,12 +327,13 @@ TEST_F(HomePageTest, BannerTapsFollowTheirLinkType)
 {
     startServer();
     kit::UserDefaults::standard().set(DefaultsKey::isDisclaimer, kit::Value("1"));
-    failNext("getHomeAd=delay:2@1");
+    failNext(settling::heldOnce("getHomeAd"));
     auto page = showHome();
     const kit::Value topic = kit::Dictionary { { "LinkType", "3" }, { "Params", "{\\\"title\\\":\\\"夏日专题\\\",\\\"id\\\":\\\"7\\\"}" } };
     page->adView(*page->AdvertisingView(), topic);
     EXPECT_EQ(pushedPage(), page) << "before the ad reply";
 
+    ASSERT_TRUE(settling::releaseHeld(*m_server));
     ASSERT_TRUE(waitForLoad(*page));
     page->adView(*page->AdvertisingView(), topic);
     auto list = std::dynamic_pointer_cast<VideoCollectionViewController>(pushedPage());

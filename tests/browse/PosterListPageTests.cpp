@@ -95,10 +95,11 @@ TEST_F(PosterListPageTest, APageOfAnEarlierPullDownArrivingLateIsIgnored)
 {
     startServer();
     auto page = open<MoreAndMoreViewController>("更多", "3");
-    failNext("getMoreVideo=delay:0.5@1");
+    failNext(settling::heldOnce("getMoreVideo"));
     page->refreshFooter()->beginRefreshing();
     ASSERT_TRUE(waitFor([&] { return callsOf("getMoreVideo").size() == 2; }));
     ASSERT_TRUE(pull(*page));
+    ASSERT_TRUE(settling::releaseHeld(*m_server)) << "the earlier page comes after the pull's";
     ASSERT_TRUE(waitFor([&] { return !page->refreshFooter()->isRefreshing(); })) << "its footer still ends";
     EXPECT_EQ(shown(*page), 10u);
     EXPECT_EQ(page->pagenumber(), 2);
@@ -154,13 +155,12 @@ TEST_F(PosterListPageTest, ALeftListIgnoresItsReplies)
     {
         auto page = MoreAndMoreViewController::make();
         page->setTypeV("3");
-        failNext("getMoreVideo=delay:0.3@1");
+        failNext(settling::heldOnce("getMoreVideo"));
         navigation = showInNavigation(page);
         window->setRootViewController(nullptr);
         navigation.reset();
     }
-    // A slower request sent after it settles after its reply came and went.
-    failNext("getMoreVideo=delay:0.6@1");
+    ASSERT_TRUE(settling::releaseHeld(*m_server)) << "the left list's reply comes and goes";
     auto second = open<MoreAndMoreViewController>("更多", "3");
     EXPECT_EQ(shown(*second), 10u);
 }

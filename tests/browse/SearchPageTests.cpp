@@ -279,10 +279,12 @@ TEST_F(SearchPageTest, ALateReplyOfAnEarlierSubmitNeverMixesIntoTheNewResults)
 {
     startServer();
     auto page = openSearch();
-    failNext("search=delay:0.5@1");
+    failNext(settling::heldOnce("search"));
     page->searchCotol("甲");
     page->searchCotol("乙");
-    ASSERT_TRUE(waitFor([&] { return resultsSettled(*page) && callsOf("search").size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return callsOf("search").size() == 2 && !page->dataSearch().empty(); }));
+    ASSERT_TRUE(settling::releaseHeld(*m_server)) << "the first submit's reply comes last";
+    EXPECT_TRUE(resultsSettled(*page));
     const auto names = resultNames(*page);
     ASSERT_EQ(names.size(), 10u);
     for (const auto& name : names)
@@ -294,33 +296,29 @@ TEST_F(SearchPageTest, ASecondAnswerForAPageAlreadyShownIsDropped)
 {
     startServer();
     auto page = openSearch();
-    failNext("search=delay:0.3@1");
+    failNext(settling::heldOnce("search"));
     page->searchCotol("abc");
     page->loadMoreData();
     ASSERT_TRUE(waitFor([&] { return callsOf("search").size() == 2; }));
     EXPECT_EQ(callsOf("search")[1]["Page"], kit::Value("1")) << "page 1 was still on its way";
-    ASSERT_TRUE(waitFor([&] { return resultsSettled(*page) && !page->dataSearch().empty(); }));
-    // The delayed first request answers last; a results request sent after it ends after it.
-    failNext("search=delay:0.6@1");
-    page->searchCotol("abc");
-    ASSERT_TRUE(waitFor([&] { return resultsSettled(*page) && page->pagenumber() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !page->dataSearch().empty(); })) << "page 1 shows from the second request";
+    ASSERT_TRUE(settling::releaseHeld(*m_server)) << "the first request answers last";
+    EXPECT_TRUE(resultsSettled(*page));
     EXPECT_EQ(page->dataSearch().size(), 10u);
+    EXPECT_EQ(page->pagenumber(), 2);
 }
 
 TEST_F(SearchPageTest, ALateSuggestionNeverReplacesNewerOnes)
 {
     startServer();
     auto page = openSearch("长");
-    failNext("suggestSearch=delay:0.3@1");
+    failNext(settling::heldOnce("suggestSearch"));
     type("河");
     type("啊");
     ASSERT_TRUE(waitFor([&] { return !page->suggestSearch().empty(); }));
     const auto newer = page->suggestSearch();
     EXPECT_EQ(newer.front(), "长河啊 第一季");
-    // A results request sent after the late suggestion was asked for, and slower, settles after it.
-    failNext("search=delay:0.6@1");
-    page->searchCotol("长河啊");
-    ASSERT_TRUE(waitFor([&] { return resultsSettled(*page); }));
+    ASSERT_TRUE(settling::releaseHeld(*m_server)) << "the earlier suggestion's reply comes last";
     EXPECT_EQ(page->suggestSearch(), newer);
 }
 
@@ -403,17 +401,16 @@ TEST_F(SearchPageTest, CancelGoesBackAndALeftPageIgnoresItsReplies)
         auto page = SearchViewController::make();
         navigation->pushViewController(page, true);
         loop().advance(1);
-        failNext("search=delay:0.3@1");
+        failNext(settling::heldOnce("search"));
         page->searchCotol("abc");
         tapOn(*page->searchCanenlRight());
         loop().advance(1);
         EXPECT_EQ(navigation->topViewController(), opener);
     }
-    // A second page's slower request settles after the first page's reply came and went.
+    ASSERT_TRUE(settling::releaseHeld(*m_server)) << "the left page's reply comes and goes";
     auto second = SearchViewController::make();
     navigation->pushViewController(second, true);
     loop().advance(1);
-    failNext("search=delay:0.6@1");
     second->searchCotol("def");
     ASSERT_TRUE(waitFor([&] { return resultsSettled(*second) && !second->dataSearch().empty(); }));
 }

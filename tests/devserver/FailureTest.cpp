@@ -2,6 +2,7 @@
 
 #include "kit/base/Base64.h"
 #include "kit/base/Json.h"
+#include "tests/support/Awaiting.h"
 
 #include <thread>
 
@@ -81,10 +82,8 @@ TEST_F(DevServerFailures, HangWaitsUntilReleased)
         auto result = notice();
         status = result ? result->status : -1;
     });
-    // Released only once it waits at the gate: a release before that would not reach it. A
-    // condition on another thread, looked at every millisecond for up to a minute.
-    for (int i = 0; i < 60000 && m_server->gate().waiting() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Released only once it waits at the gate: a release before that would not reach it.
+    EXPECT_TRUE(awaiting::pollUntil([&] { return m_server->gate().waiting() != 0; }));
     EXPECT_EQ(m_server->gate().waiting(), 1u);
     EXPECT_EQ(m_server->requestLog().since(0)["Entries"].count(), 1u) << "logged as it arrived";
     m_server->gate().releaseAll();

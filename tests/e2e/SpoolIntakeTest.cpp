@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/PropertyList.h"
+#include "tests/support/Awaiting.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -79,15 +80,11 @@ protected:
         return defaults ? (*defaults)["NewsPage"].stringValue() : std::string();
     }
 
-    // Polls a condition of the files the app writes; the app is another process.
-    static bool waitFor(const std::function<bool()>& condition)
+    // A condition of the files the app writes (the app is another process), looked at again as
+    // soon as one of its folders changes.
+    bool waitFor(const std::function<bool()>& condition) const
     {
-        for (int i = 0; i < 120000; ++i) {
-            if (condition())
-                return true;
-            ::usleep(500);
-        }
-        return condition();
+        return awaiting::watchUntil({ home(), spool(), home() / "caches", home() / "config" }, condition);
     }
 };
 

@@ -115,11 +115,12 @@ TEST_F(TVLivePageTest, ADamagedCategoryFileCountsAsAbsentAndTheNextReplyReplaces
     startServer();
     const auto path = kit::AppFolders::caches() / ArchiveFile::kLiveFile;
     ASSERT_TRUE(kit::FileStore::writeAtomically(path, kit::KeyedArchive::archive(kit::Array { "not a category" })));
-    failNext("zhibo/getClass=delay:2@1");
+    failNext(settling::heldOnce("zhibo/getClass"));
     auto page = showTab();
     EXPECT_TRUE(page->dataSource().empty());
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 0);
 
+    ASSERT_TRUE(settling::releaseHeld(*m_server));
     ASSERT_TRUE(waitForReplies(*page));
     ASSERT_TRUE(settling::backgroundWorkDone());
     auto kept = ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries);
@@ -217,9 +218,10 @@ TEST_F(TabPageHeaderTest, AnEmptyHotTermReplyShowsSearchAndStoresAnEmptyList)
 {
     startServer(kit::Array {});
     ASSERT_TRUE(ArchiveFile::writeList(ArchiveFile::kHotSearchFile, { "旧词" }));
-    failNext("getHotSearch=delay:2@1");
+    failNext(settling::heldOnce("getHotSearch"));
     auto page = showTab();
     EXPECT_EQ(page->header()->buttonright()->Field()->text(), "旧词") << "the cached term at once";
+    ASSERT_TRUE(settling::releaseHeld(*m_server));
     ASSERT_TRUE(waitFor([&] { return page->header()->dataHot()->empty(); }));
     EXPECT_TRUE(page->header()->dataHot()->empty());
     EXPECT_EQ(page->header()->buttonright()->Field()->text(), "搜索");

@@ -1,6 +1,5 @@
 #include "EpisodeServer.h"
 
-#include <chrono>
 #include <optional>
 
 namespace {
@@ -70,8 +69,7 @@ EpisodeServer::EpisodeServer()
                     sink.write(content->data() + offset, half - offset);
                     return true;
                 }
-                while (!m_stopping)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                m_stopping.wait();
                 return false;
             });
     });
@@ -80,13 +78,13 @@ EpisodeServer::EpisodeServer()
         response.set_content("no such episode", "text/html");
     });
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    while (!m_server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // stop() does nothing to a server that is not running yet, so wait until it is.
+    awaiting::pollUntil([this] { return m_server.is_running(); });
 }
 
 EpisodeServer::~EpisodeServer()
 {
-    m_stopping = true;
+    m_stopping.raise();
     m_server.stop();
     m_thread.join();
 }

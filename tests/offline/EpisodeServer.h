@@ -1,8 +1,9 @@
 #pragma once
 
+#include "tests/support/Awaiting.h"
+
 #include <httplib.h>
 
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -34,7 +35,7 @@ private:
 
     httplib::Server m_server;
     int m_port { 0 };
-    std::atomic<bool> m_stopping { false };
+    awaiting::StopSignal m_stopping;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requests;
     std::thread m_thread;

@@ -56,14 +56,14 @@ TEST_F(WellBeingJumpTest, AFailedRequestSaysWhyAndOpensNothing)
 
 TEST_F(WellBeingJumpTest, AReplyAfterThePageHasGoneOpensNothing)
 {
-    fail("getHomeType=delay:0.3");
+    fail(settling::heldOnce("getHomeType"));
     auto page = KSBBaseViewController::make();
     navigation->pushViewController(page, false);
     WellBeingJump::jumpToWellBeing(page);
     navigation->popViewController(false);
     page.reset();
     ASSERT_TRUE(waitFor([this] { return !apiCalls("getHomeType").empty(); }));
-    ASSERT_TRUE(settling::repliesTakenIn()) << "the late reply has come";
+    ASSERT_TRUE(settling::releaseHeld(*server)) << "the late reply has come";
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 

@@ -243,13 +243,13 @@ TEST_F(PlayPageSourcesTest, AnAddressFromTheServerNeverOpensAFileOfThisDevice)
 
 TEST_F(PlayPageSourcesTest, AChainThatEndsAfterAnotherEpisodeWasChosenPlaysNothing)
 {
-    fail("parseVideoUrl=delay:1");
+    fail(settling::heldOnce("parseVideoUrl"));
     open("1020");
     ASSERT_TRUE(waitFor([this] { return !apiCalls("parseVideoUrl").empty(); }));
     page->KSBListVideo(*std::make_shared<KSBListVideoView>(kit::Rect {}), kit::IndexPath::forItem(1, 0));
     ASSERT_TRUE(waitForPrepared());
     const auto chosen = page->currentURLString();
-    ASSERT_TRUE(settling::repliesTakenIn()) << "the first episode's address comes late";
+    ASSERT_TRUE(settling::releaseHeld(*server)) << "the first episode's address comes late";
     EXPECT_EQ(page->currentURLString(), chosen);
     EXPECT_EQ(page->movieNumq(), 1);
     EXPECT_EQ(mediaPaths(), std::vector<std::string> { "/media/clip-b.mp4" }) << "the first episode's late address is dropped";

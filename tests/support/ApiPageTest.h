@@ -8,6 +8,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Toast.h"
 #include "tests/support/AppUiTest.h"
+#include "tests/support/Settling.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "devserver/DevServer.h"
 #include "kit/base/RunLoop.h"
 #include "src/api/KSBNetInterface.h"
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
+#include <string>
 
 // Positive signals that what a step set going has finished, for the checks that follow it that
 // something did not happen. Each runs the main loop (real time; the manual clock stays where it
@@ -40,5 +43,20 @@ inline bool repliesTakenIn(double limit = kLimit)
 // What the steps so far handed to kit's background queues (the pages' cache writes among it) has
 // run, and what that posted back to the main loop has run too.
 inline bool backgroundWorkDone(double limit = kLimit) { return kit::RunLoop::main().settle(limit); }
+
+// A failure rule that holds the next call of `method` at the devserver's gate until
+// releaseHeld() (or the server's stop): a reply that comes late at the moment the test picks, not
+// after some time.
+inline std::string heldOnce(const std::string& method) { return method + "=delay:600@1"; }
+
+// Once `count` held calls wait at the server's gate, lets them all answer rightly, and waits until
+// the app has taken their replies in.
+inline bool releaseHeld(devserver::DevServer& server, std::size_t count = 1, double limit = kLimit)
+{
+    if (!kit::RunLoop::main().runUntil([&] { return server.gate().waiting() == count; }, limit))
+        return false;
+    server.gate().releaseAll();
+    return repliesTakenIn(limit);
+}
 
 } // namespace settling

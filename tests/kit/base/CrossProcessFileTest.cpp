@@ -3,6 +3,7 @@
 #include "kit/base/FileStore.h"
 #include "kit/base/InstanceLock.h"
 #include "kit/base/PathLock.h"
+#include "tests/support/Awaiting.h"
 #include "tests/support/TempHome.h"
 
 #include <cerrno>
@@ -41,12 +42,10 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The child writes the file once it holds what it holds.
     static bool waitForFile(const std::filesystem::path& path)
     {
-        // A condition, not a time: the child writes the file once it holds what it holds.
-        for (int i = 0; i < 60000 && !std::filesystem::exists(path); ++i)
-            ::usleep(1000);
-        return std::filesystem::exists(path);
+        return awaiting::watchUntil({ path.parent_path() }, [&] { return std::filesystem::exists(path); });
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include "kit/base/RunLoop.h"
 
-#include <chrono>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
@@ -27,7 +26,7 @@ TestServer::TestServer()
 
 TestServer::~TestServer()
 {
-    m_stopping = true;
+    m_stopping.raise();
     m_server.stop();
     if (m_thread.joinable())
         m_thread.join();
@@ -37,8 +36,7 @@ void TestServer::start()
 {
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
     // stop() does nothing to a server that is not running yet, so wait until it is.
-    while (!m_server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    awaiting::pollUntil([this] { return m_server.is_running(); });
 }
 
 std::string TestServer::url(const std::string& path) const
@@ -48,9 +46,7 @@ std::string TestServer::url(const std::string& path) const
 
 void TestServer::stall(double seconds) const
 {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!m_stopping && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    m_stopping.waitFor(seconds);
 }
 
 int closedPort()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Awaiting.h"
+
 #include <httplib.h>
 
 #include <atomic>
@@ -20,14 +22,14 @@ public:
     void start();
     std::string url(const std::string& path) const;
 
-    // For handlers that stall: waits in small steps until the server stops or `seconds` passed.
+    // For handlers that stall: waits until the server stops or `seconds` passed.
     void stall(double seconds) const;
     int requestCount() const { return m_requests; }
 
 private:
     httplib::Server m_server;
     int m_port { 0 };
-    std::atomic<bool> m_stopping { false };
+    awaiting::StopSignal m_stopping;
     std::atomic<int> m_requests { 0 };
     std::thread m_thread;
 };

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Waits on what another thread or process does, for tests and their servers that have no main loop
+// to run. Each ends on its condition; the cap only keeps a broken test from hanging the suite.
+namespace awaiting {
+
+// A generous cap: the waits end on their condition long before it, even on a loaded machine.
+constexpr double kLimit = 60;
+
+// For a condition that nothing announces (a request arriving at the devserver's gate, a server
+// library's loop having begun): looked at every millisecond until it holds or `limit` seconds passed.
+inline bool pollUntil(const std::function<bool()>& condition, double limit = kLimit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// For a condition of the files in `folders` that another process writes: looked at again each time
+// something in one of them changes, until it holds or `limit` seconds passed. A folder that does
+// not exist yet is watched from when it appears (its parent among `folders` tells).
+inline bool watchUntil(
+    const std::vector<std::filesystem::path>& folders, const std::function<bool()>& condition, double limit = kLimit)
+{
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0)
+        return pollUntil(condition, limit);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    bool held = false;
+    for (;;) {
+        // Watching before looking: a change after the look wakes the wait below.
+        for (const auto& folder : folders)
+            ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE);
+        held = condition();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (held || left.count() <= 0)
+            break;
+        pollfd changes { watch, POLLIN, 0 };
+        if (::poll(&changes, 1, static_cast<int>(left.count()) + 1) > 0) {
+            char events[4096];
+            while (::read(watch, events, sizeof events) > 0) { }
+        }
+    }
+    ::close(watch);
+    return held;
+}
+
+// Raised once, when a test server stops: handlers that hold a connection open wait on it and end
+// the moment it is raised.
+class StopSignal {
+public:
+    void raise()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_raised = true;
+        }
+        m_condition.notify_all();
+    }
+
+    // Waits until raised or `seconds` passed; true when raised.
+    bool waitFor(double seconds) const
+    {
+        std::unique_lock lock(m_mutex);
+        return m_condition.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_raised; });
+    }
+
+    void wait() const
+    {
+        std::unique_lock lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_raised; });
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_condition;
+    bool m_raised { false };
+};
+
+} // namespace awaiting
