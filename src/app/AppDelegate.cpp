@@ -11,12 +11,13 @@
 #include "kit/services/PushService.h"
 #include "kit/services/ShareService.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "src/app/FLSideSlipViewController.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/app/MainTabBarController.h"
 #include "src/app/MessageIntake.h"
 #include "src/app/PushPayload.h"
+#include "src/app/ShareApplicationContrller.h"
 #include "src/browse/VideoCollectionViewController.h"
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/offline/DownloadRecords.h"
@@ -24,10 +25,11 @@
 #include "src/playback/PlayViewController.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/KSBDownloadRecord.h"
+#include "src/store/KSBHistoryRecord.h"
 #include "src/store/KSBMessageRecord.h"
 #include "src/store/KSBsharedManger.h"
-#include "src/store/KSBHistoryRecord.h"
 #include "src/store/RecordStore.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <filesystem>
 
@@ -36,6 +38,15 @@ namespace {
 std::filesystem::path cachesFile(std::string_view name)
 {
     return kit::AppFolders::caches() / std::string(name);
+}
+
+// Pushes the page `make` builds, animated, onto the navigation controller of `opener`; builds
+// nothing when the opener has none.
+template<typename Make>
+void pushOnto(const std::shared_ptr<kit::ViewController>& opener, Make make)
+{
+    if (auto navigation = opener ? opener->navigationController() : nullptr)
+        navigation->pushViewController(make(), true);
 }
 
 } // namespace
@@ -65,7 +76,7 @@ bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions
     auto personal = MineViewController::make();
     std::weak_ptr<MineViewController> weakPersonal = personal;
     // The page takes every post on the main thread, whatever thread posted it.
-    m_sendUrlObservation = kit::NotificationCenter::defaultCenter().addObserver(kSendUrl, nullptr,
+    m_sendUrlObservation = kit::NotificationCenter::defaultCenter().addObserver(KSBDownloadRecord::kSendUrl, nullptr,
         [weakPersonal](const kit::Notification& notification) {
             if (kit::RunLoop::main().isMainThread()) {
                 if (auto page = weakPersonal.lock())
@@ -139,6 +150,63 @@ void AppDelegate::buildShell()
     m_root->setCanSlideInPush(false);
 }
 
+void AppDelegate::openPlayPage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener)
+{
+    pushOnto(opener, [&video] {
+        auto play = PlayViewController::make();
+        play->setModel(std::move(video));
+        return play;
+    });
+}
+
+void AppDelegate::resumePlayPage(
+    std::shared_ptr<KSBVideoInfoModel> video, Resume resume, std::shared_ptr<kit::ViewController> opener)
+{
+    pushOnto(opener, [&video, &resume] {
+        auto play = PlayViewController::make();
+        play->setCurrentRecentNumber(resume.episode);
+        play->setRecentTimeNumber(resume.milliseconds);
+        if (resume.poster)
+            play->setImagedata(std::move(resume.poster));
+        play->setModel(std::move(video));
+        play->setIsFromRecent(true);
+        return play;
+    });
+}
+
+void AppDelegate::showLeftPage()
+{
+    if (m_root)
+        m_root->showLeftViewController();
+}
+
+void AppDelegate::pushFromLeftPage(std::shared_ptr<kit::ViewController> page)
+{
+    if (m_root && page)
+        m_root->pushToNewViewController(std::move(page), false);
+}
+
+void AppDelegate::openRatePage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener)
+{
+    pushOnto(opener, [&video, &opener] {
+        auto rate = ShareApplicationContrller::make();
+        rate->setModel(std::move(video));
+        rate->setClassController(opener);
+        return rate;
+    });
+}
+
+void AppDelegate::setRotationHandler(RotationHandler handler)
+{
+    if (m_root)
+        m_root->setRootBlock(std::move(handler));
+}
+
+std::shared_ptr<kit::ViewController> AppDelegate::leftPage() const
+{
+    return m_root ? m_root->leftViewController() : nullptr;
+}
+
 // Off the main thread, which would otherwise wait for the records to be read: download records are
 // marked not queued first, so a run that was killed leaves no record shown as waiting for ever; then,
 // on Wi-Fi, the resume. The probe asks the kit's immediate status: looking up a host here would hold
@@ -176,7 +244,7 @@ void AppDelegate::whenStartAppAndLoad()
         std::error_code error;
         if (!finished || std::filesystem::exists(*finished, error))
             continue;
-        kit::NotificationCenter::defaultCenter().post(kSendUrl, nullptr, record);
+        kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr, record);
     }
     kit::RunLoop::main().post([] { DownloadRecords::store().release(); });
 }
@@ -300,14 +368,6 @@ void AppDelegate::openRemoteNotification(const kit::Value& userInfo)
         break;
     }
     kit::LocalNotificationScheduler::shared().cancelAll();
-}
-
-std::optional<kit::Value> AppDelegate::dictionaryWithJsonString(std::string_view text)
-{
-    auto parsed = KSBBaseViewController::dictionaryWithJsonString(kit::Value(text));
-    if (!parsed || !parsed->isDictionary())
-        return std::nullopt;
-    return parsed;
 }
 
 void AppDelegate::networkDidReceiveMessage(const kit::Notification& notification)

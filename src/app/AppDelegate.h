@@ -6,13 +6,9 @@
 #include "kit/services/RemoteNotificationDelegate.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/Window.h"
-#include "src/app/KSBBacktoApplicationsDelegate.h"
-#include "src/app/KSBNetDelegateClass.h"
-#include "src/app/KSBNetDelegateMine.h"
-#include "src/app/KSBNetDelegateRecently.h"
-#include "src/app/KSBNetDelegateRecommend.h"
-#include "src/app/KSBPushDelegate.h"
 #include "src/store/RecordList.h"
+#include "src/widgets/AppShell.h"
+#include "src/widgets/KSBNetDelegateRecently.h"
 
 #include <memory>
 #include <optional>
@@ -38,6 +34,7 @@ class MineViewController;
 class AppDelegate
     : public kit::ApplicationDelegate
     , public kit::RemoteNotificationDelegate
+    , public AppShell
     , public std::enable_shared_from_this<AppDelegate> {
 public:
     static std::shared_ptr<AppDelegate> make();
@@ -46,25 +43,35 @@ public:
 
     // Slots
     std::shared_ptr<KSBPushDelegate> Kdelegate() const { return m_Kdelegate.lock(); }
-    void setKdelegate(std::weak_ptr<KSBPushDelegate> page) { m_Kdelegate = std::move(page); }
+    void setKdelegate(std::weak_ptr<KSBPushDelegate> page) override { m_Kdelegate = std::move(page); }
     std::shared_ptr<KSBNetDelegateRecommend> KNetdelegateRecommend() const { return m_KNetdelegateRecommend.lock(); }
-    void setKNetdelegateRecommend(std::weak_ptr<KSBNetDelegateRecommend> page) { m_KNetdelegateRecommend = std::move(page); }
+    void setKNetdelegateRecommend(std::weak_ptr<KSBNetDelegateRecommend> page) override { m_KNetdelegateRecommend = std::move(page); }
     std::shared_ptr<KSBNetDelegateClass> KNetdelegateClass() const { return m_KNetdelegateClass.lock(); }
-    void setKNetdelegateClass(std::weak_ptr<KSBNetDelegateClass> page) { m_KNetdelegateClass = std::move(page); }
+    void setKNetdelegateClass(std::weak_ptr<KSBNetDelegateClass> page) override { m_KNetdelegateClass = std::move(page); }
     std::shared_ptr<KSBNetDelegateRecently> KNetdelegateRecently() const { return m_KNetdelegateRecently.lock(); }
     void setKNetdelegateRecently(std::weak_ptr<KSBNetDelegateRecently> page) { m_KNetdelegateRecently = std::move(page); }
     std::shared_ptr<KSBNetDelegateMine> KNetdelegateMine() const { return m_KNetdelegateMine.lock(); }
-    void setKNetdelegateMine(std::weak_ptr<KSBNetDelegateMine> page) { m_KNetdelegateMine = std::move(page); }
+    void setKNetdelegateMine(std::weak_ptr<KSBNetDelegateMine> page) override { m_KNetdelegateMine = std::move(page); }
     std::shared_ptr<KSBBacktoApplicationsDelegate> KBackAppDelegate() const { return m_KBackAppDelegate.lock(); }
-    void setKBackAppDelegate(std::weak_ptr<KSBBacktoApplicationsDelegate> page) { m_KBackAppDelegate = std::move(page); }
+    void setKBackAppDelegate(std::weak_ptr<KSBBacktoApplicationsDelegate> page) override { m_KBackAppDelegate = std::move(page); }
 
     // The shell, built at launch.
-    const std::shared_ptr<kit::Window>& window() const { return m_window; }
+    const std::shared_ptr<kit::Window>& window() const override { return m_window; }
     void setWindow(std::shared_ptr<kit::Window> window) { m_window = std::move(window); }
     const std::shared_ptr<MainTabBarController>& main() const { return m_main; }
     void setMain(std::shared_ptr<MainTabBarController> main) { m_main = std::move(main); }
     const std::shared_ptr<FLSideSlipViewController>& root() const { return m_root; }
     void setRoot(std::shared_ptr<FLSideSlipViewController> root) { m_root = std::move(root); }
+
+    // What the pages ask of the shell (AppShell): the drawer, and the pages they open through it.
+    void openPlayPage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener) override;
+    void resumePlayPage(
+        std::shared_ptr<KSBVideoInfoModel> video, Resume resume, std::shared_ptr<kit::ViewController> opener) override;
+    void showLeftPage() override;
+    void pushFromLeftPage(std::shared_ptr<kit::ViewController> page) override;
+    void openRatePage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener) override;
+    void setRotationHandler(RotationHandler handler) override;
+    std::shared_ptr<kit::ViewController> leftPage() const override;
 
     // Life cycle
     bool didFinishLaunching(kit::Application& application, const kit::LaunchOptions& options) override;
@@ -86,8 +93,6 @@ public:
     void didReceiveRemoteNotification(kit::Application& application, const kit::Value& userInfo) override;
     void didReceiveRemoteNotificationWithCompletion(kit::Application& application, const kit::Value& userInfo,
         const std::function<void(kit::BackgroundFetchResult)>& completion) override;
-    // The JSON object in the text; nothing when it does not parse to an object.
-    static std::optional<kit::Value> dictionaryWithJsonString(std::string_view text);
     // In-app messages: stored in "Message.plist", counted, marked and announced.
     void networkDidReceiveMessage(const kit::Notification& notification);
     void addMessageFromRemoteNotification(const kit::Value& userInfo, bool updateUI);
@@ -97,7 +102,6 @@ public:
     // The outside host the network is followed for; the kit never looks it up.
     static constexpr const char* kNetworkMonitoringHost = "www.example.com";
     static constexpr const char* kNetworkLostText = "当前网络不可用";
-    static constexpr const char* kSendUrl = "SendUrl";
 
 private:
     void startAnalyticsAndShare();

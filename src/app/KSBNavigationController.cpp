@@ -3,8 +3,8 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/PanGestureRecognizer.h"
-#include "src/app/UIBarButtonItemKSB.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/UIBarButtonItemKSB.h"
 
 #include <algorithm>
 #include <mutex>

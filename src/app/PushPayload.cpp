@@ -2,7 +2,7 @@
 
 #include "kit/base/Base64.h"
 #include "kit/base/Text.h"
-#include "src/app/ParamsText.h"
+#include "src/api/ParamsText.h"
 
 std::int64_t PushPayload::type(const kit::Value& userInfo)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kit/ui/Button.h"
-#include "src/app/KSBBacktoApplicationsDelegate.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/model/KSBVideoInfoModel.h"
+#include "src/widgets/KSBBacktoApplicationsDelegate.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <memory>
 

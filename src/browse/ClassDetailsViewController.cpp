@@ -7,12 +7,12 @@
 #include "src/api/KSBNetInterface.h"
 #include "src/browse/KSBRecommendCollectionCell.h"
 #include "src/browse/PosterGrid.h"
-#include "src/live/TwoTileRows.h"
+#include "src/browse/RateTheAppGate.h"
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/model/ListLimits.h"
-#include "src/playback/PlayViewController.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/TwoTileRows.h"
 #include "src/widgets/WeakCall.h"
 
 namespace {
@@ -243,12 +243,10 @@ std::shared_ptr<kit::CollectionViewCell> ClassDetailsViewController::cellForItem
 
 void ClassDetailsViewController::didSelectItem(kit::CollectionView&, const kit::IndexPath& indexPath)
 {
-    auto navigation = navigationController();
-    if (!navigation || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_dataAry.size())
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_dataAry.size())
         return;
-    auto play = PlayViewController::make();
-    play->setModel(KSBVideoInfoModel::initWithDict(m_dataAry[static_cast<std::size_t>(indexPath.row)]));
-    navigation->pushViewController(play, true);
+    RateTheAppGate::openDirectly(KSBVideoInfoModel::initWithDict(m_dataAry[static_cast<std::size_t>(indexPath.row)]),
+        shared_from_this());
 }
 
 void ClassDetailsViewController::scrollViewWillBeginDragging(kit::ScrollView& scrollView)

@@ -3,9 +3,9 @@
 #include "kit/base/Value.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/browse/ClassFilter.h"
 #include "src/browse/PageCounter.h"
+#include "src/widgets/KSBBaseViewController.h"
 #include "src/widgets/KSBSengmentedControl.h"
 
 #include <memory>

@@ -4,14 +4,14 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "src/api/KSBNetInterface.h"
-#include "src/app/AppDelegate.h"
 #include "src/browse/ClassDetailsViewController.h"
 #include "src/browse/KSBClassHeeaderCollectionViewCell.h"
-#include "src/live/TwoTileRows.h"
 #include "src/model/ListLimits.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/AppShell.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/TwoTileRows.h"
 #include "src/widgets/WeakCall.h"
 
 namespace {
@@ -40,8 +40,8 @@ void ClassifyViewController::viewDidLoad()
     auto self = std::static_pointer_cast<ClassifyViewController>(shared_from_this());
     m_bars.emplace(view());
     m_bars->setNetworkStatus(KSBsharedManger::startManger().NetworkStatus());
-    if (auto delegate = AppDelegate::shared())
-        delegate->setKNetdelegateClass(self);
+    if (auto shell = AppShell::shared())
+        shell->setKNetdelegateClass(self);
     m_header->setNavigtionView(self);
     addSubViewTable();
 }

@@ -1,7 +1,7 @@
 #include "src/browse/HomeSections.h"
 
-#include "src/live/TwoTileRows.h"
 #include "src/model/ListLimits.h"
+#include "src/widgets/TwoTileRows.h"
 
 kit::Array HomeSections::in(const kit::Value& reply)
 {

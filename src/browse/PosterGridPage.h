@@ -4,8 +4,8 @@
 #include "kit/services/RefreshControl.h"
 #include "kit/ui/CollectionView.h"
 #include "src/api/KSBNetResultBlock.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/model/KSBVideoInfoModel.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kit/ui/View.h"
-#include "src/app/NoNetworkPrompt.h"
 #include "src/store/KSBNetworkStatus.h"
 #include "src/widgets/KSBpromptsView.h"
+#include "src/widgets/NoNetworkPrompt.h"
 
 #include <memory>
 #include <optional>

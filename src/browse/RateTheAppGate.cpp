@@ -2,10 +2,9 @@
 
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/NavigationController.h"
-#include "src/app/KSBBaseViewController.h"
-#include "src/app/ShareApplicationContrller.h"
-#include "src/playback/PlayViewController.h"
 #include "src/store/AppDefaults.h"
+#include "src/widgets/AppShell.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 RateTheAppGate::Opened RateTheAppGate::decide(const KSBVideoInfoModel& video)
 {
@@ -29,10 +28,8 @@ RateTheAppGate::Opened RateTheAppGate::open(
     if (opened == Opened::PlayPage) {
         openDirectly(video, opener);
     } else if (opened == Opened::RatePage) {
-        auto rate = ShareApplicationContrller::make();
-        rate->setModel(video);
-        rate->setClassController(opener);
-        navigation->pushViewController(rate, true);
+        if (auto shell = AppShell::shared())
+            shell->openRatePage(video, opener);
     }
     return opened;
 }
@@ -41,10 +38,9 @@ bool RateTheAppGate::openDirectly(
     const std::shared_ptr<KSBVideoInfoModel>& video, const std::shared_ptr<kit::ViewController>& opener)
 {
     auto navigation = opener ? opener->navigationController() : nullptr;
-    if (!video || !navigation)
+    auto shell = AppShell::shared();
+    if (!video || !navigation || !shell)
         return false;
-    auto play = PlayViewController::make();
-    play->setModel(video);
-    navigation->pushViewController(play, true);
+    shell->openPlayPage(video, opener);
     return true;
 }

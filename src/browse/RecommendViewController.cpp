@@ -7,8 +7,7 @@
 #include "kit/ui/Screen.h"
 #include "src/api/KSBNetInterface.h"
 #include "src/api/NSStringKSB.h"
-#include "src/app/AppDelegate.h"
-#include "src/app/ParamsText.h"
+#include "src/api/ParamsText.h"
 #include "src/browse/ClassDetailsViewController.h"
 #include "src/browse/HomeSections.h"
 #include "src/browse/KSBRecommendTableCell.h"
@@ -17,13 +16,14 @@
 #include "src/browse/RateTheAppGate.h"
 #include "src/browse/RegistrationSettings.h"
 #include "src/browse/VideoCollectionViewController.h"
-#include "src/live/TwoTileRows.h"
 #include "src/model/KSBHomeVideoModel.h"
 #include "src/model/ListLimits.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/AppShell.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/TwoTileRows.h"
 #include "src/widgets/WeakCall.h"
 
 namespace {
@@ -56,8 +56,8 @@ void RecommendViewController::viewDidLoad()
     RegistrationSettings::restoreUid();
     m_bars.emplace(view(), self);
     m_bars->setNetworkStatus(KSBsharedManger::startManger().NetworkStatus());
-    if (auto delegate = AppDelegate::shared())
-        delegate->setKNetdelegateRecommend(self);
+    if (auto shell = AppShell::shared())
+        shell->setKNetdelegateRecommend(self);
     m_header->setNavigtionView(self);
     addsuViewTable();
     AppDefaults::isWiFi();
@@ -201,8 +201,8 @@ void RecommendViewController::alertViewClickedButtonAtIndex(kit::AlertView&, int
 // The window fades out, then the app ends through its normal shutdown.
 void RecommendViewController::quit()
 {
-    auto delegate = AppDelegate::shared();
-    auto window = delegate ? delegate->window() : nullptr;
+    auto shell = AppShell::shared();
+    auto window = shell ? shell->window() : nullptr;
     if (!window)
         return kit::Application::shared().terminate();
     kit::View::animate(kQuitFadeDuration, [window] { window->setAlpha(0); },

@@ -7,11 +7,11 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/TableView.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/browse/KSBSearchTextField.h"
 #include "src/browse/PageCounter.h"
 #include "src/browse/RequestGeneration.h"
 #include "src/browse/SearchTermGrid.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <cstdint>
 #include <memory>

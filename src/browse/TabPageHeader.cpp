@@ -7,14 +7,13 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "src/api/KSBNetInterface.h"
-#include "src/app/AppDelegate.h"
-#include "src/app/FLSideSlipViewController.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/browse/SearchViewController.h"
 #include "src/browse/TermList.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/AppShell.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <random>
 
@@ -111,9 +110,8 @@ void TabPageHeader::readCachedTerms()
 
 void TabPageHeader::leftbarClick()
 {
-    auto delegate = AppDelegate::shared();
-    if (auto root = delegate ? delegate->root() : nullptr)
-        root->showLeftViewController();
+    if (auto shell = AppShell::shared())
+        shell->showLeftPage();
 }
 
 void TabPageHeader::RightClick()

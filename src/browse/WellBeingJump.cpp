@@ -2,10 +2,10 @@
 
 #include "kit/ui/NavigationController.h"
 #include "src/api/KSBNetInterface.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/browse/HomeSections.h"
 #include "src/browse/MoreAndMoreViewController.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 void WellBeingJump::jumpToWellBeing(const std::shared_ptr<kit::ViewController>& page)
 {

@@ -5,8 +5,8 @@
 #include "src/api/KSBNetInterface.h"
 #include "src/live/LiveListTableViewCell.h"
 #include "src/live/LivePlayViewController.h"
-#include "src/live/TwoTileRows.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/TwoTileRows.h"
 #include "src/widgets/WeakCall.h"
 
 std::shared_ptr<LiveListViewController> LiveListViewController::make()

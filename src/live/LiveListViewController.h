@@ -4,8 +4,8 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/live/LiveListTableViewCellDelegate.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <memory>
 

@@ -11,12 +11,11 @@
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
 #include "src/api/KSBNetInterface.h"
-#include "src/app/AppDelegate.h"
-#include "src/app/FLSideSlipViewController.h"
 #include "src/live/LiveChannelDetail.h"
 #include "src/live/LiveListSecondTableViewCell.h"
 #include "src/playback/progressView.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/AppShell.h"
 
 #include <chrono>
 
@@ -65,9 +64,8 @@ void LivePlayViewController::viewDidLoad()
     addPlayView();
     addListTable();
     requestDatasAndPlay();
-    auto delegate = AppDelegate::shared();
-    if (auto root = delegate ? delegate->root() : nullptr)
-        root->setRootBlock([](kit::InterfaceOrientation, double) { });
+    if (auto shell = AppShell::shared())
+        shell->setRotationHandler([](kit::InterfaceOrientation, double) { });
 }
 
 // Built while the interface is still portrait, so the screen's height is the long side.

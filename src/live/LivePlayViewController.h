@@ -9,10 +9,10 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/live/LivePlayView.h"
 #include "src/live/LivePlayViewDelegate.h"
 #include "src/live/ProgrammeSchedule.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <functional>
 #include <memory>

@@ -6,10 +6,10 @@
 #include "src/api/KSBNetInterface.h"
 #include "src/live/LiveListViewController.h"
 #include "src/live/TVLiveClassTableViewCell.h"
-#include "src/live/TwoTileRows.h"
 #include "src/model/ListLimits.h"
 #include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/TwoTileRows.h"
 #include "src/widgets/WeakCall.h"
 
 std::shared_ptr<TVLiveViewController> TVLiveViewController::make()

@@ -4,9 +4,9 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/browse/TabPageHeader.h"
 #include "src/live/TVLiveClassTableViewCellDelegate.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
-#include "src/live/TwoTileRows.h"
+#include "src/widgets/TwoTileRows.h"
 
 #include <array>
 #include <memory>

@@ -3,11 +3,11 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/ReachabilityMonitor.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/offline/DownloadRecords.h"
 #include "src/offline/EpisodeRowState.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <algorithm>
 #include <charconv>

@@ -9,8 +9,6 @@
 #include "kit/ui/ProgressView.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TapGestureRecognizer.h"
-#include "src/app/AppDelegate.h"
-#include "src/app/UIBarButtonItemKSB.h"
 #include "src/browse/WellBeingJump.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadListActions.h"
@@ -22,6 +20,7 @@
 #include "src/store/KSBDownloadRecord.h"
 #include "src/widgets/CellParts.h"
 #include "src/widgets/ListEditMode.h"
+#include "src/widgets/UIBarButtonItemKSB.h"
 
 #include <cstdio>
 
@@ -259,7 +258,7 @@ void DownLoadViewController::StopOrContinueLoad(const kit::Value& record, const 
 
 void DownLoadViewController::requeue(const kit::Value& record)
 {
-    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, this, record);
+    kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, this, record);
 }
 
 // Edit mode

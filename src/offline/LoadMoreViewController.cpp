@@ -11,7 +11,6 @@
 #include "src/api/KSBNetInterface.h"
 #include "src/api/NSStringKSB.h"
 #include "src/api/ResolutionChain.h"
-#include "src/app/AppDelegate.h"
 #include "src/playback/CollectionViewCell.h"
 #include "src/playback/EpisodeDownload.h"
 #include "src/playback/PlayViewController.h"
@@ -33,7 +32,7 @@ kit::Image selectionImage()
 
 void postSendUrl(kit::Value record)
 {
-    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, std::move(record));
+    kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr, std::move(record));
 }
 
 } // namespace

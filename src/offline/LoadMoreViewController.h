@@ -3,11 +3,11 @@
 #include "kit/base/Value.h"
 #include "kit/ui/CollectionViewDataSource.h"
 #include "kit/ui/CollectionViewDelegate.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/model/KSBVideoDetailListSingleModel.h"
 #include "src/model/KSBVideoDetailModel.h"
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/playback/EpisodeChoice.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <cstdint>
 #include <memory>

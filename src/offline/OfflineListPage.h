@@ -3,8 +3,8 @@
 #include "kit/ui/Geometry.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/offline/OffLineTableViewCellDelegate.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <cstddef>
 #include <memory>

@@ -10,8 +10,8 @@
 #include "src/api/KSBNetInterface.h"
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/personal/MineCollectCell.h"
-#include "src/playback/PlayViewController.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/AppShell.h"
 #include "src/widgets/ShellColors.h"
 
 #include <algorithm>
@@ -336,11 +336,9 @@ void MineCollectController::didSelectRow(kit::TableView& table, const kit::Index
         showDeleteCount();
         return;
     }
-    if (auto navigation = navigationController()) {
-        auto player = PlayViewController::make();
-        player->setModel(KSBVideoInfoModel::initWithDict(m_dataAry[static_cast<std::size_t>(indexPath.row)]));
-        navigation->pushViewController(player, true);
-    }
+    if (auto shell = AppShell::shared())
+        shell->openPlayPage(KSBVideoInfoModel::initWithDict(m_dataAry[static_cast<std::size_t>(indexPath.row)]),
+            shared_from_this());
     table.reloadData();
 }
 

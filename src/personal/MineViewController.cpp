@@ -1,8 +1,8 @@
 #include "src/personal/MineViewController.h"
 
-#include "src/app/AppDelegate.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/store/KSBsharedManger.h"
+#include "src/widgets/AppShell.h"
 
 std::shared_ptr<MineViewController> MineViewController::make()
 {
@@ -13,9 +13,9 @@ void MineViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<MineViewController>(shared_from_this());
-    if (auto delegate = AppDelegate::shared()) {
-        delegate->setKdelegate(self);
-        delegate->setKNetdelegateMine(self);
+    if (auto shell = AppShell::shared()) {
+        shell->setKdelegate(self);
+        shell->setKNetdelegateMine(self);
     }
     dataresult();
     addSubViewTable();

@@ -5,11 +5,11 @@
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/CollectionViewDataSource.h"
 #include "kit/ui/CollectionViewDelegate.h"
-#include "src/app/KSBBaseViewController.h"
-#include "src/app/KSBNetDelegateMine.h"
-#include "src/app/KSBPushDelegate.h"
-#include "src/app/NoNetworkPrompt.h"
 #include "src/offline/FailMineManageDelegate.h"
+#include "src/widgets/KSBBaseViewController.h"
+#include "src/widgets/KSBNetDelegateMine.h"
+#include "src/widgets/KSBPushDelegate.h"
+#include "src/widgets/NoNetworkPrompt.h"
 
 #include <memory>
 #include <string>

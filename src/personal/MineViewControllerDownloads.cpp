@@ -3,7 +3,6 @@
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
-#include "src/app/AppDelegate.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadRecords.h"
 #include "src/store/FileManage.h"
@@ -75,7 +74,7 @@ void MineViewController::joinWifiAgainAndContinueLoad()
     for (const std::string& id : taken) {
         for (const kit::Value& record : *records) {
             if (record[KSBDownloadRecord::Id].decimalText() == id)
-                kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, record);
+                kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr, record);
         }
     }
     kit::RunLoop::main().post([] { DownloadRecords::store().release(); });

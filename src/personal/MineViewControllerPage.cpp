@@ -1,14 +1,13 @@
 // The personal page as the drawer's page: its header, its grid of items and what the items open.
 
 #include "kit/ui/Screen.h"
-#include "src/app/AppDelegate.h"
-#include "src/app/FLSideSlipViewController.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/personal/MineCollectionViewCell.h"
 #include "src/personal/MineItemPages.h"
 #include "src/personal/MineViewController.h"
 #include "src/personal/UnreadMessages.h"
 #include "src/store/AppDefaults.h"
+#include "src/widgets/AppShell.h"
 #include "src/widgets/ShellColors.h"
 
 void MineViewController::dataresult()
@@ -100,7 +99,6 @@ void MineViewController::didSelectItem(kit::CollectionView&, const kit::IndexPat
     if (item >= m_data.size())
         return;
     auto page = MineItemPages::pageFor(m_data[item]);
-    auto delegate = AppDelegate::shared();
-    if (page && delegate && delegate->root())
-        delegate->root()->pushToNewViewController(page, false);
+    if (auto shell = AppShell::shared(); page && shell)
+        shell->pushFromLeftPage(page);
 }

@@ -5,7 +5,6 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TapGestureRecognizer.h"
-#include "src/app/AppDelegate.h"
 #include "src/browse/WellBeingJump.h"
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/model/VideoTypeModel.h"
@@ -14,6 +13,7 @@
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
+#include "src/widgets/AppShell.h"
 #include "src/widgets/CellParts.h"
 #include "src/widgets/ListEditMode.h"
 
@@ -167,8 +167,8 @@ void RecentViewController::didDeselectRow(kit::TableView&, const kit::IndexPath&
 
 void RecentViewController::resume(const kit::Value& record)
 {
-    auto navigation = navigationController();
-    if (!navigation)
+    auto shell = AppShell::shared();
+    if (!shell)
         return;
     auto model = std::make_shared<KSBVideoInfoModel>();
     auto category = std::make_shared<VideoTypeModel>();
@@ -179,14 +179,13 @@ void RecentViewController::resume(const kit::Value& record)
     model->setCanSave(record[KSBHistoryRecord::CanSave].boolValue());
     model->setName(record[KSBHistoryRecord::Name]);
 
-    auto player = PlayViewController::make();
-    player->setCurrentRecentNumber(KSBHistoryRecord::episodeNumber(record[KSBHistoryRecord::whichNum]) - 1);
-    player->setRecentTimeNumber(KSBHistoryRecord::resumePosition(record[KSBHistoryRecord::CurrentTime]));
+    PageRouter::Resume resume {
+        .episode = KSBHistoryRecord::episodeNumber(record[KSBHistoryRecord::whichNum]) - 1,
+        .milliseconds = KSBHistoryRecord::resumePosition(record[KSBHistoryRecord::CurrentTime]),
+    };
     if (const kit::Data* poster = record[KSBHistoryRecord::Picture].asData())
-        player->setImagedata(*poster);
-    player->setModel(model);
-    player->setIsFromRecent(true);
-    navigation->pushViewController(player, true);
+        resume.poster = *poster;
+    shell->resumePlayPage(model, std::move(resume), shared_from_this());
 }
 
 // Downloads and deletion
@@ -202,7 +201,7 @@ void RecentViewController::LoadRecentWatch(kit::Value record, RecentlyTableViewC
     record.remove(KSBHistoryRecord::CurrentTime);
     record.set(KSBDownloadRecord::IsDownLoad, kit::Value(true));
     record.set(KSBDownloadRecord::IsFinish, kit::Value(false));
-    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, this, std::move(record));
+    kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, this, std::move(record));
 }
 
 void RecentViewController::deleteSelectDataClick()

@@ -5,8 +5,8 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/personal/RecentlyTableViewCellDelegate.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <cstdint>
 #include <memory>

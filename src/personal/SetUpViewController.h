@@ -5,7 +5,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
-#include "src/app/KSBBaseViewController.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
 #include "src/personal/SystemMessagesViewController.h"
 
 #include "kit/ui/NavigationController.h"
-#include "src/app/AppDelegate.h"
 #include "src/personal/MessageFile.h"
 #include "src/personal/SystemMessageTableViewCell.h"
 #include "src/personal/SystemMessgeDetileViewController.h"
 #include "src/personal/UnreadMessages.h"
 #include "src/store/KSBMessageRecord.h"
+#include "src/widgets/AppShell.h"
 
 #include <algorithm>
 
@@ -19,8 +19,8 @@ void SystemMessagesViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<SystemMessagesViewController>(shared_from_this());
-    if (auto delegate = AppDelegate::shared())
-        delegate->setKdelegate(self);
+    if (auto shell = AppShell::shared())
+        shell->setKdelegate(self);
     setTitle(kTitle);
 
     m_tableview = kit::TableView::make(view()->bounds(), kit::TableView::Style::Grouped);

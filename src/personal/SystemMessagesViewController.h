@@ -5,8 +5,8 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
-#include "src/app/KSBBaseViewController.h"
-#include "src/app/KSBPushDelegate.h"
+#include "src/widgets/KSBBaseViewController.h"
+#include "src/widgets/KSBPushDelegate.h"
 
 #include <memory>
 

@@ -1,10 +1,9 @@
 #include "src/personal/SystemMessgeDetileViewController.h"
 
-#include "src/app/AppDelegate.h"
-#include "src/app/FLSideSlipViewController.h"
 #include "src/personal/MineViewController.h"
 #include "src/personal/UnreadMessages.h"
 #include "src/store/KSBMessageRecord.h"
+#include "src/widgets/AppShell.h"
 
 std::shared_ptr<SystemMessgeDetileViewController> SystemMessgeDetileViewController::make()
 {
@@ -52,9 +51,8 @@ void SystemMessgeDetileViewController::clearMarksWhenNoneUnread()
 {
     if (!UnreadMessages::noneCounted())
         return;
-    auto delegate = AppDelegate::shared();
-    auto drawer = delegate ? delegate->root() : nullptr;
-    if (auto personal = drawer ? std::dynamic_pointer_cast<MineViewController>(drawer->leftViewController()) : nullptr)
+    auto shell = AppShell::shared();
+    if (auto personal = shell ? std::dynamic_pointer_cast<MineViewController>(shell->leftPage()) : nullptr)
         personal->loadDataView();
     UnreadMessages::clearBadges();
 }
@@ -62,6 +60,6 @@ void SystemMessgeDetileViewController::clearMarksWhenNoneUnread()
 void SystemMessgeDetileViewController::viewDidDisappear(bool animated)
 {
     KSBBaseViewController::viewDidDisappear(animated);
-    if (auto delegate = AppDelegate::shared())
-        delegate->setKdelegate({});
+    if (auto shell = AppShell::shared())
+        shell->setKdelegate({});
 }

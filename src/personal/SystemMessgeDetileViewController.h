@@ -3,7 +3,7 @@
 #include "kit/base/Value.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextView.h"
-#include "src/app/KSBBaseViewController.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/ui/WebView.h"
-#include "src/app/KSBBaseViewController.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <memory>
 #include <string>

@@ -6,13 +6,12 @@
 #include "kit/base/RunLoop.h"
 #include "src/api/NSStringKSB.h"
 #include "src/api/ResolutionChain.h"
-#include "src/app/AppDelegate.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/playback/KSBMultipleChoiceView.h"
 #include "src/playback/PosterFetch.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/RecordStore.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 namespace {
 
@@ -119,12 +118,12 @@ void PlayDownloadPicker::post(std::shared_ptr<const Plan> plan, const std::weak_
 {
     for (const auto& item : plan->items) {
         if (!item.complex) {
-            kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, sender.lock().get(),
+            kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, sender.lock().get(),
                 plan->record(item, item.url));
             continue;
         }
         ResolutionChain::resolve(item.episode->Id(), item.url, "", "", [sender, plan, item](const std::string& resolved) {
-            kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, sender.lock().get(),
+            kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, sender.lock().get(),
                 plan->record(item, resolved));
         });
     }

@@ -4,9 +4,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
-#include "src/app/AppDelegate.h"
-#include "src/app/FLSideSlipViewController.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "src/widgets/AppShell.h"
 
 #include <vector>
 
@@ -30,10 +29,10 @@ bool PlayFullScreen::isLandscape(const KSBplayVideoView& view)
 
 void PlayFullScreen::followDrawerRotation(std::function<void(kit::InterfaceOrientation)> handler)
 {
-    auto app = AppDelegate::shared();
-    if (!app || !app->root())
+    auto shell = AppShell::shared();
+    if (!shell)
         return;
-    app->root()->setRootBlock([handler = std::move(handler)](kit::InterfaceOrientation orientation, double) {
+    shell->setRotationHandler([handler = std::move(handler)](kit::InterfaceOrientation orientation, double) {
         handler(orientation);
     });
 }

@@ -2,10 +2,10 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/DispatchQueue.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/playback/PlayDownloadPicker.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBHistoryRecord.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <algorithm>
 

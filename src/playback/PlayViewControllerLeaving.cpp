@@ -9,13 +9,13 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
-#include "src/app/AppDelegate.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "src/widgets/AppShell.h"
 
 void PlayViewController::registerInBackSlot()
 {
-    if (auto app = AppDelegate::shared())
-        app->setKBackAppDelegate(std::weak_ptr<KSBBacktoApplicationsDelegate>(self()));
+    if (auto shell = AppShell::shared())
+        shell->setKBackAppDelegate(std::weak_ptr<KSBBacktoApplicationsDelegate>(self()));
 }
 
 void PlayViewController::installRotationHandler()

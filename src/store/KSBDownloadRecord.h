@@ -13,6 +13,10 @@ namespace KSBDownloadRecord {
 
 inline constexpr std::string_view fileName = "locationMovie.plist";
 
+// The notification that hands a record (its user info) to the download queue; the shell passes
+// each one on to the personal page, which keeps it and queues it.
+inline constexpr const char* kSendUrl = "SendUrl";
+
 inline constexpr std::string_view URLString = "URLString";         // text: the address to download
 inline constexpr std::string_view VideoTypeName = "VideoTypeName"; // text, may be absent
 inline constexpr std::string_view TotalNum = "TotalNum";           // integer: the video's number of episodes

@@ -1,8 +1,8 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/NavigationController.h"
-#include "src/app/DisclaimerView.h"
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/ShareApplicationContrller.h"
+#include "src/browse/DisclaimerView.h"
 #include "src/playback/PlayViewController.h"
 #include "tests/app/ShellTest.h"
 

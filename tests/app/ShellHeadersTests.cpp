@@ -7,9 +7,9 @@
 
 namespace {
 
-// The src/ folders a header of src/app may include from: the shell sits below the pages. Pages
-// call the application delegate, the drawer and the tab bar; the shell creates the pages in its
-// sources only, so a page that includes a shell header does not pull in every other page.
+// The src/ folders a header of src/app may include from. The shell sits above the pages (the
+// layers.* tests keep that order); it creates them in its sources only and names them in its
+// headers by forward declaration, so what includes a shell header does not pull in every page.
 const std::set<std::string> kBelowTheShell { "api", "app", "model", "store", "widgets" };
 
 TEST(ShellHeaders, IncludeNoPageFolder)

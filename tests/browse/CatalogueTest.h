@@ -4,6 +4,7 @@
 #include "kit/ui/TouchDispatcher.h"
 #include "src/store/KSBsharedManger.h"
 #include "tests/support/ApiPageTest.h"
+#include "tests/support/InstalledShell.h"
 
 // A case of the catalogue pages against the devserver, starting with no network report, as at
 // launch.
@@ -12,6 +13,7 @@ protected:
     void SetUp() override
     {
         ApiPageTest::SetUp();
+        installShell();
         KSBsharedManger::startManger().setNetworkStatus(KSBNetworkStatusUnknown);
         KSBsharedManger::startManger().setUid("");
     }

@@ -4,11 +4,18 @@
 #include "src/browse/VideoCollectionViewController.h"
 #include "src/playback/PlayViewController.h"
 #include "tests/support/ApiPageTest.h"
+#include "tests/support/InstalledShell.h"
 
 namespace {
 
 class PosterListPageTest : public ApiPageTest {
 protected:
+    void SetUp() override
+    {
+        ApiPageTest::SetUp();
+        installShell();
+    }
+
     template<typename Page>
     std::shared_ptr<Page> open(const char* title, const char* id)
     {

@@ -1,10 +1,11 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/NavigationController.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/app/ShareApplicationContrller.h"
 #include "src/browse/RateTheAppGate.h"
 #include "src/playback/PlayViewController.h"
+#include "src/widgets/KSBBaseViewController.h"
 #include "tests/support/AppUiTest.h"
+#include "tests/support/InstalledShell.h"
 
 #include <optional>
 
@@ -22,6 +23,12 @@ std::shared_ptr<KSBVideoInfoModel> videoSharing(std::optional<kit::Value> share)
 
 class RateTheAppGateTest : public AppUiTest {
 protected:
+    void SetUp() override
+    {
+        AppUiTest::SetUp();
+        installShell();
+    }
+
     static void set(const char* key, std::optional<const char*> value)
     {
         auto& defaults = kit::UserDefaults::standard();

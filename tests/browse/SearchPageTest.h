@@ -4,6 +4,7 @@
 #include "kit/ui/LoadingHud.h"
 #include "src/browse/SearchViewController.h"
 #include "tests/support/ApiPageTest.h"
+#include "tests/support/InstalledShell.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,6 +13,12 @@
 // A search page on screen against the devserver, its first hot-term reply in.
 class SearchPageTest : public ApiPageTest {
 protected:
+    void SetUp() override
+    {
+        ApiPageTest::SetUp();
+        installShell();
+    }
+
     std::shared_ptr<SearchViewController> openSearch(std::optional<std::string> preset = std::nullopt)
     {
         auto page = SearchViewController::make();

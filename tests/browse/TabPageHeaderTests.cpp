@@ -5,12 +5,12 @@
 #include "kit/services/BadgeView.h"
 #include "kit/ui/NavigationController.h"
 #include "src/app/FLSideSlipViewController.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/app/MainTabBarController.h"
 #include "src/browse/SearchViewController.h"
 #include "src/browse/TabPageHeader.h"
 #include "src/live/TVLiveViewController.h"
 #include "src/store/ArchiveFile.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include <set>
 

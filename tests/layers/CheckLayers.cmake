@@ -1,7 +1,11 @@
-# Reads the includes of kit/ and devserver/ under ROOT and fails, naming each file and include,
+# Reads the includes of kit/, src/ and devserver/ under ROOT and fails, naming each file and include,
 # when a folder includes one above it or beside it. The layers, lowest first:
 #   kit/base < kit/media, kit/net < kit/ui < kit/services < kit/tools
-# kit never includes src/ or devserver/; devserver includes only itself and kit/base.
+#   < src/model, src/store < src/api < src/widgets < src/playback, src/browse
+#   < src/live, src/offline < src/personal < src/app < src (main.cpp)
+# kit never includes src/ or devserver/; devserver includes only itself and kit/base. Among the
+# app's folders the pages sit between the shared parts and the shell: a page opens a page above
+# or beside it through the shell (src/widgets/AppShell.h), never by including it.
 # Run: cmake -DROOT=<source tree> -P CheckLayers.cmake
 
 if(NOT ROOT)
@@ -14,11 +18,23 @@ set(level_kit/net 1)
 set(level_kit/ui 2)
 set(level_kit/services 3)
 set(level_kit/tools 4)
+set(level_src/model 10)
+set(level_src/store 10)
+set(level_src/api 11)
+set(level_src/widgets 12)
+set(level_src/playback 13)
+set(level_src/browse 13)
+set(level_src/live 14)
+set(level_src/offline 14)
+set(level_src/personal 15)
+set(level_src/app 16)
+set(level_src 17)
 
-# The layer a path inside the tree belongs to: kit/<folder>, src, devserver, or the path itself.
+# The layer a path inside the tree belongs to: kit/<folder>, src/<folder>, src (its own files),
+# devserver, or the path itself.
 function(layer_of path out)
-  if(path MATCHES "^kit/([^/]+)/")
-    set(${out} "kit/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  if(path MATCHES "^(kit|src)/([^/]+)/")
+    set(${out} "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}" PARENT_SCOPE)
   elseif(path MATCHES "^(src|devserver)/")
     set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
   else()
@@ -43,7 +59,8 @@ function(may_include from to out)
 endfunction()
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}"
-  "${ROOT}/kit/*.h" "${ROOT}/kit/*.cpp" "${ROOT}/devserver/*.h" "${ROOT}/devserver/*.cpp")
+  "${ROOT}/kit/*.h" "${ROOT}/kit/*.cpp" "${ROOT}/src/*.h" "${ROOT}/src/*.cpp"
+  "${ROOT}/devserver/*.h" "${ROOT}/devserver/*.cpp")
 list(SORT sources)
 set(offences 0)
 foreach(source IN LISTS sources)
@@ -74,4 +91,4 @@ endforeach()
 if(offences GREATER 0)
   message(FATAL_ERROR "${offences} include(s) point up or across the layers")
 endif()
-message("${ROOT}: every include of kit/ and devserver/ points down the layers")
+message("${ROOT}: every include of kit/, src/ and devserver/ points down the layers")

@@ -7,9 +7,9 @@
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Toast.h"
 #include "src/api/NSStringKSB.h"
-#include "src/app/AppDelegate.h"
 #include "src/offline/LoadMoreViewController.h"
 #include "src/playback/CollectionViewCell.h"
+#include "src/store/KSBDownloadRecord.h"
 
 #include <mutex>
 
@@ -21,7 +21,7 @@ protected:
     {
         PlayPageTest::SetUp();
         // Records are posted from the job's background queue as well as from the main thread.
-        observation = kit::NotificationCenter::defaultCenter().addObserver(AppDelegate::kSendUrl, nullptr,
+        observation = kit::NotificationCenter::defaultCenter().addObserver(KSBDownloadRecord::kSendUrl, nullptr,
             [this](const kit::Notification& notification) {
                 std::lock_guard lock(mutex);
                 posts.push_back(notification.object);

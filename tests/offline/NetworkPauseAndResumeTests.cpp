@@ -3,7 +3,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/NotificationCenter.h"
 #include "src/app/FLSideSlipViewController.h"
-#include "src/app/KSBBaseViewController.h"
+#include "src/widgets/KSBBaseViewController.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadRecords.h"
 #include "src/personal/MineViewController.h"

@@ -14,7 +14,6 @@
 #include "kit/ui/ProgressView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
-#include "src/app/AppDelegate.h"
 #include "src/browse/MoreAndMoreViewController.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownLoadViewController.h"
@@ -24,6 +23,7 @@
 #include "src/offline/LoadMoreViewController.h"
 #include "src/offline/OffLineTableViewCell.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "src/store/KSBDownloadRecord.h"
 #include "src/store/RecordFile.h"
 #include "src/widgets/ListEditMode.h"
 #include "tests/support/HeldDecodes.h"
@@ -43,7 +43,7 @@ protected:
         DownloadRecords::store().start();
         manager().createQuue();
         // The personal page's intake, as the application delegate registers it.
-        observation = kit::NotificationCenter::defaultCenter().addObserver(AppDelegate::kSendUrl, nullptr,
+        observation = kit::NotificationCenter::defaultCenter().addObserver(KSBDownloadRecord::kSendUrl, nullptr,
             [](const kit::Notification& notification) { manager().addToCurrentLoadListByDic(notification.object); });
     }
     void TearDown() override
@@ -320,7 +320,7 @@ TEST_F(OfflinePagesTest, DeletingASeriesStopsItsDownloadForGoodAndRequeuesTheOth
 {
     openOffline();
     for (auto [movie, id] : { std::pair { "1002", 12001 }, { "1004", 14001 }, { "1005", 15001 } })
-        kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr,
+        kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr,
             record(movie, id, "{BASE}/media/throttled/clip-a.mp4"));
     ASSERT_TRUE(waitFor([] { return queuedIds().size() == 3; }));
     DownloadRecords::store().waitIdle();
@@ -339,7 +339,7 @@ TEST_F(OfflinePagesTest, DeletingASeriesStopsItsDownloadForGoodAndRequeuesTheOth
 TEST_F(OfflinePagesTest, TheStateButtonPausesContinuesAndRetries)
 {
     openOffline();
-    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, record("1002", 12001, "{BASE}/media/throttled/clip-a.mp4"));
+    kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr, record("1002", 12001, "{BASE}/media/throttled/clip-a.mp4"));
     ASSERT_TRUE(waitFor([this] {
         auto cell = episodeRow(*offline->tableview(), 0);
         return cell && cell->loadLabel()->text() == "下载中";
@@ -374,8 +374,8 @@ TEST_F(OfflinePagesTest, AnEpisodeThatNeverAnswersFailsAfterItsRetriesAndTheNext
 {
     ShortIdleTimeout shortTimeOut(1);
     openOffline();
-    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, record("1002", 12001, "{BASE}/media/never.mp4"));
-    kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr, record("1004", 14001));
+    kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr, record("1002", 12001, "{BASE}/media/never.mp4"));
+    kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr, record("1004", 14001));
     ASSERT_TRUE(waitFor([] { return stored().size() == 2; }));
     comeBack();
 
@@ -409,7 +409,7 @@ TEST_F(OfflinePagesTest, EverySampleClipDownloadsToAFinishedEpisode)
     const std::vector<Episode> episodes { { "1002", 12001, "clip-a.mp4" }, { "1004", 14001, "clip-b.mp4" },
         { "1005", 15001, "clip-c.mp4" } };
     for (const auto& episode : episodes)
-        kit::NotificationCenter::defaultCenter().post(AppDelegate::kSendUrl, nullptr,
+        kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr,
             record(episode.movie, episode.id, std::string("{BASE}/media/") + episode.clip));
     ASSERT_TRUE(waitFor([&] {
         return queuedIds().empty() && std::ranges::all_of(episodes, [](const Episode& episode) {
@@ -436,7 +436,7 @@ TEST_F(OfflinePagesTest, TheSeriesPageStateButtonQueuesAPausedEpisodeItselfAndLe
     auto series = std::dynamic_pointer_cast<FinderTableViewController>(navigation->topViewController());
     ASSERT_NE(series, nullptr);
     int posts = 0;
-    auto counting = kit::NotificationCenter::defaultCenter().addObserver(AppDelegate::kSendUrl, nullptr,
+    auto counting = kit::NotificationCenter::defaultCenter().addObserver(KSBDownloadRecord::kSendUrl, nullptr,
         [&posts](const kit::Notification&) { ++posts; });
 
     auto retry = episodeRow(*series->tableview(), 1);

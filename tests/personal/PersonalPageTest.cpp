@@ -1,10 +1,12 @@
 #include "PersonalPageTest.h"
 
 #include "src/store/KSBsharedManger.h"
+#include "tests/support/InstalledShell.h"
 
 void PersonalPageTest::SetUp()
 {
     ApiPageTest::SetUp();
+    installShell();
     devserver::ServerOptions options = devserver::ServerOptions::defaults();
     options.mediaFolder = home() / "media";
     startServer(options);

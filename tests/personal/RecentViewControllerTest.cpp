@@ -11,7 +11,6 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "src/api/NSStringKSB.h"
-#include "src/app/AppDelegate.h"
 #include "src/personal/RecentViewController.h"
 #include "src/personal/RecentlyTableViewCell.h"
 #include "src/playback/PlayHistoryWriter.h"
@@ -83,7 +82,7 @@ protected:
     void SetUp() override
     {
         PersonalPageTest::SetUp();
-        observation = kit::NotificationCenter::defaultCenter().addObserver(AppDelegate::kSendUrl, nullptr,
+        observation = kit::NotificationCenter::defaultCenter().addObserver(KSBDownloadRecord::kSendUrl, nullptr,
             [this](const kit::Notification& notification) { posted.push_back(notification.object); });
     }
     void TearDown() override

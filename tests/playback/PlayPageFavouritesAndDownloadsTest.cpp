@@ -8,10 +8,10 @@
 #include "kit/ui/Device.h"
 #include "kit/ui/Toast.h"
 #include "src/api/NSStringKSB.h"
-#include "src/app/AppDelegate.h"
 #include "src/playback/CollectionViewCell.h"
 #include "src/playback/KSBMultipleChoiceView.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "src/store/KSBDownloadRecord.h"
 #include "tests/support/Settling.h"
 
 namespace {
@@ -77,7 +77,7 @@ protected:
     void SetUp() override
     {
         PlayPageTest::SetUp();
-        observation = kit::NotificationCenter::defaultCenter().addObserver(AppDelegate::kSendUrl, nullptr,
+        observation = kit::NotificationCenter::defaultCenter().addObserver(KSBDownloadRecord::kSendUrl, nullptr,
             [this](const kit::Notification& notification) { posted.push_back(notification.object); });
     }
     void TearDown() override

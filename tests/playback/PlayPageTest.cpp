@@ -11,11 +11,11 @@
 #include "kit/net/ReachabilityMonitor.h"
 #include "kit/services/AdInterstitial.h"
 #include "kit/ui/Toast.h"
-#include "src/app/KSBBaseViewController.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/store/RecordFile.h"
+#include "src/widgets/KSBBaseViewController.h"
 #include "tests/support/SampleMedia.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "src/app/UIBarButtonItemKSB.h"
+#include "src/widgets/UIBarButtonItemKSB.h"
 
 #include "kit/ui/Button.h"
 

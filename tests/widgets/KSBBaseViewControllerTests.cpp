@@ -1,4 +1,4 @@
-#include "src/app/KSBBaseViewController.h"
+#include "src/widgets/KSBBaseViewController.h"
 
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/Device.h"

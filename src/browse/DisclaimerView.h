@@ -3,7 +3,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WebView.h"
-#include "src/app/DisclaimerViewDelegate.h"
+#include "src/browse/DisclaimerViewDelegate.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "src/app/DisclaimerView.h"
+#include "src/browse/DisclaimerView.h"
 
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // The page told when the app leaves the foreground and comes back (the play page, the rate-the-app
-// page); it sits in the application delegate's KBackAppDelegate slot.
+// page); it sits in the shell's KBackAppDelegate slot.
 class KSBBacktoApplicationsDelegate {
 public:
     virtual ~KSBBacktoApplicationsDelegate() = default;

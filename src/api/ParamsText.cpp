@@ -1,6 +1,6 @@
-#include "src/app/ParamsText.h"
+#include "src/api/ParamsText.h"
 
-#include "src/app/AppDelegate.h"
+#include "src/api/ReplyEnvelope.h"
 
 #include <string>
 
@@ -22,7 +22,7 @@ std::string withUnescapedQuotes(std::string_view text)
 
 std::optional<kit::Value> ParamsText::object(std::string_view text)
 {
-    if (auto object = AppDelegate::dictionaryWithJsonString(text))
+    if (auto object = ReplyEnvelope::objectFromJson(std::string(text)))
         return object;
-    return AppDelegate::dictionaryWithJsonString(withUnescapedQuotes(text));
+    return ReplyEnvelope::objectFromJson(withUnescapedQuotes(text));
 }

@@ -1,4 +1,4 @@
-#include "src/live/TwoTileRows.h"
+#include "src/widgets/TwoTileRows.h"
 
 kit::Array TwoTileRows::dictionariesIn(const kit::Value& list, std::size_t limit)
 {

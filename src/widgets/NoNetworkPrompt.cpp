@@ -1,4 +1,4 @@
-#include "src/app/NoNetworkPrompt.h"
+#include "src/widgets/NoNetworkPrompt.h"
 
 #include "src/widgets/KSBpromptsView.h"
 
