@@ -58,41 +58,82 @@ void Base64::appendEncoded(std::string& out, std::string_view bytes)
     }
 }
 
-std::optional<std::string> Base64::decode(std::string_view text)
+namespace {
+
+// Decodes `text` onto the end of `out` (a std::string or a byte vector): false when it is not strict
+// Base64. The bytes go through a block on the stack, so `out` grows a block at a time.
+template<typename Bytes>
+bool decodeOnto(std::string_view text, Bytes& out)
 {
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
+    unsigned char block[768];
+    std::size_t used = 0;
+    auto flushBlock = [&] {
+        out.insert(out.end(), block, block + used);
+        used = 0;
+    };
     std::uint32_t group = 0;
     int filled = 0;  // sextets in the current quad, padding included
     int padding = 0; // "=" seen; only more "=" and white space may follow
-    for (unsigned char c : text) {
-        std::int8_t sextet = table[c];
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = at + text.size();
+    while (at < end) {
+        if (used + 3 > sizeof block)
+            flushBlock();
+        // Most of a long text is whole quads of the alphabet: four at once.
+        if (filled == 0 && padding == 0 && end - at >= 4) {
+            const int a = table[at[0]], b = table[at[1]], c = table[at[2]], d = table[at[3]];
+            if ((a | b | c | d) >= 0) {
+                const auto quad = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
+                block[used++] = static_cast<unsigned char>(quad >> 16);
+                block[used++] = static_cast<unsigned char>(quad >> 8);
+                block[used++] = static_cast<unsigned char>(quad);
+                at += 4;
+                continue;
+            }
+        }
+        std::int8_t sextet = table[*at++];
         if (sextet == Space)
             continue;
         if (sextet == Invalid)
-            return std::nullopt;
+            return false;
         if (sextet == Padding) {
             // "=" may only fill the last one or two places of a quad.
             if (filled < 2)
-                return std::nullopt;
+                return false;
             ++padding;
         } else if (padding) {
-            return std::nullopt;
+            return false;
         }
         group = group << 6 | (sextet == Padding ? 0 : static_cast<std::uint32_t>(sextet));
         if (++filled < 4)
             continue;
         int bytes = 3 - padding;
         for (int k = 0; k < bytes; ++k)
-            out += static_cast<char>((group >> (16 - 8 * k)) & 0xff);
+            block[used++] = static_cast<unsigned char>((group >> (16 - 8 * k)) & 0xff);
         group = 0;
         filled = 0;
         if (padding) // the quad with padding must be the last one
             padding = 4;
     }
-    if (filled != 0)
+    flushBlock();
+    return filled == 0;
+}
+
+} // namespace
+
+std::optional<std::string> Base64::decode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    if (!decodeOnto(text, out))
         return std::nullopt;
     return out;
+}
+
+bool Base64::decodeAppending(std::string_view text, std::vector<std::uint8_t>& out)
+{
+    out.reserve(out.size() + text.size() / 4 * 3);
+    return decodeOnto(text, out);
 }
 
 } // namespace kit

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -15,6 +17,9 @@ public:
     // Strict: white space is skipped; "=" padding is required; any other character outside the
     // alphabet, a misplaced "=" or a length that is not a whole number of quads fails.
     static std::optional<std::string> decode(std::string_view text);
+    // The same, decoded onto the end of `out` (a property list's data, straight from its text). False
+    // when the text fails; `out` then holds whatever came before the fault.
+    static bool decodeAppending(std::string_view text, std::vector<std::uint8_t>& out);
 };
 
 } // namespace kit

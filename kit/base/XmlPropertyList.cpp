@@ -1,6 +1,6 @@
 #include "kit/base/XmlPropertyList.h"
 
-#include "kit/base/detail/Base64Text.h"
+#include "kit/base/Base64.h"
 #include "kit/base/detail/Limits.h"
 #include "kit/base/detail/Utf8.h"
 
@@ -429,6 +429,16 @@ private:
         return true;
     }
 
+    // The characters from here up to the next markup, reference or CR. Each is looked for with one
+    // scan of memory, '&' and CR only before the next '<': a long text is never scanned character by
+    // character against a set, nor the rest of the file for a character it lacks.
+    std::string_view plainRun() const
+    {
+        std::string_view rest = m_text.substr(m_position);
+        rest = rest.substr(0, rest.find('<'));
+        return rest.substr(0, std::min(rest.find('&'), rest.find('\r')));
+    }
+
     // The character data of an element up to and including its closing tag.
     std::optional<std::string> readText(const Tag& open)
     {
@@ -459,12 +469,36 @@ private:
             } else {
                 // The plain characters up to the next markup, reference or CR, at once (a poster's
                 // Base64 is tens of kilobytes).
-                std::size_t end = std::min(m_text.find_first_of("&<\r", m_position), m_text.size());
-                out.append(m_text.substr(m_position, end - m_position));
-                m_position = end;
+                std::string_view run = plainRun();
+                out.append(run);
+                m_position += run.size();
             }
         }
         return std::nullopt;
+    }
+
+    // Data's Base64 as the writer makes it, plain characters up to the closing tag, is decoded where it
+    // lies; text with references, CDATA or comments is gathered first.
+    std::optional<Value> readData(const Tag& open)
+    {
+        std::string_view base64;
+        std::optional<std::string> gathered;
+        if (!open.empty) {
+            base64 = plainRun();
+            if (m_text.substr(m_position + base64.size(), 2) == "</") {
+                m_position += base64.size();
+                if (!closes(nextTag(), open.name))
+                    return std::nullopt;
+            } else if ((gathered = readText(open))) {
+                base64 = *gathered;
+            } else {
+                return std::nullopt;
+            }
+        }
+        kit::Data bytes;
+        if (!Base64::decodeAppending(base64, bytes))
+            return std::nullopt;
+        return Value(std::move(bytes));
     }
 
     std::optional<Value> readContainer(const Tag& open, std::size_t depth)
@@ -507,6 +541,8 @@ private:
                 return std::nullopt;
             return Value(open.name == "true");
         }
+        if (open.name == "data")
+            return readData(open);
         auto text = readText(open);
         if (!text)
             return std::nullopt;
@@ -516,10 +552,6 @@ private:
             return integerOfText(trimmed(*text));
         if (open.name == "real")
             return realOfText(trimmed(*text));
-        if (open.name == "data") {
-            auto bytes = detail::decodeBase64(*text);
-            return bytes ? std::optional<Value>(Value(std::move(*bytes))) : std::nullopt;
-        }
         if (open.name == "date")
             return Value();
         return std::nullopt;

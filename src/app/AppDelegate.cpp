@@ -251,11 +251,16 @@ void AppDelegate::whenStartAppAndLoad()
 
 bool AppDelegate::markDownloadsNotQueuedIn(RecordList& records)
 {
+    // Records already marked are left alone: a launch after a clean end changes and writes nothing.
+    const kit::Value notQueued(false);
+    bool changed = false;
     for (std::size_t index = 0; index < records.size(); ++index) {
-        if (records[index].isDictionary())
-            records.edit(index).set(KSBDownloadRecord::IsDownLoad, false);
+        if (records[index].isDictionary() && records[index][KSBDownloadRecord::IsDownLoad] != notQueued) {
+            records.edit(index).set(KSBDownloadRecord::IsDownLoad, notQueued);
+            changed = true;
+        }
     }
-    return !records.empty();
+    return changed;
 }
 
 void AppDelegate::reachabilityChang(kit::NetworkStatus reported)

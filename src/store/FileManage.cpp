@@ -49,6 +49,14 @@ std::optional<std::size_t> indexOfId(const Records& records, std::string_view id
     return std::nullopt;
 }
 
+// A list being changed answers from its index.
+std::optional<std::size_t> indexOfId(RecordList& records, std::string_view idText)
+{
+    if (idText.empty())
+        return std::nullopt;
+    return records.firstIndexOf(idKey, idText);
+}
+
 // The video id of a record as decimal text: the number 6700 and the text "6700" are one video.
 std::string movieIdOf(const kit::Value& record) { return record[KSBDownloadRecord::movieId].decimalText(); }
 

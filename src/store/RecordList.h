@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The records of a record file in memory, in file order. Copying a list copies pointers, not
@@ -57,13 +61,22 @@ public:
     void push_back(kit::Value record);
     void insert(std::size_t index, kit::Value record);
     void erase(std::size_t index);
-    void pop_back() { m_records.pop_back(); }
-    void clear() { m_records.clear(); }
+    void pop_back()
+    {
+        m_records.pop_back();
+        dropIndex();
+    }
+    void clear()
+    {
+        m_records.clear();
+        dropIndex();
+    }
     // Removes the records `picked` answers true for, keeping the others in order; answers them.
     template<typename Picked>
     RecordList extract(Picked picked)
     {
         RecordList taken;
+        dropIndex();
         std::erase_if(m_records, [&](const std::shared_ptr<kit::Value>& record) {
             if (!picked(static_cast<const kit::Value&>(*record)))
                 return false;
@@ -73,6 +86,12 @@ public:
         return taken;
     }
 
+    // The position of the first record whose `key` reads as `text` (its kit::Value::decimalText).
+    // The list keeps an index for it while it is changed, so that the thousands of look-ups of a
+    // launch resume or a storm of failures are not a pass over the list each. It makes the index on
+    // first use: only for a list no other thread reads.
+    std::optional<std::size_t> firstIndexOf(std::string_view key, std::string_view text);
+
     // A copy of every record, for a caller that keeps them as values.
     kit::Array toArray() const;
     // The records in order, for writing them without a copy. Valid while the list is.
@@ -81,5 +100,27 @@ public:
     friend bool operator==(const RecordList& a, const RecordList& b);
 
 private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+    };
+    // Where each text of one key is first found, as the list stood when it was made. Never changed
+    // once made: copies of the list share it.
+    struct Index {
+        std::string key;
+        std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> first;
+    };
+    // Records changed or added since the index was made beyond this many make it again.
+    static constexpr std::size_t kMostChangedSinceIndex = 64;
+
+    std::string keyText(std::size_t index, std::string_view key) const;
+    void makeIndex(std::string_view key);
+    // A record at `index` was changed or added: its key may read otherwise than the index says.
+    void noteChanged(std::size_t index);
+    // Records moved: the index no longer holds.
+    void dropIndex();
+
     std::vector<std::shared_ptr<kit::Value>> m_records;
+    std::shared_ptr<const Index> m_index;
+    std::vector<std::size_t> m_changedSinceIndex;
 };

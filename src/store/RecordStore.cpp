@@ -144,10 +144,17 @@ std::optional<std::uint64_t> RecordStore::applyLocked(Change change)
         loadLocked();
     if (m_stopped || !change.edit)
         return std::nullopt;
-    auto edited = applied(change, *m_current, m_status);
-    if (!edited)
+    // Held by the store alone (no reader, no write, not the file's records): changed in place, so
+    // that a storm of changes does not copy the list once for each.
+    if (m_current.use_count() == 1 && m_status != Status::Damaged) {
+        if (!change.edit(*m_current))
+            return std::nullopt;
+        m_status = change.removeFileWhenEmpty && m_current->empty() ? Status::Missing : Status::Ok;
+    } else if (auto edited = applied(change, *m_current, m_status)) {
+        m_current = std::make_shared<RecordList>(std::move(*edited));
+    } else {
         return std::nullopt;
-    m_current = std::make_shared<const RecordList>(std::move(*edited));
+    }
     std::function<void()> afterWrite = std::exchange(change.afterWrite, nullptr);
     m_pending.push_back({ std::make_shared<const Change>(std::move(change)), std::move(afterWrite), ++m_accepted });
     scheduleLocked();
@@ -285,7 +292,7 @@ void RecordStore::rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stam
     RecordList current = *m_base;
     m_status = m_baseStatus;
     applyAll(m_pending, current, m_status);
-    m_current = std::make_shared<const RecordList>(std::move(current));
+    m_current = std::make_shared<RecordList>(std::move(current));
     m_loaded = true;
 }
 
@@ -374,7 +381,7 @@ void RecordStore::forgetAndHold()
     m_base = std::make_shared<RecordList>();
     m_baseStamp.reset();
     m_baseStatus = Status::Missing;
-    m_current = m_base;
+    m_current = std::make_shared<RecordList>();
     m_status = Status::Missing;
     m_loaded = true;
     m_settled.notify_all();

@@ -44,7 +44,8 @@ public:
 
     struct Change {
         // True when it changed something that is to be written (or, for a missing file, when the
-        // file is to be made).
+        // file is to be made); false only when it changed nothing, since the records it is given may
+        // be the store's own, changed in place.
         std::function<bool(RecordList& records)> edit;
         WhenDamaged whenDamaged { WhenDamaged::WriteNothing };
         // A write that leaves no record removes the file instead.
@@ -137,8 +138,8 @@ private:
     Snapshot m_base;
     std::optional<kit::FileStore::Stamp> m_baseStamp;
     RecordFile::Status m_baseStatus { RecordFile::Status::Missing };
-    // m_base with m_pending applied: what readers see.
-    Snapshot m_current;
+    // m_base with m_pending applied: what readers see. Changed in place while nobody else holds it.
+    std::shared_ptr<RecordList> m_current;
     RecordFile::Status m_status { RecordFile::Status::Missing };
     std::vector<Pending> m_pending;
     std::uint64_t m_accepted { 0 };    // sequence of the last applied change

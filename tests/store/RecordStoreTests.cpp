@@ -331,4 +331,32 @@ TEST_F(RecordStoreTests, ASharedRecordIsCopiedBeforeItChangesSoASnapshotNeverCha
     EXPECT_EQ((*store().records())[0]["Name"], kit::Value("new"));
 }
 
+// Changes made while no reader holds the records are made on the store's own list; a snapshot taken
+// between them still never changes, and a change that changes nothing leaves the records as they are.
+TEST_F(RecordStoreTests, ASnapshotTakenBetweenChangesMadeInPlaceNeverChanges)
+{
+    writeRecords(path(), { record(1, "A", { { "Name", "a" } }), record(2, "A", { { "Name", "b" } }) });
+    auto rename = [this](std::size_t index, const char* name) {
+        return store().change({ .edit = [index, name](RecordList& records) {
+            records.edit(index).set("Name", name);
+            return true;
+        } });
+    };
+    ASSERT_TRUE(rename(0, "a1"));
+    ASSERT_TRUE(rename(0, "a2"));
+    const RecordStore::Snapshot between = store().records();
+    ASSERT_TRUE(rename(0, "a3"));
+    ASSERT_TRUE(rename(1, "b1"));
+    EXPECT_FALSE(store().change({ .edit = [](RecordList&) { return false; } }));
+    EXPECT_EQ((*between)[0]["Name"], kit::Value("a2"));
+    EXPECT_EQ((*between)[1]["Name"], kit::Value("b"));
+    const RecordStore::Snapshot after = store().records();
+    EXPECT_EQ((*after)[0]["Name"], kit::Value("a3"));
+    EXPECT_EQ((*after)[1]["Name"], kit::Value("b1"));
+    const kit::Array written = nv::testing::readRecordFile(path()).records;
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0]["Name"], kit::Value("a3"));
+    EXPECT_EQ(written[1]["Name"], kit::Value("b1"));
+}
+
 } // namespace

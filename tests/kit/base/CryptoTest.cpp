@@ -69,9 +69,21 @@ TEST(Base64Test, DecodesStrictly)
         { "YWJj-_==", std::nullopt },
         { "YWJj\x01", std::nullopt },
         { "YWJ\xc3\xa9", std::nullopt },
+        { "YWJjYWJj", "abcabc" },
+        { "YWJjYQ==YWJj", std::nullopt },
+        { "YWJjYWJ", std::nullopt },
+        { "YWJj=", std::nullopt },
+        { "YWJjYW\nJj", "abcabc" },
+        { "YWJjY!Jj", std::nullopt },
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(Base64::decode(c.text), c.bytes) << '"' << c.text << '"';
+        // Onto bytes already there, as a property list's data is read.
+        std::vector<std::uint8_t> onto { 7 };
+        EXPECT_EQ(Base64::decodeAppending(c.text, onto), c.bytes.has_value()) << '"' << c.text << '"';
+        if (c.bytes)
+            EXPECT_EQ(std::string(onto.begin() + 1, onto.end()), *c.bytes) << '"' << c.text << '"';
+    }
 }
 
 TEST(Base64Test, EncodesWithPaddingAndRoundTripsEveryByte)
@@ -85,6 +97,17 @@ TEST(Base64Test, EncodesWithPaddingAndRoundTripsEveryByte)
         all += static_cast<char>(i);
     for (std::size_t length : { 254u, 255u, 256u })
         EXPECT_EQ(Base64::decode(Base64::encode(all.substr(0, length))), all.substr(0, length));
+    // Longer than the decoder's blocks, with and without line breaks.
+    std::string many;
+    for (int round = 0; round < 20; ++round)
+        many += all;
+    for (std::size_t length : { many.size(), many.size() - 1, many.size() - 2 }) {
+        std::string text = Base64::encode(many.substr(0, length));
+        EXPECT_EQ(Base64::decode(text), many.substr(0, length));
+        for (std::size_t at = 76; at < text.size(); at += 77)
+            text.insert(at, "\n");
+        EXPECT_EQ(Base64::decode(text), many.substr(0, length));
+    }
 }
 
 TEST(DesCbcTest, MatchesKnownVectors)
