@@ -4,6 +4,10 @@
 #include "kit/base/Settings.h"
 #include "kit/services/AdBannerView.h"
 #include "kit/services/AdInterstitial.h"
+#include "kit/ui/Button.h"
+#include "src/playback/KSBplayVideoView.h"
+#include "src/playback/PlayFullScreen.h"
+#include "src/playback/PlayPortraitLayout.h"
 
 namespace {
 
@@ -57,4 +61,30 @@ void PlayAdSlots::showInterstitial(std::function<void()> expired)
 void PlayAdSlots::cancelInterstitial()
 {
     interstitial()->cancel();
+}
+
+void PlayAdSlots::setBackButtonLive(KSBplayVideoView* player, bool live)
+{
+    if (player)
+        player->btnBack()->setUserInteractionEnabled(live);
+}
+
+void PlayAdSlots::interstitialPresenting(KSBplayVideoView* player, PlayPortraitLayout& portrait)
+{
+    if (player && !player->adViewBanner()->isHidden())
+        player->adViewBanner()->setHidden(true);
+    portrait.setBannerShown(false);
+}
+
+void PlayAdSlots::interstitialDismissed(KSBplayVideoView* player, PlayPortraitLayout& portrait, kit::AdInterstitial& ad,
+    const std::function<void(bool portrait)>& turnAgain)
+{
+    setBackButtonLive(player, true);
+    portrait.setBannerShown(true);
+    ad.cancel();
+    if (!player)
+        return;
+    const bool inPortrait = !PlayFullScreen::isLandscape(*player);
+    turnAgain(inPortrait);
+    player->adViewBanner()->setHidden(inPortrait || player->operationView()->isHidden());
 }

@@ -5,6 +5,10 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "src/playback/PlayDownloadPicker.h"
+#include "src/playback/PlayEpisodeList.h"
+#include "src/playback/PlayLandscapeList.h"
+#include "src/playback/PlayPortraitLayout.h"
 #include "src/widgets/AppShell.h"
 
 #include <vector>
@@ -22,6 +26,11 @@ void setFullScreenImage(KSBplayVideoView& view, const char* name)
 
 } // namespace
 
+PlayFullScreen::PlayFullScreen(Around around)
+    : m_around(around)
+{
+}
+
 bool PlayFullScreen::isLandscape(const KSBplayVideoView& view)
 {
     return !view.name()->isHidden();
@@ -37,7 +46,18 @@ void PlayFullScreen::followDrawerRotation(std::function<void(kit::InterfaceOrien
     });
 }
 
-void PlayFullScreen::toLandscape(KSBplayVideoView& view, const BannerForHolder& banner) const
+void PlayFullScreen::turn(kit::InterfaceOrientation orientation, KSBplayVideoView& view, const BannerForHolder& banner)
+{
+    if (kit::isLandscape(orientation)) {
+        m_around.downloads.close();
+        toLandscape(view, banner);
+    } else {
+        toPortrait(view);
+    }
+    m_around.list.close();
+}
+
+void PlayFullScreen::toLandscape(KSBplayVideoView& view, const BannerForHolder& banner)
 {
     const kit::Rect screen = kit::Screen::main().bounds();
     setFullScreenImage(view, application().volume() > 0 ? "全屏播放-有声" : "全屏播放-静音");
@@ -52,15 +72,18 @@ void PlayFullScreen::toLandscape(KSBplayVideoView& view, const BannerForHolder& 
 
     view.HorizontalView();
     holder->setHidden(view.operationView()->isHidden());
+    m_around.portrait.setHidden(true);
 }
 
-void PlayFullScreen::toPortrait(KSBplayVideoView& view) const
+void PlayFullScreen::toPortrait(KSBplayVideoView& view)
 {
     const kit::Rect screen = kit::Screen::main().bounds();
     setFullScreenImage(view, "影片-全屏播放");
     application().setStatusBarHidden(false);
     view.setFrame({ 0, 0, screen.size.width, screen.size.height * 2 / 5 });
     view.PortraitView();
+    m_around.portrait.setHidden(false);
+    m_around.episodes.reload();
 }
 
 void PlayFullScreen::switchSound(KSBplayVideoView& view)

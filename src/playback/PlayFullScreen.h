@@ -10,13 +10,25 @@ namespace kit {
 class View;
 }
 class KSBplayVideoView;
+class PlayDownloadPicker;
+class PlayEpisodeList;
+class PlayLandscapeList;
+class PlayPortraitLayout;
 
-// The play page's turns between portrait (the player over the top two fifths) and full-screen
-// landscape, and the full-screen button's sound switch, which in landscape mutes and restores the
-// application volume. The page shows and hides its own views around the player. Owned by the page;
-// main thread only.
+// The play page's turns between portrait (the player over the top two fifths, the portrait views
+// below it) and full-screen landscape (the player alone), and the full-screen button's sound
+// switch, which in landscape mutes and restores the application volume. Owned by the page, told of
+// the views it shows and hides around the player (its fellow collaborators); main thread only.
 class PlayFullScreen {
 public:
+    // What stands around the player.
+    struct Around {
+        PlayPortraitLayout& portrait;
+        PlayEpisodeList& episodes;
+        PlayDownloadPicker& downloads;
+        PlayLandscapeList& list;
+    };
+
     // Gives the landscape banner for the player's banner holder of this size.
     using BannerForHolder = std::function<std::shared_ptr<kit::View>(kit::Size holder)>;
 
@@ -25,11 +37,17 @@ public:
     // Hands the drawer's rotations to `handler`; the drawer keeps it after the page has gone.
     static void followDrawerRotation(std::function<void(kit::InterfaceOrientation)> handler);
 
+    explicit PlayFullScreen(Around around);
+
+    // Turns the page to `orientation`: landscape (the download picker goes at once) or portrait
+    // (upside down included); the landscape list closes either way. Sets absolute states only, so
+    // two turns for one rotation end alike.
+    void turn(kit::InterfaceOrientation orientation, KSBplayVideoView& view, const BannerForHolder& banner);
     // The player over the whole screen with the landscape banner in its holder, the status bar and
-    // the holder following the player's bars.
-    void toLandscape(KSBplayVideoView& view, const BannerForHolder& banner) const;
-    // The player over the top two fifths, the status bar shown.
-    void toPortrait(KSBplayVideoView& view) const;
+    // the holder following the player's bars; the portrait views hidden.
+    void toLandscape(KSBplayVideoView& view, const BannerForHolder& banner);
+    // The player over the top two fifths, the status bar and the portrait views shown.
+    void toPortrait(KSBplayVideoView& view);
     // The full-screen button in landscape: mutes, keeping the volume, or restores a kept one.
     void switchSound(KSBplayVideoView& view);
     // One step of a vertical pan's volume change (down lowers it); in landscape the button shows
@@ -39,5 +57,6 @@ public:
     double volumeBefore() const { return m_volumeBefore; }
 
 private:
+    Around m_around;
     double m_volumeBefore { 0 };
 };

@@ -3,6 +3,7 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
 #include "src/store/AppDefaults.h"
 
 namespace {
@@ -19,6 +20,25 @@ PlayRatingPrompt::WayOut PlayRatingPrompt::wayOut(bool mayReturnToOpener, bool o
     if (const std::string* text = address.asString(); !text || text->empty())
         return WayOut::Back;
     return AppDefaults::isEvaluation() == "0" ? WayOut::AskFirst : WayOut::Back;
+}
+
+void PlayRatingPrompt::leave(const std::shared_ptr<kit::NavigationController>& navigation,
+    const std::shared_ptr<kit::ViewController>& opener, bool mayReturnToOpener, bool openedForRating,
+    const std::weak_ptr<kit::AlertViewDelegate>& delegate)
+{
+    switch (wayOut(mayReturnToOpener, openedForRating)) {
+    case WayOut::ToOpener:
+        if (navigation && opener)
+            navigation->popToViewController(*opener, true);
+        break;
+    case WayOut::Back:
+        if (navigation)
+            navigation->popViewController(true);
+        break;
+    case WayOut::AskFirst:
+        show(delegate);
+        break;
+    }
 }
 
 void PlayRatingPrompt::show(const std::weak_ptr<kit::AlertViewDelegate>& delegate)
@@ -45,4 +65,10 @@ std::optional<bool> PlayRatingPrompt::answer(int index, bool offline)
     default:
         return std::nullopt;
     }
+}
+
+void PlayRatingPrompt::answerAndLeave(int index, bool offline, const std::shared_ptr<kit::NavigationController>& navigation)
+{
+    if (auto animated = answer(index, offline); animated && navigation)
+        navigation->popViewController(*animated);
 }

@@ -6,9 +6,9 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Label.h"
 #include "src/api/NSStringKSB.h"
-#include "src/api/ResolutionChain.h"
 #include "src/playback/EpisodeDownload.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "src/playback/PlaySourceChainDelegate.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/KSBDownloadRecord.h"
 
@@ -26,8 +26,8 @@ bool isDownloaded(const kit::Value& episodeId)
 
 } // namespace
 
-void PlaySourceChain::play(const std::shared_ptr<KSBplayVideoView>& view, const std::shared_ptr<Episode>& episode,
-    std::int64_t index, std::int64_t source, const KSBVideoDetailModel* detail)
+void PlaySourceChain::play(PlaySourceChainDelegate& resolver, const std::shared_ptr<KSBplayVideoView>& view,
+    const std::shared_ptr<Episode>& episode, std::int64_t index, std::int64_t source, const KSBVideoDetailModel* detail)
 {
     // Whatever source comes now, a resolution chain still on its way belongs to an earlier one.
     const std::uint64_t attempt = ++m_attempt;
@@ -54,7 +54,7 @@ void PlaySourceChain::play(const std::shared_ptr<KSBplayVideoView>& view, const 
 
     if (m_complex) {
         auto self = shared_from_this();
-        ResolutionChain::resolve(episode->Id(), url, "", "",
+        resolver.dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithDataWithBlock(episode->Id(), url, downloaded, "", "",
             [self, view, episode, downloaded, serverUrl, attempt](const std::string& resolved) {
                 // A chain that ends after another source or episode was chosen plays nothing.
                 if (attempt != self->m_attempt)

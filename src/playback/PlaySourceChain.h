@@ -9,21 +9,22 @@
 #include <string>
 
 class KSBplayVideoView;
+class PlaySourceChainDelegate;
 
 // The play page's sources: which source of an episode plays and how it reaches the player: the
 // downloaded file (only from the download folder), an address rewritten by the play-address rule, or
-// an address the server resolves from an outside page (ResolutionChain). A chain that ends after
-// another source was chosen plays nothing. Owned by the page, shared with the chains on their way;
-// main thread only.
+// an address the server resolves from an outside page, through the page's resolution chain. A chain
+// that ends after another source was chosen plays nothing. Owned by the page, shared with the
+// chains on their way; main thread only.
 class PlaySourceChain : public std::enable_shared_from_this<PlaySourceChain> {
 public:
     using Episode = KSBVideoDetailListSingleModel;
 
     // Plays source `source` of `episode`, the list's episode `index`, on `view`; with no such source
     // the alert "视频无法播放" shows and the position goes back to (0, 0). `detail` names the
-    // outside sites resolved through the server.
-    void play(const std::shared_ptr<KSBplayVideoView>& view, const std::shared_ptr<Episode>& episode, std::int64_t index,
-        std::int64_t source, const KSBVideoDetailModel* detail);
+    // outside sites resolved through the server, which `resolver` asks at once.
+    void play(PlaySourceChainDelegate& resolver, const std::shared_ptr<KSBplayVideoView>& view,
+        const std::shared_ptr<Episode>& episode, std::int64_t index, std::int64_t source, const KSBVideoDetailModel* detail);
     // Plays the episode's finished download from the download folder, when its id names a file.
     static void playLocalEpisode(KSBplayVideoView& view, const Episode& episode);
 

@@ -5,22 +5,16 @@
 
 void PlayViewController::cacheClick(kit::Button&)
 {
-    m_downloads.readQueued(m_model->movieId());
+    m_downloads.readQueued(m_inputs.model->movieId());
     m_downloads.open(*view(), m_episodes.episodes(), m_episodes.isVariety(), std::weak_ptr<KSBMultipleChoiceViewDelegate>(self()));
-}
-
-void PlayViewController::KSBMultipleChoiceViewSelectDataArrayWithArrayWitchNumber(KSBMultipleChoiceView&,
-    const EpisodeList& episodes, const std::vector<std::string>& rows)
-{
-    LoadSingleVideoFromSelectDataArrayWithArrayWitchNumber(episodes, rows);
 }
 
 void PlayViewController::LoadSingleVideoFromSelectDataArrayWithArrayWitchNumber(const EpisodeList& episodes,
     const std::vector<std::string>& rows)
 {
-    const PlayDownloadPicker::Video video { .video = *m_model, .detail = m_dataResult.get(),
-        .episodeCount = static_cast<std::int64_t>(m_episodes.episodes().size()), .playError = m_playError,
-        .carriedPoster = m_isFromOffLine || m_isFromRecent || m_notFinishLoad, .imagedata = m_imagedata };
+    const PlayDownloadPicker::Video video { .video = *m_inputs.model, .detail = m_detail.detail().get(),
+        .episodeCount = static_cast<std::int64_t>(m_episodes.episodes().size()), .playError = m_events.playError(),
+        .carriedPoster = m_inputs.carriesPoster(), .imagedata = m_inputs.imagedata };
     std::weak_ptr<PlayViewController> page = self();
     m_downloads.request(episodes, rows, video, page, [page](bool failed) {
         if (auto alive = page.lock())
@@ -36,12 +30,3 @@ void PlayViewController::loadShowErrorOrNot(bool error)
         showSuccess("已加入下载");
 }
 
-std::vector<std::string> PlayViewController::readCacheFileFromId(const kit::Value& movieId)
-{
-    return PlayDownloadPicker::readCacheFileFromId(movieId);
-}
-
-bool PlayViewController::ifIsInLoadList(const kit::Value& episodeId)
-{
-    return PlayDownloadPicker::ifIsInLoadList(episodeId);
-}

@@ -9,31 +9,12 @@
 void PlayViewController::recordHistoryToFile()
 {
     // Only once playback has been prepared at least once.
-    if (m_isadviewShow)
+    if (m_events.isadviewShow())
         return;
-    PlayHistoryRecorder::record({ .video = *m_model, .detail = m_dataResult.get(), .episode = m_singletype.get(),
-        .episodeCount = static_cast<std::int64_t>(m_episodes.episodes().size()), .playError = m_playError,
-        .complex = m_sources->complex(), .sourceUrl = m_sources->sourceUrl(), .duration = m_controls->duration(),
-        .position = m_currentTimeNumber, .episodeNumber = m_episodes.playingNumber(), .fromOffLine = m_isFromOffLine,
-        .fromRecent = m_isFromRecent, .carriedPoster = m_imagedata });
+    PlayHistoryRecorder::record({ .video = *m_inputs.model, .detail = m_detail.detail().get(),
+        .episode = m_inputs.singletype.get(), .episodeCount = static_cast<std::int64_t>(m_episodes.episodes().size()),
+        .playError = m_events.playError(), .complex = m_sources->complex(), .sourceUrl = m_sources->sourceUrl(),
+        .duration = m_controls->duration(), .position = m_events.keptPosition(), .episodeNumber = m_episodes.playingNumber(),
+        .fromOffLine = m_inputs.fromOffLine, .fromRecent = m_inputs.fromRecent, .carriedPoster = m_inputs.imagedata });
 }
 
-void PlayViewController::checkIsCollected()
-{
-    m_favourite.ask(*m_model);
-}
-
-void PlayViewController::collctionClick(kit::Button&)
-{
-    CollectClick();
-}
-
-void PlayViewController::KSBplayVideoViewWithCollectClick(KSBplayVideoView&, kit::Button&)
-{
-    CollectClick();
-}
-
-void PlayViewController::CollectClick()
-{
-    m_favourite.toggle(*m_model);
-}

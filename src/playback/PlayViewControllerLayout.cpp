@@ -3,21 +3,15 @@
 
 #include "src/playback/PlayViewController.h"
 
-#include "kit/media/MediaPlayer.h"
 #include "kit/services/AdBannerView.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
-#include "src/playback/KSBListVideoView.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "src/playback/PlayAppearance.h"
 #include "src/playback/seriesTableViewCell.h"
 #include "src/store/AppDefaults.h"
-
-#include <algorithm>
 
 void PlayViewController::subViewS()
 {
@@ -28,7 +22,7 @@ void PlayViewController::subViewS()
 
     m_playView = KSBplayVideoView::make({ 0, 0, screen.size.width, screen.size.height * 2 / 5 });
     m_playView->setBackgroundColor(kit::Color::blackColor());
-    m_playView->name()->setText(m_model->Name().stringValue());
+    m_playView->name()->setText(m_inputs.model->Name().stringValue());
     m_playView->setDelegate(std::weak_ptr<KSBplayVideoViewDelegate>(page));
     root->addSubview(m_playView);
 
@@ -45,7 +39,11 @@ void PlayViewController::subViewS()
         AppDefaults::isDownloadEnabled());
     m_favourite.setButtons(m_portrait.favouriteButton(), m_playView->btnCollect());
 
-    installRotationHandler();
+    // The drawer keeps the handler after this page has gone; it must not keep the page.
+    PlayFullScreen::followDrawerRotation([weakPage](kit::InterfaceOrientation orientation) {
+        if (auto page = weakPage.lock())
+            page->rotationBody(orientation);
+    });
 }
 
 void PlayViewController::resultReload(const EpisodeList& episodes)
@@ -56,9 +54,9 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
     m_playView->setIsMultiset(episodes.size() >= 2);
 
     const kit::Value& firstName = episodes.front()->Name();
-    const kit::Value& introduction = m_dataResult->Introduction();
+    const kit::Value& introduction = m_detail.detail()->Introduction();
     const auto& table = m_episodes.build(m_portrait.listFrame(), episodes.size(),
-        PlayEpisodeList::isVarietyShow(*m_model),
+        PlayEpisodeList::isVarietyShow(*m_inputs.model),
         { .segments = std::weak_ptr<KSBSengmentedControlDelegate>(page),
             .dataSource = std::weak_ptr<kit::TableViewDataSource>(page),
             .tableDelegate = std::weak_ptr<kit::TableViewDelegate>(page),
@@ -67,27 +65,9 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
     const auto& banner = m_ads.makeListBanner(bannerDelegates());
 
     // A detail that arrives in full screen must not put the switch over the picture.
-    m_portrait.fill(*view(), stringIsNullOrEmpty(firstName) ? m_model->Name().stringValue() : firstName.stringValue(),
+    m_portrait.fill(*view(), stringIsNullOrEmpty(firstName) ? m_inputs.model->Name().stringValue() : firstName.stringValue(),
         stringIsNullOrEmpty(introduction) ? std::nullopt : std::optional(introduction.stringValue()),
-        std::weak_ptr<KSBSengmentedControlDelegate>(page), isLandscapeMode(), m_isFromOffLine, table, banner);
-}
-
-kit::Value PlayViewController::ParentD(const kit::Value& category)
-{
-    return PlayEpisodeList::topAncestor(category);
-}
-
-int PlayViewController::numberOfRowsInSection(kit::TableView&, int) { return m_episodes.numberOfRows(); }
-
-std::optional<double> PlayViewController::heightForRow(kit::TableView&, const kit::IndexPath&) { return m_episodes.rowHeight(); }
-
-std::optional<double> PlayViewController::heightForHeaderInSection(kit::TableView&, int) { return 0.1; }
-
-std::optional<double> PlayViewController::heightForFooterInSection(kit::TableView&, int) { return 0.1; }
-
-std::shared_ptr<kit::TableViewCell> PlayViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
-{
-    return m_episodes.cell(table, indexPath.row);
+        std::weak_ptr<KSBSengmentedControlDelegate>(page), isLandscapeMode(), m_inputs.fromOffLine, table, banner);
 }
 
 void PlayViewController::didSelectRow(kit::TableView&, const kit::IndexPath& indexPath)
@@ -104,38 +84,20 @@ void PlayViewController::seriesTableViewBtnDelegate(seriesTableViewCell& cell, i
 
 void PlayViewController::KSBListVideo(KSBListVideoView&, const kit::IndexPath& indexPath)
 {
-    const std::int64_t index = indexPath.row;
-    if (m_isFromOffLine)
-        m_currentLoadNumber = index;
-    if (m_isFromRecent)
-        m_currentRecentNumber = index;
-    chooseEpisode(m_episodes.choiceInList(index));
+    m_inputs.chooseInList(indexPath.row);
+    chooseEpisode(m_episodes.choiceInList(indexPath.row));
 }
 
 void PlayViewController::chooseEpisode(std::int64_t index)
 {
-    m_episodes.markPlaying(index);
-    // The position kept at a resign belongs to the episode that was playing.
-    m_currentTimeNumber = 0;
-    m_playView->stopLoadingVideo();
-    if (auto player = m_playView->myMedia(); player && player->isPlaying())
-        player->reset();
-    m_episodes.reload();
+    m_events.choose(*m_playView, index);
     startPlayVoieo(index, 0);
 }
 
 void PlayViewController::hySegmentedControlSelectAtIndex(int index, KSBSengmentedControl& control)
 {
-    if (m_episodes.showSegment(control, index))
-        return;
-    if (&control != m_portrait.switchControl().get() || !m_episodes.table())
-        return;
-    m_portrait.showList(index == 0);
-}
-
-kit::OrientationMask PlayViewController::supportedInterfaceOrientations() const
-{
-    return m_isFromOffLine ? kit::OrientationMask::LandscapeRight : kit::OrientationMask::All;
+    if (!m_episodes.showSegment(control, index) && &control == m_portrait.switchControl().get() && m_episodes.table())
+        m_portrait.showList(index == 0);
 }
 
 void PlayViewController::willAnimateRotationTo(kit::InterfaceOrientation orientation, double duration)
@@ -146,37 +108,19 @@ void PlayViewController::willAnimateRotationTo(kit::InterfaceOrientation orienta
 
 void PlayViewController::rotationBody(kit::InterfaceOrientation orientation)
 {
-    if (!m_playView)
-        return;
-    if (kit::isLandscape(orientation)) {
-        // The download picker goes at once, without a request.
-        m_downloads.close();
-        PortraitToLandscape();
-    } else {
-        layOutPortrait();
-    }
-    if (m_list)
-        m_list->removeListHorizontalView();
-}
-
-void PlayViewController::layOutPortrait()
-{
-    m_fullScreen.toPortrait(*m_playView);
-    m_portrait.setHidden(false);
-    m_episodes.reload();
+    if (m_playView)
+        m_fullScreen.turn(orientation, *m_playView, landscapeBanner());
 }
 
 void PlayViewController::PortraitToLandscape()
 {
-    if (!m_playView)
-        return;
-    m_fullScreen.toLandscape(*m_playView, [this](kit::Size holder) { return landscapeBanner(holder); });
-    m_portrait.setHidden(true);
+    if (m_playView)
+        m_fullScreen.toLandscape(*m_playView, landscapeBanner());
 }
 
-std::shared_ptr<kit::View> PlayViewController::landscapeBanner(kit::Size holder)
+PlayFullScreen::BannerForHolder PlayViewController::landscapeBanner()
 {
-    return m_ads.fullScreenBanner(holder, bannerDelegates());
+    return [this](kit::Size holder) { return m_ads.fullScreenBanner(holder, bannerDelegates()); };
 }
 
 PlayAdSlots::BannerDelegates PlayViewController::bannerDelegates()
@@ -193,61 +137,30 @@ void PlayViewController::letViewFullFromOffLine()
 
 void PlayViewController::KSBplayVideoViewWithListClick(KSBplayVideoView& playerView, kit::Button&)
 {
-    for (const auto& bar : { playerView.rightView(), playerView.operationView(), playerView.backandshare(), playerView.adViewBanner() })
-        bar->setHidden(true);
-    kit::Application::shared().setStatusBarHidden(true);
-    m_list = KSBListVideoView::make(playerView.frame(), m_episodes.episodes(), m_episodes.isVariety());
-    m_list->setIndenx(m_isFromOffLine ? m_currentLoadNumber : m_episodes.playingIndex());
-    m_list->setDelegate(std::static_pointer_cast<KSBListVideoViewDelegate>(self()));
-    m_list->showListHorizontalView(playerView);
+    m_list.open(playerView, m_episodes.episodes(), m_episodes.isVariety(),
+        m_inputs.fromOffLine ? m_inputs.loadNumber : m_episodes.playingIndex(), std::weak_ptr<KSBListVideoViewDelegate>(self()));
 }
 
 void PlayViewController::viewWillAppear(bool animated)
 {
     KSBBaseViewController::viewWillAppear(animated);
-    if (m_isFromOffLine)
+    if (m_inputs.fromOffLine)
         PortraitToLandscape();
-    kit::Application::shared().setIdleTimerDisabled(true);
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(true, animated);
-    reclaimPlayerIfLost();
+    PlayAppearance::willAppear(navigationController(), animated);
+    if (m_events.reclaim(m_playView.get()))
+        startPlayVoieo(m_sources->episode(), m_sources->source());
 }
 
 void PlayViewController::viewDidAppear(bool animated)
 {
     KSBBaseViewController::viewDidAppear(animated);
-    if (auto navigation = navigationController(); navigation && navigation->interactivePopGestureRecognizer())
-        navigation->interactivePopGestureRecognizer()->setEnabled(false);
+    PlayAppearance::didAppear(navigationController());
 }
 
 void PlayViewController::viewWillDisappear(bool animated)
 {
     KSBBaseViewController::viewWillDisappear(animated);
-    kit::Application::shared().setIdleTimerDisabled(false);
-    if (auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(false, animated);
-        if (navigation->interactivePopGestureRecognizer())
-            navigation->interactivePopGestureRecognizer()->setEnabled(true);
-    }
+    PlayAppearance::willDisappear(navigationController(), animated);
     // Another page may take the shared player while this one is covered; keep where it was.
-    if (m_playView && m_playView->myMedia() && !m_departed)
-        m_positionWhenCovered = m_controls->position(m_playView.get());
-}
-
-void PlayViewController::reclaimPlayerIfLost()
-{
-    if (!m_positionWhenCovered || !m_playView)
-        return;
-    const std::int64_t position = *std::exchange(m_positionWhenCovered, std::nullopt);
-    auto player = m_playView->myMedia();
-    if (!player || player->isOwnedBy(*m_playView))
-        return;
-    // The page above took the player and tore it down when it left: set it up again and play the
-    // same source again, from where it was once it had played.
-    m_playView->setUpPlayerAgain();
-    if (!m_singletype && m_episodes.episodes().empty())
-        return;
-    if (!m_playStartTime)
-        m_currentTimeNumber = position;
-    startPlayVoieo(m_sources->episode(), m_sources->source());
+    m_events.covered(m_playView.get(), m_departed);
 }

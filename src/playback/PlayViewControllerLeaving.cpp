@@ -1,32 +1,9 @@
-// Leaving the play page (the back button, the departure, where it returns to and the rating prompt
-// that may stand before it), the page's places in the application delegate, and its ad slots.
+// Leaving the play page (the back button and the departure; PlayRatingPrompt knows where it goes)
+// and the interstitial's steps and answers, told by PlayAdSlots.
 
 #include "src/playback/PlayViewController.h"
 
-#include "kit/base/Timer.h"
-#include "kit/media/MediaPlayer.h"
-#include "kit/services/AdInterstitial.h"
-#include "kit/ui/AlertView.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/TableView.h"
 #include "src/playback/KSBplayVideoView.h"
-#include "src/widgets/AppShell.h"
-
-void PlayViewController::registerInBackSlot()
-{
-    if (auto shell = AppShell::shared())
-        shell->setKBackAppDelegate(std::weak_ptr<KSBBacktoApplicationsDelegate>(self()));
-}
-
-void PlayViewController::installRotationHandler()
-{
-    // The drawer keeps the handler after this page has gone; it must not keep the page.
-    std::weak_ptr<PlayViewController> weakPage = self();
-    PlayFullScreen::followDrawerRotation([weakPage](kit::InterfaceOrientation orientation) {
-        if (auto page = weakPage.lock())
-            page->rotationBody(orientation);
-    });
-}
 
 void PlayViewController::KSBplayVideoViewWithbackClick(KSBplayVideoView&, kit::View&)
 {
@@ -35,8 +12,8 @@ void PlayViewController::KSBplayVideoViewWithbackClick(KSBplayVideoView&, kit::V
         return;
     }
     shuping();
-    layOutPortrait();
-    if (m_isFromOffLine)
+    m_fullScreen.toPortrait(*m_playView);
+    if (m_inputs.fromOffLine)
         departure(false);
 }
 
@@ -44,49 +21,22 @@ void PlayViewController::departure(bool mayReturnToOpener)
 {
     if (m_departed)
         return;
-    m_ads.cancelInterstitial();
-    m_currentTimeNumber = m_controls->position(m_playView.get());
+    PlayAdSlots::cancelInterstitial();
+    m_events.keepPosition(m_playView.get());
     recordHistoryToFile();
     m_departed = true;
     m_playView->setRelease();
-    if (m_timer)
-        m_timer->invalidate();
-
-    switch (PlayRatingPrompt::wayOut(mayReturnToOpener, m_isEvaluation)) {
-    case PlayRatingPrompt::WayOut::ToOpener: {
-        auto navigation = navigationController();
-        if (auto opener = classController(); navigation && opener)
-            navigation->popToViewController(*opener, true);
-        break;
-    }
-    case PlayRatingPrompt::WayOut::Back:
-        popPage(true);
-        break;
-    case PlayRatingPrompt::WayOut::AskFirst:
-        m_rating.show(std::weak_ptr<kit::AlertViewDelegate>(self()));
-        break;
-    }
-}
-
-void PlayViewController::popPage(bool animated)
-{
-    if (auto navigation = navigationController())
-        navigation->popViewController(animated);
-}
-
-void PlayViewController::alertViewClickedButtonAtIndex(kit::AlertView&, int index)
-{
-    if (auto animated = PlayRatingPrompt::answer(index, m_isFromOffLine))
-        popPage(*animated);
+    m_events.stopTick();
+    m_rating.leave(navigationController(), classController(), mayReturnToOpener, m_inputs.evaluation,
+        std::weak_ptr<kit::AlertViewDelegate>(self()));
 }
 
 void PlayViewController::AdviewInstertView()
 {
-    if (m_playView)
-        m_playView->btnBack()->setUserInteractionEnabled(false);
+    PlayAdSlots::setBackButtonLive(m_playView.get(), false);
     // The delayed steps keep the page until they have run.
     auto page = self();
-    m_ads.scheduleInterstitial(std::weak_ptr<kit::AdInterstitialDelegate>(page), [page] { page->delayMethod(); });
+    PlayAdSlots::scheduleInterstitial(std::weak_ptr<kit::AdInterstitialDelegate>(page), [page] { page->delayMethod(); });
 }
 
 void PlayViewController::delayMethod()
@@ -95,54 +45,21 @@ void PlayViewController::delayMethod()
     if (m_departed)
         return;
     auto page = self();
-    m_ads.showInterstitial([page] { page->expiration(); });
-}
-
-void PlayViewController::expiration()
-{
-    enableBackButton();
-}
-
-void PlayViewController::enableBackButton()
-{
-    if (m_playView)
-        m_playView->btnBack()->setUserInteractionEnabled(true);
-}
-
-std::shared_ptr<kit::ViewController> PlayViewController::viewControllerForPresentingAds()
-{
-    return shared_from_this();
-}
-
-void PlayViewController::adBannerDidDeleteAd(kit::AdBannerView&)
-{
-    m_portrait.setBannerShown(false);
-}
-
-void PlayViewController::adInterstitialWillPresent(kit::AdInterstitial&)
-{
-    if (m_playView && !m_playView->adViewBanner()->isHidden())
-        m_playView->adViewBanner()->setHidden(true);
-    m_portrait.setBannerShown(false);
+    PlayAdSlots::showInterstitial([page] { page->expiration(); });
 }
 
 bool PlayViewController::adInterstitialDidExpire(kit::AdInterstitial&)
 {
-    enableBackButton();
+    expiration();
     return false;
 }
 
 void PlayViewController::adInterstitialDidDismiss(kit::AdInterstitial& ad)
 {
-    enableBackButton();
-    m_portrait.setBannerShown(true);
-    ad.cancel();
-    if (!m_playView)
-        return;
-    const bool portrait = !isLandscapeMode();
-    if (portrait)
-        shuping();
-    else
-        hengping();
-    m_playView->adViewBanner()->setHidden(portrait || m_playView->operationView()->isHidden());
+    PlayAdSlots::interstitialDismissed(m_playView.get(), m_portrait, ad, [this](bool portrait) {
+        if (portrait)
+            shuping();
+        else
+            hengping();
+    });
 }
