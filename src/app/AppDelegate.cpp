@@ -40,11 +40,6 @@ std::filesystem::path cachesFile(std::string_view name)
 
 } // namespace
 
-std::shared_ptr<AppDelegate> AppDelegate::make()
-{
-    return std::make_shared<AppDelegate>();
-}
-
 std::shared_ptr<AppDelegate> AppDelegate::shared()
 {
     return std::dynamic_pointer_cast<AppDelegate>(kit::Application::shared().delegate());
@@ -62,7 +57,7 @@ bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions
     setUpPush(options);
     NetworkMonitoring();
     buildShell();
-    auto personal = MineViewController::make();
+    auto personal = std::make_shared<MineViewController>();
     std::weak_ptr<MineViewController> weakPersonal = personal;
     // The page takes every post on the main thread, whatever thread posted it.
     m_sendUrlObservation = kit::NotificationCenter::defaultCenter().addObserver(kSendUrl, nullptr,
@@ -131,7 +126,7 @@ void AppDelegate::NetworkMonitoring()
 
 void AppDelegate::buildShell()
 {
-    m_main = MainTabBarController::make();
+    m_main = std::make_shared<MainTabBarController>();
     // Setting the root loads the drawer's view and the tab bar controller's, tabs and all.
     m_root = FLSideSlipViewController::initWithRootViewController(m_main);
     m_root->setLeftDistance(3 * kit::Screen::main().bounds().width() * 0.25);
@@ -279,7 +274,7 @@ void AppDelegate::openRemoteNotification(const kit::Value& userInfo)
     kit::Value params = PushPayload::params(userInfo);
     switch (PushPayload::type(userInfo)) {
     case 4: {
-        auto topic = VideoCollectionViewController::make();
+        auto topic = std::make_shared<VideoCollectionViewController>();
         topic->setTitleStr(params["title"].stringValue());
         topic->setTypeV(params["id"].decimalText());
         if (navigation)
@@ -290,7 +285,7 @@ void AppDelegate::openRemoteNotification(const kit::Value& userInfo)
         application.openURL(params["url"].stringValue());
         break;
     case 2: {
-        auto play = PlayViewController::make();
+        auto play = std::make_shared<PlayViewController>();
         play->setModel(KSBVideoInfoModel::initWithDict(params));
         if (navigation)
             navigation->pushViewController(play, true);

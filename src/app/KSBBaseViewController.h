@@ -15,8 +15,6 @@
 // turning the device for full-screen playback. Main thread only.
 class KSBBaseViewController : public kit::ViewController {
 public:
-    static std::shared_ptr<KSBBaseViewController> make();
-
     // Portrait only and no rotation of its own; pages that play full screen override both.
     bool shouldAutorotate() const override { return false; }
     kit::OrientationMask supportedInterfaceOrientations() const override { return kit::OrientationMask::Portrait; }

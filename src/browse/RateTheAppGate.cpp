@@ -29,7 +29,7 @@ RateTheAppGate::Opened RateTheAppGate::open(
     if (opened == Opened::PlayPage) {
         openDirectly(video, opener);
     } else if (opened == Opened::RatePage) {
-        auto rate = ShareApplicationContrller::make();
+        auto rate = std::make_shared<ShareApplicationContrller>();
         rate->setModel(video);
         rate->setClassController(opener);
         navigation->pushViewController(rate, true);
@@ -43,7 +43,7 @@ bool RateTheAppGate::openDirectly(
     auto navigation = opener ? opener->navigationController() : nullptr;
     if (!video || !navigation)
         return false;
-    auto play = PlayViewController::make();
+    auto play = std::make_shared<PlayViewController>();
     play->setModel(video);
     navigation->pushViewController(play, true);
     return true;

@@ -10,6 +10,7 @@
 #include "src/store/KSBsharedManger.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/widgets/KSBSengmentedControl.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
 
@@ -26,11 +27,6 @@ std::int64_t clampedEpisode(std::int64_t episode)
 
 } // namespace
 
-std::shared_ptr<PlayViewController> PlayViewController::make()
-{
-    return std::make_shared<PlayViewController>();
-}
-
 PlayViewController::PlayViewController()
     : m_model(std::make_shared<KSBVideoInfoModel>())
 {
@@ -40,11 +36,6 @@ PlayViewController::~PlayViewController()
 {
     if (m_timer)
         m_timer->invalidate();
-}
-
-std::shared_ptr<PlayViewController> PlayViewController::self()
-{
-    return std::static_pointer_cast<PlayViewController>(shared_from_this());
 }
 
 void PlayViewController::viewDidLoad()
@@ -79,7 +70,7 @@ void PlayViewController::setModel(std::shared_ptr<KSBVideoInfoModel> model)
 
 void PlayViewController::setDataVoieoDetail()
 {
-    std::weak_ptr<PlayViewController> weakPage = self();
+    std::weak_ptr<PlayViewController> weakPage = sharedFrom(this);
     KSBNetInterface::startInterface().getVoideoDetailWithUid(KSBsharedManger::startManger().Uid(),
         m_model->movieId().decimalText(), m_model->ThirdType().decimalText(), "1",
         [weakPage](bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
@@ -139,7 +130,7 @@ void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideo
 
     if (m_timer)
         m_timer->invalidate();
-    std::weak_ptr<PlayViewController> weakPage = self();
+    std::weak_ptr<PlayViewController> weakPage = sharedFrom(this);
     m_timer = kit::Timer::schedule(kTickInterval, true, [weakPage](kit::Timer& timer) {
         if (auto page = weakPage.lock())
             page->syncUIStatus();

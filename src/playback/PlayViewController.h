@@ -96,7 +96,6 @@ public:
     // Episodes in one segment of the episode lists.
     static constexpr std::int64_t KSBEpisodeSegmentSize = PlayEpisodeList::kSegmentSize;
 
-    static std::shared_ptr<PlayViewController> make();
     PlayViewController();
     ~PlayViewController() override;
 
@@ -277,7 +276,6 @@ private:
     void takeDetailReply(const kit::Value& reply);
     std::int64_t chooseFirstEpisode();
     void playNextEpisode();
-    std::shared_ptr<PlayViewController> self();
 
     // Layout (PlayViewControllerLayout.cpp)
     void rotationBody(kit::InterfaceOrientation orientation);

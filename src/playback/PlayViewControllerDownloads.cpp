@@ -2,11 +2,12 @@
 // button, the pass over the chosen episodes and the page's two looks into the download list.
 
 #include "src/playback/PlayViewController.h"
+#include "src/widgets/WeakCall.h"
 
 void PlayViewController::cacheClick(kit::Button&)
 {
     m_downloads.readQueued(m_model->movieId());
-    m_downloads.open(*view(), m_episodes.episodes(), m_episodes.isVariety(), std::weak_ptr<KSBMultipleChoiceViewDelegate>(self()));
+    m_downloads.open(*view(), m_episodes.episodes(), m_episodes.isVariety(), std::weak_ptr<KSBMultipleChoiceViewDelegate>(sharedFrom(this)));
 }
 
 void PlayViewController::KSBMultipleChoiceViewSelectDataArrayWithArrayWitchNumber(KSBMultipleChoiceView&,
@@ -21,7 +22,7 @@ void PlayViewController::LoadSingleVideoFromSelectDataArrayWithArrayWitchNumber(
     const PlayDownloadPicker::Video video { .video = *m_model, .detail = m_dataResult.get(),
         .episodeCount = static_cast<std::int64_t>(m_episodes.episodes().size()), .playError = m_playError,
         .carriedPoster = m_isFromOffLine || m_isFromRecent || m_notFinishLoad, .imagedata = m_imagedata };
-    std::weak_ptr<PlayViewController> page = self();
+    std::weak_ptr<PlayViewController> page = sharedFrom(this);
     m_downloads.request(episodes, rows, video, page, [page](bool failed) {
         if (auto alive = page.lock())
             alive->loadShowErrorOrNot(failed);

@@ -16,13 +16,14 @@
 #include "src/playback/KSBplayVideoView.h"
 #include "src/playback/seriesTableViewCell.h"
 #include "src/store/AppDefaults.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
 
 void PlayViewController::subViewS()
 {
     const kit::Rect screen = kit::Screen::main().bounds();
-    auto page = self();
+    auto page = sharedFrom(this);
     auto root = view();
     m_controls->freeze();
 
@@ -52,7 +53,7 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
 {
     if (episodes.empty())
         return;
-    auto page = self();
+    auto page = sharedFrom(this);
     m_playView->setIsMultiset(episodes.size() >= 2);
 
     const kit::Value& firstName = episodes.front()->Name();
@@ -181,7 +182,7 @@ std::shared_ptr<kit::View> PlayViewController::landscapeBanner(kit::Size holder)
 
 PlayAdSlots::BannerDelegates PlayViewController::bannerDelegates()
 {
-    auto page = self();
+    auto page = sharedFrom(this);
     return { .banner = std::weak_ptr<kit::AdBannerDelegate>(page), .browser = std::weak_ptr<kit::AdBrowserDelegate>(page) };
 }
 
@@ -198,7 +199,7 @@ void PlayViewController::KSBplayVideoViewWithListClick(KSBplayVideoView& playerV
     kit::Application::shared().setStatusBarHidden(true);
     m_list = KSBListVideoView::make(playerView.frame(), m_episodes.episodes(), m_episodes.isVariety());
     m_list->setIndenx(m_isFromOffLine ? m_currentLoadNumber : m_episodes.playingIndex());
-    m_list->setDelegate(std::static_pointer_cast<KSBListVideoViewDelegate>(self()));
+    m_list->setDelegate(std::static_pointer_cast<KSBListVideoViewDelegate>(sharedFrom(this)));
     m_list->showListHorizontalView(playerView);
 }
 

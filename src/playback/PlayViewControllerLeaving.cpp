@@ -11,17 +11,18 @@
 #include "kit/ui/TableView.h"
 #include "src/app/AppDelegate.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "src/widgets/WeakCall.h"
 
 void PlayViewController::registerInBackSlot()
 {
     if (auto app = AppDelegate::shared())
-        app->setKBackAppDelegate(std::weak_ptr<KSBBacktoApplicationsDelegate>(self()));
+        app->setKBackAppDelegate(std::weak_ptr<KSBBacktoApplicationsDelegate>(sharedFrom(this)));
 }
 
 void PlayViewController::installRotationHandler()
 {
     // The drawer keeps the handler after this page has gone; it must not keep the page.
-    std::weak_ptr<PlayViewController> weakPage = self();
+    std::weak_ptr<PlayViewController> weakPage = sharedFrom(this);
     PlayFullScreen::followDrawerRotation([weakPage](kit::InterfaceOrientation orientation) {
         if (auto page = weakPage.lock())
             page->rotationBody(orientation);
@@ -63,7 +64,7 @@ void PlayViewController::departure(bool mayReturnToOpener)
         popPage(true);
         break;
     case PlayRatingPrompt::WayOut::AskFirst:
-        m_rating.show(std::weak_ptr<kit::AlertViewDelegate>(self()));
+        m_rating.show(std::weak_ptr<kit::AlertViewDelegate>(sharedFrom(this)));
         break;
     }
 }
@@ -85,7 +86,7 @@ void PlayViewController::AdviewInstertView()
     if (m_playView)
         m_playView->btnBack()->setUserInteractionEnabled(false);
     // The delayed steps keep the page until they have run.
-    auto page = self();
+    auto page = sharedFrom(this);
     m_ads.scheduleInterstitial(std::weak_ptr<kit::AdInterstitialDelegate>(page), [page] { page->delayMethod(); });
 }
 
@@ -94,7 +95,7 @@ void PlayViewController::delayMethod()
     // The departure has cancelled the interstitial; none comes up over the page returned to.
     if (m_departed)
         return;
-    auto page = self();
+    auto page = sharedFrom(this);
     m_ads.showInterstitial([page] { page->expiration(); });
 }
 

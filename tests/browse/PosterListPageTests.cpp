@@ -152,7 +152,7 @@ TEST_F(PosterListPageTest, ALeftListIgnoresItsReplies)
 {
     startServer();
     {
-        auto page = MoreAndMoreViewController::make();
+        auto page = std::make_shared<MoreAndMoreViewController>();
         page->setTypeV("3");
         failNext("getMoreVideo=delay:0.3@1");
         navigation = showInNavigation(page);

@@ -397,10 +397,10 @@ TEST_F(SearchPageTest, AResultOpensThePlayPageAtOnce)
 TEST_F(SearchPageTest, CancelGoesBackAndALeftPageIgnoresItsReplies)
 {
     startServer();
-    auto opener = KSBBaseViewController::make();
+    auto opener = std::make_shared<KSBBaseViewController>();
     navigation = showInNavigation(opener);
     {
-        auto page = SearchViewController::make();
+        auto page = std::make_shared<SearchViewController>();
         navigation->pushViewController(page, true);
         loop().advance(1);
         failNext("search=delay:0.3@1");
@@ -410,7 +410,7 @@ TEST_F(SearchPageTest, CancelGoesBackAndALeftPageIgnoresItsReplies)
         EXPECT_EQ(navigation->topViewController(), opener);
     }
     // A second page's slower request settles after the first page's reply came and went.
-    auto second = SearchViewController::make();
+    auto second = std::make_shared<SearchViewController>();
     navigation->pushViewController(second, true);
     loop().advance(1);
     failNext("search=delay:0.6@1");
