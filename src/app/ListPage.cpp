@@ -1,5 +1,6 @@
 #include "src/app/ListPage.h"
 
+#include "kit/ui/NavigationItem.h"
 #include "kit/ui/TableView.h"
 #include "src/widgets/ListEditMode.h"
 #include "src/widgets/WeakCall.h"
@@ -30,6 +31,7 @@ void ListPage::addEditMode()
     auto page = sharedFrom(this);
     m_editMode->onDelete = weakCall(page, &ListPage::deleteSelectDataClick);
     m_editMode->onBarShown = weakCall(page, &ListPage::editBarShown);
+    navigationItem()->setRightBarButtonItem(m_editMode->barButtonItem());
 }
 
 std::vector<std::size_t> ListPage::selectedRows(std::size_t rowCount) const

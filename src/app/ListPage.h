@@ -46,7 +46,8 @@ protected:
     // Adds the table to the page's view: filling it, or at `frame`.
     void addTable();
     void addTable(const kit::Rect& frame);
-    // Adds the edit mode over the table (its bar on top of the page's view so far).
+    // Adds the edit mode over the table (its bar on top of the page's view so far) and its edit
+    // button on the right of the navigation bar.
     void addEditMode();
     // The rows chosen in the edit mode, in the order chosen, leaving out any at or past `rowCount`.
     std::vector<std::size_t> selectedRows(std::size_t rowCount) const;

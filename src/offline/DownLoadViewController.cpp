@@ -54,7 +54,6 @@ void DownLoadViewController::viewDidLoad()
 void DownLoadViewController::setNivagtionView()
 {
     setTitle("本地缓存");
-    navigationItem()->setRightBarButtonItem(editMode()->barButtonItem());
     navigationItem()->setLeftBarButtonItem(UIBarButtonItemKSB::itemOfBackWithTarget(sharedFrom(this), &DownLoadViewController::popClick));
 }
 
@@ -263,7 +262,7 @@ void DownLoadViewController::deleteSelectDataClick()
         [this](const kit::Value& record) { requeue(record); });
     readList();
     tableview()->reloadData();
-    editMode()->enterTheEditClick();
+    enterTheEditClick();
 }
 
 void DownLoadViewController::jumpToWellBeing()

@@ -2,7 +2,6 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
 #include "kit/ui/TableView.h"
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/offline/DownLoadManage.h"
@@ -29,12 +28,6 @@ void FinderTableViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
     addMySubViews();
-    setNivagtionView();
-}
-
-void FinderTableViewController::setNivagtionView()
-{
-    navigationItem()->setRightBarButtonItem(editMode()->barButtonItem());
     if (!m_finderDataArray.empty())
         setTitle(m_finderDataArray.front()[KSBDownloadRecord::Name].stringValue());
 }
@@ -187,7 +180,7 @@ void FinderTableViewController::deleteSelectDataClick()
     }
     readSeries();
     tableview()->reloadData();
-    editMode()->enterTheEditClick();
+    enterTheEditClick();
     if (m_finderDataArray.size() < 2)
         if (auto navigation = navigationController())
             navigation->popViewController(true);

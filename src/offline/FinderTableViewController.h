@@ -53,7 +53,6 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    void setNivagtionView();
     void addMySubViews();
     // The series' records afresh from the file, found by the series' id.
     void readSeries();

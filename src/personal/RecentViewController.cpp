@@ -3,7 +3,6 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "src/app/AppDelegate.h"
@@ -16,7 +15,6 @@
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/widgets/CellParts.h"
-#include "src/widgets/ListEditMode.h"
 #include "src/widgets/WeakCall.h"
 
 #include <vector>
@@ -66,7 +64,6 @@ void RecentViewController::setNivagtionView()
 {
     setTitle("最近观看");
     addEditMode();
-    navigationItem()->setRightBarButtonItem(editMode()->barButtonItem());
 }
 
 void RecentViewController::addBackGroundView()

@@ -12,7 +12,7 @@ protected:
     template<typename Page>
     std::shared_ptr<Page> open(const char* title, const char* id)
     {
-        auto page = Page::make();
+        auto page = std::make_shared<Page>();
         page->setTitleStr(title);
         page->setTypeV(id);
         navigation = showInNavigation(page);
