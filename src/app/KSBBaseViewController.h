@@ -15,6 +15,10 @@
 // turning the device for full-screen playback. Main thread only.
 class KSBBaseViewController : public kit::ViewController {
 public:
+    // Pages are made with std::make_shared<Page>(). Without this, `Page::make()` would quietly make
+    // kit's plain view controller.
+    static void make() = delete;
+
     // Portrait only and no rotation of its own; pages that play full screen override both.
     bool shouldAutorotate() const override { return false; }
     kit::OrientationMask supportedInterfaceOrientations() const override { return kit::OrientationMask::Portrait; }
