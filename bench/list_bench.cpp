@@ -93,14 +93,14 @@ void stopServer(const Server& server)
 std::shared_ptr<kit::ViewController> makePage(const std::string& list)
 {
     if (list == "hot")
-        return SearchViewController::make();
+        return std::make_shared<SearchViewController>();
     if (list == "years") {
-        auto grid = ClassDetailsViewController::make();
+        auto grid = std::make_shared<ClassDetailsViewController>();
         grid->setTitile("电影");
         grid->setId(kit::Value(1));
         return grid;
     }
-    return RecommendViewController::make();
+    return std::make_shared<RecommendViewController>();
 }
 
 // Every reply taken in, and what the replies posted run, twice over (a reply may start another).

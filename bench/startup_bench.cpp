@@ -169,7 +169,7 @@ Launch launchOnce(int count, int port, const std::filesystem::path& home)
 
     std::uint64_t writtenBefore = writtenBytes();
     auto start = std::chrono::steady_clock::now();
-    auto delegate = AppDelegate::make();
+    auto delegate = std::make_shared<AppDelegate>();
     delegate->setWindow(kit::Window::make());
     application.setDelegate(delegate);
     application.launch();
@@ -241,7 +241,7 @@ int failingTransfers(int count, double seconds)
     const double cpuBefore = cpuSeconds();
     const std::uint64_t writtenBefore = writtenBytes();
     auto& application = kit::Application::shared();
-    auto delegate = AppDelegate::make();
+    auto delegate = std::make_shared<AppDelegate>();
     delegate->setWindow(kit::Window::make());
     application.setDelegate(delegate);
     application.launch();

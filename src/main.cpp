@@ -44,5 +44,5 @@ int main(int argc, char** argv)
     kit::RunLoop::main().bindToCurrentThread();
     auto& application = kit::Application::shared();
     AppEnvironment::connect(application, options.headless);
-    return application.run(options, AppDelegate::make());
+    return application.run(options, std::make_shared<AppDelegate>());
 }

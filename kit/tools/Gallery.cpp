@@ -2,6 +2,7 @@
 // the page as a PNG with --snapshot FILE. --page lists shows the lists instead (GalleryLists),
 // --page controllers the pages, alerts, toasts and web view (GalleryControllers).
 
+#include "GalleryColors.h"
 #include "GalleryControllers.h"
 #include "GalleryLists.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -28,7 +29,6 @@ using namespace kit;
 
 namespace {
 
-const Color kAccent = Color::rgb(0, 161, 141);
 const Color kDark = Color::rgb(50, 49, 55);
 
 const char* const kNamedImages[] = {
@@ -93,7 +93,7 @@ private:
     void addHeader(View& root)
     {
         auto header = View::make({ 0, 0, 320, 64 });
-        header->setBackgroundColor(kAccent);
+        header->setBackgroundColor(GalleryColors::accent());
         header->setAutoresizingMask(AutoresizingMask::FlexibleWidth);
         auto title = makeLabel({ 0, 20, 320, 44 }, "控件一览 Gallery", Font::boldSystem(18), Color::whiteColor());
         title->setTextAlignment(TextAlignment::Center);
@@ -142,7 +142,7 @@ private:
         auto stretched = Button::make(Button::Type::Custom, { 238, 142, 72, 36 });
         stretched->setBackgroundImage(Image::named("全屏播放-集数框-选中下载").resizable({ 5, 5, 40, 40 }));
         stretched->setTitle("第12集");
-        stretched->setTitleColor(kAccent);
+        stretched->setTitleColor(GalleryColors::accent());
         stretched->titleLabel()->setFont(Font::system(13));
         root.addSubview(stretched);
     }
@@ -150,7 +150,7 @@ private:
     void addValueControls(View& root)
     {
         auto slider = Slider::make({ 10, 184, 230, 30 });
-        slider->setMinimumTrackTintColor(kAccent);
+        slider->setMinimumTrackTintColor(GalleryColors::accent());
         slider->setThumbImage(Image::named("全屏播放-播放进度按钮"));
         slider->setValue(0.35);
         root.addSubview(slider);
@@ -182,7 +182,7 @@ private:
         shadowed->layer().setShadowRadius(4);
         shadowed->layer().setShadowOffset({ 0, 0 });
         shadowed->layer().setBorderWidth(1);
-        shadowed->layer().setBorderColor(kAccent);
+        shadowed->layer().setBorderColor(GalleryColors::accent());
         strip->addSubview(shadowed);
         root.addSubview(strip);
     }
@@ -259,7 +259,7 @@ private:
         root.addSubview(pad);
 
         auto box = View::make({ 10, 536, 24, 24 });
-        box->setBackgroundColor(kAccent);
+        box->setBackgroundColor(GalleryColors::accent());
         box->layer().setCornerRadius(12);
         root.addSubview(box);
         auto animate = Button::make(Button::Type::System, { 230, 532, 80, 32 });

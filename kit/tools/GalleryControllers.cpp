@@ -1,5 +1,6 @@
 #include "GalleryControllers.h"
 
+#include "GalleryColors.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/BadgeView.h"
 #include "kit/ui/AlertView.h"
@@ -20,8 +21,6 @@ using namespace kit;
 
 namespace {
 
-const Color kAccent = Color::rgb(0, 161, 141);
-const Color kPageGrey = Color::rgb(238, 238, 238);
 constexpr double kHudSeconds = 2;
 
 const char* const kSamplePage = R"(<html><head><title>常见问题</title><style>p { color: red }</style></head><body>
@@ -38,7 +37,7 @@ std::shared_ptr<Button> makeButton(const std::string& title, const Rect& frame)
     auto button = Button::make(Button::Type::Custom, frame);
     button->setTitle(title);
     button->setTitleColor(Color::whiteColor());
-    button->setBackgroundColor(kAccent);
+    button->setBackgroundColor(GalleryColors::accent());
     button->layer().setCornerRadius(6);
     button->titleLabel()->setFont(Font::system(15));
     return button;
@@ -89,7 +88,7 @@ public:
 protected:
     void viewDidLoad() override
     {
-        view()->setBackgroundColor(kPageGrey);
+        view()->setBackgroundColor(GalleryColors::pageGrey());
         m_label->setFrame(view()->bounds().insetBy(20, 20));
         m_label->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
         m_label->setNumberOfLines(0);
@@ -182,13 +181,13 @@ private:
         auto text = TextView::make({ 20, 58, 280, 90 });
         text->setFont(Font::system(14));
         text->setTextColor(Color::rgb(100, 100, 100));
-        text->setBackgroundColor(kPageGrey);
+        text->setBackgroundColor(GalleryColors::pageGrey());
         text->setText("一段只读的多行文字。简介写在这里，放不下的部分可以上下滑动查看。这个视图不能编辑，"
                       "只能滚动。第二句话让它再长一些，第三句话让它比框子更高，这样就能看到滚动的效果了。"
                       "最后一句：完。");
         root.addSubview(text);
         m_status->setFrame({ 20, 156, 280, 24 });
-        m_status->setTextColor(kAccent);
+        m_status->setTextColor(GalleryColors::accent());
         m_status->setText("状态");
         root.addSubview(m_status);
     }
@@ -252,8 +251,8 @@ void setBarAppearance()
     auto& appearance = NavigationBar::appearance();
     appearance.titleFont = Font::system(19);
     appearance.titleColor = Color::whiteColor();
-    appearance.backgroundImage = Image::solidColor(kAccent, { 1, 1 });
-    appearance.shadowImage = Image::solidColor(kAccent, { 1, 1 });
+    appearance.backgroundImage = Image::solidColor(GalleryColors::accent(), { 1, 1 });
+    appearance.shadowImage = Image::solidColor(GalleryColors::accent(), { 1, 1 });
     appearance.tintColor = Color::whiteColor();
 }
 

@@ -1,5 +1,6 @@
 #include "GalleryLists.h"
 
+#include "GalleryColors.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/CircularProgressView.h"
 #include "kit/services/RefreshControl.h"
@@ -17,8 +18,6 @@ using namespace kit;
 
 namespace {
 
-const Color kAccent = Color::rgb(0, 161, 141);
-const Color kPageGrey = Color::rgb(238, 238, 238);
 // How long the pretend server takes to answer a refresh or a load.
 constexpr double kReplyDelay = 1;
 
@@ -122,7 +121,7 @@ protected:
     void viewDidLoad() override
     {
         auto root = view();
-        root->setBackgroundColor(kPageGrey);
+        root->setBackgroundColor(GalleryColors::pageGrey());
         for (int i = 1; i <= 12; ++i)
             m_rows.push_back("第" + std::to_string(i) + "集");
         addHeader(*root);
@@ -143,7 +142,7 @@ private:
     void addHeader(View& root)
     {
         auto header = View::make({ 0, 0, 320, 64 });
-        header->setBackgroundColor(kAccent);
+        header->setBackgroundColor(GalleryColors::accent());
         auto title = makeLabel({ 60, 20, 200, 44 }, "列表一览 Lists", Font::boldSystem(18), Color::whiteColor());
         title->setTextAlignment(TextAlignment::Center);
         header->addSubview(title);

@@ -51,11 +51,6 @@ void pushOnto(const std::shared_ptr<kit::ViewController>& opener, Make make)
 
 } // namespace
 
-std::shared_ptr<AppDelegate> AppDelegate::make()
-{
-    return std::make_shared<AppDelegate>();
-}
-
 std::shared_ptr<AppDelegate> AppDelegate::shared()
 {
     return std::dynamic_pointer_cast<AppDelegate>(kit::Application::shared().delegate());
@@ -73,7 +68,7 @@ bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions
     setUpPush(options);
     NetworkMonitoring();
     buildShell();
-    auto personal = MineViewController::make();
+    auto personal = std::make_shared<MineViewController>();
     std::weak_ptr<MineViewController> weakPersonal = personal;
     // The page takes every post on the main thread, whatever thread posted it.
     m_sendUrlObservation = kit::NotificationCenter::defaultCenter().addObserver(KSBDownloadRecord::kSendUrl, nullptr,
@@ -142,7 +137,7 @@ void AppDelegate::NetworkMonitoring()
 
 void AppDelegate::buildShell()
 {
-    m_main = MainTabBarController::make();
+    m_main = std::make_shared<MainTabBarController>();
     // Setting the root loads the drawer's view and the tab bar controller's, tabs and all.
     m_root = FLSideSlipViewController::initWithRootViewController(m_main);
     m_root->setLeftDistance(3 * kit::Screen::main().bounds().width() * 0.25);
@@ -153,7 +148,7 @@ void AppDelegate::buildShell()
 void AppDelegate::openPlayPage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener)
 {
     pushOnto(opener, [&video] {
-        auto play = PlayViewController::make();
+        auto play = std::make_shared<PlayViewController>();
         play->setModel(std::move(video));
         return play;
     });
@@ -163,7 +158,7 @@ void AppDelegate::resumePlayPage(
     std::shared_ptr<KSBVideoInfoModel> video, Resume resume, std::shared_ptr<kit::ViewController> opener)
 {
     pushOnto(opener, [&video, &resume] {
-        auto play = PlayViewController::make();
+        auto play = std::make_shared<PlayViewController>();
         play->setCurrentRecentNumber(resume.episode);
         play->setRecentTimeNumber(resume.milliseconds);
         if (resume.poster)
@@ -189,7 +184,7 @@ void AppDelegate::pushFromLeftPage(std::shared_ptr<kit::ViewController> page)
 void AppDelegate::openRatePage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener)
 {
     pushOnto(opener, [&video, &opener] {
-        auto rate = ShareApplicationContrller::make();
+        auto rate = std::make_shared<ShareApplicationContrller>();
         rate->setModel(std::move(video));
         rate->setClassController(opener);
         return rate;
@@ -352,7 +347,7 @@ void AppDelegate::openRemoteNotification(const kit::Value& userInfo)
     kit::Value params = PushPayload::params(userInfo);
     switch (PushPayload::type(userInfo)) {
     case 4: {
-        auto topic = VideoCollectionViewController::make();
+        auto topic = std::make_shared<VideoCollectionViewController>();
         topic->setTitleStr(params["title"].stringValue());
         topic->setTypeV(params["id"].decimalText());
         if (navigation)
@@ -363,7 +358,7 @@ void AppDelegate::openRemoteNotification(const kit::Value& userInfo)
         application.openURL(params["url"].stringValue());
         break;
     case 2: {
-        auto play = PlayViewController::make();
+        auto play = std::make_shared<PlayViewController>();
         play->setModel(KSBVideoInfoModel::initWithDict(params));
         if (navigation)
             navigation->pushViewController(play, true);

@@ -37,7 +37,6 @@ class AppDelegate
     , public AppShell
     , public std::enable_shared_from_this<AppDelegate> {
 public:
-    static std::shared_ptr<AppDelegate> make();
     // The shared application's delegate; empty while the application has another (or none).
     static std::shared_ptr<AppDelegate> shared();
 

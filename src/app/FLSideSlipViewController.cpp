@@ -2,6 +2,7 @@
 
 #include "kit/ui/TabBarController.h"
 #include "kit/base/RunLoop.h"
+#include "src/widgets/WeakCall.h"
 
 #include <numbers>
 
@@ -19,22 +20,12 @@ void removeChildPage(kit::ViewController& page)
 
 } // namespace
 
-std::shared_ptr<FLSideSlipViewController> FLSideSlipViewController::make()
-{
-    return std::make_shared<FLSideSlipViewController>();
-}
-
 std::shared_ptr<FLSideSlipViewController> FLSideSlipViewController::initWithRootViewController(
     std::shared_ptr<kit::ViewController> root)
 {
-    auto drawer = make();
+    auto drawer = std::make_shared<FLSideSlipViewController>();
     drawer->setRootViewController(std::move(root));
     return drawer;
-}
-
-std::weak_ptr<FLSideSlipViewController> FLSideSlipViewController::weakSelf()
-{
-    return std::static_pointer_cast<FLSideSlipViewController>(shared_from_this());
 }
 
 void FLSideSlipViewController::viewDidLoad()
@@ -77,7 +68,7 @@ void FLSideSlipViewController::setRootViewController(std::shared_ptr<kit::ViewCo
     rootPageView->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     view()->addSubview(rootPageView);
 
-    auto weak = weakSelf();
+    std::weak_ptr weak = sharedFrom(this);
     m_pan = kit::PanGestureRecognizer::make();
     m_pan->onAction = [weak](kit::GestureRecognizer& recognizer) {
         if (auto self = weak.lock())
@@ -258,7 +249,7 @@ void FLSideSlipViewController::showRootViewController(bool animated)
     m_showingLeftView = false;
     if (m_tap)
         m_tap->setEnabled(false);
-    auto weak = weakSelf();
+    std::weak_ptr weak = sharedFrom(this);
     kit::View::animate(
         kAnimationDuration,
         [this] {
@@ -379,7 +370,7 @@ void FLSideSlipViewController::closeFromDrag(double velocity)
 {
     m_rootLayerRasterizes = false;
     bool tuck = velocity < 0 && m_showingLeftView;
-    auto weak = weakSelf();
+    std::weak_ptr weak = sharedFrom(this);
     kit::View::animate(
         kAnimationDuration,
         [this, tuck] {
@@ -418,7 +409,7 @@ void FLSideSlipViewController::willRotateTo(kit::InterfaceOrientation orientatio
 {
     ViewController::willRotateTo(orientation, duration);
     moveRootToClosed();
-    auto weak = weakSelf();
+    std::weak_ptr weak = sharedFrom(this);
     kit::RunLoop::main().postAfter(kRotationFollowUpDelay, [weak] {
         if (auto self = weak.lock())
             self->layoutRootView();

@@ -32,8 +32,7 @@ public:
     static constexpr double kPerspective = -1.0 / 600;
     static constexpr double kRotationFollowUpDelay = 0.1;
 
-    // The default drawer, and one initialised with its root page.
-    static std::shared_ptr<FLSideSlipViewController> make();
+    // A drawer initialised with its root page.
     static std::shared_ptr<FLSideSlipViewController> initWithRootViewController(std::shared_ptr<kit::ViewController> root);
 
     const std::shared_ptr<kit::ViewController>& rootViewController() const { return m_rootViewController; }
@@ -122,7 +121,6 @@ private:
     void openFromDrag();
     void closeFromDrag(double velocity);
     void followDrag(double x);
-    std::weak_ptr<FLSideSlipViewController> weakSelf();
 
     double m_currentTranslateX { 0 };
     std::uint64_t m_panDirection { 0 };

@@ -5,6 +5,7 @@
 #include "kit/ui/PanGestureRecognizer.h"
 #include "src/widgets/ShellColors.h"
 #include "src/widgets/UIBarButtonItemKSB.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
 #include <mutex>
@@ -38,7 +39,7 @@ void KSBNavigationController::pushViewController(std::shared_ptr<kit::ViewContro
     if (!stack.empty()) {
         page->setHidesBottomBarWhenPushed(true);
         auto back = UIBarButtonItemKSB::itemOfBackWithTarget(
-            std::static_pointer_cast<KSBNavigationController>(shared_from_this()), &KSBNavigationController::pop);
+            sharedFrom(this), &KSBNavigationController::pop);
         back->setTintColor(kit::Color::whiteColor());
         page->navigationItem()->setLeftBarButtonItem(back);
         navigationBar()->setTintColor(kit::Color::whiteColor());

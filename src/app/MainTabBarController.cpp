@@ -7,11 +7,7 @@
 #include "src/live/TVLiveViewController.h"
 #include "src/store/AppDefaults.h"
 #include "src/widgets/ShellColors.h"
-
-std::shared_ptr<MainTabBarController> MainTabBarController::make()
-{
-    return std::make_shared<MainTabBarController>();
-}
+#include "src/widgets/WeakCall.h"
 
 void MainTabBarController::viewDidLoad()
 {
@@ -27,7 +23,7 @@ void MainTabBarController::setNewStrip()
     auto& bar = tabBar();
     m_tabber = TabBarView::make(bar->bounds());
     m_tabber->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth);
-    m_tabber->setDelegate(std::static_pointer_cast<MainTabBarController>(shared_from_this()));
+    m_tabber->setDelegate(sharedFrom(this));
     bar->addSubview(m_tabber);
     bar->setBackgroundImage(kit::Image::solidColor(ShellColors::tabBar(), { 1, 1 }));
     bar->setShadowImage(kit::Image::solidColor(ShellColors::tabBar(), { 1, 1 }));
@@ -35,12 +31,12 @@ void MainTabBarController::setNewStrip()
 
 void MainTabBarController::addSubView()
 {
-    m_recommend = RecommendViewController::make();
+    m_recommend = std::make_shared<RecommendViewController>();
     addChildViewControllerTitleImageSelectedImage(m_recommend, "推荐", "推荐", "推荐-选中效果");
-    m_classify = ClassifyViewController::make();
+    m_classify = std::make_shared<ClassifyViewController>();
     addChildViewControllerTitleImageSelectedImage(m_classify, "分类", "分类", "分类-选中效果");
     if (AppDefaults::isDownloadEnabled()) {
-        m_tvlive = TVLiveViewController::make();
+        m_tvlive = std::make_shared<TVLiveViewController>();
         addChildViewControllerTitleImageSelectedImage(m_tvlive, "直播", "直播", "直播-选中效果");
     }
 }

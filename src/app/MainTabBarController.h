@@ -19,8 +19,6 @@ class MainTabBarController
     : public kit::TabBarController
     , public TabBarViewDelegate {
 public:
-    static std::shared_ptr<MainTabBarController> make();
-
     const std::shared_ptr<RecommendViewController>& recommend() const { return m_recommend; }
     const std::shared_ptr<ClassifyViewController>& classify() const { return m_classify; }
     // Empty when the live tab is off.

@@ -8,11 +8,7 @@
 #include "src/playback/PlayViewController.h"
 #include "src/store/AppDefaults.h"
 #include "src/widgets/ShellColors.h"
-
-std::shared_ptr<ShareApplicationContrller> ShareApplicationContrller::make()
-{
-    return std::make_shared<ShareApplicationContrller>();
-}
+#include "src/widgets/WeakCall.h"
 
 void ShareApplicationContrller::viewDidLoad()
 {
@@ -43,7 +39,7 @@ void ShareApplicationContrller::viewDidLoad()
 void ShareApplicationContrller::GoAppStoreClick(kit::Button&)
 {
     if (auto delegate = AppDelegate::shared())
-        delegate->setKBackAppDelegate(std::static_pointer_cast<ShareApplicationContrller>(shared_from_this()));
+        delegate->setKBackAppDelegate(sharedFrom(this));
     kit::Application::shared().openURL(kit::UserDefaults::standard().stringValue(DefaultsKey::CommentUrl));
 }
 
@@ -52,7 +48,7 @@ void ShareApplicationContrller::backApplication()
     if (auto delegate = AppDelegate::shared())
         delegate->setKBackAppDelegate({});
     AppDefaults::setIsEvaluation(true);
-    auto play = PlayViewController::make();
+    auto play = std::make_shared<PlayViewController>();
     play->setModel(m_model);
     play->setIsEvaluation(true);
     play->setClassController(m_classController);

@@ -15,8 +15,6 @@ class ShareApplicationContrller
     : public KSBBaseViewController
     , public KSBBacktoApplicationsDelegate {
 public:
-    static std::shared_ptr<ShareApplicationContrller> make();
-
     // The video to play afterwards.
     const std::shared_ptr<KSBVideoInfoModel>& model() const { return m_model; }
     void setModel(std::shared_ptr<KSBVideoInfoModel> model) { m_model = std::move(model); }

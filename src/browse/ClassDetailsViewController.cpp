@@ -30,11 +30,6 @@ std::string uid() { return KSBsharedManger::startManger().Uid(); }
 
 } // namespace
 
-std::shared_ptr<ClassDetailsViewController> ClassDetailsViewController::make()
-{
-    return std::make_shared<ClassDetailsViewController>();
-}
-
 void ClassDetailsViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
@@ -77,7 +72,7 @@ void ClassDetailsViewController::getaddView()
     m_collectionview = kit::CollectionView::make(view()->bounds(), PosterGrid::layout(PosterGrid::threeColumnItem()));
     m_collectionview->setBackgroundColor(kit::Color::whiteColor());
     m_collectionview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
-    m_collectionview->registerCell(KSBRecommendCollectionCell::kReuseIdentifier, [] { return KSBRecommendCollectionCell::make(); });
+    m_collectionview->registerCell(KSBRecommendCollectionCell::kReuseIdentifier, [] { return std::make_shared<KSBRecommendCollectionCell>(); });
     auto self = sharedFrom(this);
     m_collectionview->setDataSource(self);
     m_collectionview->setDelegate(self);

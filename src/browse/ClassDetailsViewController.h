@@ -28,8 +28,6 @@ class ClassDetailsViewController
     , public kit::CollectionViewDataSource
     , public kit::CollectionViewDelegate {
 public:
-    static std::shared_ptr<ClassDetailsViewController> make();
-
     // Inputs, set before the push: the category's name (the title) and id, as the opener found it.
     const std::string& titile() const { return m_titile; }
     void setTitile(std::string title) { m_titile = std::move(title); }

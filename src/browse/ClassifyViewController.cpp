@@ -29,15 +29,10 @@ std::shared_ptr<kit::CollectionViewFlowLayout> categoryLayout()
 
 } // namespace
 
-std::shared_ptr<ClassifyViewController> ClassifyViewController::make()
-{
-    return std::make_shared<ClassifyViewController>();
-}
-
 void ClassifyViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<ClassifyViewController>(shared_from_this());
+    auto self = sharedFrom(this);
     m_bars.emplace(view());
     m_bars->setNetworkStatus(KSBsharedManger::startManger().NetworkStatus());
     if (auto shell = AppShell::shared())
@@ -55,8 +50,8 @@ void ClassifyViewController::addSubViewTable()
     m_collectionViewOne->setBackgroundColor(ShellColors::pageBackground());
     m_collectionViewOne->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_collectionViewOne->registerCell(KSBClassHeeaderCollectionViewCell::kReuseIdentifier,
-        [] { return KSBClassHeeaderCollectionViewCell::make(); });
-    auto self = std::static_pointer_cast<ClassifyViewController>(shared_from_this());
+        [] { return std::make_shared<KSBClassHeeaderCollectionViewCell>(); });
+    auto self = sharedFrom(this);
     m_collectionViewOne->setDataSource(self);
     m_collectionViewOne->setDelegate(self);
     view()->addSubview(m_collectionViewOne);
@@ -89,7 +84,7 @@ void ClassifyViewController::loadNewData()
 void ClassifyViewController::getchannel()
 {
     KSBNetInterface::startInterface().getClassWithUid(KSBsharedManger::startManger().Uid(), "1",
-        pulledListReply(std::static_pointer_cast<ClassifyViewController>(shared_from_this()),
+        pulledListReply(sharedFrom(this),
             &ClassifyViewController::categoriesArrived));
 }
 
@@ -120,7 +115,7 @@ void ClassifyViewController::didSelectItem(kit::CollectionView&, const kit::Inde
     if (!navigation || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_dataClass.size())
         return;
     const kit::Value& category = m_dataClass[static_cast<std::size_t>(indexPath.row)];
-    auto grid = ClassDetailsViewController::make();
+    auto grid = std::make_shared<ClassDetailsViewController>();
     grid->setTitile(category["Name"].stringValue());
     grid->setId(category["Id"]);
     navigation->pushViewController(grid, true);

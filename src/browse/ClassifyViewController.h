@@ -25,8 +25,6 @@ class ClassifyViewController
     , public kit::CollectionViewDataSource
     , public kit::CollectionViewDelegate {
 public:
-    static std::shared_ptr<ClassifyViewController> make();
-
     // The categories shown.
     const kit::Array& dataClass() const { return m_dataClass; }
     const std::shared_ptr<kit::CollectionView>& collectionViewOne() const { return m_collectionViewOne; }

@@ -3,6 +3,7 @@
 #include "kit/services/ImageLoader.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TapGestureRecognizer.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,7 @@ KSBAdvertisingView::~KSBAdvertisingView()
 
 void KSBAdvertisingView::startTimer()
 {
-    std::weak_ptr<KSBAdvertisingView> weak = std::static_pointer_cast<KSBAdvertisingView>(shared_from_this());
+    std::weak_ptr<KSBAdvertisingView> weak = sharedFrom(this);
     m_timer = kit::Timer::schedule(kInterval, true, [weak](kit::Timer& timer) {
         if (auto carousel = weak.lock())
             carousel->syncUIStatus();
@@ -131,7 +132,7 @@ std::shared_ptr<kit::ImageView> KSBAdvertisingView::makePage(int index)
     page->setUserInteractionEnabled(true);
     page->setTag(index);
     auto tap = kit::TapGestureRecognizer::make(1);
-    std::weak_ptr<KSBAdvertisingView> weak = std::static_pointer_cast<KSBAdvertisingView>(shared_from_this());
+    std::weak_ptr<KSBAdvertisingView> weak = sharedFrom(this);
     std::weak_ptr<kit::ImageView> weakPage = page;
     tap->onAction = [weak, weakPage](kit::GestureRecognizer&) {
         auto carousel = weak.lock();

@@ -4,11 +4,6 @@
 #include "src/widgets/ShellColors.h"
 #include "src/widgets/UIImageViewKSB.h"
 
-std::shared_ptr<KSBClassHeeaderCollectionViewCell> KSBClassHeeaderCollectionViewCell::make()
-{
-    return std::make_shared<KSBClassHeeaderCollectionViewCell>();
-}
-
 KSBClassHeeaderCollectionViewCell::KSBClassHeeaderCollectionViewCell()
 {
     const double width = kit::Screen::main().bounds().width();

@@ -11,7 +11,6 @@
 // leaves a grey margin in its grid square. Sized from the screen width when it is made.
 class KSBClassHeeaderCollectionViewCell : public kit::CollectionViewCell {
 public:
-    static std::shared_ptr<KSBClassHeeaderCollectionViewCell> make();
     KSBClassHeeaderCollectionViewCell();
 
     // Shows the category's "Icon" (a full address or a path on the web server) and "Name".

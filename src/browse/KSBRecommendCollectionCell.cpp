@@ -2,11 +2,6 @@
 
 #include "src/browse/PosterGrid.h"
 
-std::shared_ptr<KSBRecommendCollectionCell> KSBRecommendCollectionCell::make()
-{
-    return std::make_shared<KSBRecommendCollectionCell>();
-}
-
 KSBRecommendCollectionCell::KSBRecommendCollectionCell()
     : m_collectionView(KSBViewMovie::make({ { 0, 0 }, PosterGrid::threeColumnItem() }))
 {

@@ -10,7 +10,6 @@
 // KSBViewMovie::setFrameView.
 class KSBRecommendCollectionCell : public kit::CollectionViewCell {
 public:
-    static std::shared_ptr<KSBRecommendCollectionCell> make();
     KSBRecommendCollectionCell();
 
     const std::shared_ptr<KSBViewMovie>& collectionView() const { return m_collectionView; }

@@ -4,6 +4,7 @@
 #include "kit/ui/TapGestureRecognizer.h"
 #include "src/browse/PosterGrid.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/WeakCall.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ constexpr double kMoreButtonWidth = 50;
 std::shared_ptr<KSBRecommendTableCell> KSBRecommendTableCell::make()
 {
     auto row = std::make_shared<KSBRecommendTableCell>();
-    row->m_moreBtn->addAction(kit::ControlEvent::TouchUpInside, [weak = row->weakRow()](kit::Control&) {
-        if (auto self = weak.lock())
-            self->clickButton();
-    });
+    row->m_moreBtn->addAction(kit::ControlEvent::TouchUpInside, weakCall(row, &KSBRecommendTableCell::clickButton));
     return row;
 }
 
@@ -76,7 +74,7 @@ std::shared_ptr<KSBViewMovie> KSBRecommendTableCell::makeTile(const kit::Rect& f
     tile->setTag(tag);
     auto tap = kit::TapGestureRecognizer::make(1);
     std::weak_ptr<KSBViewMovie> weakTile = tile;
-    tap->onAction = [weak = weakRow(), weakTile](kit::GestureRecognizer&) {
+    tap->onAction = [weak = std::weak_ptr(sharedFrom(this)), weakTile](kit::GestureRecognizer&) {
         auto self = weak.lock();
         auto tapped = weakTile.lock();
         if (self && tapped)
@@ -85,11 +83,6 @@ std::shared_ptr<KSBViewMovie> KSBRecommendTableCell::makeTile(const kit::Rect& f
     tile->addGestureRecognizer(tap);
     m_viewCont->addSubview(tile);
     return tile;
-}
-
-std::weak_ptr<KSBRecommendTableCell> KSBRecommendTableCell::weakRow()
-{
-    return std::static_pointer_cast<KSBRecommendTableCell>(shared_from_this());
 }
 
 void KSBRecommendTableCell::clickButton()

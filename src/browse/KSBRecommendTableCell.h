@@ -41,7 +41,6 @@ protected:
     void layoutSubviews() override;
 
 private:
-    std::weak_ptr<KSBRecommendTableCell> weakRow();
     void clickButton();
     void clickImage(const KSBViewMovie& tile);
     void removeTiles();

@@ -1,10 +1,7 @@
 #include "src/browse/KSBSearchTextField.h"
 
-namespace {
-
-const kit::Color kBoxColor = kit::Color::rgb(0, 143, 124);
-
-} // namespace
+#include "src/widgets/ShellColors.h"
+#include "src/widgets/WeakCall.h"
 
 std::shared_ptr<KSBSearchTextField> KSBSearchTextField::make(const kit::Rect& frame)
 {
@@ -22,12 +19,12 @@ KSBSearchTextField::KSBSearchTextField(const kit::Rect& frame)
 void KSBSearchTextField::submitViews(double width, double height)
 {
     auto background = kit::View::make({ 0, 0, width, height });
-    background->setBackgroundColor(kBoxColor);
+    background->setBackgroundColor(ShellColors::searchBox());
     background->layer().setCornerRadius(kCornerRadius);
     background->setClipsToBounds(true);
 
     auto pad = kit::View::make({ 0, 0, kPadWidth, height });
-    pad->setBackgroundColor(kBoxColor);
+    pad->setBackgroundColor(ShellColors::searchBox());
 
     m_field = kit::TextField::make({ kPadWidth, 0, width - 65, height });
     m_field->setTextColor(kit::Color::whiteColor());
@@ -53,7 +50,7 @@ void KSBSearchTextField::submitViews(double width, double height)
 // The box listens to its own parts once it is shared, so no handler outlives it.
 void KSBSearchTextField::connect()
 {
-    auto self = std::static_pointer_cast<KSBSearchTextField>(shared_from_this());
+    auto self = sharedFrom(this);
     std::weak_ptr<KSBSearchTextField> weak = self;
     m_field->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
     m_field->addAction(kit::ControlEvent::AllEditingEvents, [weak](kit::Control& control) {

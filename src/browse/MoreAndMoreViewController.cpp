@@ -3,20 +3,12 @@
 #include "src/api/KSBNetInterface.h"
 #include "src/browse/RateTheAppGate.h"
 #include "src/store/KSBsharedManger.h"
-
-std::shared_ptr<MoreAndMoreViewController> MoreAndMoreViewController::make()
-{
-    return std::make_shared<MoreAndMoreViewController>();
-}
+#include "src/widgets/WeakCall.h"
 
 void MoreAndMoreViewController::addControls()
 {
-    std::weak_ptr<MoreAndMoreViewController> weak
-        = std::static_pointer_cast<MoreAndMoreViewController>(shared_from_this());
-    m_refreshFooter = kit::RefreshControl::attachFooter(*collectionview(), [weak] {
-        if (auto page = weak.lock())
-            page->loadMoreData();
-    });
+    m_refreshFooter = kit::RefreshControl::attachFooter(*collectionview(),
+        weakCall(sharedFrom(this), &MoreAndMoreViewController::loadMoreData));
 }
 
 void MoreAndMoreViewController::loadNewData()
@@ -31,7 +23,7 @@ void MoreAndMoreViewController::loadMoreData()
 
 void MoreAndMoreViewController::getMoreVideoWithPage(PageCounter::Request request, Control control)
 {
-    auto self = std::static_pointer_cast<MoreAndMoreViewController>(shared_from_this());
+    auto self = sharedFrom(this);
     KSBNetInterface::startInterface().getMoreVideoWithUid(KSBsharedManger::startManger().Uid(), typeV(), "1",
         std::to_string(request.page),
         whilePageLives(self, [request, control](MoreAndMoreViewController& page, bool isSuccess,

@@ -12,8 +12,6 @@
 // already shown, is ignored. A tile opens its video through the rate-the-app gate.
 class MoreAndMoreViewController : public PosterGridPage {
 public:
-    static std::shared_ptr<MoreAndMoreViewController> make();
-
     void loadNewData() override;
     // The load-more action.
     void loadMoreData();

@@ -2,6 +2,7 @@
 
 #include "src/browse/KSBRecommendCollectionCell.h"
 #include "src/browse/PosterGrid.h"
+#include "src/widgets/WeakCall.h"
 
 void PosterGridPage::viewDidLoad()
 {
@@ -17,8 +18,8 @@ void PosterGridPage::ViewsSub()
     m_collectionview->setBackgroundColor(kit::Color::whiteColor());
     m_collectionview->setAlwaysBounceVertical(true);
     m_collectionview->registerCell(
-        KSBRecommendCollectionCell::kReuseIdentifier, [] { return KSBRecommendCollectionCell::make(); });
-    auto self = std::static_pointer_cast<PosterGridPage>(shared_from_this());
+        KSBRecommendCollectionCell::kReuseIdentifier, [] { return std::make_shared<KSBRecommendCollectionCell>(); });
+    auto self = sharedFrom(this);
     m_collectionview->setDataSource(self);
     m_collectionview->setDelegate(self);
     view()->addSubview(m_collectionview);

@@ -41,7 +41,7 @@ void PromptBars::layOut()
     m_noticeShown = !m_noticeText.empty();
     if (m_noticeShown) {
         if (!m_notice) {
-            m_notice = KSBpromptsView::make();
+            m_notice = std::make_shared<KSBpromptsView>();
             m_notice->setDelegate(m_noticeDelegate);
         }
         kit::Rect frame = m_notice->frame();

@@ -44,11 +44,6 @@ bool hasText(const kit::Value& value) { return !value.decimalText().empty(); }
 
 } // namespace
 
-std::shared_ptr<RecommendViewController> RecommendViewController::make()
-{
-    return std::make_shared<RecommendViewController>();
-}
-
 void RecommendViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
@@ -275,7 +270,7 @@ void RecommendViewController::adView(KSBAdvertisingView&, const kit::Value& ad)
         auto navigation = navigationController();
         if (!navigation || !hasText(params["id"]))
             return;
-        auto topic = VideoCollectionViewController::make();
+        auto topic = std::make_shared<VideoCollectionViewController>();
         topic->setTitleStr(params["title"].decimalText());
         topic->setTypeV(params["id"].decimalText());
         navigation->pushViewController(topic, true);
@@ -301,12 +296,12 @@ void RecommendViewController::SelectTheJumpWithClass(const kit::Value& section, 
         return;
     const std::string control = section["IosControl"].stringValue();
     if (control == "MoreAndMoreViewController") {
-        auto more = MoreAndMoreViewController::make();
+        auto more = std::make_shared<MoreAndMoreViewController>();
         more->setTitleStr(params["Name"].decimalText());
         more->setTypeV(params["Id"].decimalText());
         navigation->pushViewController(more, true);
     } else if (control == "ClassDetailsViewController") {
-        auto grid = ClassDetailsViewController::make();
+        auto grid = std::make_shared<ClassDetailsViewController>();
         grid->setTitile(params["Name"].decimalText());
         grid->setId(params["Id"]);
         navigation->pushViewController(grid, true);

@@ -45,8 +45,6 @@ class RecommendViewController
     , public kit::TableViewDataSource
     , public kit::TableViewDelegate {
 public:
-    static std::shared_ptr<RecommendViewController> make();
-
     const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }
     const std::shared_ptr<KSBAdvertisingView>& AdvertisingView() const { return m_AdvertisingView; }
     const std::shared_ptr<TabPageHeader>& header() const { return m_header; }

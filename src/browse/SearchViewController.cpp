@@ -71,11 +71,6 @@ std::shared_ptr<kit::View> makeRule(double width)
 
 } // namespace
 
-std::shared_ptr<SearchViewController> SearchViewController::make()
-{
-    return std::make_shared<SearchViewController>();
-}
-
 void SearchViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
@@ -219,7 +214,7 @@ void SearchViewController::makeResultsGrid()
     m_resultscollection->setBackgroundColor(ShellColors::pageBackground());
     m_resultscollection->setHidden(true);
     m_resultscollection->setAlwaysBounceVertical(true);
-    m_resultscollection->registerCell(kResultCellIdentifier, [] { return KSBRecommendCollectionCell::make(); });
+    m_resultscollection->registerCell(kResultCellIdentifier, [] { return std::make_shared<KSBRecommendCollectionCell>(); });
     auto self = sharedFrom(this);
     m_resultscollection->setDataSource(self);
     m_resultscollection->setDelegate(self);

@@ -36,8 +36,6 @@ class SearchViewController
     , public kit::AdBannerDelegate
     , public kit::AdBrowserDelegate {
 public:
-    static std::shared_ptr<SearchViewController> make();
-
     // The text the box starts with; set before the page loads; may be missing.
     const std::optional<std::string>& searchString() const { return m_searchString; }
     void setSearchString(std::optional<std::string> text) { m_searchString = std::move(text); }

@@ -14,6 +14,7 @@
 #include "src/store/KSBsharedManger.h"
 #include "src/widgets/AppShell.h"
 #include "src/widgets/KSBBaseViewController.h"
+#include "src/widgets/WeakCall.h"
 
 #include <random>
 
@@ -65,10 +66,7 @@ std::shared_ptr<kit::BarButtonItem> TabPageHeader::makeMenuItem()
     auto button = kit::Button::make(kit::Button::Type::Custom, { 0, 0, 40, 30 });
     button->setImage(kit::Image::named("侧拉框按钮"), kit::ControlState::Normal);
     button->setImageEdgeInsets({ 0, -7, 0, 7 });
-    button->addAction(kit::ControlEvent::TouchUpInside, [weak = weak_from_this()](kit::Control&) {
-        if (auto self = weak.lock())
-            self->leftbarClick();
-    });
+    button->addAction(kit::ControlEvent::TouchUpInside, weakCall(shared_from_this(), &TabPageHeader::leftbarClick));
     auto menu = kit::BarButtonItem::make(button);
     menu->setTag(kMenuItemTag);
     return menu;
@@ -86,10 +84,7 @@ void TabPageHeader::makeSearchButton(double screenWidth)
 {
     m_buttonright = KSBsearchBtn::make({ 10, 0, screenWidth / 2 - 20, 30 });
     auto tap = kit::TapGestureRecognizer::make(1);
-    tap->onAction = [weak = weak_from_this()](kit::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->RightClick();
-    };
+    tap->onAction = weakCall(shared_from_this(), &TabPageHeader::RightClick);
     m_buttonright->addGestureRecognizer(tap);
 }
 
@@ -120,7 +115,7 @@ void TabPageHeader::RightClick()
     auto navigation = page ? page->navigationController() : nullptr;
     if (!navigation)
         return;
-    auto search = SearchViewController::make();
+    auto search = std::make_shared<SearchViewController>();
     const std::string& shown = m_buttonright->Field()->text();
     search->setSearchString(shown.empty() ? std::nullopt : std::optional(shown));
     navigation->pushViewController(search, true);

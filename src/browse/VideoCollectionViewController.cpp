@@ -5,11 +5,6 @@
 #include "src/store/KSBsharedManger.h"
 #include "src/widgets/WeakCall.h"
 
-std::shared_ptr<VideoCollectionViewController> VideoCollectionViewController::make()
-{
-    return std::make_shared<VideoCollectionViewController>();
-}
-
 void VideoCollectionViewController::loadNewData()
 {
     getMoreVideoWith();

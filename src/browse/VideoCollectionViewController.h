@@ -9,8 +9,6 @@
 // notification.
 class VideoCollectionViewController : public PosterGridPage {
 public:
-    static std::shared_ptr<VideoCollectionViewController> make();
-
     void loadNewData() override;
 
 protected:

@@ -38,7 +38,7 @@ kit::Array WellBeingJump::wellBeingSections(const kit::Value& reply)
 
 std::shared_ptr<kit::ViewController> WellBeingJump::moreList(const kit::Value& section)
 {
-    auto page = MoreAndMoreViewController::make();
+    auto page = std::make_shared<MoreAndMoreViewController>();
     page->setTitleStr(section["Name"].stringValue());
     page->setTypeV(section["Id"].decimalText());
     return page;

@@ -9,11 +9,6 @@
 #include "src/widgets/TwoTileRows.h"
 #include "src/widgets/WeakCall.h"
 
-std::shared_ptr<LiveListViewController> LiveListViewController::make()
-{
-    return std::make_shared<LiveListViewController>();
-}
-
 void LiveListViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
@@ -21,7 +16,7 @@ void LiveListViewController::viewDidLoad()
 
     m_tableview = kit::TableView::make(view()->bounds());
     m_tableview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
-    auto self = std::static_pointer_cast<LiveListViewController>(shared_from_this());
+    auto self = sharedFrom(this);
     m_tableview->setDataSource(self);
     m_tableview->setDelegate(self);
     view()->addSubview(m_tableview);
@@ -35,7 +30,7 @@ void LiveListViewController::loadListData()
 {
     KSBNetInterface::startInterface().getTVLiveListWithUid(KSBsharedManger::startManger().Uid(),
         m_listModel["Id"].decimalText(), "1",
-        pulledListReply(std::static_pointer_cast<LiveListViewController>(shared_from_this()),
+        pulledListReply(sharedFrom(this),
             &LiveListViewController::channelsArrived));
 }
 
@@ -51,7 +46,7 @@ void LiveListViewController::playTheLiveWithDictionary(const kit::Value& channel
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto player = LivePlayViewController::make();
+    auto player = std::make_shared<LivePlayViewController>();
     player->setModelDic(channel);
     player->setListArray(m_listDataSource);
     navigation->pushViewController(player, true);
@@ -68,7 +63,7 @@ std::shared_ptr<kit::TableViewCell> LiveListViewController::cellForRow(
     auto cell = std::dynamic_pointer_cast<LiveListTableViewCell>(
         table.dequeueReusableCell(LiveListTableViewCell::kReuseIdentifier));
     if (!cell)
-        cell = LiveListTableViewCell::make(std::static_pointer_cast<LiveListViewController>(shared_from_this()));
+        cell = LiveListTableViewCell::make(sharedFrom(this));
     cell->setPair(TwoTileRows::pairAt(*m_listDataSource, indexPath.row));
     return cell;
 }

@@ -22,8 +22,6 @@ class LiveListViewController
     , public kit::TableViewDelegate
     , public LiveListTableViewCellDelegate {
 public:
-    static std::shared_ptr<LiveListViewController> make();
-
     // The category, set before the page loads.
     const kit::Value& listModel() const { return m_listModel; }
     void setListModel(kit::Value category) { m_listModel = std::move(category); }

@@ -82,7 +82,7 @@ void LivePlayView::buildBottomBar(double width, double height)
 
 void LivePlayView::wireButtons()
 {
-    auto self = std::static_pointer_cast<LivePlayView>(shared_from_this());
+    auto self = sharedFrom(this);
     m_btnBack->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &LivePlayView::backClick));
     m_btnList->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &LivePlayView::listClick));
     m_btnReload->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &LivePlayView::reloadClick));
@@ -92,7 +92,7 @@ void LivePlayView::wireButtons()
 
 void LivePlayView::addGess()
 {
-    auto self = std::static_pointer_cast<LivePlayView>(shared_from_this());
+    auto self = sharedFrom(this);
     m_carrier.addGestures({ weakCall(self, &LivePlayView::handleSingleTap), weakCall(self, &LivePlayView::handleDoubleTap),
         weakCall(self, &LivePlayView::panGestureClick) });
 }

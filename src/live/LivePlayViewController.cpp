@@ -16,6 +16,7 @@
 #include "src/playback/progressView.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/widgets/AppShell.h"
+#include "src/widgets/WeakCall.h"
 
 #include <chrono>
 
@@ -32,19 +33,9 @@ constexpr int kBannerPosition = 128;
 
 } // namespace
 
-std::shared_ptr<LivePlayViewController> LivePlayViewController::make()
-{
-    return std::make_shared<LivePlayViewController>();
-}
-
-std::weak_ptr<LivePlayViewController> LivePlayViewController::weakSelf()
-{
-    return std::static_pointer_cast<LivePlayViewController>(shared_from_this());
-}
-
 void LivePlayViewController::after(double seconds, void (LivePlayViewController::*action)())
 {
-    kit::RunLoop::main().postAfter(seconds, [weak = weakSelf(), action] {
+    kit::RunLoop::main().postAfter(seconds, [weak = std::weak_ptr(sharedFrom(this)), action] {
         if (auto self = weak.lock())
             (self.get()->*action)();
     });
@@ -74,12 +65,9 @@ void LivePlayViewController::addPlayView()
     const kit::Rect screen = kit::Screen::main().bounds();
     m_playView = LivePlayView::make({ 0, 0, screen.height(), screen.width() });
     m_playView->setBackgroundColor(kit::Color::blackColor());
-    m_playView->setLivePlayViewDelegate(weakSelf());
+    m_playView->setLivePlayViewDelegate(sharedFrom(this));
     auto& topBar = *m_playView->backShareListView();
-    m_topBarObservation = topBar.observers().observe("hidden", [weak = weakSelf()](std::string_view) {
-        if (auto self = weak.lock())
-            self->topBarHiddenChanged();
-    });
+    m_topBarObservation = topBar.observers().observe("hidden", weakCall(sharedFrom(this), &LivePlayViewController::topBarHiddenChanged));
     view()->addSubview(m_playView);
 }
 
@@ -92,7 +80,7 @@ void LivePlayViewController::addListTable()
     m_tableView->setBackgroundColor(kit::Color::blackColor());
     m_tableView->setAlpha(0.8);
     m_tableView->setHidden(true);
-    auto self = std::static_pointer_cast<LivePlayViewController>(shared_from_this());
+    auto self = sharedFrom(this);
     m_tableView->setDataSource(self);
     m_tableView->setDelegate(self);
     view()->addSubview(m_tableView);
@@ -113,7 +101,7 @@ void LivePlayViewController::requestDatasAndPlay()
 {
     KSBNetInterface::startInterface().getTVLivePlayWithUid(KSBsharedManger::startManger().Uid(),
         m_modelDic["Id"].decimalText(), "1",
-        [weak = weakSelf()](bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
+        [weak = std::weak_ptr(sharedFrom(this))](bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -179,10 +167,7 @@ void LivePlayViewController::HidTable()
 // Each new hide timer takes the place of the kept one; one still pending fires all the same.
 void LivePlayViewController::scheduleHideTimer()
 {
-    m_myTimer = kit::Timer::schedule(kHideAfter, false, [weak = weakSelf()](kit::Timer&) {
-        if (auto self = weak.lock())
-            self->hidTwoView();
-    });
+    m_myTimer = kit::Timer::schedule(kHideAfter, false, weakCall(sharedFrom(this), &LivePlayViewController::hidTwoView));
 }
 
 // The kept timer fires on the loop's next pass instead of at its time: the tap that asked for it
@@ -192,7 +177,7 @@ void LivePlayViewController::hideControlsSoon()
     if (!m_myTimer || !m_myTimer->isValid())
         return;
     m_myTimer->invalidate();
-    kit::RunLoop::main().post([weak = weakSelf()] {
+    kit::RunLoop::main().post([weak = std::weak_ptr(sharedFrom(this))] {
         if (auto self = weak.lock())
             self->hidTwoView();
     });
@@ -377,7 +362,7 @@ void LivePlayViewController::panEnded()
         auto panel = m_pro;
         kit::View::animate(
             kPanelFadeDuration, [panel] { panel->setAlpha(0); },
-            [weak = weakSelf(), panel](bool) {
+            [weak = std::weak_ptr(sharedFrom(this)), panel](bool) {
                 panel->removeFromSuperview();
                 auto self = weak.lock();
                 if (self && self->m_pro == panel)
@@ -433,7 +418,7 @@ void LivePlayViewController::LivePlayViewWithbackClick(LivePlayView&, kit::Butto
 void LivePlayViewController::AdviewInstertView()
 {
     backTakesTouches(false);
-    kit::AdInterstitial::shared(kit::Settings::shared().adKey())->setDelegate(weakSelf());
+    kit::AdInterstitial::shared(kit::Settings::shared().adKey())->setDelegate(sharedFrom(this));
     after(kInterstitialDelay, &LivePlayViewController::delayMethod);
 }
 
@@ -474,9 +459,9 @@ std::shared_ptr<kit::ViewController> LivePlayViewController::viewControllerForPr
 void LivePlayViewController::makeBanner()
 {
     const std::string key = kit::Settings::shared().adKey();
-    std::weak_ptr<kit::AdBannerDelegate> delegate = weakSelf();
+    std::weak_ptr<kit::AdBannerDelegate> delegate = sharedFrom(this);
     m_adView = kit::AdBannerView::make(key, kBannerType, delegate, kBannerPosition);
-    m_adView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(weakSelf()));
+    m_adView->setBrowserDelegate(std::weak_ptr<kit::AdBrowserDelegate>(sharedFrom(this)));
     m_adView->setFrame(m_playView->adViewBanner()->frame());
 }
 

@@ -41,8 +41,6 @@ class LivePlayViewController
     , public kit::AdInterstitialDelegate
     , public kit::AdBrowserDelegate {
 public:
-    static std::shared_ptr<LivePlayViewController> make();
-
     // Inputs, set before the page loads: the channel to play and the category's channels.
     const kit::Value& modelDic() const { return m_modelDic; }
     void setModelDic(kit::Value channel) { m_modelDic = std::move(channel); }
@@ -147,7 +145,6 @@ private:
     kit::MediaPlayer* player() const;
     // Runs `action` on the page after `seconds`, unless the page is gone by then.
     void after(double seconds, void (LivePlayViewController::*action)());
-    std::weak_ptr<LivePlayViewController> weakSelf();
 
     std::shared_ptr<progressView> m_pro;
     double m_systemVolumeBefore { 0 };

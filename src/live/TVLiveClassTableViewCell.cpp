@@ -1,5 +1,7 @@
 #include "src/live/TVLiveClassTableViewCell.h"
 
+#include "src/widgets/WeakCall.h"
+
 std::shared_ptr<TVLiveClassTableViewCell> TVLiveClassTableViewCell::make(
     std::weak_ptr<TVLiveClassTableViewCellDelegate> delegate)
 {
@@ -33,8 +35,7 @@ void TVLiveClassTableViewCell::handleSingleTapFrom2()
 
 void TVLiveClassTableViewCell::highlightThenOpen(const std::shared_ptr<kit::View>& tile, bool first)
 {
-    std::weak_ptr<TVLiveClassTableViewCell> weak
-        = std::static_pointer_cast<TVLiveClassTableViewCell>(shared_from_this());
+    std::weak_ptr<TVLiveClassTableViewCell> weak = sharedFrom(this);
     kit::View::animate(
         kHighlightDuration, [tile] { tile->setBackgroundColor(kit::Color::lightGrayColor()); },
         [weak, tile, first](bool) {

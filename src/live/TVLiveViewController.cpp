@@ -12,11 +12,6 @@
 #include "src/widgets/TwoTileRows.h"
 #include "src/widgets/WeakCall.h"
 
-std::shared_ptr<TVLiveViewController> TVLiveViewController::make()
-{
-    return std::make_shared<TVLiveViewController>();
-}
-
 void TVLiveViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
@@ -25,7 +20,7 @@ void TVLiveViewController::viewDidLoad()
     m_tableView = kit::TableView::make(view()->bounds());
     m_tableView->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_tableView->setSeparatorInset({});
-    auto self = std::static_pointer_cast<TVLiveViewController>(shared_from_this());
+    auto self = sharedFrom(this);
     m_tableView->setDataSource(self);
     m_tableView->setDelegate(self);
     view()->addSubview(m_tableView);
@@ -50,7 +45,7 @@ void TVLiveViewController::loadDatas()
 {
     getHotSearch();
     KSBNetInterface::startInterface().getTVLiveWithUid(KSBsharedManger::startManger().Uid(), "1",
-        pulledListReply(std::static_pointer_cast<TVLiveViewController>(shared_from_this()),
+        pulledListReply(sharedFrom(this),
             &TVLiveViewController::categoriesArrived));
 }
 
@@ -66,7 +61,7 @@ void TVLiveViewController::enterTheChannels(const kit::Value& category)
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto channels = LiveListViewController::make();
+    auto channels = std::make_shared<LiveListViewController>();
     channels->setListModel(category);
     navigation->pushViewController(channels, true);
 }
@@ -82,7 +77,7 @@ std::shared_ptr<kit::TableViewCell> TVLiveViewController::cellForRow(
     auto cell = std::dynamic_pointer_cast<TVLiveClassTableViewCell>(
         table.dequeueReusableCell(TVLiveClassTableViewCell::kReuseIdentifier));
     if (!cell)
-        cell = TVLiveClassTableViewCell::make(std::static_pointer_cast<TVLiveViewController>(shared_from_this()));
+        cell = TVLiveClassTableViewCell::make(sharedFrom(this));
     cell->setPair(TwoTileRows::pairAt(m_dataSource, indexPath.row));
     return cell;
 }

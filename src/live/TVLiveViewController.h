@@ -24,8 +24,6 @@ class TVLiveViewController
     , public kit::TableViewDelegate
     , public TVLiveClassTableViewCellDelegate {
 public:
-    static std::shared_ptr<TVLiveViewController> make();
-
     const std::shared_ptr<kit::TableView>& tableView() const { return m_tableView; }
     // The categories shown.
     const kit::Array& dataSource() const { return m_dataSource; }

@@ -38,7 +38,7 @@ TwoTileTableViewCell::Tile TwoTileTableViewCell::makeTile() const
 
 void TwoTileTableViewCell::addTileTaps()
 {
-    auto self = std::static_pointer_cast<TwoTileTableViewCell>(shared_from_this());
+    auto self = sharedFrom(this);
     auto tap1 = kit::TapGestureRecognizer::make(1);
     tap1->onAction = weakCall(self, &TwoTileTableViewCell::handleSingleTapFrom1);
     tile1()->addGestureRecognizer(tap1);

@@ -20,7 +20,9 @@
 #include "src/store/KSBDownloadRecord.h"
 #include "src/widgets/CellParts.h"
 #include "src/widgets/ListEditMode.h"
+#include "src/widgets/ShellColors.h"
 #include "src/widgets/UIBarButtonItemKSB.h"
+#include "src/widgets/WeakCall.h"
 
 #include <cstdio>
 
@@ -37,16 +39,6 @@ std::string gigabytes(std::uint64_t bytes)
 
 } // namespace
 
-std::shared_ptr<DownLoadViewController> DownLoadViewController::make()
-{
-    return std::make_shared<DownLoadViewController>();
-}
-
-std::shared_ptr<DownLoadViewController> DownLoadViewController::self()
-{
-    return std::static_pointer_cast<DownLoadViewController>(shared_from_this());
-}
-
 void DownLoadViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
@@ -61,8 +53,7 @@ void DownLoadViewController::viewDidLoad()
 void DownLoadViewController::setNivagtionView()
 {
     setTitle("本地缓存");
-    navigationItem()->setRightBarButtonItem(editMode()->barButtonItem());
-    navigationItem()->setLeftBarButtonItem(UIBarButtonItemKSB::itemOfBackWithTarget(self(), &DownLoadViewController::popClick));
+    navigationItem()->setLeftBarButtonItem(UIBarButtonItemKSB::itemOfBackWithTarget(sharedFrom(this), &DownLoadViewController::popClick));
 }
 
 void DownLoadViewController::addMySubViews()
@@ -73,7 +64,7 @@ void DownLoadViewController::addMySubViews()
     m_infoView->setBackgroundColor(kit::Color::rgb(240, 240, 240));
     m_diskInfo = kit::Label::make(kit::Rect(0, 5, width, 20));
     m_diskInfo->setFont(kit::Font::system(14));
-    m_diskInfo->setTextColor(kit::Color::rgb(144, 144, 144));
+    m_diskInfo->setTextColor(ShellColors::offlineText());
     m_diskInfo->setTextAlignment(kit::TextAlignment::Center);
     m_diskProgress = kit::ProgressView::make(kit::Rect(0, 30, width, 10));
     m_diskProgress->setBackgroundColor(kit::Color::rgb(0, 145, 243));
@@ -82,7 +73,7 @@ void DownLoadViewController::addMySubViews()
     m_infoView->addSubview(m_diskProgress);
 
     addListViews(m_infoView);
-    tableview()->registerCell(FinderTableViewCell::kReuseIdentifier, [] { return FinderTableViewCell::make(); });
+    tableview()->registerCell(FinderTableViewCell::kReuseIdentifier, [] { return std::make_shared<FinderTableViewCell>(); });
 }
 
 void DownLoadViewController::editBarShown(bool shown)
@@ -99,15 +90,12 @@ void DownLoadViewController::addBackGroundView()
     m_backGroundImage->setContentMode(kit::ContentMode::AspectFit);
     m_backGroundImage->setUserInteractionEnabled(true);
     auto tap = kit::TapGestureRecognizer::make();
-    tap->onAction = [weak = std::weak_ptr(self())](kit::GestureRecognizer&) {
-        if (auto page = weak.lock())
-            page->jumpToWellBeing();
-    };
+    tap->onAction = weakCall(sharedFrom(this), &DownLoadViewController::jumpToWellBeing);
     m_backGroundImage->addGestureRecognizer(tap);
     auto hint = kit::Label::make(kit::Rect(0, 215, tableview()->frame().width(), 20));
     hint->setText("还没有缓存的视频，点图标看看内部福利");
     hint->setFont(kit::Font::system(14));
-    hint->setTextColor(kit::Color::rgb(144, 144, 144));
+    hint->setTextColor(ShellColors::offlineText());
     hint->setTextAlignment(kit::TextAlignment::Center);
     m_backGroundView->addSubview(m_backGroundImage);
     m_backGroundView->addSubview(hint);
@@ -118,7 +106,7 @@ void DownLoadViewController::addBackGroundView()
 void DownLoadViewController::viewWillAppear(bool animated)
 {
     KSBBaseViewController::viewWillAppear(animated);
-    m_manager->setDelegate(std::weak_ptr<DownLoadManageDelegate>(self()));
+    m_manager->setDelegate(std::weak_ptr<DownLoadManageDelegate>(sharedFrom(this)));
     m_delegate.reset();
     readList();
     tableview()->reloadData();
@@ -158,7 +146,7 @@ std::shared_ptr<kit::TableViewCell> DownLoadViewController::cellForRow(kit::Tabl
     const kit::Array& group = m_loadListDataArray[static_cast<std::size_t>(indexPath.row)];
     if (group.size() == 1) {
         auto cell = std::static_pointer_cast<OffLineTableViewCell>(table.dequeueReusableCell(OffLineTableViewCell::kReuseIdentifier));
-        cell->setDelegate(std::weak_ptr<OffLineTableViewCellDelegate>(self()));
+        cell->setDelegate(std::weak_ptr<OffLineTableViewCellDelegate>(sharedFrom(this)));
         cell->setDic(group.front());
         return cell;
     }
@@ -183,7 +171,7 @@ void DownLoadViewController::openRow(int row)
         navigation->pushViewController(DownloadListActions::playPage(group.front(), true), true);
         return;
     }
-    auto series = FinderTableViewController::make();
+    auto series = std::make_shared<FinderTableViewController>();
     series->setWitchFinder(row);
     series->setFinderDataArray(group);
     m_delegate = series;
@@ -263,11 +251,6 @@ void DownLoadViewController::requeue(const kit::Value& record)
 
 // Edit mode
 
-void DownLoadViewController::enterTheEditClick()
-{
-    editMode()->enterTheEditClick();
-}
-
 void DownLoadViewController::deleteSelectDataClick()
 {
     std::vector<std::string> series;
@@ -278,12 +261,12 @@ void DownLoadViewController::deleteSelectDataClick()
         [this](const kit::Value& record) { requeue(record); });
     readList();
     tableview()->reloadData();
-    editMode()->enterTheEditClick();
+    enterTheEditClick();
 }
 
 void DownLoadViewController::jumpToWellBeing()
 {
-    WellBeingJump::jumpToWellBeing(self());
+    WellBeingJump::jumpToWellBeing(sharedFrom(this));
 }
 
 void DownLoadViewController::popClick()

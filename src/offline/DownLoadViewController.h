@@ -25,8 +25,6 @@ class OffLineTableViewCell;
 // space; an empty list offers the way to the "内部福利" section. Main thread only.
 class DownLoadViewController final : public OfflineListPage, public DownLoadManageDelegate {
 public:
-    static std::shared_ptr<DownLoadViewController> make();
-
     // Handed over by the personal page before the push.
     void setMyDownLoadManage(DownLoadManage& manager) { m_manager = &manager; }
     // The open series page, told of its episodes' downloads.
@@ -42,7 +40,6 @@ public:
     // An episode row's state button.
     void StopOrContinueLoad(const kit::Value& record, const std::shared_ptr<OffLineTableViewCell>& cell) override;
 
-    void enterTheEditClick();
     // Deletes the selected series: their records and files; the other downloads that were queued
     // are queued again in their former order.
     void deleteSelectDataClick() override;
@@ -68,7 +65,6 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    std::shared_ptr<DownLoadViewController> self();
     void setNivagtionView();
     void addMySubViews();
     void addBackGroundView();

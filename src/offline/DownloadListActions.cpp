@@ -167,7 +167,7 @@ std::shared_ptr<PlayViewController> playPage(const kit::Value& record, bool with
     model->setThirdType(record[Key::thirdType]);
     model->setName(record[Key::Name]);
 
-    auto page = PlayViewController::make();
+    auto page = std::make_shared<PlayViewController>();
     page->setCurrentLoadNumber(record[Key::whichNum].integerValue() - 1);
     if (const kit::Data* picture = record[Key::Picture].asData())
         page->setImagedata(*picture);

@@ -3,17 +3,12 @@
 #include "src/widgets/CellParts.h"
 #include "src/widgets/ShellColors.h"
 
-std::shared_ptr<FinderTableViewCell> FinderTableViewCell::make()
-{
-    return std::make_shared<FinderTableViewCell>();
-}
-
 FinderTableViewCell::FinderTableViewCell()
     : kit::TableViewCell(Style::Default, kReuseIdentifier)
     , m_backview(CellParts::roundedPanel())
     , m_pictureImageView(CellParts::roundedPicture(kit::ContentMode::ScaleToFill))
     , m_nameLabel(CellParts::label(kit::Font::system(15), kit::Color::blackColor()))
-    , m_numLabel(CellParts::label(kit::Font::system(13), kit::Color::rgb(144, 144, 144)))
+    , m_numLabel(CellParts::label(kit::Font::system(13), ShellColors::offlineText()))
     , m_finderSizeLabel(CellParts::label(kit::Font::system(13), ShellColors::accent()))
 {
     setSelectionStyle(SelectionStyle::None);

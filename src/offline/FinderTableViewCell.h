@@ -12,7 +12,6 @@ class FinderTableViewCell : public kit::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "FinderTableViewCell";
 
-    static std::shared_ptr<FinderTableViewCell> make();
     FinderTableViewCell();
 
     const std::shared_ptr<kit::ImageView>& pictureImageView() const { return m_pictureImageView; }

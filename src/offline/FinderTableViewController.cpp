@@ -2,7 +2,6 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
 #include "kit/ui/TableView.h"
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/offline/DownLoadManage.h"
@@ -14,18 +13,9 @@
 #include "src/store/KSBDownloadRecord.h"
 #include "src/widgets/ListEditMode.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
-
-std::shared_ptr<FinderTableViewController> FinderTableViewController::make()
-{
-    return std::make_shared<FinderTableViewController>();
-}
-
-std::shared_ptr<FinderTableViewController> FinderTableViewController::self()
-{
-    return std::static_pointer_cast<FinderTableViewController>(shared_from_this());
-}
 
 void FinderTableViewController::setFinderDataArray(kit::Array records)
 {
@@ -38,12 +28,6 @@ void FinderTableViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
     addMySubViews();
-    setNivagtionView();
-}
-
-void FinderTableViewController::setNivagtionView()
-{
-    navigationItem()->setRightBarButtonItem(editMode()->barButtonItem());
     if (!m_finderDataArray.empty())
         setTitle(m_finderDataArray.front()[KSBDownloadRecord::Name].stringValue());
 }
@@ -59,10 +43,7 @@ void FinderTableViewController::addMySubViews()
     more->setBackgroundColor(kit::Color::whiteColor().withAlpha(0.6));
     more->setTitle("下载更多剧集");
     more->setTitleColor(ShellColors::accent());
-    more->addAction(kit::ControlEvent::TouchUpInside, [weak = std::weak_ptr(self())](kit::Control&) {
-        if (auto page = weak.lock())
-            page->LoadMoreButtonClick();
-    });
+    more->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &FinderTableViewController::LoadMoreButtonClick));
     m_loadMoreMoviesView->addSubview(more);
     addListViews(m_loadMoreMoviesView);
 }
@@ -107,7 +88,7 @@ std::shared_ptr<kit::TableViewCell> FinderTableViewController::cellForRow(kit::T
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_finderDataArray.size())
         return nullptr;
     auto cell = std::static_pointer_cast<OffLineTableViewCell>(table.dequeueReusableCell(OffLineTableViewCell::kReuseIdentifier));
-    cell->setDelegate(std::weak_ptr<OffLineTableViewCellDelegate>(self()));
+    cell->setDelegate(std::weak_ptr<OffLineTableViewCellDelegate>(sharedFrom(this)));
     cell->setDic(m_finderDataArray[static_cast<std::size_t>(indexPath.row)]);
     return cell;
 }
@@ -169,7 +150,7 @@ void FinderTableViewController::StopOrContinueLoad(const kit::Value& record, con
 
 void FinderTableViewController::addToCurrentLoadListByDic(kit::Value record)
 {
-    std::weak_ptr<FinderTableViewController> weak = self();
+    std::weak_ptr<FinderTableViewController> weak = sharedFrom(this);
     DownLoadManage::DefaultManage().createQuue();
     DownLoadManage::DefaultManage().addToCurrentLoadListByDic(std::move(record), [weak](const std::optional<KSBDownloadKey>&) {
         if (auto page = weak.lock()) {
@@ -183,7 +164,7 @@ void FinderTableViewController::addToCurrentLoadListByDic(kit::Value record)
 
 void FinderTableViewController::finderNavDeleteClick()
 {
-    editMode()->enterTheEditClick();
+    enterTheEditClick();
 }
 
 void FinderTableViewController::deleteSelectDataClick()
@@ -199,7 +180,7 @@ void FinderTableViewController::deleteSelectDataClick()
     }
     readSeries();
     tableview()->reloadData();
-    editMode()->enterTheEditClick();
+    enterTheEditClick();
     if (m_finderDataArray.size() < 2)
         if (auto navigation = navigationController())
             navigation->popViewController(true);
@@ -216,7 +197,7 @@ void FinderTableViewController::LoadMoreButtonClick()
     model->setMovieId(first[KSBDownloadRecord::movieId]);
     model->setCanSave(first[KSBDownloadRecord::CanSave].boolValue());
     model->setName(first[KSBDownloadRecord::Name]);
-    auto page = LoadMoreViewController::make();
+    auto page = std::make_shared<LoadMoreViewController>();
     if (const kit::Data* picture = first[KSBDownloadRecord::Picture].asData())
         page->setImagedata(*picture);
     page->setModel(model);

@@ -19,8 +19,6 @@ class OffLineTableViewCell;
 // download reports of the series' episodes. Main thread only.
 class FinderTableViewController final : public OfflineListPage, public DownLoadViewControllerDelegate {
 public:
-    static std::shared_ptr<FinderTableViewController> make();
-
     // Inputs, set by the offline-cache page before the push: the series' group in the grouped
     // record list and its records.
     std::int64_t witchFinder() const { return m_witchFinder; }
@@ -55,8 +53,6 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    std::shared_ptr<FinderTableViewController> self();
-    void setNivagtionView();
     void addMySubViews();
     // The series' records afresh from the file, found by the series' id.
     void readSeries();

@@ -17,6 +17,7 @@
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
 
@@ -47,16 +48,6 @@ struct LoadMoreViewController::Job {
     kit::Value videoExtra;
     std::vector<Item> items;
 };
-
-std::shared_ptr<LoadMoreViewController> LoadMoreViewController::make()
-{
-    return std::make_shared<LoadMoreViewController>();
-}
-
-std::shared_ptr<LoadMoreViewController> LoadMoreViewController::self()
-{
-    return std::static_pointer_cast<LoadMoreViewController>(shared_from_this());
-}
 
 void LoadMoreViewController::viewDidLoad()
 {
@@ -93,17 +84,14 @@ void LoadMoreViewController::drawBottomButton()
     m_bottomButton->setBackgroundColor(kit::Color::whiteColor());
     m_bottomButton->setTitle("下载");
     m_bottomButton->setTitleColor(ShellColors::accent());
-    m_bottomButton->addAction(kit::ControlEvent::TouchUpInside, [weak = std::weak_ptr(self())](kit::Control&) {
-        if (auto page = weak.lock())
-            page->downLoad();
-    });
+    m_bottomButton->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &LoadMoreViewController::downLoad));
     view()->addSubview(m_bottomButton);
 }
 
 void LoadMoreViewController::getMoreData()
 {
     m_dataMore.clear();
-    std::weak_ptr<LoadMoreViewController> weakPage = self();
+    std::weak_ptr<LoadMoreViewController> weakPage = sharedFrom(this);
     KSBNetInterface::startInterface().getVoideoDetailWithUid(KSBsharedManger::startManger().Uid(),
         m_model->movieId().decimalText(), m_model->ThirdType().decimalText(), "1",
         [weakPage](bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
@@ -138,8 +126,8 @@ void LoadMoreViewController::setSubView()
     m_collectionView = kit::CollectionView::make(kit::Rect(0, 0, width, m_upView->bounds().height()), layout);
     m_collectionView->setBackgroundColor(kit::Color::whiteColor());
     m_collectionView->registerCell(CollectionViewCell::kReuseIdentifier, [] { return CollectionViewCell::make(); });
-    m_collectionView->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self()));
-    m_collectionView->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self()));
+    m_collectionView->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(sharedFrom(this)));
+    m_collectionView->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(sharedFrom(this)));
     m_upView->addSubview(m_collectionView);
 }
 
@@ -206,7 +194,7 @@ void LoadMoreViewController::LoadSingleVideoFromSelectDataArrayWithArrayWitchNum
     job->videoExtra = m_dataResult ? m_dataResult->VideoExtra() : kit::Value();
     for (std::size_t k = 0; k < episodes.size() && k < indexes.size(); ++k)
         job->items.push_back({ episodes[k], kit::Value(indexes[k]).integerValue() });
-    std::weak_ptr<LoadMoreViewController> page = self();
+    std::weak_ptr<LoadMoreViewController> page = sharedFrom(this);
     kit::DispatchQueue::global().async([job, page] { runJob(job, page); });
 }
 

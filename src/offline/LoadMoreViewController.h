@@ -34,7 +34,6 @@ class LoadMoreViewController final : public KSBBaseViewController,
 public:
     using Episode = KSBVideoDetailListSingleModel;
 
-    static std::shared_ptr<LoadMoreViewController> make();
 
     // Inputs, set before the push: the series (movieId, ThirdType, Name, CanSave are used) and its
     // poster, taken from its download record.
@@ -68,7 +67,6 @@ protected:
 private:
     struct Job;
 
-    std::shared_ptr<LoadMoreViewController> self();
     void initdata();
     void drawBottomButton();
     void getMoreData();

@@ -4,28 +4,18 @@
 #include "src/store/KSBDownloadRecord.h"
 #include "src/widgets/CellParts.h"
 #include "src/widgets/ShellColors.h"
-
-namespace {
-
-const kit::Color kGreyText = kit::Color::rgb(144, 144, 144);
-
-} // namespace
-
-std::shared_ptr<OffLineTableViewCell> OffLineTableViewCell::make()
-{
-    return std::make_shared<OffLineTableViewCell>();
-}
+#include "src/widgets/WeakCall.h"
 
 OffLineTableViewCell::OffLineTableViewCell()
     : kit::TableViewCell(Style::Default, kReuseIdentifier)
     , m_backview(CellParts::roundedPanel())
     , m_pictureImageView(CellParts::roundedPicture(kit::ContentMode::ScaleToFill))
     , m_nameLabel(CellParts::label(kit::Font::system(15), kit::Color::blackColor()))
-    , m_numberLabel(CellParts::label(kit::Font::system(13), kGreyText))
+    , m_numberLabel(CellParts::label(kit::Font::system(13), ShellColors::offlineText()))
     , m_loadLabel(CellParts::label(kit::Font::system(13), ShellColors::accent()))
     , m_loadButton(kit::Button::make())
     , m_loadProgressView(kit::ProgressView::make())
-    , m_fileSizeLabel(CellParts::label(kit::Font::system(12), kGreyText))
+    , m_fileSizeLabel(CellParts::label(kit::Font::system(12), ShellColors::offlineText()))
 {
     setSelectionStyle(SelectionStyle::None);
     m_fileSizeLabel->setTextAlignment(kit::TextAlignment::Right);
@@ -71,7 +61,7 @@ void OffLineTableViewCell::setLoadButtonImage(const std::string& name)
 void OffLineTableViewCell::loadButtonClick()
 {
     if (auto delegate = m_delegate.lock())
-        delegate->StopOrContinueLoad(m_dic, std::static_pointer_cast<OffLineTableViewCell>(shared_from_this()));
+        delegate->StopOrContinueLoad(m_dic, sharedFrom(this));
 }
 
 void OffLineTableViewCell::layoutSubviews()

@@ -20,7 +20,6 @@ public:
     static constexpr const char* kReuseIdentifier = "OffLineTableViewCell";
     static constexpr double kRowHeight = 106;
 
-    static std::shared_ptr<OffLineTableViewCell> make();
     OffLineTableViewCell();
 
     const kit::Value& dic() const { return m_dic; }

@@ -7,6 +7,5 @@
 // "关于我们", about the app and its makers.
 class AboutOurViewController : public WebPageViewController {
 public:
-    static std::shared_ptr<AboutOurViewController> make();
     AboutOurViewController();
 };

@@ -7,6 +7,5 @@
 // "常见问题", the questions users ask most.
 class CommonIssueViewController : public WebPageViewController {
 public:
-    static std::shared_ptr<CommonIssueViewController> make();
     CommonIssueViewController();
 };

@@ -7,6 +7,5 @@
 // "免责声明", the disclaimer.
 class ExonerateDeclareViewController : public WebPageViewController {
 public:
-    static std::shared_ptr<ExonerateDeclareViewController> make();
     ExonerateDeclareViewController();
 };

@@ -4,11 +4,6 @@
 #include "src/widgets/CellParts.h"
 #include "src/widgets/UIImageViewKSB.h"
 
-std::shared_ptr<MineCollectCell> MineCollectCell::make()
-{
-    return std::make_shared<MineCollectCell>();
-}
-
 MineCollectCell::MineCollectCell()
     : kit::TableViewCell(Style::Default, kReuseIdentifier)
     , m_imageview(CellParts::roundedPicture(kit::ContentMode::AspectFill))

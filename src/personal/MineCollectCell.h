@@ -10,7 +10,6 @@
 // A row of the favourites: the poster with rounded corners, the video's name and its tag.
 class MineCollectCell : public kit::TableViewCell {
 public:
-    static std::shared_ptr<MineCollectCell> make();
     MineCollectCell();
 
     const std::shared_ptr<kit::ImageView>& imageview() const { return m_imageview; }

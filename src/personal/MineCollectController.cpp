@@ -12,7 +12,9 @@
 #include "src/personal/MineCollectCell.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/widgets/AppShell.h"
+#include "src/widgets/ListEditMode.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
 
@@ -38,14 +40,9 @@ std::string joined(const kit::Array& entries, const std::vector<int>& rows, bool
 
 } // namespace
 
-std::shared_ptr<MineCollectController> MineCollectController::make()
+MineCollectController::MineCollectController()
+    : ListPage(MineCollectCell::kRowHeight)
 {
-    return std::make_shared<MineCollectController>();
-}
-
-std::shared_ptr<MineCollectController> MineCollectController::self()
-{
-    return std::static_pointer_cast<MineCollectController>(shared_from_this());
 }
 
 void MineCollectController::viewDidLoad()
@@ -53,13 +50,9 @@ void MineCollectController::viewDidLoad()
     KSBBaseViewController::viewDidLoad();
     setTitle("我的收藏");
 
-    m_tableview = kit::TableView::make(view()->bounds());
-    m_tableview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
-    m_tableview->setAllowsMultipleSelectionDuringEditing(true);
-    m_tableview->setSeparatorInset({ 0, 0, 0, 0 });
-    m_tableview->setDataSource(self());
-    m_tableview->setDelegate(self());
-    view()->addSubview(m_tableview);
+    addTable();
+    tableview()->setAllowsMultipleSelectionDuringEditing(true);
+    tableview()->setSeparatorInset({ 0, 0, 0, 0 });
 
     auto empty = kit::Label::make(view()->bounds());
     empty->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
@@ -78,14 +71,8 @@ void MineCollectController::viewDidLoad()
 
 void MineCollectController::buildBarButton()
 {
-    m_deleteClickBut = kit::Button::make(kit::Button::Type::System, { 0, 0, 40, 25 });
-    m_deleteClickBut->setImage(kit::Image::named("最近-删除"));
-    m_deleteClickBut->setTintColor(kit::Color::whiteColor());
-    std::weak_ptr<MineCollectController> weak = self();
-    m_deleteClickBut->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto page = weak.lock())
-            page->deleteClick();
-    });
+    m_deleteClickBut = ListEditMode::makeEditButton();
+    m_deleteClickBut->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &MineCollectController::deleteClick));
     navigationItem()->setRightBarButtonItem(kit::BarButtonItem::make(m_deleteClickBut));
 }
 
@@ -97,16 +84,13 @@ void MineCollectController::buildEditBar()
     m_editView->setBackgroundColor(kit::Color::whiteColor());
     m_editView->setHidden(true);
 
-    std::weak_ptr<MineCollectController> weak = self();
+    auto page = sharedFrom(this);
     auto makeButton = [&](const kit::Rect& frame, const std::string& title, const kit::Color& colour,
                           void (MineCollectController::*action)()) {
         auto button = kit::Button::make(kit::Button::Type::Custom, frame);
         button->setTitle(title);
         button->setTitleColor(colour);
-        button->addAction(kit::ControlEvent::TouchUpInside, [weak, action](kit::Control&) {
-            if (auto page = weak.lock())
-                (page.get()->*action)();
-        });
+        button->addAction(kit::ControlEvent::TouchUpInside, weakCall(page, action));
         m_editView->addSubview(button);
         return button;
     };
@@ -122,25 +106,19 @@ void MineCollectController::buildEditBar()
 
 void MineCollectController::attachRefreshControls()
 {
-    std::weak_ptr<MineCollectController> weak = self();
+    auto page = sharedFrom(this);
     if (!m_header)
-        m_header = kit::RefreshControl::attachHeader(*m_tableview, [weak] {
-            if (auto page = weak.lock())
-                page->loadNewData();
-        });
+        m_header = kit::RefreshControl::attachHeader(*tableview(), weakCall(page, &MineCollectController::loadNewData));
     if (!m_footer)
-        m_footer = kit::RefreshControl::attachFooter(*m_tableview, [weak] {
-            if (auto page = weak.lock())
-                page->loadMoreData();
-        });
+        m_footer = kit::RefreshControl::attachFooter(*tableview(), weakCall(page, &MineCollectController::loadMoreData));
 }
 
 void MineCollectController::setTableBottom(double bottom)
 {
     const kit::Rect bounds = view()->bounds();
     const kit::Rect frame { 0, 0, bounds.width(), bounds.height() - bottom };
-    if (m_tableview->frame() != frame)
-        m_tableview->setFrame(frame);
+    if (tableview()->frame() != frame)
+        tableview()->setFrame(frame);
 }
 
 // Paging
@@ -171,7 +149,7 @@ void MineCollectController::getDataResuse(std::int64_t page, Origin origin)
     if (origin == Origin::Footer)
         m_footerRequest = request;
     const std::uint64_t generation = m_generation;
-    auto keepAlive = self();
+    auto keepAlive = sharedFrom(this);
     api().getCollectedVideoWithUid(uid(), "1", std::to_string(page),
         [keepAlive, page, generation, request](bool isSuccess, const kit::Value& reply,
             const std::optional<std::string>& message) {
@@ -200,7 +178,7 @@ void MineCollectController::listArrived(const kit::Value& reply)
                 m_dataAry.push_back(entry);
     leaveEditing();
     m_backGroundView->setHidden(!m_dataAry.empty());
-    m_tableview->reloadData();
+    tableview()->reloadData();
     // After the reload, so that the list settles against its new size.
     if (firstPage && m_header)
         m_header->endRefreshing();
@@ -222,10 +200,10 @@ void MineCollectController::listFailed(const std::optional<std::string>& message
 
 void MineCollectController::deleteClick()
 {
-    if (m_tableview->isEditing())
+    if (tableview()->isEditing())
         leaveEditing();
     else {
-        m_tableview->setEditing(true);
+        tableview()->setEditing(true);
         editYes();
     }
 }
@@ -240,13 +218,12 @@ void MineCollectController::editYes()
     m_footer.reset();
     m_editView->setHidden(false);
     setTableBottom(kEditBarHeight);
-    m_deleteClickBut->setTitle("取消");
-    m_deleteClickBut->setImage(kit::Image());
+    ListEditMode::showEditing(*m_deleteClickBut, true);
 }
 
 void MineCollectController::leaveEditing()
 {
-    m_tableview->setEditing(false);
+    tableview()->setEditing(false);
     editNo();
 }
 
@@ -256,8 +233,7 @@ void MineCollectController::editNo()
     m_editView->setHidden(true);
     setTableBottom(0);
     m_deleteBtn->setTitle("删除");
-    m_deleteClickBut->setTitle("");
-    m_deleteClickBut->setImage(kit::Image::named("最近-删除"));
+    ListEditMode::showEditing(*m_deleteClickBut, false);
     m_editDataAry.clear();
 }
 
@@ -271,7 +247,7 @@ void MineCollectController::selectAllBtnClick()
     m_editDataAry.clear();
     const int rows = static_cast<int>(m_dataAry.size());
     for (int row = 0; row < rows; ++row) {
-        m_tableview->selectRow(kit::IndexPath::forRow(row, 0));
+        tableview()->selectRow(kit::IndexPath::forRow(row, 0));
         m_editDataAry.push_back(row);
     }
     showDeleteCount();
@@ -291,7 +267,7 @@ void MineCollectController::remove(const std::vector<int>& rows)
     // Both lists in the order of selection, so that each id keeps its own third type.
     const std::string ids = joined(m_dataAry, rows, false);
     const std::string thirdTypes = joined(m_dataAry, rows, true);
-    auto keepAlive = self();
+    auto keepAlive = sharedFrom(this);
     api().getScoreCollectWithUid(uid(), ids, thirdTypes, "0", "1",
         [keepAlive](bool isSuccess, const kit::Value&, const std::optional<std::string>&) {
             if (!isSuccess)
@@ -314,32 +290,27 @@ std::shared_ptr<kit::TableViewCell> MineCollectController::cellForRow(kit::Table
 {
     auto cell = std::dynamic_pointer_cast<MineCollectCell>(table.dequeueReusableCell(MineCollectCell::kReuseIdentifier));
     if (!cell)
-        cell = MineCollectCell::make();
+        cell = std::make_shared<MineCollectCell>();
     cell->setVideo(m_dataAry[static_cast<std::size_t>(indexPath.row)]);
     return cell;
 }
 
-std::optional<double> MineCollectController::heightForRow(kit::TableView&, const kit::IndexPath&)
-{
-    return MineCollectCell::kRowHeight;
-}
-
-std::optional<double> MineCollectController::heightForHeaderInSection(kit::TableView&, int)
-{
-    return 0.1;
-}
-
 void MineCollectController::didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath)
 {
-    if (table.isEditing()) {
-        m_editDataAry.push_back(indexPath.row);
-        showDeleteCount();
+    if (!table.isEditing()) {
+        ListPage::didSelectRow(table, indexPath);
         return;
     }
-    if (auto shell = AppShell::shared())
-        shell->openPlayPage(KSBVideoInfoModel::initWithDict(m_dataAry[static_cast<std::size_t>(indexPath.row)]),
-            shared_from_this());
-    table.reloadData();
+    m_editDataAry.push_back(indexPath.row);
+    showDeleteCount();
+}
+
+void MineCollectController::openRow(int row)
+{
+    auto shell = AppShell::shared();
+    if (shell && row >= 0 && static_cast<std::size_t>(row) < m_dataAry.size())
+        shell->openPlayPage(KSBVideoInfoModel::initWithDict(m_dataAry[static_cast<std::size_t>(row)]), sharedFrom(this));
+    tableview()->reloadData();
 }
 
 void MineCollectController::didDeselectRow(kit::TableView& table, const kit::IndexPath& indexPath)

@@ -4,6 +4,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
+#include "src/widgets/ListPage.h"
 #include "src/widgets/KSBBaseViewController.h"
 
 #include <cstdint>
@@ -18,14 +19,12 @@ class View;
 
 // "我的收藏": the user's favourites as the server keeps them, page by page. A row opens the video's
 // play page; the bar button switches to an editing mode whose bar selects favourites (one by one or
-// all at once) and removes them from the server. Made with make() and pushed; it takes no inputs.
-// Main thread only; a request on its way keeps the page alive.
-class MineCollectController
-    : public KSBBaseViewController
-    , public kit::TableViewDataSource
-    , public kit::TableViewDelegate {
+// all at once) and removes them from the server: an edit mode of its own, whose "全选" never
+// toggles and whose bar takes room from the list. Made with std::make_shared and pushed; it takes
+// no inputs. Main thread only; a request on its way keeps the page alive.
+class MineCollectController final : public ListPage {
 public:
-    static std::shared_ptr<MineCollectController> make();
+    MineCollectController();
 
     // The right bar button: enters or leaves editing mode.
     void deleteClick();
@@ -43,7 +42,6 @@ public:
     // The next page to ask for.
     std::int64_t page() const { return m_page; }
 
-    const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }
     const std::shared_ptr<kit::View>& BackGroundView() const { return m_backGroundView; }
     const std::shared_ptr<kit::View>& editView() const { return m_editView; }
     const std::shared_ptr<kit::Button>& deleteClickBut() const { return m_deleteClickBut; }
@@ -55,8 +53,6 @@ public:
 
     int numberOfRowsInSection(kit::TableView&, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
-    std::optional<double> heightForRow(kit::TableView&, const kit::IndexPath&) override;
-    std::optional<double> heightForHeaderInSection(kit::TableView&, int section) override;
     void didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
     void didDeselectRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
 
@@ -68,7 +64,6 @@ protected:
 private:
     enum class Origin { Header, Footer, Direct };
 
-    std::shared_ptr<MineCollectController> self();
     void buildBarButton();
     void buildEditBar();
     void attachRefreshControls();
@@ -87,6 +82,8 @@ private:
     void showDeleteCount();
     // One removal request for the selected favourites.
     void remove(const std::vector<int>& rows);
+    // A tap while browsing: the video's play page.
+    void openRow(int row) override;
 
     kit::Array m_dataAry;
     std::vector<int> m_editDataAry;
@@ -98,7 +95,6 @@ private:
     std::uint64_t m_requests { 0 };
     std::uint64_t m_footerRequest { 0 };
 
-    std::shared_ptr<kit::TableView> m_tableview;
     std::shared_ptr<kit::View> m_backGroundView;
     std::shared_ptr<kit::View> m_editView;
     std::shared_ptr<kit::Button> m_deleteClickBut;

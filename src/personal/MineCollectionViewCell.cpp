@@ -11,11 +11,6 @@ constexpr double kGap = 8;
 
 } // namespace
 
-std::shared_ptr<MineCollectionViewCell> MineCollectionViewCell::make()
-{
-    return std::make_shared<MineCollectionViewCell>();
-}
-
 MineCollectionViewCell::MineCollectionViewCell()
     : m_imageview(kit::ImageView::make())
     , m_title(kit::Label::make())

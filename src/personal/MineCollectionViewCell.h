@@ -10,7 +10,6 @@
 // a red dot in the top right corner that marks unread messages on the messages item.
 class MineCollectionViewCell : public kit::CollectionViewCell {
 public:
-    static std::shared_ptr<MineCollectionViewCell> make();
     MineCollectionViewCell();
 
     const std::shared_ptr<kit::ImageView>& imageview() const { return m_imageview; }

@@ -10,19 +10,19 @@
 std::shared_ptr<kit::ViewController> MineItemPages::pageFor(std::string_view title)
 {
     if (title == kRecent)
-        return RecentViewController::make();
+        return std::make_shared<RecentViewController>();
     if (title == kFavourites)
-        return MineCollectController::make();
+        return std::make_shared<MineCollectController>();
     if (title == kOffline) {
-        auto page = DownLoadViewController::make();
+        auto page = std::make_shared<DownLoadViewController>();
         auto& manager = DownLoadManage::DefaultManage();
         page->setMyDownLoadManage(manager);
         manager.setDelegate(std::weak_ptr<DownLoadManageDelegate>(page));
         return page;
     }
     if (title == kMessages)
-        return SystemMessagesViewController::make();
+        return std::make_shared<SystemMessagesViewController>();
     if (title == kSettings)
-        return SetUpViewController::make();
+        return std::make_shared<SetUpViewController>();
     return nullptr;
 }

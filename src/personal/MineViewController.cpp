@@ -3,16 +3,12 @@
 #include "src/offline/DownLoadManage.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/widgets/AppShell.h"
-
-std::shared_ptr<MineViewController> MineViewController::make()
-{
-    return std::make_shared<MineViewController>();
-}
+#include "src/widgets/WeakCall.h"
 
 void MineViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<MineViewController>(shared_from_this());
+    auto self = sharedFrom(this);
     if (auto shell = AppShell::shared()) {
         shell->setKdelegate(self);
         shell->setKNetdelegateMine(self);

@@ -31,8 +31,6 @@ class MineViewController
     , public kit::CollectionViewDataSource
     , public kit::CollectionViewDelegate {
 public:
-    static std::shared_ptr<MineViewController> make();
-
     // A "SendUrl" notification, on the main thread (the application delegate brings posts of other
     // threads there). Works on a copy of the record; the poster's is never changed.
     void showNotification(const kit::Notification& notification);

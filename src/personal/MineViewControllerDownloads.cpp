@@ -7,6 +7,7 @@
 #include "src/offline/DownloadRecords.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ void MineViewController::followNetworkForDownloads(KSBNetworkStatus status)
             downNetAndSaveData();
         break;
     case KSBNetworkStatusNone:
-        manager.setMinedelegate(std::static_pointer_cast<MineViewController>(shared_from_this()));
+        manager.setMinedelegate(sharedFrom(this));
         downNetAndSaveData();
         break;
     default:

@@ -9,6 +9,7 @@
 #include "src/store/AppDefaults.h"
 #include "src/widgets/AppShell.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/WeakCall.h"
 
 void MineViewController::dataresult()
 {
@@ -47,10 +48,10 @@ void MineViewController::addSubViewTable()
     m_collectionview = kit::CollectionView::make({ 0, kHeaderHeight, drawerWidth, screen.height() - kHeaderHeight }, layout);
     m_collectionview->setBackgroundColor(ShellColors::pageBackground());
     m_collectionview->setAlwaysBounceVertical(true);
-    auto self = std::static_pointer_cast<MineViewController>(shared_from_this());
+    auto self = sharedFrom(this);
     m_collectionview->setDataSource(self);
     m_collectionview->setDelegate(self);
-    m_collectionview->registerCell(MineCollectionViewCell::kIdentifier, [] { return MineCollectionViewCell::make(); });
+    m_collectionview->registerCell(MineCollectionViewCell::kIdentifier, [] { return std::make_shared<MineCollectionViewCell>(); });
     view()->addSubview(m_collectionview);
 }
 
@@ -60,7 +61,7 @@ void MineViewController::viewWillAppear(bool animated)
     // Back on the drawer: the offline pages no longer follow the downloads; failures for want of a
     // network come here.
     auto& manager = DownLoadManage::DefaultManage();
-    manager.setMinedelegate(std::static_pointer_cast<MineViewController>(shared_from_this()));
+    manager.setMinedelegate(sharedFrom(this));
     manager.setDelegate({});
     loadDataView();
 }

@@ -3,7 +3,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "src/browse/WellBeingJump.h"
 #include "src/model/KSBVideoInfoModel.h"
@@ -15,7 +15,7 @@
 #include "src/store/KSBHistoryRecord.h"
 #include "src/widgets/AppShell.h"
 #include "src/widgets/CellParts.h"
-#include "src/widgets/ListEditMode.h"
+#include "src/widgets/WeakCall.h"
 
 #include <vector>
 
@@ -33,24 +33,15 @@ std::filesystem::path downloadListPath()
 
 } // namespace
 
-std::shared_ptr<RecentViewController> RecentViewController::make()
+RecentViewController::RecentViewController()
+    : ListPage(RecentlyTableViewCell::kRowHeight)
 {
-    return std::make_shared<RecentViewController>();
-}
-
-std::shared_ptr<RecentViewController> RecentViewController::self()
-{
-    return std::static_pointer_cast<RecentViewController>(shared_from_this());
 }
 
 void RecentViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
-    m_tableview = kit::TableView::make(view()->bounds());
-    m_tableview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
-    m_tableview->setDataSource(self());
-    m_tableview->setDelegate(self());
-    view()->addSubview(m_tableview);
+    addTable();
     readRecords();
     setNivagtionView();
     addBackGroundView();
@@ -61,7 +52,7 @@ void RecentViewController::viewWillAppear(bool animated)
     KSBBaseViewController::viewWillAppear(animated);
     // The play page may have written a record, and a queued download hides a button, while away.
     readRecords();
-    m_tableview->reloadData();
+    tableview()->reloadData();
 }
 
 void RecentViewController::readRecords()
@@ -72,13 +63,7 @@ void RecentViewController::readRecords()
 void RecentViewController::setNivagtionView()
 {
     setTitle("最近观看");
-    m_editMode = ListEditMode::make(m_tableview, *view());
-    std::weak_ptr<RecentViewController> weak = self();
-    m_editMode->onDelete = [weak] {
-        if (auto page = weak.lock())
-            page->deleteSelectDataClick();
-    };
-    navigationItem()->setRightBarButtonItem(m_editMode->barButtonItem());
+    addEditMode();
 }
 
 void RecentViewController::addBackGroundView()
@@ -93,12 +78,8 @@ void RecentViewController::addBackGroundView()
     m_backGroundImage->setContentMode(kit::ContentMode::AspectFit);
     m_backGroundImage->setAutoresizingMask(kit::AutoresizingMask::FlexibleLeftMargin | kit::AutoresizingMask::FlexibleRightMargin);
     m_backGroundImage->setUserInteractionEnabled(true);
-    std::weak_ptr<RecentViewController> weak = self();
     auto tap = kit::TapGestureRecognizer::make();
-    tap->onAction = [weak](kit::GestureRecognizer&) {
-        if (auto page = weak.lock())
-            page->jumpToWellBeing();
-    };
+    tap->onAction = weakCall(sharedFrom(this), &RecentViewController::jumpToWellBeing);
     m_backGroundImage->addGestureRecognizer(tap);
     m_backGroundView->addSubview(m_backGroundImage);
     // Under the edit bar, which stays reachable over an empty list.
@@ -107,7 +88,7 @@ void RecentViewController::addBackGroundView()
 
 void RecentViewController::jumpToWellBeing()
 {
-    WellBeingJump::jumpToWellBeing(self());
+    WellBeingJump::jumpToWellBeing(sharedFrom(this));
 }
 
 std::string RecentViewController::timeFormatted(std::int64_t seconds)
@@ -128,7 +109,7 @@ std::shared_ptr<kit::TableViewCell> RecentViewController::cellForRow(kit::TableV
 {
     auto cell = std::dynamic_pointer_cast<RecentlyTableViewCell>(table.dequeueReusableCell(RecentlyTableViewCell::kReuseIdentifier));
     if (!cell)
-        cell = RecentlyTableViewCell::make(self());
+        cell = RecentlyTableViewCell::make(sharedFrom(this));
     const kit::Value& record = m_historyListDataArray[static_cast<std::size_t>(indexPath.row)];
     cell->setRecentDic(record);
     CellParts::showPoster(cell->pictureImageView(), record[KSBHistoryRecord::Picture]);
@@ -142,34 +123,12 @@ std::shared_ptr<kit::TableViewCell> RecentViewController::cellForRow(kit::TableV
     return cell;
 }
 
-std::optional<double> RecentViewController::heightForRow(kit::TableView&, const kit::IndexPath&)
-{
-    return RecentlyTableViewCell::kRowHeight;
-}
-
-std::optional<double> RecentViewController::heightForHeaderInSection(kit::TableView&, int)
-{
-    return 0.1;
-}
-
-void RecentViewController::didSelectRow(kit::TableView&, const kit::IndexPath& indexPath)
-{
-    if (m_editMode->rowSelected(indexPath))
-        return;
-    if (indexPath.row < static_cast<int>(m_historyListDataArray.size()))
-        resume(m_historyListDataArray[static_cast<std::size_t>(indexPath.row)]);
-}
-
-void RecentViewController::didDeselectRow(kit::TableView&, const kit::IndexPath& indexPath)
-{
-    m_editMode->rowDeselected(indexPath);
-}
-
-void RecentViewController::resume(const kit::Value& record)
+void RecentViewController::openRow(int row)
 {
     auto shell = AppShell::shared();
-    if (!shell)
+    if (!shell || row < 0 || static_cast<std::size_t>(row) >= m_historyListDataArray.size())
         return;
+    const kit::Value& record = m_historyListDataArray[static_cast<std::size_t>(row)];
     auto model = std::make_shared<KSBVideoInfoModel>();
     auto category = std::make_shared<VideoTypeModel>();
     category->setDataVideoType(record[KSBHistoryRecord::VideoType]);
@@ -208,12 +167,11 @@ void RecentViewController::deleteSelectDataClick()
 {
     // By "Id", in the file as it is now: the play page may have written a newer record meanwhile.
     std::vector<std::string> ids;
-    for (const kit::IndexPath& indexPath : m_editMode->editDataArray())
-        if (indexPath.row < static_cast<int>(m_historyListDataArray.size()))
-            ids.push_back(m_historyListDataArray[static_cast<std::size_t>(indexPath.row)][KSBHistoryRecord::Id].decimalText());
+    for (std::size_t row : selectedRows(m_historyListDataArray.size()))
+        ids.push_back(m_historyListDataArray[row][KSBHistoryRecord::Id].decimalText());
     if (!ids.empty())
         FileManage::deleteRecordsWithIds(ids, historyPath());
     readRecords();
-    m_tableview->reloadData();
-    m_editMode->enterTheEditClick();
+    tableview()->reloadData();
+    enterTheEditClick();
 }

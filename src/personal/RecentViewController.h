@@ -5,6 +5,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
+#include "src/widgets/ListPage.h"
 #include "src/personal/RecentlyTableViewCellDelegate.h"
 #include "src/widgets/KSBBaseViewController.h"
 
@@ -12,26 +13,20 @@
 #include <memory>
 #include <string>
 
-class ListEditMode;
-
 // "最近观看": the episodes watched last, as the play page keeps them in "historyMovie.plist", read
 // afresh each time the page comes on screen. A row resumes its episode where it was left; its
 // download button queues the episode ("SendUrl"); the edit mode deletes records from the file. An
-// empty history shows a picture that leads to the home sections named "内部福利". Made with make()
-// and pushed. Main thread only.
-class RecentViewController
-    : public KSBBaseViewController
-    , public kit::TableViewDataSource
-    , public kit::TableViewDelegate
-    , public RecentlyTableViewCellDelegate {
+// empty history shows a picture that leads to the home sections named "内部福利". Made with
+// std::make_shared and pushed. Main thread only.
+class RecentViewController final : public ListPage, public RecentlyTableViewCellDelegate {
 public:
-    static std::shared_ptr<RecentViewController> make();
+    RecentViewController();
 
     // The records in file order, as last read.
     const kit::Array& historyListDataArray() const { return m_historyListDataArray; }
 
     // "删除": the selected records leave the file, then the edit mode ends.
-    void deleteSelectDataClick();
+    void deleteSelectDataClick() override;
     // The empty-state picture's tap.
     void jumpToWellBeing();
     // Whole seconds as "%02ld:%02ld:%02ld"; hours have no upper limit.
@@ -40,33 +35,24 @@ public:
     // A row's record with a playable address: queued for download.
     void LoadRecentWatch(kit::Value record, RecentlyTableViewCell& cell) override;
 
-    const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }
     const std::shared_ptr<kit::View>& BackGroundView() const { return m_backGroundView; }
     const std::shared_ptr<kit::ImageView>& BackGroundImage() const { return m_backGroundImage; }
-    const std::shared_ptr<ListEditMode>& editMode() const { return m_editMode; }
 
     int numberOfRowsInSection(kit::TableView&, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
-    std::optional<double> heightForRow(kit::TableView&, const kit::IndexPath&) override;
-    std::optional<double> heightForHeaderInSection(kit::TableView&, int section) override;
-    void didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
-    void didDeselectRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
 private:
-    std::shared_ptr<RecentViewController> self();
     void setNivagtionView();
     void addBackGroundView();
     void readRecords();
     // Opens the play page on the record's episode at its position.
-    void resume(const kit::Value& record);
+    void openRow(int row) override;
 
     kit::Array m_historyListDataArray;
-    std::shared_ptr<kit::TableView> m_tableview;
     std::shared_ptr<kit::View> m_backGroundView;
     std::shared_ptr<kit::ImageView> m_backGroundImage;
-    std::shared_ptr<ListEditMode> m_editMode;
 };

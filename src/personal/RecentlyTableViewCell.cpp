@@ -4,16 +4,13 @@
 #include "src/api/ResolutionChain.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/widgets/CellParts.h"
+#include "src/widgets/WeakCall.h"
 
 std::shared_ptr<RecentlyTableViewCell> RecentlyTableViewCell::make(std::weak_ptr<RecentlyTableViewCellDelegate> delegate)
 {
     auto cell = std::make_shared<RecentlyTableViewCell>();
     cell->setDelegate(std::move(delegate));
-    std::weak_ptr<RecentlyTableViewCell> weak = cell;
-    cell->m_recentLoadButton->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto row = weak.lock())
-            row->recentLoadButtonClick();
-    });
+    cell->m_recentLoadButton->addAction(kit::ControlEvent::TouchUpInside, weakCall(cell, &RecentlyTableViewCell::recentLoadButtonClick));
     return cell;
 }
 
@@ -65,7 +62,7 @@ void RecentlyTableViewCell::recentLoadButtonClick()
     if (!address.isString())
         return;
     // The resolution keeps the row and its copy of the record until it ends; each tap starts its own.
-    auto row = std::static_pointer_cast<RecentlyTableViewCell>(shared_from_this());
+    auto row = sharedFrom(this);
     ResolutionChain::resolve(record[KSBHistoryRecord::Id], address.stringValue(), "", "",
         [row, record](const std::string& playableUrl) { row->handOver(record, playableUrl); });
 }

@@ -2,11 +2,6 @@
 
 #include "kit/ui/Font.h"
 
-std::shared_ptr<SetTableViewCell> SetTableViewCell::make()
-{
-    return std::make_shared<SetTableViewCell>();
-}
-
 SetTableViewCell::SetTableViewCell()
     : m_text(kit::Label::make())
     , m_switchBtn(kit::Switch::make())

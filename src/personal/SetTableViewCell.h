@@ -10,7 +10,6 @@
 // selection; only the switch answers a tap.
 class SetTableViewCell : public kit::TableViewCell {
 public:
-    static std::shared_ptr<SetTableViewCell> make();
     SetTableViewCell();
 
     const std::shared_ptr<kit::Label>& text() const { return m_text; }

@@ -7,6 +7,7 @@
 #include "src/personal/CommonIssueViewController.h"
 #include "src/personal/ExonerateDeclareViewController.h"
 #include "src/personal/SetTableViewCell.h"
+#include "src/widgets/WeakCall.h"
 
 namespace {
 
@@ -15,18 +16,13 @@ constexpr const char* kEntryIdentifier = "cell";
 
 } // namespace
 
-std::shared_ptr<SetUpViewController> SetUpViewController::make()
-{
-    return std::make_shared<SetUpViewController>();
-}
-
 void SetUpViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
     setTitle(kTitle);
     m_tableview = kit::TableView::make(view()->bounds(), kit::TableView::Style::Grouped);
     m_tableview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
-    auto self = std::static_pointer_cast<SetUpViewController>(shared_from_this());
+    auto self = sharedFrom(this);
     m_tableview->setDataSource(self);
     m_tableview->setDelegate(self);
     m_tableview->registerCell(kEntryIdentifier, [] {
@@ -61,10 +57,10 @@ std::shared_ptr<kit::TableViewCell> SetUpViewController::cellForRow(kit::TableVi
 // Made afresh each time, so it always shows the stored setting.
 std::shared_ptr<kit::TableViewCell> SetUpViewController::switchRow()
 {
-    auto cell = SetTableViewCell::make();
+    auto cell = std::make_shared<SetTableViewCell>();
     cell->text()->setText(kSwitchText);
     cell->switchBtn()->setOn(isWiFi());
-    std::weak_ptr<SetUpViewController> weak = std::static_pointer_cast<SetUpViewController>(shared_from_this());
+    std::weak_ptr<SetUpViewController> weak = sharedFrom(this);
     cell->switchBtn()->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control& control) {
         if (auto self = weak.lock())
             self->isWiFiClick(static_cast<kit::Switch&>(control));
@@ -90,18 +86,18 @@ void SetUpViewController::didSelectRow(kit::TableView& table, const kit::IndexPa
     switch (indexPath.row) {
     case Questions:
         if (navigation)
-            navigation->pushViewController(CommonIssueViewController::make(), true);
+            navigation->pushViewController(std::make_shared<CommonIssueViewController>(), true);
         break;
     case ClearCache:
         askToClearTheCache();
         break;
     case About:
         if (navigation)
-            navigation->pushViewController(AboutOurViewController::make(), true);
+            navigation->pushViewController(std::make_shared<AboutOurViewController>(), true);
         break;
     case Disclaimer:
         if (navigation)
-            navigation->pushViewController(ExonerateDeclareViewController::make(), true);
+            navigation->pushViewController(std::make_shared<ExonerateDeclareViewController>(), true);
         break;
     default:
         break;
@@ -112,7 +108,7 @@ void SetUpViewController::didSelectRow(kit::TableView& table, const kit::IndexPa
 void SetUpViewController::askToClearTheCache()
 {
     auto alert = kit::AlertView::make(kWarningTitle, kWarningMessage, kConfirm, { kCancel });
-    alert->setDelegate(std::static_pointer_cast<SetUpViewController>(shared_from_this()));
+    alert->setDelegate(sharedFrom(this));
     alert->show();
 }
 
@@ -121,7 +117,7 @@ void SetUpViewController::alertViewClickedButtonAtIndex(kit::AlertView&, int ind
     if (index != 0)
         return;
     m_clearingTheCache = true;
-    std::weak_ptr<SetUpViewController> weak = std::static_pointer_cast<SetUpViewController>(shared_from_this());
+    std::weak_ptr<SetUpViewController> weak = sharedFrom(this);
     // Nothing shows either way; the page only knows when the folder is gone.
     CacheCleaner::clearCaches([weak] {
         if (auto page = weak.lock())

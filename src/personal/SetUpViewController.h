@@ -19,8 +19,6 @@ class SetUpViewController
     , public kit::TableViewDelegate
     , public kit::AlertViewDelegate {
 public:
-    static std::shared_ptr<SetUpViewController> make();
-
     const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }
     // The row texts by section; empty until the list first asks for its sections.
     const std::vector<std::vector<std::string>>& dataAry() const { return m_dataAry; }

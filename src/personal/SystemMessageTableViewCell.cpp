@@ -3,11 +3,7 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Screen.h"
-
-std::shared_ptr<SystemMessageTableViewCell> SystemMessageTableViewCell::make()
-{
-    return std::make_shared<SystemMessageTableViewCell>();
-}
+#include "src/widgets/ShellColors.h"
 
 SystemMessageTableViewCell::SystemMessageTableViewCell()
     : kit::TableViewCell(Style::Subtitle, kIdentifier)
@@ -17,7 +13,7 @@ SystemMessageTableViewCell::SystemMessageTableViewCell()
     setFrame({ 0, 0, kit::Screen::main().bounds().width(), 60 });
     setAccessoryType(AccessoryType::DisclosureIndicator);
     detailTextLabel()->setFont(kit::Font::system(14));
-    detailTextLabel()->setTextColor(kit::Color::rgb(138, 138, 138));
+    detailTextLabel()->setTextColor(ShellColors::messageText());
 }
 
 void SystemMessageTableViewCell::setUnread(bool unread)

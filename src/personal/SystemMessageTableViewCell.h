@@ -9,7 +9,6 @@
 // row's width as it is then, and centred in the 60-point row; a reused row keeps at most one.
 class SystemMessageTableViewCell : public kit::TableViewCell {
 public:
-    static std::shared_ptr<SystemMessageTableViewCell> make();
     SystemMessageTableViewCell();
 
     void setUnread(bool unread);

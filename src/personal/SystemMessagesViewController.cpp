@@ -7,18 +7,15 @@
 #include "src/personal/UnreadMessages.h"
 #include "src/store/KSBMessageRecord.h"
 #include "src/widgets/AppShell.h"
+#include "src/widgets/ShellColors.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
-
-std::shared_ptr<SystemMessagesViewController> SystemMessagesViewController::make()
-{
-    return std::make_shared<SystemMessagesViewController>();
-}
 
 void SystemMessagesViewController::viewDidLoad()
 {
     KSBBaseViewController::viewDidLoad();
-    auto self = std::static_pointer_cast<SystemMessagesViewController>(shared_from_this());
+    auto self = sharedFrom(this);
     if (auto shell = AppShell::shared())
         shell->setKdelegate(self);
     setTitle(kTitle);
@@ -27,14 +24,14 @@ void SystemMessagesViewController::viewDidLoad()
     m_tableview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_tableview->setDataSource(self);
     m_tableview->setDelegate(self);
-    m_tableview->registerCell(SystemMessageTableViewCell::kIdentifier, [] { return SystemMessageTableViewCell::make(); });
+    m_tableview->registerCell(SystemMessageTableViewCell::kIdentifier, [] { return std::make_shared<SystemMessageTableViewCell>(); });
     view()->addSubview(m_tableview);
 
     m_isnullView = kit::Label::make({ 0, 120, view()->bounds().width(), 30 });
     m_isnullView->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth);
     m_isnullView->setText(kEmptyText);
     m_isnullView->setTextAlignment(kit::TextAlignment::Center);
-    m_isnullView->setTextColor(kit::Color::rgb(138, 138, 138));
+    m_isnullView->setTextColor(ShellColors::messageText());
     view()->addSubview(m_isnullView);
 
     getDataresult();
@@ -94,7 +91,7 @@ void SystemMessagesViewController::didSelectRow(kit::TableView& table, const kit
     if (row >= m_data.size())
         return;
     countTheReading(m_data[row]);
-    auto detail = SystemMessgeDetileViewController::make();
+    auto detail = std::make_shared<SystemMessgeDetileViewController>();
     detail->setDicData(m_data[row]);
     if (auto navigation = navigationController())
         navigation->pushViewController(detail, true);

@@ -20,8 +20,6 @@ class SystemMessagesViewController
     , public kit::TableViewDataSource
     , public kit::TableViewDelegate {
 public:
-    static std::shared_ptr<SystemMessagesViewController> make();
-
     // The messages as last read from the file, with the read marks made since.
     const kit::Array& data() const { return m_data; }
     const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }

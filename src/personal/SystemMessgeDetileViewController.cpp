@@ -4,11 +4,7 @@
 #include "src/personal/UnreadMessages.h"
 #include "src/store/KSBMessageRecord.h"
 #include "src/widgets/AppShell.h"
-
-std::shared_ptr<SystemMessgeDetileViewController> SystemMessgeDetileViewController::make()
-{
-    return std::make_shared<SystemMessgeDetileViewController>();
-}
+#include "src/widgets/ShellColors.h"
 
 std::pair<std::string, std::string> SystemMessgeDetileViewController::dateAndTime(const std::string& createtime)
 {
@@ -24,7 +20,7 @@ void SystemMessgeDetileViewController::viewDidLoad()
     KSBBaseViewController::viewDidLoad();
     setTitle(m_dicData[KSBMessageRecord::title].stringValue());
     const double width = view()->bounds().width();
-    const kit::Color grey = kit::Color::rgb(138, 138, 138);
+    const kit::Color grey = ShellColors::messageText();
 
     auto [date, time] = dateAndTime(m_dicData[KSBMessageRecord::createtime].stringValue());
     m_timeOne = kit::Label::make({ 15, 10, 110, 24 });

@@ -14,8 +14,6 @@
 // application delegate's message slot. Main thread only.
 class SystemMessgeDetileViewController : public KSBBaseViewController {
 public:
-    static std::shared_ptr<SystemMessgeDetileViewController> make();
-
     // The message, set before the page loads.
     const kit::Value& dicData() const { return m_dicData; }
     void setDicData(kit::Value message) { m_dicData = std::move(message); }

@@ -5,6 +5,7 @@
 #include "kit/ui/Window.h"
 #include "src/playback/CollectionViewCell.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
 
@@ -30,15 +31,12 @@ void KSBListVideoView::setContentViewArray(const Episodes& episodes, bool isVari
     if (m_contentView)
         return;
     m_dataAarry = episodes;
-    std::weak_ptr<KSBListVideoView> weak = std::static_pointer_cast<KSBListVideoView>(shared_from_this());
+    std::weak_ptr<KSBListVideoView> weak = sharedFrom(this);
 
     // Beside the panel: a tap anywhere there closes the list.
     auto cancelArea = kit::View::make(bounds());
     auto tap = kit::TapGestureRecognizer::make(1);
-    tap->onAction = [weak](kit::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->tappedCancel();
-    };
+    tap->onAction = weakCall(sharedFrom(this), &KSBListVideoView::tappedCancel);
     cancelArea->addGestureRecognizer(tap);
     addSubview(cancelArea);
 

@@ -5,6 +5,7 @@
 #include "src/playback/CollectionViewCell.h"
 #include "src/playback/PlaybackColors.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
 
@@ -59,7 +60,7 @@ void KSBMultipleChoiceView::setContentViewArray(const Episodes& episodes)
     m_collectionView = kit::CollectionView::make({ 0, 0, screen.width, panelHeight - kButtonsAreaHeight }, layout);
     m_collectionView->setBackgroundColor(kit::Color::whiteColor());
     m_collectionView->registerCell(CollectionViewCell::kReuseIdentifier, [] { return CollectionViewCell::make(); });
-    auto self = std::static_pointer_cast<KSBMultipleChoiceView>(shared_from_this());
+    auto self = sharedFrom(this);
     m_collectionView->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
     m_collectionView->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
     m_contentView->addSubview(m_collectionView);
@@ -79,17 +80,11 @@ kit::Size KSBMultipleChoiceView::itemSize() const
 void KSBMultipleChoiceView::buildButtons(double top)
 {
     const double width = (bounds().size.width - 60) / 2;
-    std::weak_ptr<KSBMultipleChoiceView> weak = std::static_pointer_cast<KSBMultipleChoiceView>(shared_from_this());
+    auto picker = sharedFrom(this);
     auto cache = makeButton({ 20, top, width, kButtonHeight }, "立即缓存", ShellColors::accent());
-    cache->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto picker = weak.lock())
-            picker->CacheClick();
-    });
+    cache->addAction(kit::ControlEvent::TouchUpInside, weakCall(picker, &KSBMultipleChoiceView::CacheClick));
     auto cancel = makeButton({ 20 + width + 20, top, width, kButtonHeight }, "取消缓存", PlaybackColors::lightBorderGrey());
-    cancel->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto picker = weak.lock())
-            picker->tappedCancel();
-    });
+    cancel->addAction(kit::ControlEvent::TouchUpInside, weakCall(picker, &KSBMultipleChoiceView::tappedCancel));
 }
 
 std::shared_ptr<kit::Button> KSBMultipleChoiceView::makeButton(const kit::Rect& frame, const char* title, const kit::Color& color)

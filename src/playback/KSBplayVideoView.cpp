@@ -124,7 +124,7 @@ void KSBplayVideoView::buildBottomBar(const kit::Rect& frame)
 
 void KSBplayVideoView::wireControls()
 {
-    auto self = std::static_pointer_cast<KSBplayVideoView>(shared_from_this());
+    auto self = sharedFrom(this);
     m_btnBack->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &KSBplayVideoView::backClick));
     m_btnList->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &KSBplayVideoView::ListClick));
     m_btnCollect->addAction(kit::ControlEvent::TouchUpInside, weakCall(self, &KSBplayVideoView::CollectClick));
@@ -149,14 +149,14 @@ void KSBplayVideoView::wireControls()
 
 void KSBplayVideoView::addGess()
 {
-    auto self = std::static_pointer_cast<KSBplayVideoView>(shared_from_this());
+    auto self = sharedFrom(this);
     m_carrier.addGestures({ weakCall(self, &KSBplayVideoView::handleSingleTap),
         weakCall(self, &KSBplayVideoView::handleDoubleTap), weakCall(self, &KSBplayVideoView::panGestureClick) });
 }
 
 void KSBplayVideoView::setUpPlayerAgain()
 {
-    m_carrier.setUpAgain(std::static_pointer_cast<KSBplayVideoView>(shared_from_this()));
+    m_carrier.setUpAgain(sharedFrom(this));
 }
 
 void KSBplayVideoView::setDataUrl(std::string_view url)
@@ -175,7 +175,7 @@ void KSBplayVideoView::setIsMultiset(bool isMultiset)
         return;
     m_btnNext = PlayerCarrier::imageButton({ m_btnPlay->frame().maxX() + 2, 0, 40, 40 }, "全屏播放-下一曲");
     m_btnNext->addAction(kit::ControlEvent::TouchUpInside,
-        weakCall(std::static_pointer_cast<KSBplayVideoView>(shared_from_this()), &KSBplayVideoView::nextClick));
+        weakCall(sharedFrom(this), &KSBplayVideoView::nextClick));
     m_operationView->addSubview(m_btnNext);
     placeBottomBar(bounds().width());
 }

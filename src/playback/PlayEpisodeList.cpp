@@ -171,7 +171,7 @@ std::shared_ptr<kit::TableViewCell> PlayEpisodeList::cell(kit::TableView& table,
     if (m_isVariety) {
         auto cell = std::dynamic_pointer_cast<VarietyTableViewCell>(table.dequeueReusableCell(VarietyTableViewCell::kReuseIdentifier));
         if (!cell)
-            cell = VarietyTableViewCell::make();
+            cell = std::make_shared<VarietyTableViewCell>();
         cell->setSelectionStyle(kit::TableViewCell::SelectionStyle::None);
         if (row < 0 || static_cast<std::size_t>(row) >= m_episodes.size())
             return cell;
@@ -184,7 +184,7 @@ std::shared_ptr<kit::TableViewCell> PlayEpisodeList::cell(kit::TableView& table,
 
     auto cell = std::dynamic_pointer_cast<seriesTableViewCell>(table.dequeueReusableCell(seriesTableViewCell::kReuseIdentifier));
     if (!cell)
-        cell = seriesTableViewCell::make();
+        cell = std::make_shared<seriesTableViewCell>();
     cell->setDelegate(m_buttons);
     cell->setSelectionStyle(kit::TableViewCell::SelectionStyle::None);
     const auto count = static_cast<int>(m_segmentEpisodes.size());

@@ -5,18 +5,12 @@
 #include "src/api/ResolutionChain.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/widgets/AppShell.h"
-
-std::shared_ptr<PlayViewController> PlayViewController::make() { return std::make_shared<PlayViewController>(); }
-
-std::shared_ptr<PlayViewController> PlayViewController::self()
-{
-    return std::static_pointer_cast<PlayViewController>(shared_from_this());
-}
+#include "src/widgets/WeakCall.h"
 
 void PlayViewController::viewDidLoad()
 {
     if (auto shell = AppShell::shared())
-        shell->setKBackAppDelegate(std::weak_ptr<KSBBacktoApplicationsDelegate>(self()));
+        shell->setKBackAppDelegate(std::weak_ptr<KSBBacktoApplicationsDelegate>(sharedFrom(this)));
     m_inputs.clampEpisodes();
     // Every opener that names an episode sets the segment position from it, the offline pages
     // included, so that "next" goes on from the episode given.
@@ -38,7 +32,7 @@ void PlayViewController::setModel(std::shared_ptr<KSBVideoInfoModel> model)
 
 void PlayViewController::setDataVoieoDetail()
 {
-    PlayDetail::request(*m_inputs.model, whilePageLives(self(), [](PlayViewController& page, bool isSuccess,
+    PlayDetail::request(*m_inputs.model, whilePageLives(sharedFrom(this), [](PlayViewController& page, bool isSuccess,
                                                                     const kit::Value& reply, const std::optional<std::string>&) {
         page.takeDetailReply(isSuccess, reply);
     }));
@@ -87,7 +81,7 @@ void PlayViewController::dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithD
 
 void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideoView& view, kit::MediaPlayer& player)
 {
-    std::weak_ptr<PlayViewController> weakPage = self();
+    std::weak_ptr<PlayViewController> weakPage = sharedFrom(this);
     m_events.prepared(view, player, [weakPage] {
         if (auto page = weakPage.lock())
             page->syncUIStatus();

@@ -92,7 +92,6 @@ public:
     // Episodes in one segment of the episode lists.
     static constexpr std::int64_t KSBEpisodeSegmentSize = PlayEpisodeList::kSegmentSize;
 
-    static std::shared_ptr<PlayViewController> make();
 
     // Inputs, set by the opener before the push (PlayInputs says what each means).
     const std::shared_ptr<KSBVideoInfoModel>& Model() const { return m_inputs.model; }
@@ -298,7 +297,6 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    std::shared_ptr<PlayViewController> self();
     void takeDetailReply(bool isSuccess, const kit::Value& reply);
     void playNextEpisode();
     void chooseEpisode(std::int64_t index);

@@ -12,11 +12,12 @@
 #include "src/playback/PlayAppearance.h"
 #include "src/playback/seriesTableViewCell.h"
 #include "src/store/AppDefaults.h"
+#include "src/widgets/WeakCall.h"
 
 void PlayViewController::subViewS()
 {
     const kit::Rect screen = kit::Screen::main().bounds();
-    auto page = self();
+    auto page = sharedFrom(this);
     auto root = view();
     m_controls->freeze();
 
@@ -50,7 +51,7 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
 {
     if (episodes.empty())
         return;
-    auto page = self();
+    auto page = sharedFrom(this);
     m_playView->setIsMultiset(episodes.size() >= 2);
 
     const kit::Value& firstName = episodes.front()->Name();
@@ -125,7 +126,7 @@ PlayFullScreen::BannerForHolder PlayViewController::landscapeBanner()
 
 PlayAdSlots::BannerDelegates PlayViewController::bannerDelegates()
 {
-    auto page = self();
+    auto page = sharedFrom(this);
     return { .banner = std::weak_ptr<kit::AdBannerDelegate>(page), .browser = std::weak_ptr<kit::AdBrowserDelegate>(page) };
 }
 
@@ -138,7 +139,7 @@ void PlayViewController::letViewFullFromOffLine()
 void PlayViewController::KSBplayVideoViewWithListClick(KSBplayVideoView& playerView, kit::Button&)
 {
     m_list.open(playerView, m_episodes.episodes(), m_episodes.isVariety(),
-        m_inputs.fromOffLine ? m_inputs.loadNumber : m_episodes.playingIndex(), std::weak_ptr<KSBListVideoViewDelegate>(self()));
+        m_inputs.fromOffLine ? m_inputs.loadNumber : m_episodes.playingIndex(), std::weak_ptr<KSBListVideoViewDelegate>(sharedFrom(this)));
 }
 
 void PlayViewController::viewWillAppear(bool animated)

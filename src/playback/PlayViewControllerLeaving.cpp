@@ -4,6 +4,7 @@
 #include "src/playback/PlayViewController.h"
 
 #include "src/playback/KSBplayVideoView.h"
+#include "src/widgets/WeakCall.h"
 
 void PlayViewController::KSBplayVideoViewWithbackClick(KSBplayVideoView&, kit::View&)
 {
@@ -28,14 +29,14 @@ void PlayViewController::departure(bool mayReturnToOpener)
     m_playView->setRelease();
     m_events.stopTick();
     m_rating.leave(navigationController(), classController(), mayReturnToOpener, m_inputs.evaluation,
-        std::weak_ptr<kit::AlertViewDelegate>(self()));
+        std::weak_ptr<kit::AlertViewDelegate>(sharedFrom(this)));
 }
 
 void PlayViewController::AdviewInstertView()
 {
     PlayAdSlots::setBackButtonLive(m_playView.get(), false);
     // The delayed steps keep the page until they have run.
-    auto page = self();
+    auto page = sharedFrom(this);
     PlayAdSlots::scheduleInterstitial(std::weak_ptr<kit::AdInterstitialDelegate>(page), [page] { page->delayMethod(); });
 }
 
@@ -44,7 +45,7 @@ void PlayViewController::delayMethod()
     // The departure has cancelled the interstitial; none comes up over the page returned to.
     if (m_departed)
         return;
-    auto page = self();
+    auto page = sharedFrom(this);
     PlayAdSlots::showInterstitial([page] { page->expiration(); });
 }
 

@@ -2,11 +2,6 @@
 
 #include "src/playback/PlaybackColors.h"
 
-std::shared_ptr<VarietyTableViewCell> VarietyTableViewCell::make()
-{
-    return std::make_shared<VarietyTableViewCell>();
-}
-
 VarietyTableViewCell::VarietyTableViewCell()
     : kit::TableViewCell(Style::Default, kReuseIdentifier)
     , m_name(kit::Label::make())

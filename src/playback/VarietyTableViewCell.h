@@ -11,7 +11,6 @@ class VarietyTableViewCell : public kit::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "VarietyTableViewCell";
 
-    static std::shared_ptr<VarietyTableViewCell> make();
     VarietyTableViewCell();
 
     const std::shared_ptr<kit::Label>& name() const { return m_name; }

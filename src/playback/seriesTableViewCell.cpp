@@ -3,11 +3,6 @@
 #include "kit/ui/Screen.h"
 #include "src/widgets/ShellColors.h"
 
-std::shared_ptr<seriesTableViewCell> seriesTableViewCell::make()
-{
-    return std::make_shared<seriesTableViewCell>();
-}
-
 seriesTableViewCell::seriesTableViewCell()
     : kit::TableViewCell(Style::Default, kReuseIdentifier)
 {

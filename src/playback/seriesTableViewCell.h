@@ -15,7 +15,6 @@ public:
     static constexpr const char* kReuseIdentifier = "seriesTableViewCell";
     static constexpr int kButtons = 5;
 
-    static std::shared_ptr<seriesTableViewCell> make();
     seriesTableViewCell();
 
     std::shared_ptr<seriesTableViewCellDelegate> delegate() const { return m_delegate.lock(); }

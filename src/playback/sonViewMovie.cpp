@@ -1,6 +1,7 @@
 #include "src/playback/sonViewMovie.h"
 
 #include "kit/services/CircularProgressView.h"
+#include "src/widgets/WeakCall.h"
 
 #include <cstdio>
 
@@ -110,17 +111,13 @@ void sonViewMovie::centreRingOn()
 void sonViewMovie::startRemovalAnimation()
 {
     borderView()->setTransform(kit::AffineTransform::identity());
-    std::weak_ptr<sonViewMovie> weak = std::static_pointer_cast<sonViewMovie>(shared_from_this());
     kit::View::animate(
         kRemovalDuration,
         [this] {
             borderView()->setTransform(kit::AffineTransform::makeScale(0.5, 0.5));
             setAlpha(0);
         },
-        [weak](bool) {
-            if (auto overlay = weak.lock())
-                overlay->takeOff();
-        });
+        weakCall(sharedFrom(this), &sonViewMovie::takeOff));
 }
 
 void sonViewMovie::takeOff()

@@ -7,11 +7,6 @@
 #include "kit/ui/Toast.h"
 #include "src/store/AppDefaults.h"
 
-std::shared_ptr<KSBBaseViewController> KSBBaseViewController::make()
-{
-    return std::make_shared<KSBBaseViewController>();
-}
-
 void KSBBaseViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();

@@ -15,7 +15,9 @@
 // turning the device for full-screen playback. Main thread only.
 class KSBBaseViewController : public kit::ViewController {
 public:
-    static std::shared_ptr<KSBBaseViewController> make();
+    // Pages are made with std::make_shared<Page>(). Without this, `Page::make()` would quietly make
+    // kit's plain view controller.
+    static void make() = delete;
 
     // Portrait only and no rotation of its own; pages that play full screen override both.
     bool shouldAutorotate() const override { return false; }

@@ -2,11 +2,6 @@
 
 #include "kit/ui/Screen.h"
 
-std::shared_ptr<KSBpromptsView> KSBpromptsView::make()
-{
-    return std::make_shared<KSBpromptsView>();
-}
-
 KSBpromptsView::KSBpromptsView()
     : View({ 0, 0, kit::Screen::main().bounds().width(), kHeight })
 {

@@ -13,7 +13,6 @@
 class KSBpromptsView : public kit::View {
 public:
     // Always the full screen width and 40 points high, at the top-left corner.
-    static std::shared_ptr<KSBpromptsView> make();
     KSBpromptsView();
 
     std::shared_ptr<KSBpromptsViewDelegate> delegate() const { return m_delegate.lock(); }

@@ -1,5 +1,7 @@
 #include "src/widgets/KSBsearchBtn.h"
 
+#include "src/widgets/ShellColors.h"
+
 std::shared_ptr<KSBsearchBtn> KSBsearchBtn::make(const kit::Rect& frame)
 {
     return std::make_shared<KSBsearchBtn>(frame);
@@ -10,7 +12,7 @@ KSBsearchBtn::KSBsearchBtn(const kit::Rect& frame)
 {
     const double w = frame.width();
     const double h = frame.height();
-    const auto background = kit::Color::rgb(0, 143, 124);
+    const auto background = ShellColors::searchBox();
 
     auto container = View::make({ 0, 0, w, h });
     container->layer().setCornerRadius(kCornerRadius);

@@ -7,6 +7,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "src/widgets/ShellColors.h"
+#include "src/widgets/WeakCall.h"
 
 #include <algorithm>
 
@@ -45,15 +46,24 @@ ListEditMode::ListEditMode(std::shared_ptr<kit::TableView> table)
     table->setAllowsMultipleSelectionDuringEditing(true);
 }
 
+std::shared_ptr<kit::Button> ListEditMode::makeEditButton()
+{
+    auto button = kit::Button::make(kit::Button::Type::System, kit::Rect(0, 0, 40, 25));
+    button->setImage(kit::Image::named(kEditImage));
+    button->setTintColor(kit::Color::whiteColor());
+    return button;
+}
+
+void ListEditMode::showEditing(kit::Button& editButton, bool editing)
+{
+    editButton.setTitle(editing ? "取消" : "");
+    editButton.setImage(editing ? kit::Image() : kit::Image::named(kEditImage));
+}
+
 void ListEditMode::buildEditButton()
 {
-    m_navDeleteButton = kit::Button::make(kit::Button::Type::System, kit::Rect(0, 0, 40, 25));
-    m_navDeleteButton->setImage(kit::Image::named(kEditImage));
-    m_navDeleteButton->setTintColor(kit::Color::whiteColor());
-    m_navDeleteButton->addAction(kit::ControlEvent::TouchUpInside, [weak = weak_from_this()](kit::Control&) {
-        if (auto mode = weak.lock())
-            mode->enterTheEditClick();
-    });
+    m_navDeleteButton = makeEditButton();
+    m_navDeleteButton->addAction(kit::ControlEvent::TouchUpInside, weakCall(shared_from_this(), &ListEditMode::enterTheEditClick));
 }
 
 void ListEditMode::buildEditBar(kit::View& pageView)
@@ -65,10 +75,7 @@ void ListEditMode::buildEditBar(kit::View& pageView)
     m_allSelAndDelView->setHidden(true);
 
     m_allSelectBut = barButton(kit::Rect(0.025 * width, 0, 0.45 * width, 38), "全选");
-    m_allSelectBut->addAction(kit::ControlEvent::TouchUpInside, [weak = weak_from_this()](kit::Control&) {
-        if (auto mode = weak.lock())
-            mode->allSelectOrCancelClick();
-    });
+    m_allSelectBut->addAction(kit::ControlEvent::TouchUpInside, weakCall(shared_from_this(), &ListEditMode::allSelectOrCancelClick));
     m_deleteBut = barButton(kit::Rect(0.525 * width, 0, 0.45 * width, 38), "删除");
     m_deleteBut->addAction(kit::ControlEvent::TouchUpInside, [weak = weak_from_this()](kit::Control&) {
         if (auto mode = weak.lock(); mode && mode->onDelete)
@@ -102,15 +109,12 @@ void ListEditMode::enterTheEditClick()
     if (table->isEditing()) {
         table->setEditing(false);
         m_allSelAndDelView->setHidden(true);
-        m_navDeleteButton->setTitle("");
-        m_navDeleteButton->setImage(kit::Image::named(kEditImage));
     } else {
         table->setEditing(true);
         const bool hasRows = table->numberOfSections() > 0 && table->numberOfRowsInSection(0) > 0;
         m_allSelAndDelView->setHidden(!hasRows);
-        m_navDeleteButton->setTitle("取消");
-        m_navDeleteButton->setImage(kit::Image());
     }
+    showEditing(*m_navDeleteButton, table->isEditing());
     resetSelection();
     if (onBarShown)
         onBarShown(!m_allSelAndDelView->isHidden());

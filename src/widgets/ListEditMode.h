@@ -30,6 +30,10 @@ public:
 
     // The navigation bar's right item, showing the edit button.
     std::shared_ptr<kit::BarButtonItem> barButtonItem() const;
+    // The edit button of every list that edits (the favourites' too): 40 × 25, the image "最近-删除"
+    // tinted white while browsing, the title "取消" without image while editing.
+    static std::shared_ptr<kit::Button> makeEditButton();
+    static void showEditing(kit::Button& editButton, bool editing);
 
     // The edit button's action: leaves the mode when the list is editing, else enters it. The bar
     // shows only while editing a list that has rows.

@@ -3,7 +3,7 @@
 #include "src/widgets/KSBpromptsView.h"
 
 NoNetworkPrompt::NoNetworkPrompt()
-    : m_bar(KSBpromptsView::make())
+    : m_bar(std::make_shared<KSBpromptsView>())
 {
 }
 

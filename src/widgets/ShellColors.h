@@ -14,5 +14,11 @@ inline kit::Color pageBackground() { return kit::Color::rgb(238, 238, 238); }
 inline kit::Color tabBar() { return kit::Color::rgb(50, 49, 55); }
 // Lines between the disclaimer's buttons.
 inline kit::Color separator() { return kit::Color::rgb(238, 238, 238); }
+// The search boxes: the tab pages' search button and the search page's field.
+inline kit::Color searchBox() { return kit::Color::rgb(0, 143, 124); }
+// The quiet grey texts of the offline pages and their rows: counts, sizes, the disk and the empty list.
+inline kit::Color offlineText() { return kit::Color::rgb(144, 144, 144); }
+// The grey texts of the system messages: a message's content and time, the empty list's text.
+inline kit::Color messageText() { return kit::Color::rgb(138, 138, 138); }
 
 } // namespace ShellColors

@@ -87,7 +87,7 @@ protected:
         launch();
         stack = delegate->root()->selectedNavigationController();
         opener = stack->topViewController();
-        rating = ShareApplicationContrller::make();
+        rating = std::make_shared<ShareApplicationContrller>();
         rating->setModel(KSBVideoInfoModel::initWithDict(kit::Value(kit::Dictionary { { "Id", "9" } })));
         rating->setClassController(opener);
         stack->pushViewController(rating, true);

@@ -50,7 +50,7 @@ protected:
     // reachability report).
     void launch()
     {
-        delegate = AppDelegate::make();
+        delegate = std::make_shared<AppDelegate>();
         delegate->setWindow(window);
         app().setDelegate(delegate);
         app().launch();

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         AppUiTest::SetUp();
-        tabs = MainTabBarController::make();
+        tabs = std::make_shared<MainTabBarController>();
         drawer = FLSideSlipViewController::initWithRootViewController(tabs);
         drawer->setLeftDistance(240);
         drawer->setAnimationType(FLSideSlipViewController::kAnimationSlide);

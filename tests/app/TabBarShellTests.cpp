@@ -33,7 +33,7 @@ class TabBarShell : public AppUiTest {
 protected:
     std::shared_ptr<MainTabBarController> showTabs()
     {
-        auto tabs = MainTabBarController::make();
+        auto tabs = std::make_shared<MainTabBarController>();
         window->setRootViewController(tabs);
         loop().advance(0.01);
         return tabs;
@@ -133,7 +133,7 @@ TEST_F(TabBarShell, TheButtonPlacesItsPictureOverItsTitle)
 
 TEST_F(TabBarShell, OnceShownTheTabBarHoldsOnlyTheCustomBar)
 {
-    auto tabs = MainTabBarController::make();
+    auto tabs = std::make_shared<MainTabBarController>();
     tabs->view();
     tabs->tabBar()->addSubview(kit::Button::make());
     window->setRootViewController(tabs);

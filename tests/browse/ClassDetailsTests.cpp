@@ -13,7 +13,7 @@ protected:
     // categories), on screen, once its first page is in.
     std::shared_ptr<ClassDetailsViewController> openCategory(kit::Value id, const char* name = "电影")
     {
-        auto page = ClassDetailsViewController::make();
+        auto page = std::make_shared<ClassDetailsViewController>();
         page->setTitile(name);
         page->setId(std::move(id));
         m_navigation = showInNavigation(page);
@@ -227,7 +227,7 @@ TEST_F(ClassDetailsTest, AFailedFilterListShowsItsTextAndBuildsNoGrid)
 {
     startServer();
     failNext("getFirstChildType=error:分类维护中@1");
-    auto page = ClassDetailsViewController::make();
+    auto page = std::make_shared<ClassDetailsViewController>();
     page->setTitile("电影");
     page->setId(1);
     m_navigation = showInNavigation(page);

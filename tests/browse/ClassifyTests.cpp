@@ -17,7 +17,7 @@ class ClassifyTest : public CatalogueTest {
 protected:
     std::shared_ptr<ClassifyViewController> showTab()
     {
-        auto page = ClassifyViewController::make();
+        auto page = std::make_shared<ClassifyViewController>();
         m_navigation = showInNavigation(page);
         return page;
     }

@@ -29,7 +29,7 @@ class HomePageTest : public CatalogueTest {
 protected:
     std::shared_ptr<RecommendViewController> showHome()
     {
-        auto page = RecommendViewController::make();
+        auto page = std::make_shared<RecommendViewController>();
         m_navigation = showInNavigation(page);
         return page;
     }

@@ -120,7 +120,7 @@ void categories(kit::ViewController& shown)
 
 std::shared_ptr<kit::ViewController> categoryGrid()
 {
-    auto grid = ClassDetailsViewController::make();
+    auto grid = std::make_shared<ClassDetailsViewController>();
     grid->setTitile("电影");
     grid->setId(1);
     return grid;
@@ -129,25 +129,25 @@ std::shared_ptr<kit::ViewController> categoryGrid()
 const LongList kLists[] = {
     { "BannerAds", "home.json", "HomeAd",
         [] { return ofEntries(longlists::adEntry()); },
-        [] { return RecommendViewController::make(); }, homeAds },
+        [] { return std::make_shared<RecommendViewController>(); }, homeAds },
     { "HomeSections", "home.json", "HomeType",
         [] { return ofEntries(longlists::sectionEntry()); },
-        [] { return RecommendViewController::make(); }, homeSections },
+        [] { return std::make_shared<RecommendViewController>(); }, homeSections },
     { "TilesOfOneSection", "home.json", "HomeType",
         [] {
             return kit::Value(kit::Array { kit::Dictionary { { "Id", 1 }, { "Name", "栏目" }, { "Columns", 3 },
                 { "HomeVideoList", ofEntries(longlists::tileEntry()) } } });
         },
-        [] { return RecommendViewController::make(); }, sectionTiles },
+        [] { return std::make_shared<RecommendViewController>(); }, sectionTiles },
     { "HotTermsOfTheHomeHeader", "home.json", "HotSearch", [] { return ofEntries(longlists::hotTermEntry()); },
-        [] { return RecommendViewController::make(); }, homeHotTerms },
+        [] { return std::make_shared<RecommendViewController>(); }, homeHotTerms },
     { "HotTermsOfTheSearchPage", "home.json", "HotSearch", [] { return ofEntries(longlists::hotTermEntry()); },
-        [] { return SearchViewController::make(); }, searchHotTerms },
+        [] { return std::make_shared<SearchViewController>(); }, searchHotTerms },
     { "Years", "classes.json", "Years", [] { return ofEntries(longlists::filterEntry()); }, categoryGrid, filterRows },
     { "ChildCategories", "classes.json", "ChildTypes",
         [] { return kit::Value(kit::Dictionary { { "1", ofEntries(longlists::filterEntry()) } }); }, categoryGrid, filterRows },
     { "Categories", "classes.json", "Classes", [] { return ofEntries(longlists::categoryEntry()); },
-        [] { return ClassifyViewController::make(); }, categories },
+        [] { return std::make_shared<ClassifyViewController>(); }, categories },
 };
 
 class LongListTest : public CatalogueTest, public ::testing::WithParamInterface<LongList> { };

@@ -19,7 +19,7 @@ protected:
     template<typename Page>
     std::shared_ptr<Page> open(const char* title, const char* id)
     {
-        auto page = Page::make();
+        auto page = std::make_shared<Page>();
         page->setTitleStr(title);
         page->setTypeV(id);
         navigation = showInNavigation(page);
@@ -160,7 +160,7 @@ TEST_F(PosterListPageTest, ALeftListIgnoresItsReplies)
 {
     startServer();
     {
-        auto page = MoreAndMoreViewController::make();
+        auto page = std::make_shared<MoreAndMoreViewController>();
         page->setTypeV("3");
         failNext(settling::heldOnce("getMoreVideo"));
         navigation = showInNavigation(page);

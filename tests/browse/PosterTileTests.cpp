@@ -150,7 +150,7 @@ TEST(PosterGridTest, ItemSizesOnThePhoneScreen)
 
 TEST_F(PosterTileTest, AGridCellKeepsItsTileAtTheThreeColumnSize)
 {
-    auto cell = KSBRecommendCollectionCell::make();
+    auto cell = std::make_shared<KSBRecommendCollectionCell>();
     EXPECT_EQ(cell->viewWithTag(1), cell->collectionView());
     cell->setFrame({ 0, 0, 152.5, 121.5 });
     cell->collectionView()->setFrame({ 0, 0, 10, 10 });

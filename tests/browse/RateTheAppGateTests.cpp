@@ -81,7 +81,7 @@ TEST_F(RateTheAppGateTest, WhichPageEachShareAddressAndRatingLeadTo)
 
 TEST_F(RateTheAppGateTest, TheGatePushesTheRatePageThatReturnsToItsOpenerOrThePlayPageOrNothing)
 {
-    auto opener = KSBBaseViewController::make();
+    auto opener = std::make_shared<KSBBaseViewController>();
     auto navigation = kit::NavigationController::make(opener);
     window->setRootViewController(navigation);
     set("CommentUrl", "http://127.0.0.1:9/comment");
@@ -103,7 +103,7 @@ TEST_F(RateTheAppGateTest, TheGatePushesTheRatePageThatReturnsToItsOpenerOrThePl
     ASSERT_TRUE(play);
     EXPECT_EQ(play->Model(), video);
 
-    EXPECT_EQ(RateTheAppGate::open(video, KSBBaseViewController::make()), Opened::Nothing) << "no navigation";
+    EXPECT_EQ(RateTheAppGate::open(video, std::make_shared<KSBBaseViewController>()), Opened::Nothing) << "no navigation";
 }
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
 
     std::shared_ptr<SearchViewController> openSearch(std::optional<std::string> preset = std::nullopt)
     {
-        auto page = SearchViewController::make();
+        auto page = std::make_shared<SearchViewController>();
         page->setSearchString(std::move(preset));
         navigation = showInNavigation(page);
         EXPECT_TRUE(waitFor([&] { return !page->refreshHeader()->isRefreshing(); }));

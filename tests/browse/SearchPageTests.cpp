@@ -395,10 +395,10 @@ TEST_F(SearchPageTest, AResultOpensThePlayPageAtOnce)
 TEST_F(SearchPageTest, CancelGoesBackAndALeftPageIgnoresItsReplies)
 {
     startServer();
-    auto opener = KSBBaseViewController::make();
+    auto opener = std::make_shared<KSBBaseViewController>();
     navigation = showInNavigation(opener);
     {
-        auto page = SearchViewController::make();
+        auto page = std::make_shared<SearchViewController>();
         navigation->pushViewController(page, true);
         loop().advance(1);
         failNext(settling::heldOnce("search"));
@@ -408,7 +408,7 @@ TEST_F(SearchPageTest, CancelGoesBackAndALeftPageIgnoresItsReplies)
         EXPECT_EQ(navigation->topViewController(), opener);
     }
     ASSERT_TRUE(settling::releaseHeld(*m_server)) << "the left page's reply comes and goes";
-    auto second = SearchViewController::make();
+    auto second = std::make_shared<SearchViewController>();
     navigation->pushViewController(second, true);
     loop().advance(1);
     second->searchCotol("def");

@@ -22,7 +22,7 @@ protected:
     std::shared_ptr<TabPageHeader> buildHeader(TabPageHeader::TermOnAppear onAppear = TabPageHeader::TermOnAppear::Keep)
     {
         auto header = TabPageHeader::make(TabPageHeader::HotTermFile::ReadOnly, onAppear);
-        page = KSBBaseViewController::make();
+        page = std::make_shared<KSBBaseViewController>();
         navigation = kit::NavigationController::make(page);
         window->setRootViewController(navigation);
         header->setNavigtionView(page);

@@ -11,7 +11,7 @@ class LiveListPageTest : public LivePageTest {
 protected:
     std::shared_ptr<LiveListViewController> showChannels(const char* categoryId = "1")
     {
-        auto page = LiveListViewController::make();
+        auto page = std::make_shared<LiveListViewController>();
         page->setListModel(kit::Dictionary { { "Id", kit::Value(std::stoi(categoryId)) }, { "Name", "央视" } });
         m_navigation = showInNavigation(page);
         return page;

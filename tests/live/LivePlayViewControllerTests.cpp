@@ -42,8 +42,8 @@ protected:
     // The channel list page under the player, as the app has it; the player pushed over it.
     void openPlayer(std::size_t channelIndex = 0)
     {
-        m_navigation = showInNavigation(KSBBaseViewController::make());
-        m_page = LivePlayViewController::make();
+        m_navigation = showInNavigation(std::make_shared<KSBBaseViewController>());
+        m_page = std::make_shared<LivePlayViewController>();
         m_page->setModelDic((*m_channels)[channelIndex]);
         m_page->setListArray(m_channels);
         m_navigation->pushViewController(m_page, true);

@@ -23,7 +23,7 @@ class TVLivePageTest : public LivePageTest {
 protected:
     std::shared_ptr<TVLiveViewController> showTab()
     {
-        auto page = TVLiveViewController::make();
+        auto page = std::make_shared<TVLiveViewController>();
         m_navigation = showInNavigation(page);
         return page;
     }
@@ -184,7 +184,7 @@ TEST_F(TabPageHeaderTest, TheSearchButtonShowsOnlyWhenDownloadsAreOn)
             kit::UserDefaults::standard().set("IOSDownLoad", *c.iosDownLoad);
         else
             kit::UserDefaults::standard().remove("IOSDownLoad");
-        auto page = TVLiveViewController::make();
+        auto page = std::make_shared<TVLiveViewController>();
         page->setNavigtionView();
         const auto& item = page->navigationItem();
         ASSERT_EQ(item->leftBarButtonItems().size(), 2u);
@@ -266,7 +266,7 @@ TEST_F(TabPageHeaderTest, TheUnreadBadgeShowsOneAndTheCountIsWrittenBack)
             kit::UserDefaults::standard().set("NewsPage", *c.newsPage);
         else
             kit::UserDefaults::standard().remove("NewsPage");
-        auto page = TVLiveViewController::make();
+        auto page = std::make_shared<TVLiveViewController>();
         page->setNavigtionView();
         EXPECT_EQ(page->header()->menuItem()->badgeValue(), c.badge);
         EXPECT_EQ(kit::UserDefaults::standard().stringValue("NewsPage"), c.stored);
@@ -275,7 +275,7 @@ TEST_F(TabPageHeaderTest, TheUnreadBadgeShowsOneAndTheCountIsWrittenBack)
 
 TEST_F(TabPageHeaderTest, TheMenuItemJoinsTheMessageButtonsOfTheSharedState)
 {
-    auto page = TVLiveViewController::make();
+    auto page = std::make_shared<TVLiveViewController>();
     page->setNavigtionView();
     auto items = KSBsharedManger::startManger().navItems();
     ASSERT_FALSE(items.empty());

@@ -98,7 +98,7 @@ public:
 
 TEST_F(EpisodeRow, AReusedRowKeepsNothingOfItsLastRecord)
 {
-    auto cell = OffLineTableViewCell::make();
+    auto cell = std::make_shared<OffLineTableViewCell>();
     cell->setFrame({ 0, 0, 320, OffLineTableViewCell::kRowHeight });
     window->addSubview(cell);
     makeFile(kit::AppFolders::downloads() / "7.mp4", 2000000);

@@ -58,7 +58,7 @@ protected:
     // The batch page of a catalogue video, pushed, with its grid built.
     void openBatch(const std::string& id)
     {
-        batch = LoadMoreViewController::make();
+        batch = std::make_shared<LoadMoreViewController>();
         batch->setModel(video(id));
         batch->setImagedata(kit::Data { 1, 2, 3 });
         navigation->pushViewController(batch, false);

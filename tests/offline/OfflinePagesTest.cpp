@@ -111,7 +111,7 @@ protected:
     // The offline-cache page as the personal page opens it.
     void openOffline()
     {
-        offline = DownLoadViewController::make();
+        offline = std::make_shared<DownLoadViewController>();
         offline->setMyDownLoadManage(manager());
         manager().setDelegate(std::weak_ptr<DownLoadManageDelegate>(offline));
         navigation->pushViewController(offline, false);

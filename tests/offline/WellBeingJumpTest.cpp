@@ -57,7 +57,7 @@ TEST_F(WellBeingJumpTest, AFailedRequestSaysWhyAndOpensNothing)
 TEST_F(WellBeingJumpTest, AReplyAfterThePageHasGoneOpensNothing)
 {
     fail(settling::heldOnce("getHomeType"));
-    auto page = KSBBaseViewController::make();
+    auto page = std::make_shared<KSBBaseViewController>();
     navigation->pushViewController(page, false);
     WellBeingJump::jumpToWellBeing(page);
     navigation->popViewController(false);

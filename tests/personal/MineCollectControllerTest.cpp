@@ -22,7 +22,7 @@ protected:
 
     void open()
     {
-        page = MineCollectController::make();
+        page = std::make_shared<MineCollectController>();
         push(page);
         ASSERT_TRUE(waitForIdle());
     }
@@ -284,7 +284,7 @@ TEST_F(MineCollectControllerTest, AFailedRemovalKeepsTheSelection)
 // shows it as no favourite.
 TEST_F(MineCollectControllerTest, FavouritesMeetThePlayPageThroughTheServer)
 {
-    auto player = PlayViewController::make();
+    auto player = std::make_shared<PlayViewController>();
     player->setModel([] {
         auto model = std::make_shared<KSBVideoInfoModel>();
         model->setMovieId(kit::Value("1002"));
@@ -312,7 +312,7 @@ TEST_F(MineCollectControllerTest, FavouritesMeetThePlayPageThroughTheServer)
     EXPECT_TRUE(page->DataAry().empty());
 
     // A row of the list opens the play page, which asks the server afresh.
-    auto again = PlayViewController::make();
+    auto again = std::make_shared<PlayViewController>();
     again->setModel(player->Model());
     push(again);
     ASSERT_TRUE(waitFor([this] { return callsOf("isCollect").size() == 2; }));

@@ -28,7 +28,7 @@ TEST_F(PersonalPage, ItemsFollowTheDownloadSwitchAsItStoodAtLaunch)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         defaults().set("IOSDownLoad", c.stored);
-        auto page = MineViewController::make();
+        auto page = std::make_shared<MineViewController>();
         page->view();
         EXPECT_EQ(page->data(), c.titles);
         EXPECT_EQ(page->imgs(), c.images);

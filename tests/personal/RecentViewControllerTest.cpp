@@ -10,6 +10,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/TableView.h"
 #include "src/api/NSStringKSB.h"
 #include "src/personal/RecentViewController.h"
 #include "src/personal/RecentlyTableViewCell.h"
@@ -93,7 +94,7 @@ protected:
 
     void open()
     {
-        page = RecentViewController::make();
+        page = std::make_shared<RecentViewController>();
         push(page);
         page->tableview()->layoutIfNeeded();
     }

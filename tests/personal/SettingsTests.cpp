@@ -181,10 +181,10 @@ TEST_F(Settings, TheEntriesOpenTheirWebPagesWithThePackageName)
         selectedStack()->popViewController(false);
         loop().advance(1);
     }
-    EXPECT_TRUE(std::dynamic_pointer_cast<CommonIssueViewController>(CommonIssueViewController::make()));
-    EXPECT_EQ(AboutOurViewController::make()->pageUrl(), m_server->addresses().web + "/api_about_us_ios.jsp?package="
+    EXPECT_TRUE(std::dynamic_pointer_cast<CommonIssueViewController>(std::make_shared<CommonIssueViewController>()));
+    EXPECT_EQ(std::make_shared<AboutOurViewController>()->pageUrl(), m_server->addresses().web + "/api_about_us_ios.jsp?package="
             + kit::Settings::shared().packageName());
-    EXPECT_EQ(ExonerateDeclareViewController::make()->pageUrl().find("%@"), std::string::npos);
+    EXPECT_EQ(std::make_shared<ExonerateDeclareViewController>()->pageUrl().find("%@"), std::string::npos);
 }
 
 TEST_F(Settings, ClearingTheCacheEmptiesTheCachesFolderOnlyAfterTheWarning)

@@ -230,7 +230,7 @@ TEST_F(SystemMessages, TheDetailShowsTheDateAndTheTimeOfDayApart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.createtime);
-        auto detail = SystemMessgeDetileViewController::make();
+        auto detail = std::make_shared<SystemMessgeDetileViewController>();
         kit::Value record = message("t");
         record.set("createtime", c.createtime);
         detail->setDicData(record);

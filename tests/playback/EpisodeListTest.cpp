@@ -157,7 +157,7 @@ protected:
         return count;
     }
 
-    std::shared_ptr<seriesTableViewCell> cell = seriesTableViewCell::make();
+    std::shared_ptr<seriesTableViewCell> cell = std::make_shared<seriesTableViewCell>();
 };
 
 TEST_F(NumberRowTest, FiveButtonsFillARowOfTheScreenWidth)
@@ -180,7 +180,7 @@ TEST_F(NumberRowTest, SetCellNumberHidesTheButtonsAfterTheLastEpisode)
     for (const auto& c : { Case { 0, { true, true, true, true, true } }, Case { 3, { false, false, false, true, true } },
              Case { 5, { false, false, false, false, false } }, Case { 7, { false, false, false, false, false } },
              Case { -1, { false, false, false, false, false } } }) {
-        cell = seriesTableViewCell::make();
+        cell = std::make_shared<seriesTableViewCell>();
         cell->setCellNumber(c.n);
         EXPECT_EQ(hiddenButtons(), c.hidden) << c.n;
     }
@@ -234,7 +234,7 @@ TEST_F(NumberRowTest, ARowHandedOutAgainShowsAllFiveButtonsWhite)
 {
     auto rows = std::make_shared<NumberedRows>();
     auto table = kit::TableView::make({ 0, 0, 320, 300 });
-    table->registerCell(seriesTableViewCell::kReuseIdentifier, [] { return seriesTableViewCell::make(); });
+    table->registerCell(seriesTableViewCell::kReuseIdentifier, [] { return std::make_shared<seriesTableViewCell>(); });
     table->setDataSource(rows);
     window->addSubview(table);
     rows->lastRow = 2;

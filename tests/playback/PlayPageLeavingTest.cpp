@@ -226,7 +226,7 @@ TEST_F(PlayPageLeavingTest, TheAdSlotsMakeRoomAndGiveItBack)
 
 TEST_F(PlayPageLeavingTest, ThePageTakesTheBackSlotAndADestroyedPageLeavesAnotherPagesSlotAlone)
 {
-    auto delegate = AppDelegate::make();
+    auto delegate = std::make_shared<AppDelegate>();
     kit::Application::shared().setDelegate(delegate);
     open("1002");
     auto first = page;
@@ -249,8 +249,8 @@ TEST_F(PlayPageLeavingTest, ThePageTakesTheBackSlotAndADestroyedPageLeavesAnothe
 
 TEST_F(PlayPageLeavingTest, TheDrawersRotationHandlerArrangesThePageWhileItLives)
 {
-    auto delegate = AppDelegate::make();
-    delegate->setRoot(FLSideSlipViewController::make());
+    auto delegate = std::make_shared<AppDelegate>();
+    delegate->setRoot(std::make_shared<FLSideSlipViewController>());
     kit::Application::shared().setDelegate(delegate);
     open("1004");
     ASSERT_TRUE(waitForDetail());

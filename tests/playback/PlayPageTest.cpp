@@ -68,7 +68,7 @@ void PlayPageTest::SetUp()
     kit::Toast::shared()->hide();
 
     // Like every page of the app that opens the play page, portrait only.
-    opener = KSBBaseViewController::make();
+    opener = std::make_shared<KSBBaseViewController>();
     navigation = kit::NavigationController::make(opener);
     window->setRootViewController(navigation);
     loop().advance(0.01);
@@ -137,7 +137,7 @@ std::shared_ptr<KSBVideoInfoModel> PlayPageTest::video(const std::string& id) co
 std::shared_ptr<PlayViewController> PlayPageTest::open(const std::string& id,
     const std::function<void(PlayViewController&)>& configure)
 {
-    page = PlayViewController::make();
+    page = std::make_shared<PlayViewController>();
     page->setModel(video(id));
     if (configure)
         configure(*page);

@@ -25,7 +25,7 @@ using BasePageTest = AppUiTest;
 
 TEST_F(BasePageTest, ComesOnScreenWhiteWithTheLightStatusBar)
 {
-    auto page = KSBBaseViewController::make();
+    auto page = std::make_shared<KSBBaseViewController>();
     window->setRootViewController(page);
     EXPECT_EQ(page->view()->backgroundColor(), Color::whiteColor());
     page->beginAppearanceTransition(true, false);
@@ -35,7 +35,7 @@ TEST_F(BasePageTest, ComesOnScreenWhiteWithTheLightStatusBar)
 
 TEST_F(BasePageTest, StaysInPortraitWhenTheDeviceTurnsOrIsForced)
 {
-    auto page = KSBBaseViewController::make();
+    auto page = std::make_shared<KSBBaseViewController>();
     window->setRootViewController(NavigationController::make(page));
     Device::current().setOrientation(DeviceOrientation::LandscapeRight);
     page->hengping();
@@ -45,7 +45,7 @@ TEST_F(BasePageTest, StaysInPortraitWhenTheDeviceTurnsOrIsForced)
 
 TEST_F(BasePageTest, ForcesLandscapeWithTheHomeButtonRightAndBackToPortrait)
 {
-    auto navigation = NavigationController::make(KSBBaseViewController::make());
+    auto navigation = NavigationController::make(std::make_shared<KSBBaseViewController>());
     window->setRootViewController(navigation);
     auto page = std::make_shared<FullScreenPage>();
     navigation->pushViewController(page, false);
@@ -59,7 +59,7 @@ TEST_F(BasePageTest, ForcesLandscapeWithTheHomeButtonRightAndBackToPortrait)
 
 TEST_F(BasePageTest, LoadingIndicatorsStackOverTheWholePage)
 {
-    auto page = KSBBaseViewController::make();
+    auto page = std::make_shared<KSBBaseViewController>();
     window->setRootViewController(page);
     auto& view = *page->view();
     page->hiddenLoading();

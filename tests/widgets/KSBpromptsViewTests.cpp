@@ -22,7 +22,7 @@ using PromptBarTest = AppUiTest;
 
 TEST_F(PromptBarTest, IsAFullWidthBarWithOneCentredTitle)
 {
-    auto bar = KSBpromptsView::make();
+    auto bar = std::make_shared<KSBpromptsView>();
     EXPECT_EQ(bar->frame(), Rect(0, 0, 320, 40));
     EXPECT_EQ(bar->backgroundColor(), Color::rgb(255, 238, 171));
     EXPECT_EQ(bar->btn()->frame(), Rect(0, 0, 320, 40));
@@ -37,7 +37,7 @@ TEST_F(PromptBarTest, ShowRetitleAndRemove)
     window->addSubview(content);
     auto other = View::make({ 0, 0, 320, 100 });
     content->addSubview(other);
-    auto bar = KSBpromptsView::make();
+    auto bar = std::make_shared<KSBpromptsView>();
 
     bar->show("当前网络不可用", *content);
     content->addSubview(View::make());
@@ -55,7 +55,7 @@ TEST_F(PromptBarTest, ShowRetitleAndRemove)
 
 TEST_F(PromptBarTest, KeepsTheFrameItsPageGaveIt)
 {
-    auto bar = KSBpromptsView::make();
+    auto bar = std::make_shared<KSBpromptsView>();
     bar->setFrame({ 0, 40, 320, 40 });
     bar->show("公告", *window);
     EXPECT_EQ(bar->frame(), Rect(0, 40, 320, 40));
@@ -63,7 +63,7 @@ TEST_F(PromptBarTest, KeepsTheFrameItsPageGaveIt)
 
 TEST_F(PromptBarTest, TellsItsDelegateOfATapWhileItIsThere)
 {
-    auto bar = KSBpromptsView::make();
+    auto bar = std::make_shared<KSBpromptsView>();
     bar->show("当前网络不可用", *window);
     tap({ 160, 20 });
 
