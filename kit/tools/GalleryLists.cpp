@@ -10,6 +10,7 @@
 #include "kit/ui/PageControl.h"
 #include "kit/ui/TableView.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -114,7 +115,7 @@ public:
     {
         if (&scrollView != m_carousel.get() || scrollView.bounds().width() <= 0)
             return;
-        m_dots->setCurrentPage(static_cast<int>(scrollView.contentOffset().x / scrollView.bounds().width() + 0.5));
+        m_dots->setCurrentPage(static_cast<int>(std::lround(scrollView.contentOffset().x / scrollView.bounds().width())));
     }
 
 protected:

@@ -123,7 +123,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
 
 bool NavigationController::hidesBottomBar() const
 {
-    return std::any_of(m_stack.begin() + std::min<size_t>(1, m_stack.size()), m_stack.end(),
+    return std::any_of(m_stack.begin() + (m_stack.empty() ? 0 : 1), m_stack.end(),
         [](const auto& page) { return page->hidesBottomBarWhenPushed(); });
 }
 

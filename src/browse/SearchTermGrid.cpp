@@ -6,7 +6,8 @@ namespace {
 
 double rows(std::size_t terms)
 {
-    return static_cast<double>((terms + 1) / 2);
+    const std::size_t twoTermRows = (terms + 1) / 2;
+    return static_cast<double>(twoTermRows);
 }
 
 std::shared_ptr<kit::CollectionViewFlowLayout> termLayout(double width)

@@ -51,7 +51,8 @@ int unusedPort()
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (::bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        ADD_FAILURE() << "no loopback port to probe";
     socklen_t length = sizeof address;
     ::getsockname(socketHandle, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(socketHandle);

@@ -430,9 +430,12 @@ TEST_F(HomePageTest, TheBarsFollowTheNetworkFromAnOfflineStart)
     startServer();
     kit::UserDefaults::standard().set(DefaultsKey::isDisclaimer, kit::Value("1"));
     KSBsharedManger::startManger().setNetworkStatus(KSBNetworkStatusNone);
+    // The notice is held back, so the page is seen before it comes however fast the other replies are.
+    failNext(settling::heldOnce("getNotice"));
     auto page = showHome();
     EXPECT_TRUE(page->bars()->noNetworkShown());
     EXPECT_EQ(page->tableview()->frame().y(), 40);
+    ASSERT_TRUE(settling::releaseHeld(*m_server));
     ASSERT_TRUE(waitForLoad(*page));
     EXPECT_EQ(page->tableview()->frame().y(), 80);
     EXPECT_EQ(page->bars()->noticeBar()->frame().y(), 40);

@@ -181,7 +181,8 @@ TEST_F(SectionRowTest, SevenTilesInThreeColumnsTakeThreeLinesUnderTheBand)
         auto found = row->viewCont()->viewWithTag(k + 1);
         ASSERT_EQ(found, row->tiles()[k]);
         const double x = 5 + (k % 3) * (tile.width + 5);
-        const double y = static_cast<float>(40 + (k / 3) * tile.height);
+        const int line = k / 3;
+        const double y = static_cast<float>(40 + line * tile.height);
         EXPECT_TRUE(sameRect(found->frame(), { x, y, tile.width, tile.height })) << k;
     }
     EXPECT_EQ(row->frame().height(), static_cast<float>(3 * tile.height + 40));

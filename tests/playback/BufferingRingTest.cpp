@@ -32,7 +32,7 @@ TEST_F(BufferingRingTest, ShowsAnEmptyRingReadingOnePercentInADiscOverTheHost)
     EXPECT_TRUE(isOnHost(ring));
     EXPECT_EQ(ring->frame(), kit::Rect());
     EXPECT_FALSE(ring->clipsToBounds());
-    EXPECT_EQ(ring->borderView()->frame(), kit::Rect(320 / 2 - 45, 227 / 2.0 - 40, 90, 90));
+    EXPECT_EQ(ring->borderView()->frame(), kit::Rect(320 / 2.0 - 45, 227 / 2.0 - 40, 90, 90));
     EXPECT_EQ(ring->progressView()->frame(), kit::Rect(20, 20, 50, 50));
     EXPECT_EQ(ring->progressView()->progress(), 0);
     EXPECT_EQ(ring->progressView()->lineWidth(), 5);
@@ -106,7 +106,7 @@ TEST_F(BufferingRingTest, TheGesturePanelShowsItsPictureAndAZeroTimeInADisc)
     EXPECT_EQ(panel->superview(), host);
     EXPECT_EQ(panel->originalView(), host);
     EXPECT_EQ(panel->frame(), kit::Rect());
-    EXPECT_EQ(panel->borderView()->frame(), kit::Rect(320 / 2 - 45, 227 / 2.0 - 40, 90, 90));
+    EXPECT_EQ(panel->borderView()->frame(), kit::Rect(320 / 2.0 - 45, 227 / 2.0 - 40, 90, 90));
     EXPECT_EQ(panel->imageView()->frame(), kit::Rect(30, 15, 30, 30));
     EXPECT_EQ(panel->imageView()->image(), picture);
     EXPECT_EQ(panel->label()->frame(), kit::Rect(15, 55, 60, 20));

@@ -268,7 +268,7 @@ TEST_F(PlayerViewTest, ALayoutPassCentresTheBufferingRingOnTheCarrier)
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->originalView(), view->VideoView());
     goLandscape();
-    EXPECT_EQ(ring->borderView()->frame(), kit::Rect(568 / 2 - 45, 320 / 2 - 40, 90, 90));
+    EXPECT_EQ(ring->borderView()->frame(), kit::Rect(568 / 2.0 - 45, 320 / 2.0 - 40, 90, 90));
     view->stopLoadingProVideoView();
     EXPECT_EQ(sonViewMovie::current(), nullptr);
 }

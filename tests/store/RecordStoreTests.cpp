@@ -8,6 +8,7 @@
 #include <csignal>
 #include <mutex>
 #include <cstdio>
+#include <cstdlib>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -51,8 +52,12 @@ public:
     // The next id the helper applied; -1 once it has ended.
     long nextId()
     {
-        long id = -1;
-        return std::fscanf(m_output, "%ld", &id) == 1 ? id : -1;
+        char line[32];
+        if (!std::fgets(line, sizeof line, m_output))
+            return -1;
+        char* end = nullptr;
+        const long id = std::strtol(line, &end, 10);
+        return end == line ? -1 : id;
     }
     int wait()
     {

@@ -53,7 +53,7 @@ protected:
     std::filesystem::path catalogueWith(
         const std::filesystem::path& original, const char* file, const char* key, const kit::Value& value)
     {
-        const auto folder = home() / "catalogue";
+        auto folder = home() / "catalogue";
         if (!std::filesystem::exists(folder))
             std::filesystem::copy(original, folder, std::filesystem::copy_options::recursive);
         auto contents = kit::Json::parse(kit::FileStore::read(folder / file).bytes);

@@ -10,7 +10,7 @@
 // the process state takes it away again.
 inline std::shared_ptr<AppDelegate> installShell()
 {
-    auto shell = AppDelegate::make();
+    auto shell = std::make_shared<AppDelegate>();
     kit::Application::shared().setDelegate(shell);
     return shell;
 }

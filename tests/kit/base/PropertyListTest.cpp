@@ -362,8 +362,8 @@ TEST(PropertyList, DamagedBinaryGivesNothing)
     std::string valid = binaryList({ "\x10\x01" });
     ReadCase const cases[] = {
         { "header only", "bplist00", {} },
-        { "cycle", binaryList({ "\xA1\x00" }), {} },
-        { "longer cycle", binaryList({ "\xA1\x01", "\xA1\x00" }), {} },
+        { "cycle", binaryList({ std::string("\xA1\x00", 2) }), {} },
+        { "longer cycle", binaryList({ "\xA1\x01", std::string("\xA1\x00", 2) }), {} },
         { "exponential sharing", binaryList(doubling), {} },
         { "reference out of range", binaryList({ "\xA1\x05" }), {} },
         { "top out of range", binaryList({ "\x09" }, 3), {} },
@@ -375,7 +375,7 @@ TEST(PropertyList, DamagedBinaryGivesNothing)
         { "fill byte", binaryList({ "\x0F" }), {} },
         { "one-byte real", binaryList({ "\x20\x01" }), {} },
         { "dictionary key not text", binaryList({ "\xD1\x01\x01", "\x10\x01" }), {} },
-        { "reference width zero", binaryList({ "\xA1\x00" }, 0, 0), {} },
+        { "reference width zero", binaryList({ std::string("\xA1\x00", 2) }, 0, 0), {} },
         { "UID of nine bytes", binaryList({ std::string("\x88", 1) + std::string(9, '\x01') }), {} },
         { "length marker not an integer", binaryList({ "\x5F\x51x" }), {} },
         { "other version", "bplist01" + valid.substr(8), {} },

@@ -267,6 +267,12 @@ TEST_F(HttpClientTest, NetworkSwitchedOffFailsRequests)
 // What a completion holds (a page, say) is let go on the main thread, where such things live,
 // whether the request was answered or abandoned.
 struct ReleaseWitness {
+    explicit ReleaseWitness(std::optional<bool>* released)
+        : releasedOnMain(released)
+    {
+    }
+    ReleaseWitness(const ReleaseWitness&) = delete;
+    ReleaseWitness& operator=(const ReleaseWitness&) = delete;
     std::optional<bool>* releasedOnMain;
     ~ReleaseWitness() { *releasedOnMain = RunLoop::main().isMainThread(); }
 };

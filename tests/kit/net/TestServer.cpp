@@ -2,6 +2,8 @@
 
 #include "kit/base/RunLoop.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
@@ -56,7 +58,8 @@ int closedPort()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        ADD_FAILURE() << "no loopback port to probe";
     ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(probe);
     return ntohs(address.sin_port);
@@ -70,14 +73,15 @@ FullQueuePort::FullQueuePort()
     socklen_t length = sizeof address;
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     // A backlog of 0 holds one finished handshake; the kernel drops the handshakes that follow.
-    ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(m_listener, 0);
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listener, 0) != 0)
+        ADD_FAILURE() << "no loopback port to listen on";
     ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
     m_port = ntohs(address.sin_port);
     // Fill the queue: wait until a connection made here has finished its handshake (writable).
     for (int attempt = 0; attempt < 4; ++attempt) {
         int queued = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        ::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        // A connect that does not block answers "in progress"; the poll below tells when it finished.
+        (void)::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address);
         m_queued.push_back(queued);
         pollfd writable { queued, POLLOUT, 0 };
         if (::poll(&writable, 1, 5000) == 1 && (writable.revents & POLLOUT))

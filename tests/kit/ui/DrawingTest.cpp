@@ -38,7 +38,7 @@ Rgba pixelAt(const Image& image, double x, double y)
     int px = static_cast<int>(x * image.scale()), py = static_cast<int>(y * image.scale());
     std::uint32_t argb;
     std::memcpy(&argb, cairo_image_surface_get_data(surface) + py * cairo_image_surface_get_stride(surface) + px * 4, 4);
-    int a = argb >> 24;
+    const int a = static_cast<int>(argb >> 24);
     auto unpremultiply = [a](std::uint32_t c) { return a ? static_cast<int>((c & 0xff) * 255 / a) : 0; };
     return { unpremultiply(argb >> 16), unpremultiply(argb >> 8), unpremultiply(argb), a };
 }

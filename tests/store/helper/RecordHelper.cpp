@@ -8,13 +8,24 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+bool readNumber(const char* text, long& number)
+{
+    char* end = nullptr;
+    number = std::strtol(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 5 || std::string(argv[1]) != "append")
+    long from = 0;
+    long count = 0;
+    if (argc != 5 || std::string(argv[1]) != "append" || !readNumber(argv[3], from) || !readNumber(argv[4], count))
         return 2;
     RecordStore& store = RecordStore::at(argv[2]);
-    const long from = std::atol(argv[3]);
-    const long count = std::atol(argv[4]);
     for (long id = from; id < from + count; ++id) {
         store.change({ .edit = [id](RecordList& records) {
             records.push_back(kit::Value(kit::Dictionary { { "Id", kit::Value(id) } }));
