@@ -3,6 +3,7 @@
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/MainThread.h"
 #include "kit/base/Md5.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HttpSafety.h"
@@ -121,8 +122,8 @@ struct ImageLoader::Decode final : Waiting {
 ImageLoader& ImageLoader::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    static auto* loader = new ImageLoader;
-    return *loader;
+    static ImageLoader& loader = ProcessState::track(*new ImageLoader, ProcessState::Stage::StopWork, &ImageLoader::reset);
+    return loader;
 }
 
 ImageLoader::ImageLoader()

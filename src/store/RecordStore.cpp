@@ -1,7 +1,9 @@
 #include "src/store/RecordStore.h"
 
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/MainThread.h"
 #include "kit/base/PathLock.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/PropertyList.h"
 #include "kit/base/RunLoop.h"
 
@@ -29,7 +31,15 @@ std::mutex& registryMutex()
 
 std::map<std::string, RecordStore*>& registry()
 {
-    static auto* stores = new std::map<std::string, RecordStore*>;
+    static auto* stores = [] {
+        auto* made = new std::map<std::string, RecordStore*>;
+        // Between test cases every store's writes reach its file before the home folder goes.
+        kit::ProcessState::onReset(kit::ProcessState::Stage::FinishWrites, [] {
+            for (RecordStore* store : RecordStore::all())
+                store->waitIdle();
+        });
+        return made;
+    }();
     return *stores;
 }
 

@@ -1,3 +1,4 @@
+#include "kit/ui/Application.h"
 #include "src/app/KSBBaseViewController.h"
 
 #include "kit/base/UserDefaults.h"

@@ -6,22 +6,9 @@
 #include "tests/support/ApiPageTest.h"
 
 // A case of the catalogue pages against the devserver, starting with no network report, as at
-// launch.
+// launch (the shared manager is reset with the process state).
 class CatalogueTest : public ApiPageTest {
 protected:
-    void SetUp() override
-    {
-        ApiPageTest::SetUp();
-        KSBsharedManger::startManger().setNetworkStatus(KSBNetworkStatusUnknown);
-        KSBsharedManger::startManger().setUid("");
-    }
-
-    void TearDown() override
-    {
-        KSBsharedManger::startManger().setNetworkStatus(KSBNetworkStatusUnknown);
-        ApiPageTest::TearDown();
-    }
-
     // A finger dragged from one window point to another in small steps, then held still and
     // lifted (so the content does not glide on).
     void drag(kit::Point from, kit::Point to)

@@ -1,3 +1,4 @@
+#include "kit/services/PushService.h"
 #include "tests/app/ShellTest.h"
 
 #include "kit/base/AppFolders.h"

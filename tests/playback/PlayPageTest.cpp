@@ -10,7 +10,6 @@
 #include "kit/media/MediaPlayer.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "kit/services/AdInterstitial.h"
-#include "kit/ui/Toast.h"
 #include "src/app/KSBBaseViewController.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
@@ -65,7 +64,6 @@ void PlayPageTest::SetUp()
 
     KSBsharedManger::startManger().setUid("10001");
     kit::UserDefaults::standard().set("IOSDownLoad", kit::Value("1"));
-    kit::Toast::shared()->hide();
 
     // Like every page of the app that opens the play page, portrait only.
     opener = KSBBaseViewController::make();
@@ -84,11 +82,8 @@ void PlayPageTest::TearDown()
     page.reset();
     navigation.reset();
     opener.reset();
-    kit::Toast::shared()->hide();
     if (server)
         server->stop();
-    KSBsharedManger::startManger().setUid({});
-    kit::ReachabilityMonitor::setOverride(std::nullopt);
     AppUiTest::TearDown();
 }
 

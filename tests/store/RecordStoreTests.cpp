@@ -77,15 +77,7 @@ protected:
     void SetUp() override
     {
         StoreTestHome::SetUp();
-        kit::RunLoop::main().reset();
         kit::RunLoop::main().bindToCurrentThread();
-    }
-    void TearDown() override
-    {
-        store().waitIdle();
-        kit::RunLoop::main().useManualClock(false);
-        kit::RunLoop::main().reset();
-        StoreTestHome::TearDown();
     }
 
     std::filesystem::path path() const { return cachesFile("records.plist"); }

@@ -24,7 +24,6 @@ protected:
     {
         AppUiTest::SetUp();
         loop().bindToCurrentThread();
-        kit::Toast::shared()->hide();
     }
 
     void TearDown() override
