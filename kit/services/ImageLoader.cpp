@@ -134,6 +134,7 @@ ImageLoader::ImageLoader()
 
 void ImageLoader::setFetch(Fetch fetch)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_fetch = fetch ? std::move(fetch) : networkFetch();
 }
 
@@ -154,6 +155,7 @@ void ImageLoader::reset()
 void ImageLoader::load(const std::shared_ptr<ImageView>& view, const std::string& url, const Image& placeholder,
     ImageLoadOptions options, Completion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!view)
         return;
     start(view.get(), url, placeholder, options, applierFor(view), coverFor(view), std::move(completion));
@@ -162,6 +164,7 @@ void ImageLoader::load(const std::shared_ptr<ImageView>& view, const std::string
 void ImageLoader::loadData(const std::shared_ptr<ImageView>& view, Data bytes, const Image& placeholder,
     Completion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!view)
         return;
     std::string key = bytes.empty() ? std::string() : std::string(kBytesKeyPrefix) + Md5::hexOfBytes(bytes);
@@ -201,6 +204,7 @@ ImageLoader::CoverReader ImageLoader::coverFor(const std::shared_ptr<ImageView>&
 void ImageLoader::load(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
     const Image& placeholder, ImageLoadOptions options, Completion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!button)
         return;
     std::weak_ptr<Button> weak = button;
@@ -213,6 +217,7 @@ void ImageLoader::load(const std::shared_ptr<Button>& button, const std::string&
 
 void ImageLoader::cancel(const View& view)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto it = m_current.find(&view);
     if (it == m_current.end())
         return;

@@ -166,6 +166,7 @@ std::optional<std::uint64_t> RecordStore::applyLocked(Change change)
 
 bool RecordStore::changeAndWait(Change change)
 {
+    KIT_ASSERT_NOT_MAIN_THREAD();
     std::unique_lock lock(m_mutex);
     auto sequence = applyLocked(std::move(change));
     if (!sequence)
@@ -301,6 +302,7 @@ void RecordStore::rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stam
 
 void RecordStore::reread()
 {
+    KIT_ASSERT_NOT_MAIN_THREAD();
     kit::PathLock fileLock(m_path);
     RecordFile::Contents contents = RecordFile::read(m_path);
     std::lock_guard lock(m_mutex);

@@ -324,3 +324,13 @@ TEST_F(RecordStoreTests, ASharedRecordIsCopiedBeforeItChangesSoASnapshotNeverCha
 }
 
 } // namespace
+
+#ifndef NDEBUG
+// The main thread never waits for the disk: a debug build stops the store's waiting calls there.
+TEST_F(RecordStoreTests, CallsThatWaitForTheFileStopTheDebugBuildOnTheMainThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(store().reread(), "RecordStore::reread.* was called on the main thread");
+    EXPECT_DEATH(store().changeAndWait(append(1)), "RecordStore::changeAndWait.* was called on the main thread");
+}
+#endif

@@ -24,7 +24,7 @@ protected:
     {
         RecordStore::at(path).waitIdle();
         ASSERT_TRUE(kit::FileStore::writeAtomically(path, bytes));
-        RecordStore::at(path).reread();
+        nv::testing::offTheMainThread([&] { RecordStore::at(path).reread(); });
     }
 
     // The file once every change made so far is written.
