@@ -1,6 +1,7 @@
 // The watch-history page and its rows: what a row shows, resuming, queueing a download (direct and
 // resolved through the devserver) and deleting records while the play page writes the same file.
 
+#include "kit/ui/GestureRecognizer.h"
 #include "src/store/RecordStore.h"
 #include "tests/support/RecordFiles.h"
 #include "PersonalPageTest.h"
