@@ -19,7 +19,7 @@ public:
         DrainQueues,
         // Writes that work on those queues may have started reach their files.
         FinishWrites,
-        // The main run loop drops what was posted to it and its timers.
+        // The main run loop drops what was posted to it and its timers, back on the real clock.
         MainLoop,
         // The objects of the main thread: application, screen, animator, services, ...
         Objects,
