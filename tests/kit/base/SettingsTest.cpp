@@ -14,6 +14,12 @@ namespace {
 
 class SettingsTest : public kit::testing::FreshProcess {
 protected:
+    void SetUp() override
+    {
+        FreshProcess::SetUp();
+        settings(); // read from the case's home, which writes the file with its defaults
+    }
+
     Settings& settings() { return Settings::shared(); }
     std::filesystem::path file() { return home() / "config" / "settings.json"; }
 
