@@ -340,7 +340,9 @@ TEST_F(RecentViewControllerTest, ADeleteKeepsARecordThePlayPageWroteMeanwhile)
 
     PlayHistoryWriter::Entry newer;
     newer.record = historyRecord("900");
-    ASSERT_TRUE(PlayHistoryWriter::write(newer));
+    bool written = false;
+    nv::testing::offTheMainThread([&] { written = PlayHistoryWriter::write(newer); }); // as its queue does
+    ASSERT_TRUE(written);
     press(page->editMode()->deleteBut());
 
     EXPECT_EQ(idsIn(nv::testing::readRecordFile(historyPath()).records), (std::vector<std::string> { "900", "802" }));
