@@ -1,5 +1,7 @@
 #include "kit/base/DispatchQueue.h"
 
+#include "kit/base/ProcessState.h"
+
 #include <pthread.h>
 
 #include <atomic>
@@ -129,7 +131,8 @@ DispatchQueue& DispatchQueue::global()
     // Joined at exit: blocks already running finish, blocks not yet started are dropped, since the
     // rest of the process is going away under them.
     static ThreadQueue queue("kit.global", 4, ThreadQueue::OnClose::DropQueuedWork);
-    return queue;
+    static DispatchQueue& tracked = ProcessState::track<DispatchQueue>(queue, ProcessState::Stage::DrainQueues, &DispatchQueue::waitIdle);
+    return tracked;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::makeSerial(std::string label)

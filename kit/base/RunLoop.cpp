@@ -1,6 +1,7 @@
 #include "kit/base/RunLoop.h"
 
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/Timer.h"
 
 #include <unistd.h>
@@ -218,7 +219,14 @@ RunLoop& RunLoop::main()
 {
     // Never destroyed: background threads and static destructors may still post while the
     // process exits.
-    static RunLoop* loop = new RunLoop;
+    static RunLoop* loop = [] {
+        auto* made = new RunLoop;
+        ProcessState::onReset(ProcessState::Stage::MainLoop, [made] {
+            made->reset();
+            made->useManualClock(false);
+        });
+        return made;
+    }();
     return *loop;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/base/Base64.h"
 #include "kit/base/Files.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/Text.h"
 
 #include <nlohmann/json.hpp>
@@ -80,7 +81,8 @@ std::optional<std::map<std::string, std::string, std::less<>>> parse(const std::
 Settings& Settings::shared()
 {
     static Settings settings;
-    return settings;
+    static Settings& tracked = ProcessState::track(settings, ProcessState::Stage::Stored, &Settings::reload);
+    return tracked;
 }
 
 Settings::Settings() { reload(); }

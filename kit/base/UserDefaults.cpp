@@ -2,6 +2,7 @@
 
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/Files.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/PropertyList.h"
 
 namespace kit {
@@ -9,16 +10,22 @@ namespace kit {
 UserDefaults& UserDefaults::standard()
 {
     static UserDefaults defaults;
-    return defaults;
+    static UserDefaults& tracked = ProcessState::track(defaults, ProcessState::Stage::Stored, &UserDefaults::relaunch);
+    return tracked;
 }
 
 UserDefaults::UserDefaults() { load(); }
 
-// As a normal quit and the next launch: what was set is written out, then read again.
 void UserDefaults::resetForTesting()
 {
-    standard().synchronize();
-    standard().load();
+    standard().relaunch();
+}
+
+// As a normal quit and the next launch: what was set is written out, then read again.
+void UserDefaults::relaunch()
+{
+    synchronize();
+    load();
 }
 
 void UserDefaults::load()

@@ -41,6 +41,7 @@ public:
 
 private:
     UserDefaults();
+    void relaunch();
     void load();
     void scheduleWrite();
     // Under m_mutex: true when the stored values changed.

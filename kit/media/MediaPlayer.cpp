@@ -3,6 +3,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/media/AudioOutput.h"
 #include "kit/media/FFmpeg.h"
@@ -56,7 +57,9 @@ std::shared_ptr<MediaPlayer> MediaPlayer::shared()
     // The run loop is made first so that it outlives the player, whose sessions post to it.
     static std::shared_ptr<MediaPlayer> player = [] {
         RunLoop::main();
-        return make();
+        auto made = make();
+        ProcessState::track(*made, ProcessState::Stage::StopWork, &MediaPlayer::reset);
+        return made;
     }();
     return player;
 }

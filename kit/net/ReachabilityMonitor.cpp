@@ -1,5 +1,6 @@
 #include "kit/net/ReachabilityMonitor.h"
 
+#include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
 #include "kit/net/RouteTable.h"
@@ -20,12 +21,20 @@ struct Shared {
     std::mutex mutex;
     std::optional<NetworkStatus> override;
     std::vector<std::weak_ptr<ReachabilityMonitor>> started;
+
+    // The system's status again (tests, between cases).
+    void reset()
+    {
+        std::lock_guard lock(mutex);
+        override.reset();
+    }
 };
 
 Shared& shared()
 {
     static Shared state;
-    return state;
+    static Shared& tracked = ProcessState::track(state, ProcessState::Stage::Objects, &Shared::reset);
+    return tracked;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "kit/net/UrlOpener.h"
 
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/ProcessState.h"
 #include "kit/net/HttpSafety.h"
 
 #include <spawn.h>
@@ -19,6 +20,15 @@ UrlOpener::Launcher& launcher()
     static UrlOpener::Launcher current;
     return current;
 }
+
+// The launcher and the listener are plain statics, made before main: their reset is registered then.
+const bool resetRegistered = [] {
+    ProcessState::onReset(ProcessState::Stage::Objects, [] {
+        launcher() = {};
+        UrlOpener::onWillOpen = {};
+    });
+    return true;
+}();
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "kit/services/AdInterstitial.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/AdInterstitialDelegate.h"
 #include "kit/services/AdNoFill.h"
@@ -14,8 +15,10 @@ std::shared_ptr<AdInterstitial> AdInterstitial::shared(const std::string& appKey
     KIT_ASSERT_MAIN_THREAD();
     static std::map<std::string, std::shared_ptr<AdInterstitial>> interstitials;
     auto& interstitial = interstitials[appKey];
-    if (!interstitial)
+    if (!interstitial) {
         interstitial = std::make_shared<AdInterstitial>(appKey);
+        ProcessState::track(*interstitial, ProcessState::Stage::Objects, &AdInterstitial::reset);
+    }
     return interstitial;
 }
 
@@ -38,6 +41,12 @@ void AdInterstitial::show(bool)
 void AdInterstitial::cancel()
 {
     ++m_cancels;
+}
+
+void AdInterstitial::reset()
+{
+    cancel();
+    m_delegate.reset();
 }
 
 bool AdInterstitial::expire()

@@ -32,6 +32,9 @@ public:
     explicit AdInterstitial(std::string appKey);
 
 private:
+    // No request outstanding and no delegate (tests, between cases).
+    void reset();
+
     std::string m_appKey;
     std::weak_ptr<AdInterstitialDelegate> m_delegate;
     // A request reports only while no cancel() has come since it was made.

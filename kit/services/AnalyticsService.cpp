@@ -1,6 +1,7 @@
 #include "kit/services/AnalyticsService.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 
 namespace kit {
 
@@ -8,7 +9,8 @@ AnalyticsService& AnalyticsService::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
     static AnalyticsService service;
-    return service;
+    static AnalyticsService& tracked = ProcessState::track(service, ProcessState::Stage::Objects, &AnalyticsService::reset);
+    return tracked;
 }
 
 void AnalyticsService::start(std::string appKey, ReportPolicy policy, std::string channelId)

@@ -3,6 +3,7 @@
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/MainThread.h"
 #include "kit/base/Md5.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HttpSafety.h"
@@ -121,8 +122,8 @@ struct ImageLoader::Decode final : Waiting {
 ImageLoader& ImageLoader::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    static auto* loader = new ImageLoader;
-    return *loader;
+    static ImageLoader& loader = ProcessState::track(*new ImageLoader, ProcessState::Stage::StopWork, &ImageLoader::reset);
+    return loader;
 }
 
 ImageLoader::ImageLoader()
@@ -133,6 +134,7 @@ ImageLoader::ImageLoader()
 
 void ImageLoader::setFetch(Fetch fetch)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_fetch = fetch ? std::move(fetch) : networkFetch();
 }
 
@@ -153,6 +155,7 @@ void ImageLoader::reset()
 void ImageLoader::load(const std::shared_ptr<ImageView>& view, const std::string& url, const Image& placeholder,
     ImageLoadOptions options, Completion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!view)
         return;
     start(view.get(), url, placeholder, options, applierFor(view), coverFor(view), std::move(completion));
@@ -161,6 +164,7 @@ void ImageLoader::load(const std::shared_ptr<ImageView>& view, const std::string
 void ImageLoader::loadData(const std::shared_ptr<ImageView>& view, Data bytes, const Image& placeholder,
     Completion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!view)
         return;
     std::string key = bytes.empty() ? std::string() : std::string(kBytesKeyPrefix) + Md5::hexOfBytes(bytes);
@@ -200,6 +204,7 @@ ImageLoader::CoverReader ImageLoader::coverFor(const std::shared_ptr<ImageView>&
 void ImageLoader::load(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
     const Image& placeholder, ImageLoadOptions options, Completion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!button)
         return;
     std::weak_ptr<Button> weak = button;
@@ -212,6 +217,7 @@ void ImageLoader::load(const std::shared_ptr<Button>& button, const std::string&
 
 void ImageLoader::cancel(const View& view)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto it = m_current.find(&view);
     if (it == m_current.end())
         return;

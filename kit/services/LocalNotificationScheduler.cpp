@@ -1,6 +1,7 @@
 #include "kit/services/LocalNotificationScheduler.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
 #include "kit/services/NotificationBannerView.h"
@@ -15,7 +16,8 @@ LocalNotificationScheduler& LocalNotificationScheduler::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
     static LocalNotificationScheduler scheduler;
-    return scheduler;
+    static LocalNotificationScheduler& tracked = ProcessState::track(scheduler, ProcessState::Stage::Objects, &LocalNotificationScheduler::reset);
+    return tracked;
 }
 
 void LocalNotificationScheduler::schedule(LocalNotification notification)

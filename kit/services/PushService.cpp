@@ -5,6 +5,7 @@
 #include "kit/base/FileStore.h"
 #include "kit/base/MainThread.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
 #include "kit/services/PushSpool.h"
@@ -49,7 +50,8 @@ std::shared_ptr<RemoteNotificationDelegate> remoteNotificationDelegate()
 PushService& PushService::shared()
 {
     static PushService service;
-    return service;
+    static PushService& tracked = ProcessState::track(service, ProcessState::Stage::Objects, &PushService::reset);
+    return tracked;
 }
 
 void PushService::registerForRemoteNotifications(Types types)

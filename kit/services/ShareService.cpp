@@ -1,6 +1,7 @@
 #include "kit/services/ShareService.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 
 namespace kit {
 
@@ -8,7 +9,8 @@ ShareService& ShareService::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
     static ShareService service;
-    return service;
+    static ShareService& tracked = ProcessState::track(service, ProcessState::Stage::Objects, &ShareService::reset);
+    return tracked;
 }
 
 std::optional<ShareService::PlatformSetup> ShareService::platformSetup(Platform platform) const

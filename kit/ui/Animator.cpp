@@ -1,6 +1,7 @@
 #include "kit/ui/Animator.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 
 #include <algorithm>
@@ -53,8 +54,8 @@ Animator& Animator::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
     // Never destroyed: views that outlive static destruction still report to it.
-    static Animator* animator = new Animator;
-    return *animator;
+    static Animator& animator = ProcessState::track(*new Animator, ProcessState::Stage::Objects, &Animator::reset);
+    return animator;
 }
 
 bool Animator::isRecording() const

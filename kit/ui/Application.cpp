@@ -1,6 +1,7 @@
 #include "kit/ui/Application.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
 #include "kit/base/UserDefaults.h"
@@ -23,8 +24,8 @@ Application& Application::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
     // Never destroyed: what the app still holds at exit is not taken apart after the run loop.
-    static Application* application = new Application;
-    return *application;
+    static Application& application = ProcessState::track(*new Application, ProcessState::Stage::Objects, &Application::reset);
+    return application;
 }
 
 namespace {

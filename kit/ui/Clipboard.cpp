@@ -1,6 +1,7 @@
 #include "kit/ui/Clipboard.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 
 namespace kit {
 
@@ -8,7 +9,8 @@ Clipboard& Clipboard::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
     static Clipboard clipboard;
-    return clipboard;
+    static Clipboard& tracked = ProcessState::track(clipboard, ProcessState::Stage::Objects, &Clipboard::reset);
+    return tracked;
 }
 
 std::string Clipboard::text() const

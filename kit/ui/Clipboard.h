@@ -25,6 +25,9 @@ public:
     void connect(System system);
     void disconnect() { connect({}); }
 
+    // Empty and disconnected (tests, between cases).
+    void reset() { *this = Clipboard(); }
+
 private:
     Clipboard() = default;
     System m_system;

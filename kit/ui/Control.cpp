@@ -1,5 +1,6 @@
 #include "kit/ui/Control.h"
 
+#include "kit/base/MainThread.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/Touch.h"
@@ -15,6 +16,7 @@ Control::Control(const Rect& frame)
 
 void Control::addAction(ControlEvent events, Action action)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_targets.push_back({ events, std::make_shared<Action>(std::move(action)) });
 }
 
@@ -25,6 +27,7 @@ void Control::removeAllActions()
 
 void Control::sendActions(ControlEvent event)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto keep = weak_from_this().lock();
     auto targets = m_targets;
     for (const auto& target : targets)

@@ -1,5 +1,6 @@
 #include "kit/ui/Screen.h"
 
+#include "kit/base/ProcessState.h"
 #include "kit/ui/Application.h"
 
 #include <algorithm>
@@ -10,7 +11,8 @@ namespace kit {
 Screen& Screen::main()
 {
     static Screen screen;
-    return screen;
+    static Screen& tracked = ProcessState::track(screen, ProcessState::Stage::Objects, &Screen::reset);
+    return tracked;
 }
 
 Rect Screen::bounds() const

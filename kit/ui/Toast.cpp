@@ -1,6 +1,7 @@
 #include "kit/ui/Toast.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
 #include "kit/base/Timer.h"
@@ -26,7 +27,11 @@ const Color kBoxColor = Color::grayLevel(0, 0.75);
 const std::shared_ptr<Toast>& Toast::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    static auto* toast = new std::shared_ptr<Toast>(std::make_shared<Toast>());
+    static auto* toast = [] {
+        auto* made = new std::shared_ptr<Toast>(std::make_shared<Toast>());
+        ProcessState::track(**made, ProcessState::Stage::Objects, &Toast::reset);
+        return made;
+    }();
     return *toast;
 }
 
@@ -118,6 +123,15 @@ void Toast::hide()
         if (toast && finished && !toast->m_showing)
             toast->removeFromSuperview();
     });
+}
+
+void Toast::reset()
+{
+    m_showing = false;
+    if (m_timer)
+        m_timer->invalidate();
+    m_timer.reset();
+    removeFromSuperview();
 }
 
 // Sized to its text, centred in the window it is shown in.

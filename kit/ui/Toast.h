@@ -25,6 +25,8 @@ public:
     void showSuccess(std::string_view text);
     void showError(std::string_view text);
     void hide();
+    // Gone at once, without fading (tests, between cases).
+    void reset();
     // On screen and not on its way out.
     bool isShowing() const { return m_showing; }
     const std::string& text() const;

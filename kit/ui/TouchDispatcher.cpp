@@ -1,6 +1,7 @@
 #include "kit/ui/TouchDispatcher.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 #include "kit/ui/View.h"
 
 #include <algorithm>
@@ -26,8 +27,8 @@ TouchDispatcher& TouchDispatcher::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
     // Never destroyed, like the animator: recognizers may go at any time.
-    static TouchDispatcher* dispatcher = new TouchDispatcher;
-    return *dispatcher;
+    static TouchDispatcher& dispatcher = ProcessState::track(*new TouchDispatcher, ProcessState::Stage::Objects, &TouchDispatcher::reset);
+    return dispatcher;
 }
 
 std::vector<std::shared_ptr<GestureRecognizer>> TouchDispatcher::recognizersOnPath(

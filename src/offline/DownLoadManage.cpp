@@ -1,6 +1,7 @@
 #include "src/offline/DownLoadManage.h"
 
 #include "kit/base/AppFolders.h"
+#include "kit/base/MainThread.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "src/offline/DownloadRecords.h"
@@ -202,6 +203,7 @@ std::optional<double> DownLoadManage::totalSizeFromAutoRate(std::string_view aut
 
 void DownLoadManage::responseHeaders(kit::DownloadTransfer& transfer, const kit::HttpHeaders& headers)
 {
+    KIT_ASSERT_MAIN_THREAD();
     Figures& figures = m_figures[transfer.id()] = {};
     figures.haveLoad = transfer.resumedBytes();
     double contentLength = 0;
@@ -242,6 +244,7 @@ void DownLoadManage::responseHeaders(kit::DownloadTransfer& transfer, const kit:
 
 void DownLoadManage::bytesReceived(kit::DownloadTransfer& transfer, std::int64_t increment)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto found = m_figures.find(transfer.id());
     if (found == m_figures.end())
         return;
@@ -263,6 +266,7 @@ void DownLoadManage::reportProgress(const KSBDownloadKey& key, const Figures& fi
 
 void DownLoadManage::finished(kit::DownloadTransfer& transfer)
 {
+    KIT_ASSERT_MAIN_THREAD();
     KSBDownloadKey key = keyOf(transfer);
     // The whole file judges, not only what the last response added.
     bool tooShort = transfer.receivedBytes() < kShortBodyBytes;
@@ -285,6 +289,7 @@ void DownLoadManage::finished(kit::DownloadTransfer& transfer)
 
 void DownLoadManage::failed(kit::DownloadTransfer& transfer, const kit::HttpError& error)
 {
+    KIT_ASSERT_MAIN_THREAD();
     KSBDownloadKey key = keyOf(transfer);
     // A disk that failed is told to the user, whatever the network does.
     bool diskFailed = error.code == kit::HttpError::Code::DiskFull || error.code == kit::HttpError::Code::WriteFailed;

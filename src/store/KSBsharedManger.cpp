@@ -1,10 +1,21 @@
 #include "src/store/KSBsharedManger.h"
 
+#include "kit/base/ProcessState.h"
+
 KSBsharedManger& KSBsharedManger::startManger()
 {
     // Never destroyed: background work may still read the user id while the process exits.
-    static KSBsharedManger* const instance = new KSBsharedManger();
-    return *instance;
+    static KSBsharedManger& instance
+        = kit::ProcessState::track(*new KSBsharedManger(), kit::ProcessState::Stage::Objects, &KSBsharedManger::reset);
+    return instance;
+}
+
+void KSBsharedManger::reset()
+{
+    std::lock_guard guard(m_mutex);
+    m_uid.clear();
+    m_navItems.clear();
+    m_networkStatus.store(KSBNetworkStatusUnknown);
 }
 
 std::string KSBsharedManger::Uid() const

@@ -32,6 +32,8 @@ public:
 
 private:
     KSBsharedManger() = default;
+    // No user id, no buttons, no network report (tests, between cases).
+    void reset();
 
     mutable std::mutex m_mutex; // guards the user id and the buttons
     std::string m_uid;

@@ -1,7 +1,9 @@
 #include "src/store/RecordStore.h"
 
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/MainThread.h"
 #include "kit/base/PathLock.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/PropertyList.h"
 #include "kit/base/RunLoop.h"
 
@@ -29,7 +31,15 @@ std::mutex& registryMutex()
 
 std::map<std::string, RecordStore*>& registry()
 {
-    static auto* stores = new std::map<std::string, RecordStore*>;
+    static auto* stores = [] {
+        auto* made = new std::map<std::string, RecordStore*>;
+        // Between test cases every store's writes reach its file before the home folder goes.
+        kit::ProcessState::onReset(kit::ProcessState::Stage::FinishWrites, [] {
+            for (RecordStore* store : RecordStore::all())
+                store->waitIdle();
+        });
+        return made;
+    }();
     return *stores;
 }
 
@@ -163,6 +173,7 @@ std::optional<std::uint64_t> RecordStore::applyLocked(Change change)
 
 bool RecordStore::changeAndWait(Change change)
 {
+    KIT_ASSERT_NOT_MAIN_THREAD();
     std::unique_lock lock(m_mutex);
     auto sequence = applyLocked(std::move(change));
     if (!sequence)
@@ -298,6 +309,7 @@ void RecordStore::rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stam
 
 void RecordStore::reread()
 {
+    KIT_ASSERT_NOT_MAIN_THREAD();
     kit::PathLock fileLock(m_path);
     RecordFile::Contents contents = RecordFile::read(m_path);
     std::lock_guard lock(m_mutex);

@@ -2,7 +2,7 @@
 
 #include "kit/base/Crypto.h"
 #include "kit/base/Settings.h"
-#include "kit/base/UserDefaults.h"
+#include "tests/support/ProcessState.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +10,8 @@
 #include <string>
 #include <unistd.h>
 
-// Each test gets a fresh home folder (settings and user defaults of its own), removed afterwards.
+// Each test gets a fresh home folder (settings and user defaults of its own) and every process-wide
+// object fresh; the folder is removed afterwards.
 class ApiTestHome : public ::testing::Test {
 protected:
     void SetUp() override
@@ -19,12 +20,12 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_home = pattern;
         ::setenv("NURRIVIDEO_HOME", m_home.c_str(), 1);
-        kit::Settings::shared().reload();
-        kit::UserDefaults::resetForTesting();
+        kit::testing::resetProcessState();
     }
 
     void TearDown() override
     {
+        kit::testing::resetProcessState();
         ::unsetenv("NURRIVIDEO_HOME");
         std::error_code ignored;
         std::filesystem::remove_all(m_home, ignored);

@@ -1,5 +1,6 @@
 #include "ApiTestHome.h"
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/UserDefaults.h"
 #include "src/api/NSStringKSB.h"
 
 #include <mutex>

@@ -1,4 +1,3 @@
-#include "tests/support/RecordFiles.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/NotificationCenter.h"
@@ -6,8 +5,13 @@
 #include "kit/base/Settings.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/services/PushService.h"
 #include "kit/services/RefreshControl.h"
+#include "kit/services/ShareService.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Toast.h"
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/MainTabBarController.h"
 #include "src/browse/RecommendViewController.h"
@@ -15,8 +19,10 @@
 #include "src/offline/DownloadRecords.h"
 #include "src/personal/MineViewController.h"
 #include "src/store/KSBDownloadRecord.h"
+#include "src/store/KSBsharedManger.h"
 #include "src/store/RecordFile.h"
 #include "tests/app/ShellTest.h"
+#include "tests/support/RecordFiles.h"
 
 #include <mutex>
 #include <thread>
@@ -154,8 +160,7 @@ TEST_F(AppLaunch, TheSharePlatformsTakeTheStoredShareLinkElseTheBuiltInOne)
             EXPECT_FALSE(setup->appId.empty());
         }
         EXPECT_TRUE(kit::ShareService::shared().hasAppKey());
-        app().reset();
-        resetServices();
+        startOver();
     }
 }
 
@@ -178,8 +183,7 @@ TEST_F(AppLaunch, OnWiFiTheResumePostsFromABackgroundThreadEveryRecordWithoutIts
         EXPECT_EQ(log.ids(), c.posted);
         // Marked not queued before the resume read them, and posted off the main thread.
         EXPECT_FALSE(log.anyQueuedOrOnMain());
-        app().reset();
-        resetServices();
+        startOver();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "kit/base/UserDefaults.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/ShareApplicationContrller.h"

@@ -3,15 +3,10 @@
 #include "kit/base/DispatchQueue.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "kit/net/UrlOpener.h"
-#include "kit/services/AnalyticsService.h"
-#include "kit/services/LocalNotificationScheduler.h"
-#include "kit/services/PushService.h"
-#include "kit/services/ShareService.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/AutomationDriver.h"
-#include "kit/ui/Toast.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/AppEnvironment.h"
-#include "src/store/KSBsharedManger.h"
 #include "tests/support/AppUiTest.h"
 
 #include <string>
@@ -24,13 +19,7 @@ protected:
     void SetUp() override
     {
         AppUiTest::SetUp();
-        resetServices();
-        kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
-        AppEnvironment::connect(app(), false);
-        kit::UrlOpener::setLauncher([this](const std::vector<std::string>& arguments) {
-            opened.push_back(arguments.back());
-            return true;
-        });
+        installFakes();
     }
 
     void TearDown() override
@@ -38,13 +27,21 @@ protected:
         kit::DispatchQueue::global().waitIdle();
         delegate.reset();
         app().setDelegate(nullptr);
-        resetServices();
-        kit::ReachabilityMonitor::setOverride(std::nullopt);
-        kit::UrlOpener::setLauncher({});
         AppUiTest::TearDown();
     }
 
     static kit::Application& app() { return kit::Application::shared(); }
+
+    // Within a case, as between two runs of the app: every process-wide object back at its start
+    // (what is stored in the home folder stays), with the fixture's fakes installed again.
+    void startOver()
+    {
+        kit::DispatchQueue::global().waitIdle();
+        delegate.reset();
+        kit::testing::resetProcessState();
+        loop().useManualClock(true);
+        installFakes();
+    }
 
     // The app's launch into the fixture's window, then one pass of the loop (layout and the first
     // reachability report).
@@ -57,17 +54,14 @@ protected:
         loop().advance(0.01);
     }
 
-    static void resetServices()
+    void installFakes()
     {
-        kit::PushService::shared().reset();
-        kit::LocalNotificationScheduler::shared().reset();
-        kit::AnalyticsService::shared().reset();
-        kit::ShareService::shared().reset();
-        kit::Toast::shared()->hide();
-        auto& shared = KSBsharedManger::startManger();
-        shared.setNavItems({});
-        shared.setNetworkStatus(KSBNetworkStatusUnknown);
-        shared.setUid({});
+        kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
+        AppEnvironment::connect(app(), false);
+        kit::UrlOpener::setLauncher([this](const std::vector<std::string>& arguments) {
+            opened.push_back(arguments.back());
+            return true;
+        });
     }
 
     std::shared_ptr<AppDelegate> delegate;

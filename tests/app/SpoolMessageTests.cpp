@@ -1,17 +1,20 @@
 // In-app messages as they come on this system: files dropped into the push spool, taken in by the
 // running app, kept once each and counted once each, whatever quit cut a run short.
-#include "tests/support/RecordFiles.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/Settings.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/services/LocalNotificationScheduler.h"
+#include "kit/services/PushService.h"
 #include "kit/services/PushSpool.h"
 #include "src/app/MessageIntake.h"
 #include "src/store/KSBMessageRecord.h"
 #include "src/store/RecordFile.h"
 #include "tests/app/ShellTest.h"
+#include "tests/support/RecordFiles.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,15 @@ protected:
     static std::string newsPage() { return kit::UserDefaults::standard().stringValue("NewsPage"); }
     static std::size_t reminders() { return kit::LocalNotificationScheduler::shared().scheduledNotifications().size(); }
 
+    // The spool's store, where the push service calls it: off the main thread, since it waits for
+    // the message file.
+    static std::optional<kit::Array> keepSpooled(const std::vector<kit::PushService::SpooledMessage>& messages)
+    {
+        std::optional<kit::Array> uncounted;
+        nv::testing::offTheMainThread([&] { uncounted = MessageIntake::keepSpooled(messages); });
+        return uncounted;
+    }
+
     // What an earlier run did before it quit: its spool store kept the waiting messages, and the
     // count was never raised.
     static void keptByARunThatQuit()
@@ -60,7 +72,7 @@ protected:
         std::vector<kit::PushService::SpooledMessage> waiting;
         for (auto& arrival : kit::PushSpool(spool()).peek(kit::PushService::kSpoolBatch))
             waiting.push_back({ arrival.payload, arrival.identity });
-        ASSERT_TRUE(MessageIntake::keepSpooled(waiting));
+        ASSERT_TRUE(keepSpooled(waiting));
     }
 
     enum class FilesLeft { Waiting, Removed };
@@ -80,7 +92,7 @@ protected:
         EXPECT_EQ(reminders(), 2u);
         EXPECT_TRUE(spoolEmpty());
 
-        auto left = MessageIntake::keepSpooled({});
+        auto left = keepSpooled({});
         ASSERT_TRUE(left);
         EXPECT_TRUE(left->empty()) << "the next run's first look owes nothing";
     }

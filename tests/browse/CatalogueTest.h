@@ -7,21 +7,13 @@
 #include "tests/support/InstalledShell.h"
 
 // A case of the catalogue pages against the devserver, starting with no network report, as at
-// launch.
+// launch (the shared manager is reset with the process state).
 class CatalogueTest : public ApiPageTest {
 protected:
     void SetUp() override
     {
         ApiPageTest::SetUp();
         installShell();
-        KSBsharedManger::startManger().setNetworkStatus(KSBNetworkStatusUnknown);
-        KSBsharedManger::startManger().setUid("");
-    }
-
-    void TearDown() override
-    {
-        KSBsharedManger::startManger().setNetworkStatus(KSBNetworkStatusUnknown);
-        ApiPageTest::TearDown();
     }
 
     // A finger dragged from one window point to another in small steps, then held still and

@@ -1,5 +1,6 @@
 #include "HeldPictures.h"
 
+#include "kit/base/DispatchQueue.h"
 #include "kit/base/Settings.h"
 #include "kit/ui/TableView.h"
 #include "src/browse/KSBRecommendCollectionCell.h"

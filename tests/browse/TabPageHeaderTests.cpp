@@ -1,3 +1,5 @@
+#include "kit/services/PushService.h"
+#include "src/store/KSBsharedManger.h"
 #include "tests/app/ShellTest.h"
 
 #include "kit/base/AppFolders.h"

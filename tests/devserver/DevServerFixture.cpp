@@ -5,6 +5,7 @@
 #include "kit/base/Json.h"
 #include "kit/base/Md5.h"
 #include "kit/base/Settings.h"
+#include "tests/support/ProcessState.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -44,7 +45,7 @@ void DevServerFixture::SetUp()
     ASSERT_FALSE(m_home.empty());
     ASSERT_FALSE(m_media.empty());
     ::setenv("NURRIVIDEO_HOME", m_home.c_str(), 1);
-    kit::Settings::shared().reload();
+    kit::testing::resetProcessState();
 
     writeFile(m_media / "clip-a.mp4", patternBytes(1000, 1));
     for (int i = 0; i < 5; ++i)
@@ -67,6 +68,7 @@ void DevServerFixture::TearDown()
     if (m_server)
         m_server->stop();
     m_server.reset();
+    kit::testing::resetProcessState();
     ::unsetenv("NURRIVIDEO_HOME");
     std::error_code ignored;
     std::filesystem::remove_all(m_home, ignored);

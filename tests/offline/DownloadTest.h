@@ -91,7 +91,6 @@ protected:
         DownloadRecords::store().waitIdle();
         manager().setDelegate({});
         manager().setMinedelegate({});
-        kit::ReachabilityMonitor::setOverride(std::nullopt);
         kit::testing::resetProcessState();
         TempHome::TearDown();
     }

@@ -1,3 +1,4 @@
+#include "src/store/KSBsharedManger.h"
 #include "tests/support/RecordFiles.h"
 #include "EpisodeServer.h"
 #include "kit/base/AppFolders.h"
@@ -168,8 +169,7 @@ TEST_F(NetworkPauseAndResume, CellularPausesOnlyWithTheWiFiOnlySetting)
         kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
         fs::remove_all(kit::AppFolders::caches());
         *outcomes = {};
-        app().reset();
-        resetServices();
+        startOver();
     }
 }
 

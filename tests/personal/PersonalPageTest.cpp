@@ -23,8 +23,6 @@ void PersonalPageTest::TearDown()
     window->setRootViewController(nullptr);
     navigation.reset();
     opener.reset();
-    kit::Toast::shared()->hide();
-    KSBsharedManger::startManger().setUid({});
     ApiPageTest::TearDown();
 }
 

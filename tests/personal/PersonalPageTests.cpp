@@ -1,3 +1,4 @@
+#include "kit/services/PushService.h"
 #include "src/personal/MineCollectController.h"
 #include "src/personal/SetUpViewController.h"
 #include "src/personal/SystemMessagesViewController.h"

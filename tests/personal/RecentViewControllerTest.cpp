@@ -1,6 +1,7 @@
 // The watch-history page and its rows: what a row shows, resuming, queueing a download (direct and
 // resolved through the devserver) and deleting records while the play page writes the same file.
 
+#include "kit/ui/GestureRecognizer.h"
 #include "src/store/RecordStore.h"
 #include "tests/support/RecordFiles.h"
 #include "PersonalPageTest.h"
@@ -339,7 +340,9 @@ TEST_F(RecentViewControllerTest, ADeleteKeepsARecordThePlayPageWroteMeanwhile)
 
     PlayHistoryWriter::Entry newer;
     newer.record = historyRecord("900");
-    ASSERT_TRUE(PlayHistoryWriter::write(newer));
+    bool written = false;
+    nv::testing::offTheMainThread([&] { written = PlayHistoryWriter::write(newer); }); // as its queue does
+    ASSERT_TRUE(written);
     press(page->editMode()->deleteBut());
 
     EXPECT_EQ(idsIn(nv::testing::readRecordFile(historyPath()).records), (std::vector<std::string> { "900", "802" }));

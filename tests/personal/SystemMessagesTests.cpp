@@ -1,3 +1,4 @@
+#include "kit/services/PushService.h"
 #include "tests/support/RecordFiles.h"
 #include "kit/base/FileStore.h"
 #include "src/personal/MessageFile.h"

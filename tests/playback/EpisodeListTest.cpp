@@ -1,5 +1,6 @@
 #include "PlaybackViewTest.h"
 
+#include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "src/playback/CollectionViewCell.h"
 #include "src/playback/KSBListVideoView.h"

@@ -12,6 +12,8 @@
 #include "src/playback/PlayHistoryWriter.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/widgets/KSBSengmentedControl.h"
+#include "tests/support/FreshProcess.h"
+#include "tests/support/RecordFiles.h"
 
 #include <fstream>
 
@@ -235,7 +237,16 @@ TEST_F(PlayPageHistoryTest, APosterThatCannotBeFetchedWritesNoOnlineRecord)
 }
 
 // The writer on its own: the cap of 10, one record per episode, newest first.
-class PlayHistoryWriterTest : public kit::testing::TempHome { };
+class PlayHistoryWriterTest : public kit::testing::FreshProcess {
+protected:
+    // The play page's job runs it on a queue: it waits for the file.
+    static bool write(PlayHistoryWriter::Entry entry)
+    {
+        bool written = false;
+        nv::testing::offTheMainThread([&] { written = PlayHistoryWriter::write(std::move(entry)); });
+        return written;
+    }
+};
 
 kit::Value historyRecord(int id)
 {
@@ -272,7 +283,7 @@ TEST_F(PlayHistoryWriterTest, TheCapDropsTheLastRecordBeforeTheSameEpisodeIsRepl
         for (int id = 1; id <= test.existing; ++id)
             existing.push_back(historyRecord(id));
         PlayPageTest::writeHistory(existing);
-        ASSERT_TRUE(PlayHistoryWriter::write({ historyRecord(test.newId), {} }));
+        ASSERT_TRUE(write({ historyRecord(test.newId), {} }));
         EXPECT_EQ(idsOf(PlayPageTest::historyRecords()), test.expected);
         std::filesystem::remove(kit::AppFolders::caches() / KSBHistoryRecord::fileName);
     }
@@ -283,7 +294,7 @@ TEST_F(PlayHistoryWriterTest, AnUnreadableFileCountsAsEmpty)
     const auto path = kit::AppFolders::caches() / KSBHistoryRecord::fileName;
     std::filesystem::create_directories(path.parent_path());
     { std::ofstream(path) << "not a property list"; }
-    ASSERT_TRUE(PlayHistoryWriter::write({ historyRecord(5), {} }));
+    ASSERT_TRUE(write({ historyRecord(5), {} }));
     EXPECT_EQ(idsOf(PlayPageTest::historyRecords()), std::vector<std::string> { "5" });
 }
 

@@ -1,4 +1,3 @@
-#include "tests/support/RecordFiles.h"
 #include "PlayPageTest.h"
 
 #include "kit/base/AppFolders.h"
@@ -16,6 +15,7 @@
 #include "src/store/KSBsharedManger.h"
 #include "src/store/RecordFile.h"
 #include "src/widgets/KSBBaseViewController.h"
+#include "tests/support/RecordFiles.h"
 #include "tests/support/SampleMedia.h"
 
 #include <cstdlib>
@@ -65,7 +65,6 @@ void PlayPageTest::SetUp()
 
     KSBsharedManger::startManger().setUid("10001");
     kit::UserDefaults::standard().set("IOSDownLoad", kit::Value("1"));
-    kit::Toast::shared()->hide();
 
     // Like every page of the app that opens the play page, portrait only.
     opener = std::make_shared<KSBBaseViewController>();
@@ -84,11 +83,8 @@ void PlayPageTest::TearDown()
     page.reset();
     navigation.reset();
     opener.reset();
-    kit::Toast::shared()->hide();
     if (server)
         server->stop();
-    KSBsharedManger::startManger().setUid({});
-    kit::ReachabilityMonitor::setOverride(std::nullopt);
     AppUiTest::TearDown();
 }
 

@@ -26,7 +26,6 @@ protected:
     {
         window.reset();
         kit::testing::resetProcessState();
-        loop().useManualClock(false);
         TempHome::TearDown();
     }
 

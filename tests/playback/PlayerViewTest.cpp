@@ -1,6 +1,7 @@
 #include "PlaybackViewTest.h"
 
 #include "kit/media/MediaPlayer.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "src/playback/KSBplayVideoView.h"

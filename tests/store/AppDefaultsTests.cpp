@@ -1,6 +1,7 @@
 #include "src/store/AppDefaults.h"
 
 #include "StoreTestHome.h"
+#include "kit/base/UserDefaults.h"
 
 namespace {
 

@@ -82,15 +82,7 @@ protected:
     void SetUp() override
     {
         StoreTestHome::SetUp();
-        kit::RunLoop::main().reset();
         kit::RunLoop::main().bindToCurrentThread();
-    }
-    void TearDown() override
-    {
-        store().waitIdle();
-        kit::RunLoop::main().useManualClock(false);
-        kit::RunLoop::main().reset();
-        StoreTestHome::TearDown();
     }
 
     std::filesystem::path path() const { return cachesFile("records.plist"); }
@@ -365,3 +357,13 @@ TEST_F(RecordStoreTests, ASnapshotTakenBetweenChangesMadeInPlaceNeverChanges)
 }
 
 } // namespace
+
+#ifndef NDEBUG
+// The main thread never waits for the disk: a debug build stops the store's waiting calls there.
+TEST_F(RecordStoreTests, CallsThatWaitForTheFileStopTheDebugBuildOnTheMainThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(store().reread(), "RecordStore::reread.* was called on the main thread");
+    EXPECT_DEATH(store().changeAndWait(append(1)), "RecordStore::changeAndWait.* was called on the main thread");
+}
+#endif

@@ -1,5 +1,7 @@
 #include "src/store/KSBsharedManger.h"
 
+#include "StoreTestHome.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -11,7 +13,10 @@ struct MessageButton {
     void setBadgeValue(const std::string& text) { badge = text; }
 };
 
-TEST(SharedStateTests, BadgesReachTheButtonsThatStillExistWithoutKeepingThemAlive)
+// The manager is reset with the rest of the process state between cases.
+using SharedStateTests = StoreTestHome;
+
+TEST_F(SharedStateTests, BadgesReachTheButtonsThatStillExistWithoutKeepingThemAlive)
 {
     auto kept = std::make_shared<MessageButton>();
     auto gone = std::make_shared<MessageButton>();
@@ -32,7 +37,6 @@ TEST(SharedStateTests, BadgesReachTheButtonsThatStillExistWithoutKeepingThemAliv
     EXPECT_EQ(reached, (std::vector<bool> { true, false, true }));
     EXPECT_EQ(kept->badge, "1");
     EXPECT_EQ(*custom, "1");
-    shared.setNavItems({});
 }
 
 } // namespace

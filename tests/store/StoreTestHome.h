@@ -3,27 +3,16 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/PropertyList.h"
-#include "kit/base/UserDefaults.h"
 #include "src/store/RecordStore.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/FreshProcess.h"
+#include "tests/support/RecordFiles.h"
 
 #include <string>
 
-// A fresh home folder per test, with user defaults read from it, and small helpers for record files.
-class StoreTestHome : public kit::testing::TempHome {
+// A fresh home folder per test, every process-wide object fresh (user defaults read from the
+// folder), and small helpers for record files.
+class StoreTestHome : public kit::testing::FreshProcess {
 protected:
-    void SetUp() override
-    {
-        TempHome::SetUp();
-        kit::UserDefaults::resetForTesting();
-    }
-    void TearDown() override
-    {
-        for (RecordStore* store : RecordStore::all())
-            store->waitIdle();
-        TempHome::TearDown();
-    }
-
     static std::filesystem::path cachesFile(std::string_view name) { return kit::AppFolders::caches() / name; }
 
     // Writes the file as another process would, and has the app's store of it read it again.
@@ -35,7 +24,7 @@ protected:
     {
         RecordStore::at(path).waitIdle();
         ASSERT_TRUE(kit::FileStore::writeAtomically(path, bytes));
-        RecordStore::at(path).reread();
+        nv::testing::offTheMainThread([&] { RecordStore::at(path).reread(); });
     }
 
     // The file once every change made so far is written.

@@ -25,7 +25,6 @@ protected:
     {
         AppUiTest::SetUp();
         loop().bindToCurrentThread();
-        kit::Toast::shared()->hide();
     }
 
     void TearDown() override

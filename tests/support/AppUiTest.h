@@ -28,7 +28,6 @@ protected:
     {
         window.reset();
         kit::testing::resetProcessState();
-        loop().useManualClock(false);
         TempHome::TearDown();
     }
 

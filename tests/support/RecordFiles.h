@@ -17,17 +17,28 @@
 // bytes in at once, as it would at its next write).
 namespace nv::testing {
 
+// Runs `work` on a thread of its own and waits for it: a store's calls that wait for the disk are
+// never the main thread's, the test's included.
+inline void offTheMainThread(const std::function<void()>& work)
+{
+    std::thread(work).join();
+}
+
 inline bool changeRecordFile(const std::filesystem::path& path, RecordFile::WhenDamaged whenDamaged,
     std::function<bool(kit::Array& records)> edit)
 {
-    return RecordStore::at(path).changeAndWait({ .edit = [edit](RecordList& records) {
-                                                    kit::Array array = records.toArray();
-                                                    if (!edit(array))
-                                                        return false;
-                                                    records = RecordList(std::move(array));
-                                                    return true;
-                                                },
-        .whenDamaged = whenDamaged });
+    bool changed = false;
+    offTheMainThread([&] {
+        changed = RecordStore::at(path).changeAndWait({ .edit = [edit](RecordList& records) {
+                                                           kit::Array array = records.toArray();
+                                                           if (!edit(array))
+                                                               return false;
+                                                           records = RecordList(std::move(array));
+                                                           return true;
+                                                       },
+            .whenDamaged = whenDamaged });
+    });
+    return changed;
 }
 
 inline RecordFile::Contents readRecordFile(const std::filesystem::path& path)
@@ -41,7 +52,7 @@ inline bool writeRecordFileBytes(const std::filesystem::path& path, std::string_
     RecordStore& store = RecordStore::at(path);
     store.waitIdle();
     const bool written = kit::FileStore::writeAtomically(path, bytes);
-    store.reread();
+    offTheMainThread([&] { store.reread(); });
     return written;
 }
 

@@ -1,3 +1,4 @@
+#include "kit/ui/Application.h"
 #include "src/widgets/KSBBaseViewController.h"
 
 #include "kit/base/UserDefaults.h"

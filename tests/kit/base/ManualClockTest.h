@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/base/RunLoop.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +9,13 @@
 
 // A fixture for tests on the manual clock: each case starts on an empty loop at the clock's fixed
 // start and leaves nothing behind.
-class ManualClockTest : public ::testing::Test {
+class ManualClockTest : public kit::testing::FreshProcess {
 protected:
     void SetUp() override
     {
-        loop().reset();
+        FreshProcess::SetUp();
         loop().useManualClock(true);
         m_start = loop().now();
-    }
-
-    void TearDown() override
-    {
-        loop().reset();
-        loop().useManualClock(false);
     }
 
     static kit::RunLoop& loop() { return kit::RunLoop::main(); }

@@ -2,7 +2,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/base/Text.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/FreshProcess.h"
 
 #include <regex>
 #include <sys/stat.h>
@@ -12,12 +12,12 @@ using kit::Settings;
 
 namespace {
 
-class SettingsTest : public kit::testing::TempHome {
+class SettingsTest : public kit::testing::FreshProcess {
 protected:
     void SetUp() override
     {
-        TempHome::SetUp();
-        settings().reload();
+        FreshProcess::SetUp();
+        settings(); // read from the case's home, which writes the file with its defaults
     }
 
     Settings& settings() { return Settings::shared(); }

@@ -2,7 +2,7 @@
 
 #include "kit/base/Files.h"
 #include "kit/base/PropertyList.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/FreshProcess.h"
 
 #include <atomic>
 #include <thread>
@@ -14,14 +14,8 @@ using kit::Value;
 
 namespace {
 
-class UserDefaultsTest : public kit::testing::TempHome {
+class UserDefaultsTest : public kit::testing::FreshProcess {
 protected:
-    void SetUp() override
-    {
-        TempHome::SetUp();
-        UserDefaults::resetForTesting();
-    }
-
     UserDefaults& defaults() { return UserDefaults::standard(); }
     std::filesystem::path file() { return home() / "config" / "defaults.plist"; }
 };

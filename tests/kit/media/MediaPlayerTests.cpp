@@ -3,6 +3,7 @@
 #include "TestHttpServer.h"
 
 #include "kit/base/RunLoop.h"
+#include "tests/support/ProcessState.h"
 
 #include <algorithm>
 #include <chrono>
@@ -50,11 +51,12 @@ private:
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
+// The program's home folder, with the media inside it, is the media environment's (main.cpp).
 class MediaPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RunLoop::main().reset();
+        kit::testing::resetProcessState();
         player = MediaPlayer::make();
         player->setNetworkTimeout(1.5);
         player->setUp(surface, delegate);
@@ -63,7 +65,7 @@ protected:
     void TearDown() override
     {
         player.reset();
-        RunLoop::main().reset();
+        kit::testing::resetProcessState();
     }
 
     bool waitFor(const std::function<bool()>& condition, double limit = kLimit)

@@ -7,6 +7,7 @@
 #include "kit/net/HttpClient.h"
 #include "kit/net/ResumeValidators.h"
 #include "tests/support/DiskFaults.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -86,10 +87,11 @@ struct Report {
     int endings { 0 };
 };
 
-class FileDownloaderTest : public ::testing::Test {
+class FileDownloaderTest : public testing::FreshProcess {
 protected:
     void SetUp() override
     {
+        FreshProcess::SetUp();
         RunLoop::main().bindToCurrentThread();
         char folderTemplate[] = "/tmp/kit-net-download-XXXXXX";
         m_folder = ::mkdtemp(folderTemplate);
@@ -127,8 +129,8 @@ protected:
         DiskFaults::failSyncs(0);
         DiskFaults::unlimitSpace();
         m_downloader.reset();
-        RunLoop::main().reset();
         fs::remove_all(m_folder);
+        FreshProcess::TearDown();
     }
 
     Report& reportOf(DownloadTransfer& transfer, const std::string& call)

@@ -4,6 +4,7 @@
 #include "kit/base/Text.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ReachabilityMonitor.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,11 @@ using test::waitFor;
 const std::vector<std::string> pageTypes { "text/html", "application/json", "text/plain", "text/xml", "text/h323",
     "text/asa", "text/asp", "text/css", "text/x-ms-odc", "text/vnd.rn-realtext", "text/x-vcard" };
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public testing::FreshProcess {
 protected:
     void SetUp() override
     {
+        FreshProcess::SetUp();
         RunLoop::main().bindToCurrentThread();
         // /answer?status=404&type=text/html&body=x answers as told.
         m_server.routes().Get("/answer", [](const httplib::Request& request, httplib::Response& response) {
@@ -55,8 +57,6 @@ protected:
         });
         m_server.start();
     }
-
-    void TearDown() override { RunLoop::main().reset(); }
 
     // Sends the request and waits for its one completion.
     HttpResult exchange(HttpRequest request)

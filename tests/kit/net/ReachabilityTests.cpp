@@ -1,6 +1,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "kit/net/RouteTable.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -61,20 +62,19 @@ TEST(RouteTable, ClassifiesInterfaces)
     EXPECT_FALSE(RouteTable::isUp(""));
 }
 
-class ReachabilityMonitorTest : public ::testing::Test {
+class ReachabilityMonitorTest : public testing::FreshProcess {
 protected:
     void SetUp() override
     {
+        FreshProcess::SetUp();
         RunLoop::main().bindToCurrentThread();
         RunLoop::main().useManualClock(true);
         ::unsetenv("NURRIVIDEO_NETWORK");
     }
     void TearDown() override
     {
-        ReachabilityMonitor::setOverride(std::nullopt);
         ::unsetenv("NURRIVIDEO_NETWORK");
-        RunLoop::main().reset();
-        RunLoop::main().useManualClock(false);
+        FreshProcess::TearDown();
     }
 
     std::shared_ptr<ReachabilityMonitor> startedMonitor()

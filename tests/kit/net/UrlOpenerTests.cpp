@@ -1,26 +1,22 @@
 #include "kit/net/UrlOpener.h"
+#include "tests/support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
 namespace kit {
 namespace {
 
-class UrlOpenerTest : public ::testing::Test {
+class UrlOpenerTest : public testing::FreshProcess {
 protected:
     void SetUp() override
     {
+        FreshProcess::SetUp();
         UrlOpener::setLauncher([this](const std::vector<std::string>& arguments) {
             m_launched.push_back(arguments);
             return m_launchSucceeds;
         });
         UrlOpener::onWillOpen = [this](const std::string& url) { m_resigned.push_back(url); };
     }
-    void TearDown() override
-    {
-        UrlOpener::setLauncher({});
-        UrlOpener::onWillOpen = {};
-    }
-
     std::vector<std::vector<std::string>> m_launched;
     std::vector<std::string> m_resigned;
     bool m_launchSucceeds { true };

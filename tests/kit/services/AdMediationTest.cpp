@@ -1,5 +1,6 @@
 #include "ServicesTest.h"
 
+#include "kit/base/Settings.h"
 #include "kit/services/AdBannerDelegate.h"
 #include "kit/services/AdBannerView.h"
 #include "kit/services/AdInterstitial.h"
@@ -45,12 +46,6 @@ protected:
         ServicesTest::SetUp();
         window = launchWithWindow();
         window->setRootViewController(page);
-    }
-
-    void TearDown() override
-    {
-        interstitial()->cancel();
-        ServicesTest::TearDown();
     }
 
     static std::shared_ptr<kit::AdInterstitial> interstitial() { return kit::AdInterstitial::shared(kit::Settings::shared().adKey()); }

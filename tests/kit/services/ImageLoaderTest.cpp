@@ -369,5 +369,18 @@ TEST_F(ImageLoaderTest, TheLoaderOffTheMainThreadStopsTheDebugBuild)
     EXPECT_DEATH(offMain([] { ImageLoader::shared(); }), "ImageLoader::shared.* was called off the main thread");
     ImageCache cache;
     EXPECT_DEATH(offMain([&] { cache.memoryEntry("http://127.0.0.1:9/a.png"); }), "ImageCache::memoryEntry.* was called off the main thread");
+    // The calls a view's owner makes, through a loader reached on the main thread.
+    ImageLoader& shared = loader();
+    auto view = ImageView::make({ 0, 0, 10, 10 });
+    auto button = Button::make();
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        { "ImageLoader::load", [&] { shared.load(view, "http://127.0.0.1:9/a.png"); } },
+        { "ImageLoader::load", [&] { shared.load(button, "http://127.0.0.1:9/a.png", ControlState::Normal); } },
+        { "ImageLoader::loadData", [&] { shared.loadData(view, kit::Data { 1, 2, 3 }); } },
+        { "ImageLoader::cancel", [&] { shared.cancel(*view); } },
+        { "ImageLoader::setFetch", [&] { shared.setFetch({}); } },
+    };
+    for (const auto& [call, make] : calls)
+        EXPECT_DEATH(offMain(make), std::string(call) + ".* was called off the main thread") << call;
 }
 #endif

@@ -1,5 +1,6 @@
 #include "ServicesTest.h"
 
+#include "kit/services/LocalNotificationScheduler.h"
 #include "kit/services/NotificationBannerView.h"
 #include "kit/ui/AutomationDriver.h"
 

@@ -3,6 +3,7 @@
 #include "kit/base/FileStore.h"
 #include "kit/base/Json.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/services/PushService.h"
 #include "kit/services/PushSpool.h"
 #include "kit/services/RemoteNotificationDelegate.h"
 

@@ -28,7 +28,6 @@ protected:
     void TearDown() override
     {
         kit::testing::resetProcessState();
-        loop().useManualClock(false);
         std::filesystem::remove_all(m_home);
     }
 

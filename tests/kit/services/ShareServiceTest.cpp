@@ -1,5 +1,8 @@
 #include "ServicesTest.h"
 
+#include "kit/base/Settings.h"
+#include "kit/services/ShareService.h"
+
 namespace {
 
 using ShareServiceTest = ServicesTest;

@@ -1,5 +1,6 @@
 #include "UiTest.h"
 
+#include "kit/ui/Animator.h"
 #include "kit/ui/Label.h"
 
 using namespace kit;

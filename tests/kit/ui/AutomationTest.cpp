@@ -2,6 +2,7 @@
 
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/Timer.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/AutomationDriver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Device.h"

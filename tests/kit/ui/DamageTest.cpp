@@ -2,6 +2,7 @@
 #include "WindowSurface.h"
 
 #include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/DamageRegion.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Renderer.h"

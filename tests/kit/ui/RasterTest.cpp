@@ -1,6 +1,7 @@
 #include "UiTest.h"
 #include "WindowSurface.h"
 
+#include "kit/ui/Application.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"

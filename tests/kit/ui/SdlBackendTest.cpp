@@ -90,6 +90,17 @@ int differingPixels(SDL_Window* sdlWindow, Window& window)
     return differing;
 }
 
+// The window the backend has open: SDL numbers windows on through the process, so its id depends
+// on the cases that ran before.
+SDL_Window* openSdlWindow()
+{
+    for (Uint32 id = 1; id < 1000; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id))
+            return window;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // The SDL window on SDL's dummy display: no screen needed.
@@ -241,7 +252,7 @@ TEST_F(SdlBackendTest, TheWindowShowsWhatAFullDrawShowsAfterEachChange)
     SdlBackend backend;
     ASSERT_TRUE(backend.open());
     backend.pump();
-    SDL_Window* sdlWindow = SDL_GetWindowFromID(1);
+    SDL_Window* sdlWindow = openSdlWindow();
     ASSERT_NE(sdlWindow, nullptr);
     EXPECT_EQ(differingPixels(sdlWindow, *window), 0);
 

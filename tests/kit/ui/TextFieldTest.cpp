@@ -1,5 +1,6 @@
 #include "UiTest.h"
 
+#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/Key.h"

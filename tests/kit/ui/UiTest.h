@@ -22,7 +22,6 @@ protected:
     void TearDown() override
     {
         kit::testing::resetProcessState();
-        loop().useManualClock(false);
         TempHome::TearDown();
     }
 

@@ -3,6 +3,7 @@
 #include "kit/ui/AffineTransform.h"
 #include "kit/ui/Animator.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
@@ -265,6 +266,11 @@ TEST_F(ViewTest, ViewsAndPagesTouchedOffTheMainThreadStopTheDebugBuild)
     EXPECT_DEATH(offMain([&] { view->setHidden(true); }), "View::setHidden.* was called off the main thread");
     EXPECT_DEATH(offMain([&] { view->addSubview(View::make()); }), "called off the main thread");
     EXPECT_DEATH(offMain([] { ViewController::make()->view(); }), "ViewController::view.* was called off the main thread");
+    // A control's actions run where the pages are: a reply that fires one from its own thread stops.
+    auto button = Button::make();
+    EXPECT_DEATH(offMain([&] { button->addAction(ControlEvent::TouchUpInside, [](Control&) { }); }),
+        "Control::addAction.* was called off the main thread");
+    EXPECT_DEATH(offMain([&] { button->sendActions(ControlEvent::TouchUpInside); }), "Control::sendActions.* was called off the main thread");
     // The rest of the main thread's objects that are not views.
     const std::pair<const char*, std::function<void()>> others[] = {
         { "Application::shared", [] { Application::shared(); } },

@@ -31,12 +31,6 @@ protected:
         server.start();
     }
 
-    void TearDown() override
-    {
-        UrlOpener::setLauncher({});
-        UiTest::TearDown();
-    }
-
     // Loads and waits for the answer on the real network path.
     bool load(const std::string& path)
     {
