@@ -19,7 +19,10 @@
 
 namespace {
 
-double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; }
+double seconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
 
 void copyHalf(const std::filesystem::path& source, const std::filesystem::path& partial)
 {
@@ -50,7 +53,8 @@ int main(int argc, char** argv)
     std::filesystem::remove(partial);
     if (argc == 5) {
         copyHalf(argv[4], partial);
-        kit::ResumeValidators { .totalBytes = static_cast<std::int64_t>(std::filesystem::file_size(argv[4])) }.save(partial);
+        kit::ResumeValidators { .totalBytes = static_cast<std::int64_t>(std::filesystem::file_size(argv[4])) }.save(
+            partial);
     }
 
     kit::RunLoop::main().bindToCurrentThread();

@@ -29,13 +29,13 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
-#include "kit/ui/SdlBackend.h"
-#include "kit/ui/TableView.h"
-#include "kit/ui/TableViewCell.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/SdlBackend.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/VideoView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -268,8 +268,8 @@ Image photoLikePicture(int width, int height, unsigned seed)
             int grain = static_cast<int>(random() % 24) - 12;
             auto channel = [&](double base) { return static_cast<std::uint8_t>(std::clamp(base + grain, 0.0, 255.0)); };
             std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-            p[0] = channel(60 + 120 * v + 60 * glow + (seed * 37) % 50); // blue
-            p[1] = channel(40 + 90 * u + 100 * glow + (seed * 53) % 60); // green
+            p[0] = channel(60 + 120 * v + 60 * glow + (seed * 37) % 50);      // blue
+            p[1] = channel(40 + 90 * u + 100 * glow + (seed * 53) % 60);      // green
             p[2] = channel(90 + 80 * (1 - v) + 80 * glow + (seed * 71) % 70); // red
             p[3] = 255;
         }

@@ -47,8 +47,8 @@ namespace fs = std::filesystem;
 // The catalogue's list `key` in `file` replaced by `count` entries like `entry`.
 void lengthen(const fs::path& folder, const char* file, const char* key, int count, kit::Value entry)
 {
-    longlists::replaceList(
-        folder, file, key, longlists::repeated(kit::Array { std::move(entry) }, static_cast<std::size_t>(count)));
+    longlists::replaceList(folder, file, key,
+        longlists::repeated(kit::Array { std::move(entry) }, static_cast<std::size_t>(count)));
 }
 
 struct Server {

@@ -17,8 +17,8 @@
 #include "kit/media/MediaPlayer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,8 +97,9 @@ Options parse(int argc, char** argv)
 {
     Options options;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: nurrivideo-player-bench first-frame|play|seek|launch SOURCE "
-                             "[--runs N] [--surface WxH] [--seek S]\n");
+        std::fprintf(stderr,
+            "usage: nurrivideo-player-bench first-frame|play|seek|launch SOURCE "
+            "[--runs N] [--surface WxH] [--seek S]\n");
         std::exit(2);
     }
     options.mode = argv[1];

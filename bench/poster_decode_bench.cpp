@@ -96,7 +96,8 @@ Bytes encodeJpeg(const std::vector<std::uint8_t>& rgb)
     jpeg_set_quality(&info, 85, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(rgb.data()) + static_cast<std::size_t>(info.next_scanline) * kWidth * 3;
+        JSAMPROW row = const_cast<std::uint8_t*>(rgb.data())
+            + static_cast<std::size_t>(info.next_scanline) * kWidth * 3;
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -129,7 +130,9 @@ bool rawJpeg(const Bytes& bytes, int eighths)
     jpeg_decompress_struct info {};
     JpegError error {};
     info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = [](j_common_ptr common) { std::longjmp(reinterpret_cast<JpegError*>(common->err)->jump, 1); };
+    error.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<JpegError*>(common->err)->jump, 1);
+    };
     unsigned char* pixels = nullptr;
     if (setjmp(error.jump)) {
         std::free(pixels);
@@ -211,14 +214,16 @@ void run(int rounds)
         pngBytes / 1000.0 / kPosters, jpegBytes / 1000.0 / kPosters);
 
     kit::Image tile = kit::Image::fromData(pngs.front(), kTileWidth, kTileHeight);
-    std::printf("a tile of %dx%d pixels gets a %dx%d picture\n", kTileWidth, kTileHeight, tile.pixelWidth(), tile.pixelHeight());
+    std::printf("a tile of %dx%d pixels gets a %dx%d picture\n", kTileWidth, kTileHeight, tile.pixelWidth(),
+        tile.pixelHeight());
 
     std::vector<Row> rows;
     rows.push_back({ "PNG, full size (libpng)", &pngs, rawPng, ours, {}, {} });
-    rows.push_back({ "JPEG, full size (libjpeg-turbo)", &jpegs, [](const Bytes& b) { return rawJpeg(b, 8); }, ours, {}, {} });
+    rows.push_back(
+        { "JPEG, full size (libjpeg-turbo)", &jpegs, [](const Bytes& b) { return rawJpeg(b, 8); }, ours, {}, {} });
     rows.push_back({ "PNG, for a tile (libpng at full size)", &pngs, rawPng, oursForTile, {}, {} });
-    rows.push_back({ "JPEG, for a tile (libjpeg-turbo at 6/8)", &jpegs, [](const Bytes& b) { return rawJpeg(b, kTileEighths); },
-        oursForTile, {}, {} });
+    rows.push_back({ "JPEG, for a tile (libjpeg-turbo at 6/8)", &jpegs,
+        [](const Bytes& b) { return rawJpeg(b, kTileEighths); }, oursForTile, {}, {} });
     // Poster by poster, theirs and ours in turn (which goes first alternating), so a change of the
     // machine's load falls on both alike.
     for (int round = 0; round < rounds; ++round) {

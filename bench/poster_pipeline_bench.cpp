@@ -57,7 +57,8 @@ std::string drawPoster(int index)
     cairo_pattern_destroy(gradient);
     for (int panel = 0; panel < 12; ++panel) {
         cairo_set_source_rgba(cairo, (panel * 37 + index) % 255 / 255.0, (panel * 91) % 255 / 255.0, 0.5, 0.6);
-        cairo_arc(cairo, (panel * 53 + index * 7) % kPosterWidth, (panel * 97 + index * 3) % kPosterHeight, 20 + panel * 6, 0, 6.3);
+        cairo_arc(cairo, (panel * 53 + index * 7) % kPosterWidth, (panel * 97 + index * 3) % kPosterHeight,
+            20 + panel * 6, 0, 6.3);
         cairo_fill(cairo);
     }
     cairo_set_source_rgb(cairo, 0.1, 0.1, 0.1);
@@ -101,7 +102,8 @@ void pipelinePass(int posters, bool tileSized)
     }
     kit::RunLoop::main().runUntil([&] { return shown == posters; }, 600);
     double seconds = secondsSince(start);
-    report(tileSized ? "pipeline" : "whole", seconds, shown, views.front()->image().pixelWidth(), views.front()->image().pixelHeight());
+    report(tileSized ? "pipeline" : "whole", seconds, shown, views.front()->image().pixelWidth(),
+        views.front()->image().pixelHeight());
 }
 
 void libpngPass(const std::vector<std::filesystem::path>& files)
@@ -167,11 +169,13 @@ int main(int argc, char** argv)
 
     // Every poster is on disk: a request would mean a miss, and fails at once.
     int requests = 0;
-    kit::ImageLoader::shared().setFetch([&requests](kit::HttpRequest, std::function<void(const kit::HttpResult&)> done) -> kit::ImageLoader::CancelFetch {
-        ++requests;
-        done(kit::HttpResult {});
-        return {};
-    });
+    kit::ImageLoader::shared().setFetch(
+        [&requests](kit::HttpRequest,
+            std::function<void(const kit::HttpResult&)> done) -> kit::ImageLoader::CancelFetch {
+            ++requests;
+            done(kit::HttpResult {});
+            return {};
+        });
     for (int round = 0; round < rounds; ++round) {
         pipelinePass(posters, true);
         libpngPass(files);

@@ -25,8 +25,14 @@ struct alignas(std::max_align_t) Header {
     std::size_t mapped; // the mapping's length, or 0 for a block from malloc
 };
 
-void* toUser(Header* header) { return header + 1; }
-Header* toHeader(void* block) { return static_cast<Header*>(block) - 1; }
+void* toUser(Header* header)
+{
+    return header + 1;
+}
+Header* toHeader(void* block)
+{
+    return static_cast<Header*>(block) - 1;
+}
 
 // A length of whole huge pages: the kernel aligns such an anonymous mapping to them.
 void* mapBlock(std::size_t size)
@@ -67,7 +73,10 @@ void release(void* block)
         std::free(header);
 }
 
-void* sdlMalloc(std::size_t size) { return allocate(size, false); }
+void* sdlMalloc(std::size_t size)
+{
+    return allocate(size, false);
+}
 
 void* sdlCalloc(std::size_t count, std::size_t size)
 {
@@ -96,7 +105,10 @@ void* sdlRealloc(void* block, std::size_t size)
     return grown;
 }
 
-void sdlFree(void* block) { release(block); }
+void sdlFree(void* block)
+{
+    release(block);
+}
 
 } // namespace
 

@@ -40,7 +40,10 @@ int slowly(int (*next)(int), int fd)
     return result;
 }
 
-double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
 
 void printFigures(const char* what, std::vector<double> figures)
 {
@@ -73,13 +76,15 @@ int main(int argc, char** argv)
     const std::string file(8 << 20, 'x');
 
     httplib::Server server;
-    server.Get("/small", [](const httplib::Request&, httplib::Response& response) { response.set_content("ok", "text/plain"); });
+    server.Get("/small",
+        [](const httplib::Request&, httplib::Response& response) { response.set_content("ok", "text/plain"); });
     server.Get("/episode", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(file.size(), "video/mp4", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            // A loopback server at the pace of a fast network: 256 kB every 5 ms.
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return sink.write(file.data() + offset, std::min<std::size_t>(256 * 1024, file.size() - offset));
-        });
+        response.set_content_provider(file.size(), "video/mp4",
+            [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                // A loopback server at the pace of a fast network: 256 kB every 5 ms.
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return sink.write(file.data() + offset, std::min<std::size_t>(256 * 1024, file.size() - offset));
+            });
     });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
@@ -92,7 +97,9 @@ int main(int argc, char** argv)
     auto downloader = kit::FileDownloader::create();
     bool ended = false;
     std::int64_t received = 0;
-    downloader->onBytesReceived = [&](kit::DownloadTransfer& transfer, std::int64_t) { received = transfer.receivedBytes(); };
+    downloader->onBytesReceived = [&](kit::DownloadTransfer& transfer, std::int64_t) {
+        received = transfer.receivedBytes();
+    };
     downloader->onFinished = [&](kit::DownloadTransfer&) { ended = true; };
     downloader->onFailed = [&](kit::DownloadTransfer&, const kit::HttpError& error) {
         std::fprintf(stderr, "failed: %s\n", error.description.c_str());

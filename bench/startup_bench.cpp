@@ -18,9 +18,9 @@
 // The record file is made by a child process beforehand, so neither its CPU nor its memory counts.
 #include "kit/base/AppFolders.h"
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/FileStore.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/PropertyList.h"
-#include "kit/base/FileStore.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
 #include "kit/net/ReachabilityMonitor.h"
@@ -72,14 +72,23 @@ int portOf(int listener)
 }
 
 // A port that takes connections into its backlog and never answers them.
-int silentPort() { return portOf(loopbackListener()); }
+int silentPort()
+{
+    return portOf(loopbackListener());
+}
 
 // A server in trouble: every request is answered with 503 and the connection closed, until stop().
 class FailingServer {
 public:
-    FailingServer() : m_listener(loopbackListener()) { }
+    FailingServer()
+        : m_listener(loopbackListener())
+    {
+    }
     ~FailingServer() { stop(); }
-    void start() { m_thread = std::thread([this] { serve(); }); }
+    void start()
+    {
+        m_thread = std::thread([this] { serve(); });
+    }
     int port() const { return portOf(m_listener); }
     int answered() const { return m_answered; }
     void stop()
@@ -95,7 +104,8 @@ public:
 private:
     void serve()
     {
-        static constexpr std::string_view reply = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        static constexpr std::string_view reply
+            = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         while (!m_stopping) {
             int client = ::accept(m_listener, nullptr, nullptr);
             if (client < 0)
@@ -187,7 +197,9 @@ Launch launchOnce(int count, int port, const std::filesystem::path& home)
     Launch launch;
     launch.firstFrameMs = std::chrono::duration<double, std::milli>(firstFrame - start).count();
     launch.resumeMs = std::chrono::duration<double, std::milli>(resumed - start).count();
-    launch.writtenFiles = fileSize > 0 ? static_cast<double>(writtenBytes() - writtenBefore) / static_cast<double>(fileSize) : 0;
+    launch.writtenFiles = fileSize > 0
+        ? static_cast<double>(writtenBytes() - writtenBefore) / static_cast<double>(fileSize)
+        : 0;
     if (auto queue = DownLoadManage::DefaultManage().netWorkQueue()) {
         for (auto& transfer : queue->transfers())
             queue->cancel(transfer);
@@ -202,7 +214,9 @@ double cpuSeconds()
 {
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -279,8 +293,9 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: nurrivideo-startup-bench RECORDS [RUNS]\n"
-                             "       nurrivideo-startup-bench failing RECORDS [SECONDS]\n");
+        std::fprintf(stderr,
+            "usage: nurrivideo-startup-bench RECORDS [RUNS]\n"
+            "       nurrivideo-startup-bench failing RECORDS [SECONDS]\n");
         return 2;
     }
     if (std::string_view(argv[1]) == "failing")

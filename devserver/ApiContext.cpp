@@ -7,7 +7,8 @@ void ApiContext::install(ApiDispatcher& dispatcher, const char* endpoint,
 {
     // `handler = handler`: clang 14 (clang-tidy's) cannot capture a structured binding by name.
     for (const auto& [method, handler] : handlers)
-        dispatcher.add(endpoint, method, [context = *this, handler = handler](const ApiRequest& request) { return handler(context, request); });
+        dispatcher.add(endpoint, method,
+            [context = *this, handler = handler](const ApiRequest& request) { return handler(context, request); });
 }
 
 } // namespace devserver

@@ -23,7 +23,8 @@ struct ApiContext {
 
     using Handler = kit::Value (*)(const ApiContext&, const ApiRequest&);
     // Registers an endpoint's Methods, each answered from this context.
-    void install(ApiDispatcher& dispatcher, const char* endpoint, std::initializer_list<std::pair<const char*, Handler>> handlers) const;
+    void install(ApiDispatcher& dispatcher, const char* endpoint,
+        std::initializer_list<std::pair<const char*, Handler>> handlers) const;
 };
 
 } // namespace devserver

@@ -22,7 +22,8 @@ void setUncompressed(httplib::Response& response, std::string body, const char* 
     auto shared = std::make_shared<const std::string>(std::move(body));
     response.set_content_provider(shared->size(), type,
         [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            return offset < shared->size() && sink.write(shared->data() + offset, std::min(length, shared->size() - offset));
+            return offset < shared->size()
+                && sink.write(shared->data() + offset, std::min(length, shared->size() - offset));
         });
 }
 
@@ -45,14 +46,18 @@ kit::Value logEntry(const ApiRequest& request, const std::optional<FailureRule>&
 
 } // namespace
 
-std::shared_ptr<ApiRoutes> ApiRoutes::create(Parts parts) { return std::shared_ptr<ApiRoutes>(new ApiRoutes(std::move(parts))); }
+std::shared_ptr<ApiRoutes> ApiRoutes::create(Parts parts)
+{
+    return std::shared_ptr<ApiRoutes>(new ApiRoutes(std::move(parts)));
+}
 
 void ApiRoutes::install(httplib::Server& server)
 {
     auto self = shared_from_this();
-    server.Post(R"(/API/(user|recommend|class|other|zhibo))", [self](const httplib::Request& request, httplib::Response& response) {
-        self->handle(request.matches[1], request, response);
-    });
+    server.Post(R"(/API/(user|recommend|class|other|zhibo))",
+        [self](const httplib::Request& request, httplib::Response& response) {
+            self->handle(request.matches[1], request, response);
+        });
 }
 
 void ApiRoutes::handle(const std::string& endpoint, const httplib::Request& http, httplib::Response& response) const
@@ -87,7 +92,8 @@ void ApiRoutes::handle(const std::string& endpoint, const httplib::Request& http
         response.set_content(m_parts.encoder.encodeText("<html>not json</html>"), ReplyType);
         return;
     }
-    auto reply = mode == Mode::Error || mode == Mode::Refuse ? Reply::refused(failure->text) : m_parts.dispatcher->dispatch(request);
+    auto reply = mode == Mode::Error || mode == Mode::Refuse ? Reply::refused(failure->text)
+                                                             : m_parts.dispatcher->dispatch(request);
     setUncompressed(response, m_parts.encoder.encode(reply), mode == Mode::Html ? "text/html" : ReplyType);
 }
 

@@ -9,7 +9,10 @@ namespace devserver {
 
 namespace {
 
-bool isServerKey(std::string_view key) { return !key.empty() && key.front() == '_'; }
+bool isServerKey(std::string_view key)
+{
+    return !key.empty() && key.front() == '_';
+}
 
 void substituteAddresses(kit::Value& value, const Addresses& addresses)
 {

@@ -6,13 +6,18 @@ namespace devserver {
 
 void ClassApi::install(ApiDispatcher& dispatcher, const ApiContext& context)
 {
-    context.install(dispatcher, "class", {
-        { "getClass", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->classes()["Classes"]); } },
-        { "getFirstChildType", [](const ApiContext& c, const ApiRequest& r) {
-            return Reply::okList(c.catalogue->classes()["ChildTypes"][r.param("ParentId")]);
-        } },
-        { "getVideoList", getVideoList },
-    });
+    context.install(dispatcher, "class",
+        {
+            { "getClass",
+                [](const ApiContext& c, const ApiRequest&) {
+                    return Reply::okList(c.catalogue->classes()["Classes"]);
+                } },
+            { "getFirstChildType",
+                [](const ApiContext& c, const ApiRequest& r) {
+                    return Reply::okList(c.catalogue->classes()["ChildTypes"][r.param("ParentId")]);
+                } },
+            { "getVideoList", getVideoList },
+        });
 }
 
 kit::Value ClassApi::getVideoList(const ApiContext& context, const ApiRequest& request)

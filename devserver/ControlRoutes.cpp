@@ -91,7 +91,9 @@ void ControlRoutes::install(httplib::Server& server, Parts parts)
         answer(response, kit::Dictionary {});
     });
     route(server, "/control/log", [parts](const httplib::Request& request, httplib::Response& response) {
-        answer(response, parts.log->since(static_cast<std::uint64_t>(std::max<std::int64_t>(0, kit::Value(request.get_param_value("since")).integerValue()))));
+        answer(response,
+            parts.log->since(static_cast<std::uint64_t>(
+                std::max<std::int64_t>(0, kit::Value(request.get_param_value("since")).integerValue()))));
     });
     route(server, "/control/log/clear", [parts](const httplib::Request&, httplib::Response& response) {
         parts.log->clear();
@@ -115,9 +117,8 @@ void ControlRoutes::install(httplib::Server& server, Parts parts)
             parts.clock->useRealTime();
         answer(response, clockState(*parts.clock));
     });
-    route(server, "/control/state", [parts](const httplib::Request&, httplib::Response& response) {
-        answer(response, parts.state->describe());
-    });
+    route(server, "/control/state",
+        [parts](const httplib::Request&, httplib::Response& response) { answer(response, parts.state->describe()); });
     server.Post("/control/scenario", [parts](const httplib::Request& request, httplib::Response& response) {
         auto scenario = kit::Json::parse(request.body);
         std::string error = "the scenario is not JSON";

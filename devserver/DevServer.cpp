@@ -90,13 +90,17 @@ DevServer::DevServer(ServerOptions options)
 {
 }
 
-DevServer::~DevServer() { stop(); }
+DevServer::~DevServer()
+{
+    stop();
+}
 
 bool DevServer::bindPorts(std::string* error)
 {
     m_main = makeServer();
     m_cloud = makeServer();
-    m_port = m_options.port == 0 ? m_main->bind_to_any_port(Host) : (m_main->bind_to_port(Host, m_options.port) ? m_options.port : -1);
+    m_port = m_options.port == 0 ? m_main->bind_to_any_port(Host)
+                                 : (m_main->bind_to_port(Host, m_options.port) ? m_options.port : -1);
     if (m_port <= 0)
         return fail(error, "cannot listen on " + std::string(Host) + ":" + std::to_string(m_options.port));
     int wanted = m_options.cloudPort.value_or(m_port + 1);
@@ -131,9 +135,11 @@ bool DevServer::installRoutes(std::string* error)
     ZhiboApi::install(*dispatcher, context);
     ApiRoutes::create({ dispatcher, m_failures, m_log, m_gate, m_clock, *encoder, onCall })->install(*m_main);
 
-    auto media = MediaRoutes::create({ m_options.mediaFolder, m_addresses.base, m_clock, m_gate, m_options.throttleBytesPerSecond });
+    auto media = MediaRoutes::create(
+        { m_options.mediaFolder, m_addresses.base, m_clock, m_gate, m_options.throttleBytesPerSecond });
     media->install(*m_main);
-    MediaRoutes::create({ m_options.mediaFolder, m_addresses.cloud, m_clock, m_gate, m_options.throttleBytesPerSecond })->install(*m_cloud);
+    MediaRoutes::create({ m_options.mediaFolder, m_addresses.cloud, m_clock, m_gate, m_options.throttleBytesPerSecond })
+        ->install(*m_cloud);
     DownloadProxy::install(*m_main, m_addresses, media);
     OutsidePages::install(*m_main, loaded.catalogue);
     WebPages::install(*m_main, loaded.catalogue, m_options.mediaFolder);
@@ -143,11 +149,12 @@ bool DevServer::installRoutes(std::string* error)
     // so that a request that never gets an answer is seen too.
     // `name = name`: clang 14 (clang-tidy's) cannot capture a structured binding by name.
     for (auto [server, name] : { std::pair { m_main.get(), "main" }, std::pair { m_cloud.get(), "cloud" } }) {
-        server->set_pre_routing_handler([log = m_log, clock = m_clock, name = name](const httplib::Request& request, httplib::Response&) {
-            if (!request.path.starts_with("/API/") && !request.path.starts_with("/control"))
-                log->add(httpLogEntry(name, request, clock->now()));
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
+        server->set_pre_routing_handler(
+            [log = m_log, clock = m_clock, name = name](const httplib::Request& request, httplib::Response&) {
+                if (!request.path.starts_with("/API/") && !request.path.starts_with("/control"))
+                    log->add(httpLogEntry(name, request, clock->now()));
+                return httplib::Server::HandlerResponse::Unhandled;
+            });
     }
     return true;
 }

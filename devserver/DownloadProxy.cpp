@@ -38,13 +38,15 @@ std::optional<std::string> DownloadProxy::playUrl(std::string_view rawQuery)
     return std::string(rawQuery.substr(4, rawQuery.size() - 4 - Tail.size()));
 }
 
-void DownloadProxy::install(httplib::Server& server, const Addresses& addresses, std::shared_ptr<const MediaRoutes> media)
+void DownloadProxy::install(httplib::Server& server, const Addresses& addresses,
+    std::shared_ptr<const MediaRoutes> media)
 {
     server.Get("/hack/flv/download", [addresses, media](const httplib::Request& request, httplib::Response& response) {
         // The play-URL's own "?" made the connection repair the target; the header keeps it as sent.
         auto target = RequestLineStream::rawTarget(request);
         auto question = target.find('?');
-        auto url = playUrl(question == std::string::npos ? std::string_view {} : std::string_view(target).substr(question + 1));
+        auto url = playUrl(
+            question == std::string::npos ? std::string_view {} : std::string_view(target).substr(question + 1));
         if (!url) {
             response.status = 400;
             response.set_content("bad proxy query", "text/plain");

@@ -10,7 +10,9 @@ namespace devserver {
 bool LenientServer::process_and_close_socket(socket_t socket)
 {
     using namespace std::chrono;
-    auto toMilliseconds = [](time_t seconds, time_t microseconds) { return milliseconds(seconds * 1000 + microseconds / 1000); };
+    auto toMilliseconds = [](time_t seconds, time_t microseconds) {
+        return milliseconds(seconds * 1000 + microseconds / 1000);
+    };
     RequestLineStream stream(socket, toMilliseconds(read_timeout_sec_, read_timeout_usec_),
         toMilliseconds(write_timeout_sec_, write_timeout_usec_));
     auto running = [this] { return svr_sock_ != INVALID_SOCKET; };

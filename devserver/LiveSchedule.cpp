@@ -17,7 +17,9 @@ LiveSchedule::Day LiveSchedule::build(const kit::Value& description, double nowS
 
     auto now = static_cast<std::int64_t>(std::floor(nowSeconds * 1000));
     auto start = (now / slot - 3) * slot;
-    auto time = [&](std::int64_t ms) { return asText ? kit::Value(std::to_string(ms)) : kit::Value(static_cast<long long>(ms)); };
+    auto time = [&](std::int64_t ms) {
+        return asText ? kit::Value(std::to_string(ms)) : kit::Value(static_cast<long long>(ms));
+    };
     for (std::int64_t index = 0; index < static_cast<std::int64_t>(names->size()); ++index, start += slot) {
         auto end = start + slot - (index == gapAfter ? gap : 0);
         kit::Value programme;

@@ -14,7 +14,7 @@ namespace devserver {
 class LiveSchedule {
 public:
     struct Day {
-        kit::Array programmes; // {"Name", "Starttime", "Endtime"}
+        kit::Array programmes;  // {"Name", "Starttime", "Endtime"}
         std::string nowProgram; // on air at `now` (in a gap: the one that just ended); empty when none
     };
 

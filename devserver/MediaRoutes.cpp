@@ -71,7 +71,10 @@ bool settleRanges(const httplib::Request& request, httplib::Response& response, 
     return false;
 }
 
-bool isSafeName(const std::string& name) { return !name.empty() && name.find("..") == std::string::npos && name.front() != '/'; }
+bool isSafeName(const std::string& name)
+{
+    return !name.empty() && name.find("..") == std::string::npos && name.front() != '/';
+}
 
 } // namespace
 
@@ -148,7 +151,8 @@ bool MediaRoutes::serveLive(const std::string& name, const httplib::Request& req
             response.status = 404;
             return true;
         }
-        serveFile(m_options.folder / "live" / kit::Text::format("seg-%03lld.ts", sequence % loop), request, response, 0);
+        serveFile(m_options.folder / "live" / kit::Text::format("seg-%03lld.ts", sequence % loop), request, response,
+            0);
         return true;
     }
     return false;
@@ -162,8 +166,8 @@ int MediaRoutes::liveLoopLength() const
     return count;
 }
 
-void MediaRoutes::serveFile(const std::filesystem::path& path, const httplib::Request& request, httplib::Response& response,
-    std::size_t bytesPerSecond) const
+void MediaRoutes::serveFile(const std::filesystem::path& path, const httplib::Request& request,
+    httplib::Response& response, std::size_t bytesPerSecond) const
 {
     auto size = kit::FileStore::fileSize(path);
     if (!size || !std::filesystem::is_regular_file(path)) {

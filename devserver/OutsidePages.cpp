@@ -24,7 +24,8 @@ void servePage(const kit::Value& page, const httplib::Request& request, httplib:
         response.set_content(GbkText::encode(body).value_or(std::string()), "text/html; charset=GBK");
         return;
     }
-    auto type = page.contains("ContentType") ? page["ContentType"].stringValue() : std::string("text/html; charset=utf-8");
+    auto type = page.contains("ContentType") ? page["ContentType"].stringValue()
+                                             : std::string("text/html; charset=utf-8");
     response.set_content(body, type);
 }
 
@@ -42,7 +43,8 @@ void OutsidePages::install(httplib::Server& server, std::shared_ptr<const Catalo
         servePage(page, request, response);
     });
     server.Get(R"(/outside/.*)", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<html><head><title>外站播放页</title></head><body><p>这里是外站的视频播放页。</p></body></html>",
+        response.set_content(
+            "<html><head><title>外站播放页</title></head><body><p>这里是外站的视频播放页。</p></body></html>",
             "text/html; charset=utf-8");
     });
 }

@@ -43,7 +43,8 @@ kit::Array PagedLists::page(const std::string& label, std::int64_t page) const
         auto record = m_catalogue->videoRecord((*pool)[index].decimalText());
         if (record.isNull())
             continue;
-        record.set("Name", label + " 第" + std::to_string(page) + "页·" + std::to_string(n) + " " + record["Name"].stringValue());
+        record.set("Name",
+            label + " 第" + std::to_string(page) + "页·" + std::to_string(n) + " " + record["Name"].stringValue());
         items.push_back(std::move(record));
     }
     return items;

@@ -20,7 +20,10 @@ std::optional<ReplyEncoder> ReplyEncoder::fromSettings()
     return create(settings.replyKeyBytes(), settings.replyIvBytes());
 }
 
-std::string ReplyEncoder::encode(const kit::Value& reply) const { return encodeText(kit::Json::write(reply)); }
+std::string ReplyEncoder::encode(const kit::Value& reply) const
+{
+    return encodeText(kit::Json::write(reply));
+}
 
 std::string ReplyEncoder::encodeText(std::string_view plainText) const
 {

@@ -54,7 +54,8 @@ bool RequestLineStream::waitForRequest(std::chrono::milliseconds timeout, const 
     using namespace std::chrono;
     constexpr milliseconds slice(50);
     for (milliseconds waited(0); waited < timeout && keepWaiting(); waited += slice) {
-        if (!m_ready.empty() || m_receivedAt < m_received.size() || waitFor(m_socket, POLLIN, std::min(slice, timeout - waited)))
+        if (!m_ready.empty() || m_receivedAt < m_received.size()
+            || waitFor(m_socket, POLLIN, std::min(slice, timeout - waited)))
             return true;
     }
     return false;
@@ -65,7 +66,10 @@ bool RequestLineStream::is_readable() const
     return !m_ready.empty() || m_receivedAt < m_received.size() || waitFor(m_socket, POLLIN, m_readTimeout);
 }
 
-bool RequestLineStream::is_writable() const { return waitFor(m_socket, POLLOUT, m_writeTimeout); }
+bool RequestLineStream::is_writable() const
+{
+    return waitFor(m_socket, POLLOUT, m_writeTimeout);
+}
 
 bool RequestLineStream::fill()
 {
@@ -129,8 +133,14 @@ ssize_t RequestLineStream::write(const char* ptr, size_t size)
     return ::send(m_socket, ptr, size, MSG_NOSIGNAL);
 }
 
-void RequestLineStream::get_remote_ip_and_port(std::string& ip, int& port) const { addressOf(m_socket, true, ip, port); }
+void RequestLineStream::get_remote_ip_and_port(std::string& ip, int& port) const
+{
+    addressOf(m_socket, true, ip, port);
+}
 
-void RequestLineStream::get_local_ip_and_port(std::string& ip, int& port) const { addressOf(m_socket, false, ip, port); }
+void RequestLineStream::get_local_ip_and_port(std::string& ip, int& port) const
+{
+    addressOf(m_socket, false, ip, port);
+}
 
 } // namespace devserver

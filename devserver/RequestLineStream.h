@@ -47,11 +47,11 @@ private:
     int m_socket { -1 };
     std::chrono::milliseconds m_readTimeout;
     std::chrono::milliseconds m_writeTimeout;
-    std::string m_received;        // read from the socket, not yet passed on
+    std::string m_received; // read from the socket, not yet passed on
     std::size_t m_receivedAt { 0 };
-    std::string m_ready;           // passed on (repaired), not yet taken by httplib
+    std::string m_ready; // passed on (repaired), not yet taken by httplib
     bool m_inRequestLine { true };
-    std::string m_requestLine;     // as it arrived
+    std::string m_requestLine; // as it arrived
     int m_questionMarks { 0 };
 };
 

@@ -7,11 +7,15 @@ namespace devserver {
 namespace {
 
 // Pages a chain walks: its Step, but never fewer than one.
-std::int64_t passCount(const kit::Value& chain) { return std::max<std::int64_t>(1, chain["Step"].integerValue()); }
+std::int64_t passCount(const kit::Value& chain)
+{
+    return std::max<std::int64_t>(1, chain["Step"].integerValue());
+}
 
 kit::Value stepValue(const kit::Value& chain, std::int64_t steps)
 {
-    return chain["StepAsText"].boolValue() ? kit::Value(std::to_string(steps)) : kit::Value(static_cast<long long>(steps));
+    return chain["StepAsText"].boolValue() ? kit::Value(std::to_string(steps))
+                                           : kit::Value(static_cast<long long>(steps));
 }
 
 } // namespace

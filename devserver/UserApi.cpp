@@ -18,26 +18,33 @@ std::vector<std::string> splitCommas(const std::string& text)
     return parts;
 }
 
-std::int64_t pageOf(const ApiRequest& request) { return kit::Value(request.param("Page")).integerValue(); }
+std::int64_t pageOf(const ApiRequest& request)
+{
+    return kit::Value(request.param("Page")).integerValue();
+}
 
 } // namespace
 
 void UserApi::install(ApiDispatcher& dispatcher, const ApiContext& context)
 {
-    context.install(dispatcher, "user", {
-        { "getUid", getUid },
-        { "suggestSearch", [](const ApiContext& c, const ApiRequest& r) {
-            return Reply::okList(c.lists->suggestions(r.param("Key")));
-        } },
-        { "search", [](const ApiContext& c, const ApiRequest& r) {
-            return Reply::okList(c.lists->search(r.param("Key"), pageOf(r)));
-        } },
-        { "getHotSearch", [](const ApiContext& c, const ApiRequest&) {
-            return Reply::okList(c.catalogue->home()["HotSearch"]);
-        } },
-        { "getCollectedVideo", getCollectedVideo },
-        { "getScoreCollect", getScoreCollect },
-    });
+    context.install(dispatcher, "user",
+        {
+            { "getUid", getUid },
+            { "suggestSearch",
+                [](const ApiContext& c, const ApiRequest& r) {
+                    return Reply::okList(c.lists->suggestions(r.param("Key")));
+                } },
+            { "search",
+                [](const ApiContext& c, const ApiRequest& r) {
+                    return Reply::okList(c.lists->search(r.param("Key"), pageOf(r)));
+                } },
+            { "getHotSearch",
+                [](const ApiContext& c, const ApiRequest&) {
+                    return Reply::okList(c.catalogue->home()["HotSearch"]);
+                } },
+            { "getCollectedVideo", getCollectedVideo },
+            { "getScoreCollect", getScoreCollect },
+        });
 }
 
 kit::Value UserApi::getUid(const ApiContext& context, const ApiRequest& request)
@@ -53,7 +60,8 @@ kit::Value UserApi::getCollectedVideo(const ApiContext& context, const ApiReques
     auto pageSize = std::max<std::int64_t>(1, context.catalogue->lists()["CollectedPageSize"].integerValue());
     auto page = pageOf(request);
     kit::Array records;
-    for (auto index = (page - 1) * pageSize; page >= 1 && index < page * pageSize && index < static_cast<std::int64_t>(favourites.size()); ++index) {
+    for (auto index = (page - 1) * pageSize;
+         page >= 1 && index < page * pageSize && index < static_cast<std::int64_t>(favourites.size()); ++index) {
         const auto& favourite = favourites[static_cast<std::size_t>(index)];
         auto record = context.catalogue->videoRecord(favourite.videoId);
         if (record.isNull()) {

@@ -7,11 +7,13 @@ namespace devserver {
 
 void ZhiboApi::install(ApiDispatcher& dispatcher, const ApiContext& context)
 {
-    context.install(dispatcher, "zhibo", {
-        { "getClass", [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->live()["Classes"]); } },
-        { "getZhiBoList", getZhiBoList },
-        { "getZhiBoDetail", getZhiBoDetail },
-    });
+    context.install(dispatcher, "zhibo",
+        {
+            { "getClass",
+                [](const ApiContext& c, const ApiRequest&) { return Reply::okList(c.catalogue->live()["Classes"]); } },
+            { "getZhiBoList", getZhiBoList },
+            { "getZhiBoDetail", getZhiBoDetail },
+        });
 }
 
 std::optional<std::string> ZhiboApi::nowProgram(const kit::Value& channel, double now)

@@ -41,8 +41,7 @@ inline bool isPremultiplied(const kit::Image& image)
 inline bool checkPicture(std::span<const std::uint8_t> bytes)
 {
     const kit::Image full = kit::Image::fromData(bytes);
-    if (!full.isEmpty()
-        && (full.pixelWidth() > 16384 || full.pixelHeight() > 16384 || !isPremultiplied(full)))
+    if (!full.isEmpty() && (full.pixelWidth() > 16384 || full.pixelHeight() > 16384 || !isPremultiplied(full)))
         return false;
     const kit::Image tile = kit::Image::fromData(bytes, kCoverWidth, kCoverHeight);
     if (tile.isEmpty())

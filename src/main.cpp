@@ -36,10 +36,12 @@ int main(int argc, char** argv)
     // Two copies on one home would each overwrite what the other stored.
     auto instance = kit::InstanceLock::acquire(kit::AppFolders::home() / ".instance.lock");
     if (!instance) {
-        std::cerr << "nurrivideo: another NurriVideo is already running on " << kit::AppFolders::home().string() << '\n';
+        std::cerr << "nurrivideo: another NurriVideo is already running on " << kit::AppFolders::home().string()
+                  << '\n';
         return 1;
     }
-    for (const auto& folder : { kit::AppFolders::config(), kit::AppFolders::caches(), kit::AppFolders::downloadsTemp() })
+    for (const auto& folder :
+        { kit::AppFolders::config(), kit::AppFolders::caches(), kit::AppFolders::downloadsTemp() })
         kit::FileStore::removeLeftoverTemporaries(folder);
     kit::RunLoop::main().bindToCurrentThread();
     auto& application = kit::Application::shared();

@@ -37,12 +37,24 @@ std::filesystem::path AppFolders::home()
     return created(std::filesystem::temp_directory_path() / "nurrivideo");
 }
 
-std::filesystem::path AppFolders::config() { return created(home() / "config"); }
+std::filesystem::path AppFolders::config()
+{
+    return created(home() / "config");
+}
 
-std::filesystem::path AppFolders::caches() { return created(home() / "caches"); }
+std::filesystem::path AppFolders::caches()
+{
+    return created(home() / "caches");
+}
 
-std::filesystem::path AppFolders::downloads() { return created(caches() / "DownLoad"); }
+std::filesystem::path AppFolders::downloads()
+{
+    return created(caches() / "DownLoad");
+}
 
-std::filesystem::path AppFolders::downloadsTemp() { return created(downloads() / "temp"); }
+std::filesystem::path AppFolders::downloadsTemp()
+{
+    return created(downloads() / "temp");
+}
 
 } // namespace kit

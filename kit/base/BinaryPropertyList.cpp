@@ -33,7 +33,7 @@ constexpr std::uint8_t Uid = 0x80;
 constexpr std::uint8_t Array = 0xA0;
 constexpr std::uint8_t Set = 0xC0;
 constexpr std::uint8_t Dictionary = 0xD0;
-}
+} // namespace Marker
 
 // The number of bytes (1, 2, 4 or 8) a big-endian unsigned number needs.
 unsigned widthFor(std::uint64_t value)
@@ -43,7 +43,10 @@ unsigned widthFor(std::uint64_t value)
 
 class Writer {
 public:
-    explicit Writer(BinaryPropertyList::Uids uids) : m_uids(uids) { }
+    explicit Writer(BinaryPropertyList::Uids uids)
+        : m_uids(uids)
+    {
+    }
 
     std::string document(const Value& root)
     {
@@ -145,7 +148,8 @@ private:
             appendBigEndian(out, unit, 2);
     }
 
-    void appendReferences(std::string& out, const std::vector<std::uint64_t>& references, std::size_t from, std::size_t count) const
+    void appendReferences(std::string& out, const std::vector<std::uint64_t>& references, std::size_t from,
+        std::size_t count) const
     {
         for (std::size_t i = from; i < from + count; ++i)
             appendBigEndian(out, references[i], m_referenceWidth);
@@ -165,8 +169,12 @@ private:
             return;
         }
         switch (value.type()) {
-        case Value::Type::Null: out += char(Marker::Null); break;
-        case Value::Type::Boolean: out += char(value.boolValue() ? Marker::True : Marker::False); break;
+        case Value::Type::Null:
+            out += char(Marker::Null);
+            break;
+        case Value::Type::Boolean:
+            out += char(value.boolValue() ? Marker::True : Marker::False);
+            break;
         case Value::Type::Integer: {
             std::int64_t integer = value.integerValue();
             // Only the eight-byte form is signed.
@@ -179,7 +187,9 @@ private:
             out += char(Marker::Real | 3);
             appendBigEndian(out, std::bit_cast<std::uint64_t>(value.doubleValue()), 8);
             break;
-        case Value::Type::String: appendString(out, *value.asString()); break;
+        case Value::Type::String:
+            appendString(out, *value.asString());
+            break;
         case Value::Type::Data:
             appendMarker(out, Marker::Data, value.asData()->size());
             out.append(reinterpret_cast<const char*>(value.asData()->data()), value.asData()->size());
@@ -205,7 +215,10 @@ private:
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : m_bytes(bytes) { }
+    explicit Reader(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     std::optional<Value> document()
     {
@@ -341,7 +354,8 @@ private:
 
     std::optional<Value> object(std::uint64_t index, std::size_t depth)
     {
-        if (depth >= detail::maximumNestingDepth || m_onPath[index] || ++m_objectsRead > detail::expansionBudget(m_bytes.size()))
+        if (depth >= detail::maximumNestingDepth || m_onPath[index]
+            || ++m_objectsRead > detail::expansionBudget(m_bytes.size()))
             return std::nullopt;
         std::size_t at = bigEndian(m_tableOffset + index * m_offsetWidth, m_offsetWidth);
         if (at < magic.size() || at >= m_objectsEnd)
@@ -444,7 +458,8 @@ Value BinaryPropertyList::uidReference(std::uint32_t index)
 std::optional<std::uint32_t> BinaryPropertyList::uidOf(const Value& value)
 {
     const Value& index = value[uidKey];
-    if (value.count() != 1 || !index.isInteger() || index.integerValue() < 0 || index.integerValue() > std::numeric_limits<std::uint32_t>::max())
+    if (value.count() != 1 || !index.isInteger() || index.integerValue() < 0
+        || index.integerValue() > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     return std::uint32_t(index.integerValue());
 }

@@ -124,14 +124,18 @@ private:
 
 } // namespace
 
-std::size_t DispatchQueue::blocksInFlight() { return inFlight; }
+std::size_t DispatchQueue::blocksInFlight()
+{
+    return inFlight;
+}
 
 DispatchQueue& DispatchQueue::global()
 {
     // Joined at exit: blocks already running finish, blocks not yet started are dropped, since the
     // rest of the process is going away under them.
     static ThreadQueue queue("kit.global", 4, ThreadQueue::OnClose::DropQueuedWork);
-    static DispatchQueue& tracked = ProcessState::track<DispatchQueue>(queue, ProcessState::Stage::DrainQueues, &DispatchQueue::waitIdle);
+    static DispatchQueue& tracked = ProcessState::track<DispatchQueue>(queue, ProcessState::Stage::DrainQueues,
+        &DispatchQueue::waitIdle);
     return tracked;
 }
 

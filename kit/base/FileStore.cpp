@@ -32,7 +32,10 @@ std::optional<std::string> targetOfTemporary(const std::string& name)
 // Closes a descriptor on every way out of a function.
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) { }
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
     ~Descriptor() { close(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -83,7 +86,6 @@ bool readAll(int fd, std::string& out, std::uint64_t maxBytes = UINT64_MAX)
     }
 }
 
-
 FileStore::Stamp stampOfInfo(const struct stat& info)
 {
     return { info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, static_cast<std::uint64_t>(info.st_size) };
@@ -106,7 +108,7 @@ FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::ui
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid())
         return { errno == ENOENT ? Status::Missing : Status::Unreadable, {}, {} };
-    struct stat info {};
+    struct stat info { };
     if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > maxBytes)
         return { Status::Unreadable, {}, {} };
     ReadResult result { Status::Ok, {}, stampOfInfo(info) };
@@ -118,11 +120,12 @@ FileStore::ReadResult FileStore::read(const std::filesystem::path& path, std::ui
 
 bool FileStore::writeAtomically(const std::filesystem::path& path, std::string_view bytes, Durability durability)
 {
-    return writeAtomically(path, [bytes](const Writer& write) { return write(bytes); }, durability);
+    return writeAtomically(
+        path, [bytes](const Writer& write) { return write(bytes); }, durability);
 }
 
-bool FileStore::writeAtomically(const std::filesystem::path& path, const std::function<bool(const Writer& write)>& produce,
-    Durability durability)
+bool FileStore::writeAtomically(const std::filesystem::path& path,
+    const std::function<bool(const Writer& write)>& produce, Durability durability)
 {
     bool synced = durability == Durability::Synced;
     auto folder = path.parent_path();
@@ -131,7 +134,8 @@ bool FileStore::writeAtomically(const std::filesystem::path& path, const std::fu
     std::error_code error;
     std::filesystem::create_directories(folder, error);
 
-    std::string temporary = (folder / ("." + path.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
+    std::string temporary
+        = (folder / ("." + path.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
         return false;
@@ -170,7 +174,7 @@ std::optional<std::filesystem::path> FileStore::moveAside(const std::filesystem:
 
 std::optional<std::uint64_t> FileStore::fileSize(const std::filesystem::path& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return static_cast<std::uint64_t>(info.st_size);
@@ -178,7 +182,7 @@ std::optional<std::uint64_t> FileStore::fileSize(const std::filesystem::path& pa
 
 std::optional<FileStore::Stamp> FileStore::stampOf(const std::filesystem::path& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
     return stampOfInfo(info);
@@ -186,7 +190,7 @@ std::optional<FileStore::Stamp> FileStore::stampOf(const std::filesystem::path& 
 
 FileStore::DiskSpace FileStore::diskSpace(const std::filesystem::path& path)
 {
-    struct statvfs info {};
+    struct statvfs info { };
     if (::statvfs(path.c_str(), &info) != 0)
         return {};
     return { static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize,

@@ -45,8 +45,8 @@ public:
     // to the writer it is given (which answers false once a write failed) and answers whether all
     // went well. A long file is never held whole in memory.
     using Writer = std::function<bool(std::string_view piece)>;
-    static bool writeAtomically(const std::filesystem::path& path, const std::function<bool(const Writer& write)>& produce,
-        Durability durability = Durability::Synced);
+    static bool writeAtomically(const std::filesystem::path& path,
+        const std::function<bool(const Writer& write)>& produce, Durability durability = Durability::Synced);
     // fsync of a folder, so that renames and new entries in it are durable.
     static bool syncFolder(const std::filesystem::path& folder);
     // Moves an unreadable file aside; returns the new path (nothing when there was no file).

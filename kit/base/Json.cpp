@@ -83,12 +83,18 @@ private:
 json toJson(const Value& value)
 {
     switch (value.type()) {
-    case Value::Type::Null: return nullptr;
-    case Value::Type::Boolean: return value.boolValue();
-    case Value::Type::Integer: return value.integerValue();
-    case Value::Type::Real: return value.doubleValue();
-    case Value::Type::String: return *value.asString();
-    case Value::Type::Data: return detail::encodeBase64(*value.asData());
+    case Value::Type::Null:
+        return nullptr;
+    case Value::Type::Boolean:
+        return value.boolValue();
+    case Value::Type::Integer:
+        return value.integerValue();
+    case Value::Type::Real:
+        return value.doubleValue();
+    case Value::Type::String:
+        return *value.asString();
+    case Value::Type::Data:
+        return detail::encodeBase64(*value.asData());
     case Value::Type::Array: {
         json array = json::array();
         for (const Value& element : *value.asArray())

@@ -97,7 +97,8 @@ public:
     std::optional<Value> unarchive(std::string_view bytes)
     {
         auto archive = PropertyList::read(bytes);
-        if (!archive || (*archive)["$archiver"] != Value(archiverName) || (*archive)["$version"] != Value(archiveVersion))
+        if (!archive || (*archive)["$archiver"] != Value(archiverName)
+            || (*archive)["$version"] != Value(archiveVersion))
             return std::nullopt;
         m_objects = (*archive)["$objects"].asArray();
         if (!m_objects || m_objects->empty() || (*m_objects)[0] != Value(nullObject))
@@ -111,8 +112,8 @@ private:
     std::optional<Value> decode(const Value& reference, std::size_t depth)
     {
         auto index = BinaryPropertyList::uidOf(reference);
-        if (!index || *index >= m_objects->size() || depth >= detail::maximumNestingDepth
-            || m_onPath[*index] || ++m_decoded > m_budget)
+        if (!index || *index >= m_objects->size() || depth >= detail::maximumNestingDepth || m_onPath[*index]
+            || ++m_decoded > m_budget)
             return std::nullopt;
         if (*index == 0)
             return Value();

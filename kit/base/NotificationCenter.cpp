@@ -43,9 +43,8 @@ struct NotificationCenter::Registry {
         observer.removed = true;
         std::erase_if(observers, [&](const auto& entry) { return entry.get() == &observer; });
         auto self = std::this_thread::get_id();
-        deliveryEnded.wait(lock, [&] {
-            return std::ranges::all_of(observer.deliveringThreads, [&](auto id) { return id == self; });
-        });
+        deliveryEnded.wait(lock,
+            [&] { return std::ranges::all_of(observer.deliveringThreads, [&](auto id) { return id == self; }); });
         if (observer.deliveringThreads.empty())
             released = std::exchange(observer.handler, nullptr);
     }
@@ -113,7 +112,10 @@ NotificationCenter::Observation& NotificationCenter::Observation::operator=(Obse
     return *this;
 }
 
-NotificationCenter::Observation::~Observation() { release(); }
+NotificationCenter::Observation::~Observation()
+{
+    release();
+}
 
 void NotificationCenter::Observation::release()
 {
@@ -149,7 +151,10 @@ NotificationCenter::Observation NotificationCenter::addObserver(std::string name
     return Observation(m_registry, std::move(observer));
 }
 
-void NotificationCenter::removeObserver(Observation& observation) { observation.release(); }
+void NotificationCenter::removeObserver(Observation& observation)
+{
+    observation.release();
+}
 
 void NotificationCenter::post(std::string name, const void* sender, Value object, Value userInfo)
 {

@@ -17,7 +17,8 @@ std::string PropertyList::writeXml(const Value& value)
     return XmlPropertyList::write(value);
 }
 
-bool PropertyList::writeXmlArray(const std::vector<const Value*>& elements, const std::function<bool(std::string_view piece)>& sink)
+bool PropertyList::writeXmlArray(const std::vector<const Value*>& elements,
+    const std::function<bool(std::string_view piece)>& sink)
 {
     return XmlPropertyList::writeArray(elements, sink);
 }

@@ -22,7 +22,8 @@ public:
     // The XML form of an array of these elements, handed to `sink` in pieces (a long list of records
     // is written without being copied into one value, nor held whole as text). False when the sink
     // refused a piece.
-    static bool writeXmlArray(const std::vector<const Value*>& elements, const std::function<bool(std::string_view piece)>& sink);
+    static bool writeXmlArray(const std::vector<const Value*>& elements,
+        const std::function<bool(std::string_view piece)>& sink);
     static std::string writeBinary(const Value& value);
 };
 

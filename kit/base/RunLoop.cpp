@@ -43,7 +43,10 @@ Nanos toNanos(double seconds)
     return nanos >= static_cast<double>(kLongest) ? kLongest : std::llround(nanos);
 }
 
-double toSeconds(Nanos nanos) { return static_cast<double>(nanos) / static_cast<double>(kNanosPerSecond); }
+double toSeconds(Nanos nanos)
+{
+    return static_cast<double>(nanos) / static_cast<double>(kNanosPerSecond);
+}
 
 Nanos realNow()
 {
@@ -254,7 +257,10 @@ std::shared_ptr<Timer> RunLoop::postAfter(double seconds, std::function<void()> 
     });
 }
 
-double RunLoop::now() const { return toSeconds(m_state->now()); }
+double RunLoop::now() const
+{
+    return toSeconds(m_state->now());
+}
 
 void RunLoop::useManualClock(bool manual)
 {
@@ -388,7 +394,10 @@ bool RunLoop::isMainThread() const
     return bound == std::this_thread::get_id();
 }
 
-void RunLoop::bindToCurrentThread() { m_state->mainThread.store(std::this_thread::get_id()); }
+void RunLoop::bindToCurrentThread()
+{
+    m_state->mainThread.store(std::this_thread::get_id());
+}
 
 void RunLoop::reset()
 {

@@ -18,9 +18,15 @@ bool isEightBytesOfBase64(const std::string& text)
     return text.size() == 12 && bytes && bytes->size() == 8;
 }
 
-bool isCloudVideoPrefix(const std::string& text) { return Text::utf16Length(text) == 21; }
+bool isCloudVideoPrefix(const std::string& text)
+{
+    return Text::utf16Length(text) == 21;
+}
 
-bool isNotEmpty(const std::string& text) { return !text.empty(); }
+bool isNotEmpty(const std::string& text)
+{
+    return !text.empty();
+}
 
 struct Known {
     std::string_view key;
@@ -85,11 +91,20 @@ Settings& Settings::shared()
     return tracked;
 }
 
-Settings::Settings() { reload(); }
+Settings::Settings()
+{
+    reload();
+}
 
-std::string Settings::replyKeyBytes() const { return Base64::decode(replyKey()).value_or(std::string()); }
+std::string Settings::replyKeyBytes() const
+{
+    return Base64::decode(replyKey()).value_or(std::string());
+}
 
-std::string Settings::replyIvBytes() const { return Base64::decode(replyIv()).value_or(std::string()); }
+std::string Settings::replyIvBytes() const
+{
+    return Base64::decode(replyIv()).value_or(std::string());
+}
 
 std::string Settings::get(std::string_view key) const
 {
@@ -149,7 +164,8 @@ bool Settings::write() const
 {
     PathLock lock(m_path);
     nlohmann::json json(effectiveValues());
-    return FileStore::writeAtomically(m_path, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    return FileStore::writeAtomically(m_path,
+        json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
 } // namespace kit

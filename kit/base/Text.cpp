@@ -134,7 +134,8 @@ std::string Text::charsetFromContentType(std::string_view contentType)
     std::size_t start = contentType.find(';');
     while (start != std::string_view::npos) {
         std::size_t end = contentType.find(';', start + 1);
-        std::string_view parameter = contentType.substr(start + 1, end == std::string_view::npos ? end : end - start - 1);
+        std::string_view parameter = contentType.substr(start + 1,
+            end == std::string_view::npos ? end : end - start - 1);
         std::size_t equals = parameter.find('=');
         if (equals != std::string_view::npos && lowered(trimmed(parameter.substr(0, equals))) == "charset")
             return lowered(trimmed(trimmed(parameter.substr(equals + 1)), "\"'"));

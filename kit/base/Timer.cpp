@@ -30,16 +30,34 @@ Timer::Timer(double interval, bool repeats, Action action)
 {
 }
 
-void Timer::fire() { RunLoop::main().fireTimerNow(*this); }
+void Timer::fire()
+{
+    RunLoop::main().fireTimerNow(*this);
+}
 
-void Timer::invalidate() { RunLoop::main().invalidateTimer(*this); }
+void Timer::invalidate()
+{
+    RunLoop::main().invalidateTimer(*this);
+}
 
-bool Timer::isValid() const { return RunLoop::main().isTimerValid(*this); }
+bool Timer::isValid() const
+{
+    return RunLoop::main().isTimerValid(*this);
+}
 
-double Timer::interval() const { return m_interval; }
+double Timer::interval() const
+{
+    return m_interval;
+}
 
-bool Timer::repeats() const { return m_repeats; }
+bool Timer::repeats() const
+{
+    return m_repeats;
+}
 
-double Timer::fireTime() const { return RunLoop::main().timerFireTime(*this); }
+double Timer::fireTime() const
+{
+    return RunLoop::main().timerFireTime(*this);
+}
 
 } // namespace kit

@@ -14,7 +14,10 @@ UserDefaults& UserDefaults::standard()
     return tracked;
 }
 
-UserDefaults::UserDefaults() { load(); }
+UserDefaults::UserDefaults()
+{
+    load();
+}
 
 void UserDefaults::resetForTesting()
 {
@@ -57,7 +60,10 @@ Value UserDefaults::value(std::string_view key) const
     return it == m_values.end() ? Value() : it->second;
 }
 
-std::string UserDefaults::stringValue(std::string_view key) const { return value(key).stringValue(); }
+std::string UserDefaults::stringValue(std::string_view key) const
+{
+    return value(key).stringValue();
+}
 
 void UserDefaults::set(std::string_view key, Value value)
 {
@@ -126,7 +132,10 @@ void UserDefaults::scheduleWrite()
     });
 }
 
-void UserDefaults::remove(std::string_view key) { set(key, Value()); }
+void UserDefaults::remove(std::string_view key)
+{
+    set(key, Value());
+}
 
 bool UserDefaults::synchronize()
 {

@@ -71,7 +71,8 @@ bool overflowsUpward(std::string_view number)
     std::size_t firstSignificant = mantissa.find_first_of("123456789");
     std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     if (firstSignificant != std::string_view::npos)
-        place = firstSignificant < point ? std::int64_t(point - firstSignificant) - 1 : -std::int64_t(firstSignificant - point);
+        place = firstSignificant < point ? std::int64_t(point - firstSignificant) - 1
+                                         : -std::int64_t(firstSignificant - point);
     if (exponentAt != std::string_view::npos)
         place += std::clamp<std::int64_t>(integerOfText(number.substr(exponentAt + 1)), -1'000'000'000, 1'000'000'000);
     return place >= 0;
@@ -155,11 +156,21 @@ void appendQuoted(std::string& out, std::string_view text)
     out += '"';
     for (char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 out += "\\u00";
@@ -177,9 +188,15 @@ void describe(const Value& value, std::string& out)
 {
     static char const hex[] = "0123456789abcdef";
     switch (value.type()) {
-    case Value::Type::Null: out += "null"; break;
-    case Value::Type::Boolean: out += value.boolValue() ? "true" : "false"; break;
-    case Value::Type::Integer: out += value.decimalText(); break;
+    case Value::Type::Null:
+        out += "null";
+        break;
+    case Value::Type::Boolean:
+        out += value.boolValue() ? "true" : "false";
+        break;
+    case Value::Type::Integer:
+        out += value.decimalText();
+        break;
     case Value::Type::Real: {
         // A whole real is shown with its fraction, so that it is not taken for an integer.
         std::string text = value.decimalText();
@@ -188,7 +205,9 @@ void describe(const Value& value, std::string& out)
             out += ".0";
         break;
     }
-    case Value::Type::String: appendQuoted(out, *value.asString()); break;
+    case Value::Type::String:
+        appendQuoted(out, *value.asString());
+        break;
     case Value::Type::Data:
         out += '<';
         for (std::uint8_t byte : *value.asData()) {
@@ -226,20 +245,62 @@ void describe(const Value& value, std::string& out)
 
 } // namespace
 
-Value::Value(bool b) : m_storage(b) { }
-Value::Value(int i) : m_storage(std::int64_t(i)) { }
-Value::Value(unsigned i) : m_storage(std::int64_t(i)) { }
-Value::Value(long i) : m_storage(std::int64_t(i)) { }
-Value::Value(long long i) : m_storage(std::int64_t(i)) { }
-Value::Value(unsigned long i) : Value(valueOfUnsigned(i)) { }
-Value::Value(unsigned long long i) : Value(valueOfUnsigned(i)) { }
-Value::Value(double d) : m_storage(d) { }
-Value::Value(const char* s) : m_storage(std::string(s ? s : "")) { }
-Value::Value(std::string s) : m_storage(std::move(s)) { }
-Value::Value(std::string_view s) : m_storage(std::string(s)) { }
-Value::Value(kit::Data d) : m_storage(std::make_shared<const kit::Data>(std::move(d))) { }
-Value::Value(kit::Array a) : m_storage(std::move(a)) { }
-Value::Value(kit::Dictionary d) : m_storage(std::move(d)) { }
+Value::Value(bool b)
+    : m_storage(b)
+{
+}
+Value::Value(int i)
+    : m_storage(std::int64_t(i))
+{
+}
+Value::Value(unsigned i)
+    : m_storage(std::int64_t(i))
+{
+}
+Value::Value(long i)
+    : m_storage(std::int64_t(i))
+{
+}
+Value::Value(long long i)
+    : m_storage(std::int64_t(i))
+{
+}
+Value::Value(unsigned long i)
+    : Value(valueOfUnsigned(i))
+{
+}
+Value::Value(unsigned long long i)
+    : Value(valueOfUnsigned(i))
+{
+}
+Value::Value(double d)
+    : m_storage(d)
+{
+}
+Value::Value(const char* s)
+    : m_storage(std::string(s ? s : ""))
+{
+}
+Value::Value(std::string s)
+    : m_storage(std::move(s))
+{
+}
+Value::Value(std::string_view s)
+    : m_storage(std::string(s))
+{
+}
+Value::Value(kit::Data d)
+    : m_storage(std::make_shared<const kit::Data>(std::move(d)))
+{
+}
+Value::Value(kit::Array a)
+    : m_storage(std::move(a))
+{
+}
+Value::Value(kit::Dictionary d)
+    : m_storage(std::move(d))
+{
+}
 
 Value::Type Value::type() const
 {
@@ -247,47 +308,77 @@ Value::Type Value::type() const
     return static_cast<Type>(m_storage.index());
 }
 
-const std::string* Value::asString() const { return std::get_if<std::string>(&m_storage); }
+const std::string* Value::asString() const
+{
+    return std::get_if<std::string>(&m_storage);
+}
 const kit::Data* Value::asData() const
 {
     const auto* data = std::get_if<std::shared_ptr<const kit::Data>>(&m_storage);
     return data ? data->get() : nullptr;
 }
-const kit::Array* Value::asArray() const { return std::get_if<kit::Array>(&m_storage); }
-kit::Array* Value::asArray() { return std::get_if<kit::Array>(&m_storage); }
-const kit::Dictionary* Value::asDictionary() const { return std::get_if<kit::Dictionary>(&m_storage); }
-kit::Dictionary* Value::asDictionary() { return std::get_if<kit::Dictionary>(&m_storage); }
+const kit::Array* Value::asArray() const
+{
+    return std::get_if<kit::Array>(&m_storage);
+}
+kit::Array* Value::asArray()
+{
+    return std::get_if<kit::Array>(&m_storage);
+}
+const kit::Dictionary* Value::asDictionary() const
+{
+    return std::get_if<kit::Dictionary>(&m_storage);
+}
+kit::Dictionary* Value::asDictionary()
+{
+    return std::get_if<kit::Dictionary>(&m_storage);
+}
 
 std::int64_t Value::integerValue() const
 {
     switch (type()) {
-    case Type::Boolean: return std::get<bool>(m_storage) ? 1 : 0;
-    case Type::Integer: return std::get<std::int64_t>(m_storage);
-    case Type::Real: return truncate(std::get<double>(m_storage));
-    case Type::String: return integerOfText(std::get<std::string>(m_storage));
-    default: return 0;
+    case Type::Boolean:
+        return std::get<bool>(m_storage) ? 1 : 0;
+    case Type::Integer:
+        return std::get<std::int64_t>(m_storage);
+    case Type::Real:
+        return truncate(std::get<double>(m_storage));
+    case Type::String:
+        return integerOfText(std::get<std::string>(m_storage));
+    default:
+        return 0;
     }
 }
 
 double Value::doubleValue() const
 {
     switch (type()) {
-    case Type::Boolean: return std::get<bool>(m_storage) ? 1 : 0;
-    case Type::Integer: return double(std::get<std::int64_t>(m_storage));
-    case Type::Real: return std::get<double>(m_storage);
-    case Type::String: return doubleOfText(std::get<std::string>(m_storage));
-    default: return 0;
+    case Type::Boolean:
+        return std::get<bool>(m_storage) ? 1 : 0;
+    case Type::Integer:
+        return double(std::get<std::int64_t>(m_storage));
+    case Type::Real:
+        return std::get<double>(m_storage);
+    case Type::String:
+        return doubleOfText(std::get<std::string>(m_storage));
+    default:
+        return 0;
     }
 }
 
 bool Value::boolValue() const
 {
     switch (type()) {
-    case Type::Boolean: return std::get<bool>(m_storage);
-    case Type::Integer: return std::get<std::int64_t>(m_storage) != 0;
-    case Type::Real: return std::get<double>(m_storage) != 0;
-    case Type::String: return boolOfText(std::get<std::string>(m_storage));
-    default: return false;
+    case Type::Boolean:
+        return std::get<bool>(m_storage);
+    case Type::Integer:
+        return std::get<std::int64_t>(m_storage) != 0;
+    case Type::Real:
+        return std::get<double>(m_storage) != 0;
+    case Type::String:
+        return boolOfText(std::get<std::string>(m_storage));
+    default:
+        return false;
     }
 }
 
@@ -300,11 +391,16 @@ std::string Value::stringValue() const
 std::string Value::decimalText() const
 {
     switch (type()) {
-    case Type::Boolean: return std::get<bool>(m_storage) ? "1" : "0";
-    case Type::Integer: return std::to_string(std::get<std::int64_t>(m_storage));
-    case Type::Real: return shortestText(std::get<double>(m_storage));
-    case Type::String: return std::get<std::string>(m_storage);
-    default: return {};
+    case Type::Boolean:
+        return std::get<bool>(m_storage) ? "1" : "0";
+    case Type::Integer:
+        return std::to_string(std::get<std::int64_t>(m_storage));
+    case Type::Real:
+        return shortestText(std::get<double>(m_storage));
+    case Type::String:
+        return std::get<std::string>(m_storage);
+    default:
+        return {};
     }
 }
 

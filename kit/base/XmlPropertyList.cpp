@@ -48,12 +48,21 @@ void appendEscaped(std::string& out, std::string_view text)
     while (position < text.size()) {
         char32_t code = detail::nextCodePoint(text, position);
         switch (code) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
         // A reader would turn a bare CR into LF.
-        case '\r': out += "&#x0D;"; break;
-        default: detail::appendUtf8(out, isForbiddenInXml(code) ? char32_t { 0xFFFD } : code);
+        case '\r':
+            out += "&#x0D;";
+            break;
+        default:
+            detail::appendUtf8(out, isForbiddenInXml(code) ? char32_t { 0xFFFD } : code);
         }
     }
 }
@@ -119,7 +128,8 @@ private:
             else
                 return element;
         };
-        bool empty = std::all_of(elements.begin(), elements.end(), [&](const auto& element) { return valueOf(element).isNull(); });
+        bool empty = std::all_of(elements.begin(), elements.end(),
+            [&](const auto& element) { return valueOf(element).isNull(); });
         if (!open("array", empty, level))
             return;
         for (const auto& element : elements) {
@@ -191,19 +201,31 @@ private:
     void write(const Value& value, std::size_t level)
     {
         switch (value.type()) {
-        case Value::Type::Null: break;
+        case Value::Type::Null:
+            break;
         case Value::Type::Boolean:
             indent(level);
             m_out += value.boolValue() ? "<true/>\n" : "<false/>\n";
             break;
-        case Value::Type::Integer: element("integer", value.decimalText(), level); break;
-        case Value::Type::Real: element("real", realText(value.doubleValue()), level); break;
-        case Value::Type::String: text("string", *value.asString(), level); break;
-        case Value::Type::Data: data(*value.asData(), level); break;
-        case Value::Type::Array: writeArray(*value.asArray(), level); break;
+        case Value::Type::Integer:
+            element("integer", value.decimalText(), level);
+            break;
+        case Value::Type::Real:
+            element("real", realText(value.doubleValue()), level);
+            break;
+        case Value::Type::String:
+            text("string", *value.asString(), level);
+            break;
+        case Value::Type::Data:
+            data(*value.asData(), level);
+            break;
+        case Value::Type::Array:
+            writeArray(*value.asArray(), level);
+            break;
         case Value::Type::Dictionary: {
             const kit::Dictionary& dictionary = *value.asDictionary();
-            bool empty = std::all_of(dictionary.begin(), dictionary.end(), [](const auto& entry) { return entry.second.isNull(); });
+            bool empty = std::all_of(dictionary.begin(), dictionary.end(),
+                [](const auto& entry) { return entry.second.isNull(); });
             if (!open("dict", empty, level))
                 break;
             for (const auto& [key, element] : dictionary) {
@@ -278,7 +300,10 @@ struct Tag {
 // named entities, character references and CDATA.
 class Reader {
 public:
-    explicit Reader(std::string_view text) : m_text(text) { }
+    explicit Reader(std::string_view text)
+        : m_text(text)
+    {
+    }
 
     std::optional<Value> document()
     {
@@ -356,7 +381,8 @@ private:
 
     static bool isNameCharacter(char c)
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+            || c == '.' || c == ':';
     }
 
     std::optional<Tag> nextTag()
@@ -409,7 +435,11 @@ private:
         std::string_view name = m_text.substr(m_position + 1, end - m_position - 1);
         m_position = end + 1;
         static constexpr std::pair<std::string_view, char> named[] = {
-            { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' },
+            { "amp", '&' },
+            { "lt", '<' },
+            { "gt", '>' },
+            { "quot", '"' },
+            { "apos", '\'' },
         };
         for (const auto& [entity, character] : named) {
             if (name == entity) {
@@ -423,7 +453,8 @@ private:
         name.remove_prefix(base == 16 ? 2 : 1);
         std::uint32_t code = 0;
         auto [ptr, error] = std::from_chars(name.data(), name.data() + name.size(), code, base);
-        if (name.empty() || error != std::errc() || ptr != name.data() + name.size() || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        if (name.empty() || error != std::errc() || ptr != name.data() + name.size() || code > 0x10FFFF
+            || (code >= 0xD800 && code <= 0xDFFF))
             return false;
         detail::appendUtf8(out, code);
         return true;

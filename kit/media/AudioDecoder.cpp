@@ -58,7 +58,8 @@ void AudioDecoder::run()
         }
         AudioChunk chunk;
         chunk.serial = serial;
-        chunk.pts = frame->pts != AV_NOPTS_VALUE ? frame->pts * av_q2d(m_timing.timeBase) - m_timing.startTime : nextPts;
+        chunk.pts = frame->pts != AV_NOPTS_VALUE ? frame->pts * av_q2d(m_timing.timeBase) - m_timing.startTime
+                                                 : nextPts;
         if (std::isnan(chunk.pts))
             chunk.pts = 0;
         if (frame->sample_rate > 0)

@@ -17,8 +17,8 @@ public:
         AVRational timeBase { 1, 1 };
         double startTime { 0 };
     };
-    AudioDecoder(ffmpeg::CodecContextPtr context, Timing timing, PacketQueue& packets,
-        FrameQueue<AudioChunk>& chunks, AudioSink::Format output);
+    AudioDecoder(ffmpeg::CodecContextPtr context, Timing timing, PacketQueue& packets, FrameQueue<AudioChunk>& chunks,
+        AudioSink::Format output);
     // Joins the thread; the queues must have been aborted first.
     ~AudioDecoder();
 

@@ -6,8 +6,8 @@
 namespace kit {
 
 // A media clock: the time of the stream at the moment it was last set, running on in real time
-// from there unless paused (a paused clock takes no new settings). It reads as NaN until set, and while its serial is not the one its
-// packet queue is on now (data from before a seek no longer tells the time).
+// from there unless paused (a paused clock takes no new settings). It reads as NaN until set, and while its serial is
+// not the one its packet queue is on now (data from before a seek no longer tells the time).
 class Clock {
 public:
     explicit Clock(std::function<int()> currentSerial);

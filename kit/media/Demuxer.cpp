@@ -81,7 +81,8 @@ Demuxer::OpenResult Demuxer::open(const MediaSource& source, double timeout)
         m_script = std::move(*script);
         constexpr int kBufferSize = 4096;
         auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferSize));
-        m_scriptIO = buffer ? avio_alloc_context(buffer, kBufferSize, 0, this, &Demuxer::readScript, nullptr, nullptr) : nullptr;
+        m_scriptIO = buffer ? avio_alloc_context(buffer, kBufferSize, 0, this, &Demuxer::readScript, nullptr, nullptr)
+                            : nullptr;
         if (!m_scriptIO) {
             av_free(buffer);
             return { false, "out of memory" };

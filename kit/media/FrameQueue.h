@@ -57,8 +57,7 @@ public:
     bool waitForItem(double seconds)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::duration<double>(seconds),
-            [&] { return m_aborted || !m_items.empty(); });
+        m_changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_aborted || !m_items.empty(); });
         return !m_aborted && !m_items.empty();
     }
 

@@ -71,7 +71,8 @@ bool MediaSource::isInside(const std::filesystem::path& path, const std::filesys
     auto [rootEnd, pathEnd] = std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), canonicalPath.begin(),
         canonicalPath.end());
     // A trailing separator of the root shows up as one empty last component.
-    bool rootConsumed = rootEnd == canonicalRoot.end() || (std::next(rootEnd) == canonicalRoot.end() && rootEnd->empty());
+    bool rootConsumed = rootEnd == canonicalRoot.end()
+        || (std::next(rootEnd) == canonicalRoot.end() && rootEnd->empty());
     return rootConsumed && pathEnd != canonicalPath.end();
 }
 

@@ -19,7 +19,7 @@ constexpr double kLongestWaitForVideo = 1.0;
 constexpr int kEnoughPackets = 25;
 // ...but the queues never grow past this, whatever the interleaving.
 constexpr std::int64_t kQueueHardLimit = 64 * 1024 * 1024;
-}
+} // namespace
 
 Playback::Playback(Settings settings, Callbacks callbacks)
     : m_settings(std::move(settings))
@@ -97,7 +97,8 @@ void Playback::run()
 void Playback::watch()
 {
     std::unique_lock lock(m_readerMutex);
-    while (!m_readerWake.wait_for(lock, std::chrono::duration<double>(kWatchInterval), [&] { return m_stopping.load(); })) {
+    while (!m_readerWake.wait_for(lock, std::chrono::duration<double>(kWatchInterval),
+        [&] { return m_stopping.load(); })) {
         lock.unlock();
         updateStartUp();
         updateBuffering();

@@ -38,8 +38,8 @@ bool Resampler::convert(const AVFrame& frame, std::vector<float>& samples)
     }
     samples.resize(static_cast<std::size_t>(capacity) * m_outputChannels);
     auto* output = reinterpret_cast<std::uint8_t*>(samples.data());
-    int converted = swr_convert(m_context, &output, capacity,
-        const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
+    int converted = swr_convert(m_context, &output, capacity, const_cast<const std::uint8_t**>(frame.extended_data),
+        frame.nb_samples);
     if (converted < 0)
         return false;
     samples.resize(static_cast<std::size_t>(converted) * m_outputChannels);
@@ -57,8 +57,8 @@ bool Resampler::configureFor(const AVFrame& frame, const AVChannelLayout& layout
     av_channel_layout_default(&outputLayout, m_outputChannels);
     // FFmpeg 5.1 takes the layouts as non-const though it only reads them.
     int status = swr_alloc_set_opts2(&m_context, &outputLayout, AV_SAMPLE_FMT_FLT, m_outputRate,
-        const_cast<AVChannelLayout*>(&layout),
-        static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+        const_cast<AVChannelLayout*>(&layout), static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0,
+        nullptr);
     av_channel_layout_uninit(&outputLayout);
     if (status < 0 || swr_init(m_context) < 0) {
         swr_free(&m_context);

@@ -193,8 +193,8 @@ std::shared_ptr<const VideoFrame> Scaler::convert(const AVFrame& picture, Size t
     // Area averaging: the pictures mostly shrink (HD into a phone screen), where it is both the
     // sharper and the cheaper filter; enlarging, it interpolates linearly.
     m_context = sws_getCachedContext(m_context, picture.width, picture.height,
-        static_cast<AVPixelFormat>(picture.format), target.width, target.height, AV_PIX_FMT_RGB32,
-        SWS_AREA, nullptr, nullptr, nullptr);
+        static_cast<AVPixelFormat>(picture.format), target.width, target.height, AV_PIX_FMT_RGB32, SWS_AREA, nullptr,
+        nullptr, nullptr);
     if (!m_context)
         return nullptr;
 

@@ -9,7 +9,7 @@ namespace kit {
 namespace {
 // Beyond this the clocks are too far apart to be compared (a discontinuity, not lateness).
 constexpr double kNoSyncThreshold = 10.0;
-}
+} // namespace
 
 VideoDecoder::VideoDecoder(ffmpeg::CodecContextPtr context, Timing timing, PacketQueue& packets,
     FrameQueue<VideoPicture>& pictures, Sync sync)

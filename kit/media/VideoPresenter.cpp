@@ -15,7 +15,7 @@ constexpr double kFrameDuplicationThreshold = 0.1;
 constexpr double kMaxFrameDuration = 10.0;
 // How soon to offer a picture again while the main thread has not shown the one before.
 constexpr double kHandOverRetry = 0.002;
-}
+} // namespace
 
 VideoPresenter::VideoPresenter(FrameQueue<VideoPicture>& pictures, const PacketQueue& packets, Sync sync,
     Present present)

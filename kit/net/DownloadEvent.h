@@ -13,11 +13,11 @@ struct DownloadEvent {
     enum class Kind { ResponseHeaders, BytesReceived, Finished, Failed };
 
     Kind kind { Kind::Failed };
-    HttpHeaders headers;         // ResponseHeaders
-    std::int64_t totalBytes { -1 }; // ResponseHeaders: the whole file's size, -1 when unknown
+    HttpHeaders headers;             // ResponseHeaders
+    std::int64_t totalBytes { -1 };  // ResponseHeaders: the whole file's size, -1 when unknown
     std::int64_t resumedBytes { 0 }; // ResponseHeaders: bytes already on disk that the response goes on from
-    std::int64_t bytes { 0 };       // BytesReceived
-    std::optional<HttpError> error; // Failed
+    std::int64_t bytes { 0 };        // BytesReceived
+    std::optional<HttpError> error;  // Failed
 
     static DownloadEvent responseHeaders(HttpHeaders headers, std::int64_t totalBytes, std::int64_t resumedBytes)
     {

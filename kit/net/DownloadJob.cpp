@@ -378,7 +378,8 @@ bool DownloadJob::finish(std::optional<HttpError> error)
     if (!endUnlessCancelled())
         return false;
     removeIfLeftEmpty();
-    m_report(DownloadEvent::failed(m_ownError.value_or(error.value_or(HttpError::make(HttpError::Code::ConnectionLost)))));
+    m_report(
+        DownloadEvent::failed(m_ownError.value_or(error.value_or(HttpError::make(HttpError::Code::ConnectionLost)))));
     return false;
 }
 

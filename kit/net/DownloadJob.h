@@ -105,10 +105,10 @@ private:
 
     // The worker thread's, then (after finish) the disk queue's.
     int m_file { -1 };
-    bool m_createdFile { false };  // this job made the partial file
-    std::int64_t m_onDisk { 0 };   // the partial file's size when the request went out
-    std::int64_t m_offset { 0 };   // the bytes on disk the request goes on from
-    std::int64_t m_written { 0 };  // bytes of this response written
+    bool m_createdFile { false }; // this job made the partial file
+    std::int64_t m_onDisk { 0 };  // the partial file's size when the request went out
+    std::int64_t m_offset { 0 };  // the bytes on disk the request goes on from
+    std::int64_t m_written { 0 }; // bytes of this response written
     std::int64_t m_totalBytes { -1 };
     std::optional<ResumeValidators> m_validators; // of the partial file, when resumed
     curl_slist* m_requestHeaders { nullptr };

@@ -47,7 +47,8 @@ bool FileDownloader::isQueued(const DownloadTransfer& transfer) const
 {
     std::lock_guard lock(m_mutex);
     return m_running.get() == &transfer
-        || std::any_of(m_waiting.begin(), m_waiting.end(), [&transfer](const auto& waiting) { return waiting.get() == &transfer; });
+        || std::any_of(m_waiting.begin(), m_waiting.end(),
+            [&transfer](const auto& waiting) { return waiting.get() == &transfer; });
 }
 
 void FileDownloader::cancel(const std::shared_ptr<DownloadTransfer>& transfer)

@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <future>
-#include <mutex>
 #include <memory>
+#include <mutex>
 
 namespace kit {
 
@@ -44,7 +44,7 @@ HttpClient::Sent HttpClient::send(HttpRequest request, Completion completion) co
                 completion(result);
         });
     };
-    auto abandoned = [state] { RunLoop::main().post([dropped = state->take()] { }); };
+    auto abandoned = [state] { RunLoop::main().post([dropped = state->take()] {}); };
     auto job = std::make_shared<RequestJob>(std::move(request), std::move(deliver), std::move(abandoned));
     state->job = job;
     m_worker.add(std::move(job));
@@ -57,7 +57,7 @@ void HttpClient::Sent::cancel() const
 {
     if (!m_state || m_state->cancelled.exchange(true))
         return;
-    RunLoop::main().post([dropped = m_state->take()] { });
+    RunLoop::main().post([dropped = m_state->take()] {});
     if (auto job = m_state->job.lock())
         m_state->worker->cancel(job);
 }

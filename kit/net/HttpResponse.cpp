@@ -14,7 +14,8 @@ std::string HttpResponse::mimeType() const
     auto isBlank = [](unsigned char c) { return std::isspace(c) != 0; };
     type.erase(type.begin(), std::find_if_not(type.begin(), type.end(), isBlank));
     type.erase(std::find_if_not(type.rbegin(), type.rend(), isBlank).base(), type.end());
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(type.begin(), type.end(), type.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return type;
 }
 

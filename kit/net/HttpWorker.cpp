@@ -136,7 +136,8 @@ bool HttpWorker::takeCommands()
     for (auto& job : toAdd)
         start(job);
     for (auto& job : toCancel) {
-        auto running = std::find_if(m_running.begin(), m_running.end(), [&](auto& entry) { return entry.second.job == job; });
+        auto running = std::find_if(m_running.begin(), m_running.end(),
+            [&](auto& entry) { return entry.second.job == job; });
         if (running != m_running.end())
             remove(running->first);
     }
@@ -148,7 +149,9 @@ void HttpWorker::start(const std::shared_ptr<HttpJob>& job)
     CURL* handle = curl_easy_init();
     auto error = handle ? admissionError(*job) : HttpError::make(HttpError::Code::ConnectionLost);
     if (!error) {
-        auto& transfer = m_running.try_emplace(handle, Transfer { job, TransferDeadline(job->timeLimits(), Clock::now()) }).first->second;
+        auto& transfer = m_running
+                             .try_emplace(handle, Transfer { job, TransferDeadline(job->timeLimits(), Clock::now()) })
+                             .first->second;
         HttpSafety::applyDefaults(handle);
         curl_easy_setopt(handle, CURLOPT_URL, job->url().c_str());
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, deliverBody);

@@ -4,8 +4,8 @@
 #include "kit/net/TransferDeadline.h"
 
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>

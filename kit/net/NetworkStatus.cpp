@@ -16,9 +16,12 @@ std::optional<NetworkStatus> networkStatusFromName(std::string_view name)
 const char* networkStatusName(NetworkStatus status)
 {
     switch (status) {
-    case NetworkStatus::None: return "none";
-    case NetworkStatus::Cellular: return "cellular";
-    case NetworkStatus::WiFi: return "wifi";
+    case NetworkStatus::None:
+        return "none";
+    case NetworkStatus::Cellular:
+        return "cellular";
+    case NetworkStatus::WiFi:
+        return "wifi";
     }
     return "none";
 }

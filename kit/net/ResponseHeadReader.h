@@ -14,8 +14,8 @@ class ResponseHeadReader {
 public:
     enum class Event {
         None,
-        InterimHeadEnded,   // a 1xx answer
-        RedirectHeadEnded,  // a 3xx with Location, which is followed
+        InterimHeadEnded,  // a 1xx answer
+        RedirectHeadEnded, // a 3xx with Location, which is followed
         FinalHeadEnded,
     };
 

@@ -6,7 +6,8 @@
 
 namespace kit {
 
-std::shared_ptr<AdBannerView> AdBannerView::make(std::string appKey, int adType, std::weak_ptr<AdBannerDelegate> delegate, int positionType)
+std::shared_ptr<AdBannerView> AdBannerView::make(std::string appKey, int adType,
+    std::weak_ptr<AdBannerDelegate> delegate, int positionType)
 {
     return std::make_shared<AdBannerView>(std::move(appKey), adType, std::move(delegate), positionType);
 }

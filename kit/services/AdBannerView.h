@@ -20,7 +20,8 @@ class AdBannerView : public View {
 public:
     enum class Event { DeletedAd, StartedLoading, ReceivedAd, FailedToReceiveAd, Clicked };
 
-    static std::shared_ptr<AdBannerView> make(std::string appKey, int adType, std::weak_ptr<AdBannerDelegate> delegate, int positionType);
+    static std::shared_ptr<AdBannerView> make(std::string appKey, int adType, std::weak_ptr<AdBannerDelegate> delegate,
+        int positionType);
     AdBannerView(std::string appKey, int adType, std::weak_ptr<AdBannerDelegate> delegate, int positionType);
 
     const std::string& appKey() const { return m_appKey; }

@@ -9,7 +9,8 @@ AnalyticsService& AnalyticsService::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
     static AnalyticsService service;
-    static AnalyticsService& tracked = ProcessState::track(service, ProcessState::Stage::Objects, &AnalyticsService::reset);
+    static AnalyticsService& tracked = ProcessState::track(service, ProcessState::Stage::Objects,
+        &AnalyticsService::reset);
     return tracked;
 }
 

@@ -66,7 +66,9 @@ std::atomic<bool> s_trimQueued { false };
 
 bool isPictureName(std::string_view name)
 {
-    return name.size() == 32 && std::all_of(name.begin(), name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return name.size() == 32 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
 }
 
 // A picture's two files as a trim sees them: their bytes together, and when the picture was last
@@ -121,7 +123,8 @@ void ImageCache::storeInMemory(const std::string& url, PixelCover cover, Entry e
     std::string key = memoryKey(url, cover);
     if (auto it = m_slots.find(key); it != m_slots.end())
         remove(it);
-    std::size_t cost = static_cast<std::size_t>(entry.image.pixelWidth()) * static_cast<std::size_t>(entry.image.pixelHeight()) * 4;
+    std::size_t cost = static_cast<std::size_t>(entry.image.pixelWidth())
+        * static_cast<std::size_t>(entry.image.pixelHeight()) * 4;
     m_recency.push_front(key);
     m_slots.emplace(key, Slot { url, std::move(entry), cost, m_recency.begin() });
     m_cost += cost;
@@ -199,7 +202,8 @@ bool ImageCache::writeDisk(const std::string& url, const DiskEntry& entry)
     Value metadata;
     metadata.set("etag", entry.validators.etag);
     metadata.set("lastModified", entry.validators.lastModified);
-    bool written = FileStore::writeAtomically(path, entry.bytes) && FileStore::writeAtomically(metadataPath(path), Json::write(metadata));
+    bool written = FileStore::writeAtomically(path, entry.bytes)
+        && FileStore::writeAtomically(metadataPath(path), Json::write(metadata));
     trimDiskSoon();
     return written;
 }

@@ -122,7 +122,8 @@ struct ImageLoader::Decode final : Waiting {
 ImageLoader& ImageLoader::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    static ImageLoader& loader = ProcessState::track(*new ImageLoader, ProcessState::Stage::StopWork, &ImageLoader::reset);
+    static ImageLoader& loader = ProcessState::track(*new ImageLoader, ProcessState::Stage::StopWork,
+        &ImageLoader::reset);
     return loader;
 }
 
@@ -168,10 +169,13 @@ void ImageLoader::loadData(const std::shared_ptr<ImageView>& view, Data bytes, c
     if (!view)
         return;
     std::string key = bytes.empty() ? std::string() : std::string(kBytesKeyPrefix) + Md5::hexOfBytes(bytes);
-    auto ticket = begin(view.get(), std::move(key), placeholder, {}, applierFor(view), coverFor(view), std::move(completion));
+    auto ticket = begin(view.get(), std::move(key), placeholder, {}, applierFor(view), coverFor(view),
+        std::move(completion));
     if (bytes.empty())
         return finish(ticket, {}, false);
-    decodeFor(ticket, std::make_shared<const Bytes>(std::string(bytes.begin(), bytes.end()), ImageValidators {}, Bytes::Origin::Caller));
+    decodeFor(ticket,
+        std::make_shared<const Bytes>(std::string(bytes.begin(), bytes.end()), ImageValidators {},
+            Bytes::Origin::Caller));
 }
 
 ImageLoader::Applier ImageLoader::applierFor(const std::shared_ptr<ImageView>& view)
@@ -212,7 +216,8 @@ void ImageLoader::load(const std::shared_ptr<Button>& button, const std::string&
         if (auto target = weak.lock())
             target->setImage(image, state);
     };
-    start(button.get(), url, placeholder, options, std::move(apply), [] { return PixelCover {}; }, std::move(completion));
+    start(
+        button.get(), url, placeholder, options, std::move(apply), [] { return PixelCover {}; }, std::move(completion));
 }
 
 void ImageLoader::cancel(const View& view)
@@ -248,7 +253,8 @@ std::shared_ptr<ImageLoader::Ticket> ImageLoader::begin(Key key, std::string url
 void ImageLoader::start(Key key, std::string url, const Image& placeholder, ImageLoadOptions options, Applier apply,
     CoverReader cover, Completion completion)
 {
-    auto ticket = begin(key, std::move(url), placeholder, options, std::move(apply), std::move(cover), std::move(completion));
+    auto ticket = begin(key, std::move(url), placeholder, options, std::move(apply), std::move(cover),
+        std::move(completion));
     if (!HttpSafety::normalizedWebUrl(ticket->url))
         return finish(ticket, {}, false);
     if (auto cached = m_cache.memoryEntry(ticket->url, ticket->cover())) {
@@ -297,7 +303,9 @@ void ImageLoader::readDisk(const std::shared_ptr<Flight>& flight)
                 return;
             if (!disk)
                 return fetch(flight);
-            deliver(flight, std::make_shared<const Bytes>(std::move(disk->bytes), std::move(disk->validators), Bytes::Origin::Disk));
+            deliver(flight,
+                std::make_shared<const Bytes>(std::move(disk->bytes), std::move(disk->validators),
+                    Bytes::Origin::Disk));
         });
     });
 }
@@ -323,10 +331,12 @@ void ImageLoader::received(const std::shared_ptr<Flight>& flight, const HttpResu
     const HttpResponse& response = result.response;
     bool notModified = result.succeeded() && response.status == kNotModified;
     if (!notModified && result.succeeded() && response.status >= 200 && response.status <= 299) {
-        ImageValidators validators { response.headers.value("ETag").value_or(""), response.headers.value("Last-Modified").value_or("") };
+        ImageValidators validators { response.headers.value("ETag").value_or(""),
+            response.headers.value("Last-Modified").value_or("") };
         if (flight->revalidating)
             m_cache.forgetInMemory(flight->url);
-        return deliver(flight, std::make_shared<const Bytes>(response.body, std::move(validators), Bytes::Origin::Network));
+        return deliver(flight,
+            std::make_shared<const Bytes>(response.body, std::move(validators), Bytes::Origin::Network));
     }
     m_flights.erase({ flight->url, flight->revalidating });
     // Not modified: each load keeps the cached picture it shows (a load with none has failed).
@@ -405,7 +415,8 @@ void ImageLoader::decoded(const std::shared_ptr<Decode>& decode, const Image& im
 }
 
 // A picture from the disk is asked for again when the load wants it fresh.
-void ImageLoader::shown(const std::shared_ptr<Ticket>& ticket, const Image& image, const std::shared_ptr<const Bytes>& bytes)
+void ImageLoader::shown(const std::shared_ptr<Ticket>& ticket, const Image& image,
+    const std::shared_ptr<const Bytes>& bytes)
 {
     if (bytes->origin == Bytes::Origin::Disk && ticket->options.refreshCached)
         return join(ticket, true, bytes->validators);

@@ -16,7 +16,8 @@ LocalNotificationScheduler& LocalNotificationScheduler::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
     static LocalNotificationScheduler scheduler;
-    static LocalNotificationScheduler& tracked = ProcessState::track(scheduler, ProcessState::Stage::Objects, &LocalNotificationScheduler::reset);
+    static LocalNotificationScheduler& tracked = ProcessState::track(scheduler, ProcessState::Stage::Objects,
+        &LocalNotificationScheduler::reset);
     return tracked;
 }
 
@@ -52,7 +53,8 @@ void LocalNotificationScheduler::reset()
 void LocalNotificationScheduler::arm(Entry& entry)
 {
     double delay = std::max(0.0, entry.notification.fireDate - RunLoop::main().now());
-    entry.timer = Timer::schedule(delay, false, [id = entry.id](Timer&) { LocalNotificationScheduler::shared().fire(id); });
+    entry.timer = Timer::schedule(delay, false,
+        [id = entry.id](Timer&) { LocalNotificationScheduler::shared().fire(id); });
 }
 
 void LocalNotificationScheduler::fire(std::uint64_t id)

@@ -79,7 +79,8 @@ void PushService::deliverRemoteNotification(Value userInfo)
 {
     RunLoop::main().post([userInfo = std::move(userInfo)] {
         if (auto delegate = remoteNotificationDelegate())
-            delegate->didReceiveRemoteNotificationWithCompletion(Application::shared(), userInfo, [](BackgroundFetchResult) { });
+            delegate->didReceiveRemoteNotificationWithCompletion(Application::shared(), userInfo,
+                [](BackgroundFetchResult) {});
     });
 }
 
@@ -129,7 +130,8 @@ void PushService::pollSpool()
             service.m_pollInFlight = false;
             for (const auto& userInfo : remotes)
                 if (auto delegate = remoteNotificationDelegate())
-                    delegate->didReceiveRemoteNotificationWithCompletion(Application::shared(), userInfo, [](BackgroundFetchResult) { });
+                    delegate->didReceiveRemoteNotificationWithCompletion(Application::shared(), userInfo,
+                        [](BackgroundFetchResult) {});
             if (answered && !answered->empty())
                 NotificationCenter::defaultCenter().post(kMessagesStoredNotification, &service, {}, Value(*answered));
         });

@@ -32,17 +32,52 @@ namespace {
 const Color kDark = Color::rgb(50, 49, 55);
 
 const char* const kNamedImages[] = {
-    "推荐", "推荐-选中效果", "分类", "分类-选中效果", "直播", "直播-选中效果", "侧拉框按钮", "tou",
-    "搜索-图标", "搜索-清除按钮", "搜索-结果-返回按钮", "全屏播放-返回按钮", "全屏播放-选集列表",
-    "全屏播放-收藏按钮", "全屏播放-收藏按钮-点击效果", "全屏播放-播放", "全屏播放-暂停", "全屏播放-播放进度按钮",
-    "影片-全屏播放", "全屏播放-下一曲", "全屏播放-快进", "全屏播放-快退", "全屏播放-静音", "全屏播放-有声",
-    "更多-屏幕亮度-大", "全屏播放-集数框-选中下载", "影片-底部收藏", "影片-底部缓存", "最近-删除",
-    "最近-离线缓存(等待）", "最近-离线缓存（下载）", "最近-离线缓存（暂停）", "观看记录", "下载记录",
-    "我的-我的收藏", "我的-系统消息", "我的-设置", "央视内容页", "默认加载", "默认加载图",
-    "最近-观看记录-初始状态背景图", "backGroundImage",
+    "推荐",
+    "推荐-选中效果",
+    "分类",
+    "分类-选中效果",
+    "直播",
+    "直播-选中效果",
+    "侧拉框按钮",
+    "tou",
+    "搜索-图标",
+    "搜索-清除按钮",
+    "搜索-结果-返回按钮",
+    "全屏播放-返回按钮",
+    "全屏播放-选集列表",
+    "全屏播放-收藏按钮",
+    "全屏播放-收藏按钮-点击效果",
+    "全屏播放-播放",
+    "全屏播放-暂停",
+    "全屏播放-播放进度按钮",
+    "影片-全屏播放",
+    "全屏播放-下一曲",
+    "全屏播放-快进",
+    "全屏播放-快退",
+    "全屏播放-静音",
+    "全屏播放-有声",
+    "更多-屏幕亮度-大",
+    "全屏播放-集数框-选中下载",
+    "影片-底部收藏",
+    "影片-底部缓存",
+    "最近-删除",
+    "最近-离线缓存(等待）",
+    "最近-离线缓存（下载）",
+    "最近-离线缓存（暂停）",
+    "观看记录",
+    "下载记录",
+    "我的-我的收藏",
+    "我的-系统消息",
+    "我的-设置",
+    "央视内容页",
+    "默认加载",
+    "默认加载图",
+    "最近-观看记录-初始状态背景图",
+    "backGroundImage",
 };
 
-std::shared_ptr<Label> makeLabel(const Rect& frame, const std::string& text, const Font& font, const Color& color = Color::blackColor())
+std::shared_ptr<Label> makeLabel(const Rect& frame, const std::string& text, const Font& font,
+    const Color& color = Color::blackColor())
 {
     auto label = Label::make(frame);
     label->setText(text);
@@ -61,7 +96,8 @@ std::shared_ptr<VideoFrame> testPattern(int width, int height)
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             auto* pixel = &frame->pixels[static_cast<size_t>(y) * frame->stride + static_cast<size_t>(x) * 4];
-            std::uint32_t argb = 0xff000000u | std::uint32_t(255 * x / width) << 16 | std::uint32_t(255 * y / height) << 8 | 0x80u;
+            std::uint32_t argb = 0xff000000u | std::uint32_t(255 * x / width) << 16
+                | std::uint32_t(255 * y / height) << 8 | 0x80u;
             std::memcpy(pixel, &argb, 4);
         }
     }
@@ -104,12 +140,13 @@ private:
 
     void addLabels(View& root)
     {
-        root.addSubview(makeLabel({ 10, 68, 300, 18 }, "系统字体 System 15 — 稍等,影片正在玩命加载！", Font::system(15)));
+        root.addSubview(
+            makeLabel({ 10, 68, 300, 18 }, "系统字体 System 15 — 稍等,影片正在玩命加载！", Font::system(15)));
         root.addSubview(makeLabel({ 10, 86, 150, 18 }, "Helvetica-Bold 默认名字", Font::named("Helvetica-Bold", 14)));
         root.addSubview(makeLabel({ 165, 86, 145, 18 }, "UltraLight 35%", Font::named("HelveticaNeue-UltraLight", 14)));
         auto wrapped = makeLabel({ 10, 104, 300, 34 },
-            "Arial 12: 两行文字，放不下的部分以省略号结尾，这是一段很长很长很长很长很长很长的说明文字。", Font::named("Arial", 12),
-            Color::darkGrayColor());
+            "Arial 12: 两行文字，放不下的部分以省略号结尾，这是一段很长很长很长很长很长很长的说明文字。",
+            Font::named("Arial", 12), Color::darkGrayColor());
         wrapped->setNumberOfLines(2);
         root.addSubview(wrapped);
     }
@@ -189,7 +226,8 @@ private:
 
     void addImageViews(View& root)
     {
-        const ContentMode modes[] = { ContentMode::ScaleToFill, ContentMode::AspectFit, ContentMode::AspectFill, ContentMode::Center };
+        const ContentMode modes[] = { ContentMode::ScaleToFill, ContentMode::AspectFit, ContentMode::AspectFill,
+            ContentMode::Center };
         for (int i = 0; i < 4; ++i) {
             auto image = ImageView::make(Rect { 10.0 + i * 76, 270, 70, 50 });
             image->setImage(Image::named("默认加载图"));

@@ -6,8 +6,14 @@
 namespace GalleryColors {
 
 // Headers, highlights and buttons.
-inline kit::Color accent() { return kit::Color::rgb(0, 161, 141); }
+inline kit::Color accent()
+{
+    return kit::Color::rgb(0, 161, 141);
+}
 // Behind the lists and forms.
-inline kit::Color pageGrey() { return kit::Color::rgb(238, 238, 238); }
+inline kit::Color pageGrey()
+{
+    return kit::Color::rgb(238, 238, 238);
+}
 
 } // namespace GalleryColors

@@ -100,8 +100,8 @@ protected:
 private:
     void describe(InterfaceOrientation orientation)
     {
-        m_label->setText(std::string(isLandscape(orientation) ? "横屏" : "竖屏")
-            + "\n按 F2 转动设备；从左边缘向右拖动返回。");
+        m_label->setText(
+            std::string(isLandscape(orientation) ? "横屏" : "竖屏") + "\n按 F2 转动设备；从左边缘向右拖动返回。");
     }
 
     std::shared_ptr<Label> m_label { Label::make() };

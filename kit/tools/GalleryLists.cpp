@@ -44,7 +44,8 @@ public:
 
     void show(int number)
     {
-        m_poster->setBackgroundColor(Color::rgb(40 + number * 37 % 160, 90 + number * 53 % 120, 120 + number * 29 % 110));
+        m_poster->setBackgroundColor(
+            Color::rgb(40 + number * 37 % 160, 90 + number * 53 % 120, 120 + number * 29 % 110));
         m_name->setText("影片" + std::to_string(number));
     }
 
@@ -115,7 +116,8 @@ public:
     {
         if (&scrollView != m_carousel.get() || scrollView.bounds().width() <= 0)
             return;
-        m_dots->setCurrentPage(static_cast<int>(std::lround(scrollView.contentOffset().x / scrollView.bounds().width())));
+        m_dots->setCurrentPage(
+            static_cast<int>(std::lround(scrollView.contentOffset().x / scrollView.bounds().width())));
     }
 
 protected:
@@ -163,7 +165,8 @@ private:
         ring->setBorderWidth(0);
         ring->setLineWidth(4);
         ring->setFillOnTouch(true);
-        auto percent = makeLabel({ 0, 0, 32, 32 }, {}, Font::named("HelveticaNeue-UltraLight", 11), Color::whiteColor());
+        auto percent = makeLabel({ 0, 0, 32, 32 }, {}, Font::named("HelveticaNeue-UltraLight", 11),
+            Color::whiteColor());
         percent->setTextAlignment(TextAlignment::Center);
         ring->setCentralView(percent);
         std::weak_ptr<Label> weakPercent = percent;
@@ -220,7 +223,8 @@ private:
     {
         auto bar = View::make({ 0, 354, 320, 30 });
         bar->setBackgroundColor(Color::whiteColor());
-        m_status = makeLabel({ 10, 0, 200, 30 }, "下拉表格刷新，上拉网格加载", Font::system(13), Color::rgb(100, 100, 100));
+        m_status = makeLabel({ 10, 0, 200, 30 }, "下拉表格刷新，上拉网格加载", Font::system(13),
+            Color::rgb(100, 100, 100));
         bar->addSubview(m_status);
         m_delete = Button::make(Button::Type::System, { 220, 0, 90, 30 });
         m_delete->setTitle("删除");

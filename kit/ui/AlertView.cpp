@@ -160,7 +160,8 @@ void AlertView::layoutSubviews()
         if (sideBySide) {
             double width = kWidth / 2;
             button->setFrame({ width * static_cast<double>(position), y, width, kButtonHeight });
-            separator->setFrame(position == 0 ? Rect { 0, y, kWidth, kHairline } : Rect { width, y, kHairline, kButtonHeight });
+            separator->setFrame(
+                position == 0 ? Rect { 0, y, kWidth, kHairline } : Rect { width, y, kHairline, kButtonHeight });
         } else {
             double top = y + kButtonHeight * static_cast<double>(position);
             button->setFrame({ 0, top, kWidth, kButtonHeight });
@@ -216,7 +217,8 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated)
         finish(true);
         return;
     }
-    View::animate(kAnimationDuration, [&] { setAlpha(0); }, finish);
+    View::animate(
+        kAnimationDuration, [&] { setAlpha(0); }, finish);
 }
 
 } // namespace kit

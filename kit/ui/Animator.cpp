@@ -25,7 +25,10 @@ double eased(AnimationCurve curve, double t)
     return t;
 }
 
-double mix(double a, double b, double f) { return a + (b - a) * f; }
+double mix(double a, double b, double f)
+{
+    return a + (b - a) * f;
+}
 
 AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, double f)
 {

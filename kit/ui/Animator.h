@@ -41,7 +41,8 @@ public:
     bool isEnabled() const { return m_enabled; }
 
     // Views report every change of an animatable property here.
-    void propertyChanged(const View& view, AnimatedProperty property, const AnimatedValue& from, const AnimatedValue& to);
+    void propertyChanged(const View& view, AnimatedProperty property, const AnimatedValue& from,
+        const AnimatedValue& to);
     // What the screen shows now for a property whose value is `model`.
     AnimatedValue presented(const View& view, AnimatedProperty property, const AnimatedValue& model) const;
     template<typename T>

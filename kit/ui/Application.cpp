@@ -24,7 +24,8 @@ Application& Application::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
     // Never destroyed: what the app still holds at exit is not taken apart after the run loop.
-    static Application& application = ProcessState::track(*new Application, ProcessState::Stage::Objects, &Application::reset);
+    static Application& application = ProcessState::track(*new Application, ProcessState::Stage::Objects,
+        &Application::reset);
     return application;
 }
 
@@ -176,7 +177,8 @@ void Application::enterBackground()
         delegate->didEnterBackground(*this);
     if (m_backgroundExpiry)
         m_backgroundExpiry->invalidate();
-    m_backgroundExpiry = Timer::schedule(kBackgroundTimeLimit, false, [](Timer&) { Application::shared().expireBackgroundTasks(); });
+    m_backgroundExpiry = Timer::schedule(kBackgroundTimeLimit, false,
+        [](Timer&) { Application::shared().expireBackgroundTasks(); });
 }
 
 void Application::enterForeground()

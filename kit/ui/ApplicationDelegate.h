@@ -24,7 +24,10 @@ public:
     virtual void willEnterForeground(Application&) { }
     virtual void willTerminate(Application&) { }
     // A URL given to the app by another one; answers whether the app handled it.
-    virtual bool openURL(Application&, const std::string& /*url*/, const std::string& /*sourceApplication*/) { return false; }
+    virtual bool openURL(Application&, const std::string& /*url*/, const std::string& /*sourceApplication*/)
+    {
+        return false;
+    }
 };
 
 } // namespace kit

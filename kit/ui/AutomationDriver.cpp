@@ -371,7 +371,8 @@ AutomationDriver::ScriptResult AutomationDriver::runScriptText(std::string_view 
     size_t start = 0;
     while (start <= script.size()) {
         size_t end = script.find('\n', start);
-        std::string_view line = script.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line = script.substr(start,
+            end == std::string_view::npos ? std::string_view::npos : end - start);
         ++lineNumber;
         auto words = split(line);
         if (!words.empty()) {
@@ -466,7 +467,8 @@ std::string AutomationDriver::runCommand(const std::vector<std::string>& words)
         auto query = argument(1) ? parseQuery(*argument(1)) : std::nullopt;
         if (!query)
             return command + " for what?";
-        bool found = command == "wait" ? waitFor(*query, numberAt(2).value_or(kDefaultWaitSeconds)) : find(*query) != nullptr;
+        bool found = command == "wait" ? waitFor(*query, numberAt(2).value_or(kDefaultWaitSeconds))
+                                       : find(*query) != nullptr;
         return found ? std::string {} : "no view with " + query->description();
     }
     if (command == "dump") {

@@ -175,7 +175,8 @@ void Button::refresh()
     m_imageView->setImage(currentImage());
     m_imageView->setAlpha(fades ? kSystemHighlightAlpha : 1);
     bool ownHighlightImage = m_images.contains(current);
-    m_imageView->setDimmed(m_type == Type::Custom && highlighted && m_adjustsImageWhenHighlighted && !ownHighlightImage);
+    m_imageView->setDimmed(
+        m_type == Type::Custom && highlighted && m_adjustsImageWhenHighlighted && !ownHighlightImage);
     m_backgroundView->setImage(currentBackgroundImage());
     m_backgroundView->setDimmed(m_type == Type::Custom && highlighted && m_adjustsImageWhenHighlighted
         && !m_backgroundImages.contains(current));
@@ -216,7 +217,8 @@ Rect Button::backgroundRect(const Rect& bounds) const
 Rect Button::imageRect(const Rect& content) const
 {
     Size image = currentImage().size();
-    image = { std::min(image.width, std::max(0.0, content.width())), std::min(image.height, std::max(0.0, content.height())) };
+    image = { std::min(image.width, std::max(0.0, content.width())),
+        std::min(image.height, std::max(0.0, content.height())) };
     Size title = titleSize(content.width() - image.width);
     double x = contentStartX(content, image.width + title.width);
     return centredIn(Rect { x, content.y(), image.width, content.height() }.inset(m_imageEdgeInsets), image);
@@ -228,7 +230,8 @@ Rect Button::titleRect(const Rect& content) const
     image.width = std::min(image.width, std::max(0.0, content.width()));
     Size title = titleSize(content.width() - image.width);
     double x = contentStartX(content, image.width + title.width);
-    return centredIn(Rect { x + image.width, content.y(), title.width, content.height() }.inset(m_titleEdgeInsets), title);
+    return centredIn(Rect { x + image.width, content.y(), title.width, content.height() }.inset(m_titleEdgeInsets),
+        title);
 }
 
 void Button::layoutSubviews()

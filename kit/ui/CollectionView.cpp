@@ -4,7 +4,8 @@
 
 namespace kit {
 
-std::shared_ptr<CollectionView> CollectionView::make(const Rect& frame, std::shared_ptr<CollectionViewFlowLayout> layout)
+std::shared_ptr<CollectionView> CollectionView::make(const Rect& frame,
+    std::shared_ptr<CollectionViewFlowLayout> layout)
 {
     return std::make_shared<CollectionView>(frame, std::move(layout));
 }
@@ -34,7 +35,8 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
     ScrollView::setDelegate(watcher);
 }
 
-void CollectionView::registerCell(const std::string& identifier, std::function<std::shared_ptr<CollectionViewCell>()> factory)
+void CollectionView::registerCell(const std::string& identifier,
+    std::function<std::shared_ptr<CollectionViewCell>()> factory)
 {
     m_cellPool.registerFactoryOf(identifier, std::move(factory));
 }
@@ -44,7 +46,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
     return m_cellPool.dequeueOf<CollectionViewCell>(identifier);
 }
 
-void CollectionView::registerHeaderView(const std::string& identifier, std::function<std::shared_ptr<ReusableView>()> factory)
+void CollectionView::registerHeaderView(const std::string& identifier,
+    std::function<std::shared_ptr<ReusableView>()> factory)
 {
     m_headerPool.registerFactory(identifier, std::move(factory));
 }

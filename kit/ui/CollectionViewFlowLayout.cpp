@@ -58,7 +58,8 @@ void CollectionViewFlowLayout::setHeaderReferenceSize(Size size)
     changed();
 }
 
-CollectionViewFlowLayout::Frames CollectionViewFlowLayout::layout(double width, const std::vector<int>& itemCounts) const
+CollectionViewFlowLayout::Frames CollectionViewFlowLayout::layout(double width,
+    const std::vector<int>& itemCounts) const
 {
     Frames frames;
     double itemWidth = std::max(0.0, m_itemSize.width);
@@ -67,7 +68,8 @@ CollectionViewFlowLayout::Frames CollectionViewFlowLayout::layout(double width, 
     double stride = itemWidth + m_minimumInteritemSpacing;
     double fit = stride > 0 ? std::floor((available + m_minimumInteritemSpacing + kTolerance) / stride) : 1;
     int perRow = std::isfinite(fit) ? static_cast<int>(std::clamp(fit, 1.0, kMostPerRow)) : 1;
-    double spacing = perRow > 1 ? std::max(m_minimumInteritemSpacing, (available - perRow * itemWidth) / (perRow - 1)) : 0;
+    double spacing = perRow > 1 ? std::max(m_minimumInteritemSpacing, (available - perRow * itemWidth) / (perRow - 1))
+                                : 0;
     double y = 0;
     for (int count : itemCounts) {
         SectionFrames section;

@@ -37,7 +37,8 @@ void Control::sendActions(ControlEvent event)
 
 bool Control::hasActions(ControlEvent events) const
 {
-    return std::any_of(m_targets.begin(), m_targets.end(), [events](const Target& target) { return target.events & events; });
+    return std::any_of(m_targets.begin(), m_targets.end(),
+        [events](const Target& target) { return target.events & events; });
 }
 
 void Control::setEnabled(bool enabled)

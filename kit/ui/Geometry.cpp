@@ -4,10 +4,22 @@
 
 namespace kit {
 
-double Rect::minX() const { return std::min(origin.x, origin.x + size.width); }
-double Rect::minY() const { return std::min(origin.y, origin.y + size.height); }
-double Rect::maxX() const { return std::max(origin.x, origin.x + size.width); }
-double Rect::maxY() const { return std::max(origin.y, origin.y + size.height); }
+double Rect::minX() const
+{
+    return std::min(origin.x, origin.x + size.width);
+}
+double Rect::minY() const
+{
+    return std::min(origin.y, origin.y + size.height);
+}
+double Rect::maxX() const
+{
+    return std::max(origin.x, origin.x + size.width);
+}
+double Rect::maxY() const
+{
+    return std::max(origin.y, origin.y + size.height);
+}
 
 bool Rect::contains(Point point) const
 {

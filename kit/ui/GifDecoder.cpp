@@ -40,10 +40,12 @@ public:
     cairo_surface_t* decode(int, int) override
     {
         int width = 0, height = 0, channels = 0;
-        stbi_uc* rgba = stbi_load_from_memory(m_bytes.data(), static_cast<int>(m_bytes.size()), &width, &height, &channels, 4);
+        stbi_uc* rgba = stbi_load_from_memory(m_bytes.data(), static_cast<int>(m_bytes.size()), &width, &height,
+            &channels, 4);
         if (!rgba)
             return nullptr;
-        cairo_surface_t* surface = width == this->width() && height == this->height() ? newPictureSurface(width, height) : nullptr;
+        cairo_surface_t* surface = width == this->width() && height == this->height() ? newPictureSurface(width, height)
+                                                                                      : nullptr;
         if (surface) {
             unsigned char* data = cairo_image_surface_get_data(surface);
             int stride = cairo_image_surface_get_stride(surface);

@@ -20,8 +20,8 @@ namespace {
 constexpr std::string_view kBulletMark = "•";
 constexpr std::string_view kBullet = "• ";
 
-const char* const kDropped[] = { "script", "style", "template", "iframe", "object", "embed", "svg", "canvas",
-    "select", "input", "audio", "video" };
+const char* const kDropped[] = { "script", "style", "template", "iframe", "object", "embed", "svg", "canvas", "select",
+    "input", "audio", "video" };
 const char* const kBlocks[] = { "address", "article", "aside", "blockquote", "center", "dd", "details", "dialog", "div",
     "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "header", "hr", "li", "main", "nav", "ol", "p",
     "pre", "section", "summary", "table", "tbody", "td", "tfoot", "th", "thead", "tr", "ul", "h1", "h2", "h3", "h4",
@@ -58,7 +58,8 @@ std::optional<std::string> webAddress(const std::string& href, std::string_view 
     std::string absolute = href;
     if (!baseUrl.empty()) {
         std::string base(baseUrl);
-        if (xmlChar* built = xmlBuildURI(reinterpret_cast<const xmlChar*>(href.c_str()), reinterpret_cast<const xmlChar*>(base.c_str()))) {
+        if (xmlChar* built = xmlBuildURI(reinterpret_cast<const xmlChar*>(href.c_str()),
+                reinterpret_cast<const xmlChar*>(base.c_str()))) {
             absolute = reinterpret_cast<const char*>(built);
             xmlFree(built);
         }
@@ -156,10 +157,7 @@ private:
             m_block.links.push_back({ start, end, *url });
     }
 
-    bool atBlockStart() const
-    {
-        return m_block.text.empty() || m_block.text.back() == '\n' || m_block.text == kBullet;
-    }
+    bool atBlockStart() const { return m_block.text.empty() || m_block.text.back() == '\n' || m_block.text == kBullet; }
 
     void appendText(std::string_view text)
     {
@@ -224,7 +222,8 @@ HtmlDocument HtmlDocument::parse(std::string_view bytes, std::string_view charse
         options |= HTML_PARSE_IGNORE_ENC;
     }
     std::string base(baseUrl);
-    htmlDocPtr parsed = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), base.empty() ? nullptr : base.c_str(), encoding, options);
+    htmlDocPtr parsed = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()),
+        base.empty() ? nullptr : base.c_str(), encoding, options);
     if (!parsed)
         return document;
     if (const xmlNode* root = xmlDocGetRootElement(parsed)) {

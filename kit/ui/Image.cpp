@@ -100,9 +100,15 @@ Image Image::solidColor(const Color& color, Size size)
     return image;
 }
 
-Image::DecodeSlot::DecodeSlot() { s_decodeSlots.acquire(); }
+Image::DecodeSlot::DecodeSlot()
+{
+    s_decodeSlots.acquire();
+}
 
-Image::DecodeSlot::~DecodeSlot() { s_decodeSlots.release(); }
+Image::DecodeSlot::~DecodeSlot()
+{
+    s_decodeSlots.release();
+}
 
 Image Image::fromData(std::span<const std::uint8_t> bytes)
 {
@@ -166,8 +172,8 @@ Image Image::fromPixels(int width, int height, int stride, std::span<const std::
     unsigned char* destination = cairo_image_surface_get_data(surface);
     int destinationStride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y)
-        std::memcpy(destination + static_cast<size_t>(y) * destinationStride, pixels.data() + static_cast<size_t>(y) * stride,
-            static_cast<size_t>(width) * 4);
+        std::memcpy(destination + static_cast<size_t>(y) * destinationStride,
+            pixels.data() + static_cast<size_t>(y) * stride, static_cast<size_t>(width) * 4);
     cairo_surface_mark_dirty(surface);
     Image image;
     image.m_pixels = std::make_shared<Pixels>(surface, scale);

@@ -37,8 +37,9 @@ public:
     static Image fromData(std::span<const std::uint8_t> bytes);
     // PNG, JPEG or GIF bytes decoded to cover `coverWidth` × `coverHeight` pixels: the aspect kept, both sides at
     // least the cover's (or the picture's own, when it is smaller: never enlarged), as small as that allows. JPEG
-    // decodes at a reduced size where it can; the rest is scaled down once here, with a good filter. Zero sides mean the full size.
-    // At scale 1; the budget, the decode slot and the thread as fromData(bytes), the budget judged on the full size.
+    // decodes at a reduced size where it can; the rest is scaled down once here, with a good filter. Zero sides mean
+    // the full size. At scale 1; the budget, the decode slot and the thread as fromData(bytes), the budget judged on
+    // the full size.
     static Image fromData(std::span<const std::uint8_t> bytes, int coverWidth, int coverHeight);
     // The same for a file's bytes, at `scale`; never on the main thread.
     static Image fromFile(const std::filesystem::path& path, double scale = 1);

@@ -5,8 +5,8 @@
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <cstdio>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <bit>
@@ -98,7 +98,8 @@ bool start(JpegSession* session, J_COLOR_SPACE colorSpace, int minWidth, int min
     for (unsigned eighths = 1; eighths <= 8; ++eighths) {
         info.scale_num = eighths;
         jpeg_calc_output_dimensions(&info);
-        if (info.output_width >= static_cast<JDIMENSION>(minWidth) && info.output_height >= static_cast<JDIMENSION>(minHeight))
+        if (info.output_width >= static_cast<JDIMENSION>(minWidth)
+            && info.output_height >= static_cast<JDIMENSION>(minHeight))
             break;
     }
     return jpeg_start_decompress(&info);
@@ -138,7 +139,8 @@ void cmykToArgb(cairo_surface_t* surface, bool inverted)
                 yellow = 255 - yellow;
                 k = 255 - k;
             }
-            std::uint32_t argb = 0xffu << 24 | (c * k + 127) / 255 << 16 | (m * k + 127) / 255 << 8 | (yellow * k + 127) / 255;
+            std::uint32_t argb = 0xffu << 24 | (c * k + 127) / 255 << 16 | (m * k + 127) / 255 << 8
+                | (yellow * k + 127) / 255;
             std::memcpy(pixel, &argb, 4);
         }
     }
@@ -167,7 +169,8 @@ public:
             static_cast<int>(m_session->info.output_height));
         if (!surface)
             return nullptr;
-        if (!readRows(m_session.get(), cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface))) {
+        if (!readRows(m_session.get(), cairo_image_surface_get_data(surface),
+                cairo_image_surface_get_stride(surface))) {
             cairo_surface_destroy(surface);
             return nullptr;
         }

@@ -63,7 +63,8 @@ void LoadingHud::dismiss(bool animated)
     };
     if (!animated)
         return finish(true);
-    View::animate(kAnimationDuration, [&] { setAlpha(0); }, finish);
+    View::animate(
+        kAnimationDuration, [&] { setAlpha(0); }, finish);
 }
 
 void LoadingHud::layoutSubviews()

@@ -2,8 +2,8 @@
 
 #include "kit/ui/Application.h"
 #include "kit/ui/ContainerView.h"
-#include "kit/ui/ScreenEdgePanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScreenEdgePanGestureRecognizer.h"
 #include "kit/ui/TabBarController.h"
 
 #include <algorithm>
@@ -149,7 +149,8 @@ void NavigationController::childViewControllersDidChange()
 {
     // A page taken out by hand leaves the stack too.
     auto& children = childViewControllers();
-    std::erase_if(m_stack, [&](const auto& page) { return std::find(children.begin(), children.end(), page) == children.end(); });
+    std::erase_if(m_stack,
+        [&](const auto& page) { return std::find(children.begin(), children.end(), page) == children.end(); });
 }
 
 void NavigationController::setViewControllers(Pages pages, bool animated)
@@ -243,7 +244,8 @@ void NavigationController::startTransition(std::shared_ptr<ViewController> from,
     if (auto tabs = tabBarController())
         tabs->updateTabBarVisibility();
     bool visible = isOnScreen();
-    m_transition = Transition { fromShown ? from : nullptr, to, std::move(leaving), push, false, visible, m_nextTransitionId++ };
+    m_transition = Transition { fromShown ? from : nullptr, to, std::move(leaving), push, false, visible,
+        m_nextTransitionId++ };
     // The pages hear of it first: one may hide or show the bar, which moves the page's room.
     if (visible) {
         if (fromShown)
@@ -255,9 +257,8 @@ void NavigationController::startTransition(std::shared_ptr<ViewController> from,
     double width = content.width();
     if (to) {
         auto toView = to->view();
-        View::performWithoutAnimation([&] {
-            toView->setFrame(fromShown ? content.offsetBy(push ? width : -width * kParallax, 0) : content);
-        });
+        View::performWithoutAnimation(
+            [&] { toView->setFrame(fromShown ? content.offsetBy(push ? width : -width * kParallax, 0) : content); });
         if (fromShown && !push)
             container->insertSubviewBelow(toView, *from->view());
         else

@@ -98,7 +98,9 @@ private:
     bool defaultPopRule() const;
     Pages popPagesAbove(size_t index, bool animated);
 
-    std::shared_ptr<std::weak_ptr<NavigationController>> m_self { std::make_shared<std::weak_ptr<NavigationController>>() };
+    std::shared_ptr<std::weak_ptr<NavigationController>> m_self {
+        std::make_shared<std::weak_ptr<NavigationController>>()
+    };
     Pages m_stack;
     std::shared_ptr<NavigationBar> m_bar;
     std::shared_ptr<PanGestureRecognizer> m_popGesture;

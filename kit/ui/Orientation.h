@@ -3,7 +3,13 @@
 namespace kit {
 
 // How the device is held. Landscape left means the home button is on the right.
-enum class DeviceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
+enum class DeviceOrientation {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4
+};
 
 // Which way the interface is drawn. The numbers match the device's: interface landscape right
 // is the device held landscape left (home button on the right).

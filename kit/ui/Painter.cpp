@@ -50,7 +50,8 @@ void paintPart(cairo_t* cairo, const Image& image, const Rect& source, const Rec
     cairo_clip(cairo);
     cairo_translate(cairo, destination.x(), destination.y());
     double scale = image.scale();
-    cairo_scale(cairo, destination.width() / (source.width() * scale), destination.height() / (source.height() * scale));
+    cairo_scale(cairo, destination.width() / (source.width() * scale),
+        destination.height() / (source.height() * scale));
     cairo_set_source_surface(cairo, image.surface(), -source.x() * scale, -source.y() * scale);
     cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cairo), filterFor(cairo, { -source.x() * scale, -source.y() * scale }));

@@ -59,9 +59,9 @@ public:
 
     // How an image's pixels are resampled onto the target's. Each costs more than the one before.
     enum class ImageFilter {
-        Nearest, // a plain copy: each pixel lands on one of the target's
+        Nearest,  // a plain copy: each pixel lands on one of the target's
         Bilinear, // up-scales and down-scales to half the size
-        Good, // stronger down-scales, where bilinear would drop pixels and flicker
+        Good,     // stronger down-scales, where bilinear would drop pixels and flicker
     };
     // The filter for an image drawn at `scaleX` × `scaleY` target pixels per image pixel;
     // `onWholePixels`: at 1 to 1, its pixels fall exactly on the target's.

@@ -54,7 +54,8 @@ void PictureDecoder::premultiply(cairo_surface_t* surface)
                 std::uint32_t t = c * alpha + 128;
                 return (t + (t >> 8)) >> 8;
             };
-            row[x] = alpha << 24 | scaled(pixel >> 16 & 0xff) << 16 | scaled(pixel >> 8 & 0xff) << 8 | scaled(pixel & 0xff);
+            row[x] = alpha << 24 | scaled(pixel >> 16 & 0xff) << 16 | scaled(pixel >> 8 & 0xff) << 8
+                | scaled(pixel & 0xff);
         }
     }
 }

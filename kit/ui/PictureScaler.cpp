@@ -99,7 +99,7 @@ Taps tapsFor(int source, int target)
 
 // One row of target pixels from the row of weighted sums under it, the four channels at once.
 // Spans of a few pixels (ratios to 3) are unrolled; 0 stands for any.
-template <int Span>
+template<int Span>
 void averageColumns(const float* sums, const Taps& columns, int width, unsigned char* out)
 {
     const int span = Span ? Span : columns.span;
@@ -149,7 +149,8 @@ void averageColumnPairs(const std::uint16_t* sums, const Taps& columns, const st
         std::memcpy(&neighbours, sums + static_cast<std::size_t>(columns.first[x]) * 4, sizeof neighbours);
         std::memcpy(&weights, pairs.data() + static_cast<std::size_t>(x) * 8, sizeof weights);
         const __m128i products = _mm_mulhi_epu16(neighbours, weights);
-        const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), half), 8);
+        const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), half),
+            8);
         const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
         std::memcpy(out, &packed, 4);
     }
@@ -208,7 +209,8 @@ cairo_surface_t* scaledDown(cairo_surface_t* source, PixelSize size)
         for (int tap = 0; tap < rows.span && rows.first[y] + tap < sourceHeight; ++tap) {
             // Rounded where the covered part ends, so the 256ths of a row add up to 256.
             const float weight = rows.weight[static_cast<std::size_t>(y) * rows.span + tap];
-            const auto fixed = static_cast<std::uint16_t>(std::lround((covered + weight) * 256) - std::lround(covered * 256));
+            const auto fixed = static_cast<std::uint16_t>(
+                std::lround((covered + weight) * 256) - std::lround(covered * 256));
             covered += weight;
             if (!fixed)
                 continue;

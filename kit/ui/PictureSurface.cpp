@@ -20,7 +20,8 @@ cairo_surface_t* newPictureSurface(int width, int height)
     if (stride <= 0)
         return nullptr;
     // Cairo would clear its own buffer; these pixels are all about to be written.
-    auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)));
+    auto* pixels = static_cast<unsigned char*>(
+        std::malloc(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)));
     if (!pixels)
         return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);

@@ -46,7 +46,8 @@ void PropertyObservers::notify(std::string_view key)
             ids.push_back(entry.id);
     auto state = m_state;
     for (int id : ids) {
-        auto it = std::find_if(state->entries.begin(), state->entries.end(), [id](const Entry& e) { return e.id == id; });
+        auto it = std::find_if(state->entries.begin(), state->entries.end(),
+            [id](const Entry& e) { return e.id == id; });
         if (it == state->entries.end())
             continue;
         auto callback = it->callback;

@@ -241,7 +241,7 @@ void Renderer::drawStatusBar(cairo_t* cairo, const Window& window)
     if (application.isStatusBarHidden() || !isInClip(cairo, statusBarRect(window)))
         return;
     Color color = application.statusBarStyle() == Application::StatusBarStyle::LightContent ? Color::whiteColor()
-                                                                                         : Color::blackColor();
+                                                                                            : Color::blackColor();
     double width = window.bounds().width();
     double height = Application::kStatusBarHeight;
     TextLayout clock(clockText(), Font::boldSystem(12));
@@ -310,7 +310,8 @@ Image Renderer::renderWindow(Window& window)
     cairo_destroy(cairo);
     cairo_surface_flush(surface);
     Image image = Image::fromPixels(width, height, cairo_image_surface_get_stride(surface),
-        { cairo_image_surface_get_data(surface), static_cast<size_t>(cairo_image_surface_get_stride(surface)) * height },
+        { cairo_image_surface_get_data(surface),
+            static_cast<size_t>(cairo_image_surface_get_stride(surface)) * height },
         scale);
     cairo_surface_destroy(surface);
     return image;

@@ -23,7 +23,8 @@ public:
     {
         if (!factory)
             return registerFactory(identifier, nullptr);
-        registerFactory(identifier, [factory = std::move(factory)]() -> std::shared_ptr<ReusableView> { return factory(); });
+        registerFactory(identifier,
+            [factory = std::move(factory)]() -> std::shared_ptr<ReusableView> { return factory(); });
     }
     bool isRegistered(const std::string& identifier) const;
 

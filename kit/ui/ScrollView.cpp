@@ -40,7 +40,8 @@ public:
         shouldBegin = [](GestureRecognizer& recognizer) {
             auto* scrollView = scrollViewOf(recognizer);
             return scrollView
-                && scrollView->canScrollAlong(static_cast<PanGestureRecognizer&>(recognizer).translationInView(nullptr));
+                && scrollView->canScrollAlong(
+                    static_cast<PanGestureRecognizer&>(recognizer).translationInView(nullptr));
         };
         onAction = [](GestureRecognizer& recognizer) {
             auto* scrollView = scrollViewOf(recognizer);
@@ -367,8 +368,8 @@ ScrollView::AxisMotion ScrollView::glideOrSettle(double offset, double velocity,
 
 // One page at most per swipe: a fast release turns to the next page its way, a slow one goes
 // to the nearest page.
-ScrollView::AxisMotion ScrollView::pageMotion(double offset, double velocity, double dragStart, double page,
-    double low, double high, double startTime) const
+ScrollView::AxisMotion ScrollView::pageMotion(double offset, double velocity, double dragStart, double page, double low,
+    double high, double startTime) const
 {
     if (page <= 0)
         return glideOrSettle(offset, velocity, low, high, startTime);

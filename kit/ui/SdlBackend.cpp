@@ -2,9 +2,9 @@
 
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Animator.h"
-#include "kit/ui/DamageRegion.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Clipboard.h"
+#include "kit/ui/DamageRegion.h"
 #include "kit/ui/FramePacer.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
@@ -225,7 +225,8 @@ struct SdlBackend::Impl {
     {
         std::string text = first;
         SDL_Event next;
-        while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
+        while (
+            SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
             SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
             text += next.text.text;
         }

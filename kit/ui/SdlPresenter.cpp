@@ -18,7 +18,8 @@ namespace {
 SDL_Rect pixelRect(const Rect& r, double scale)
 {
     int x = static_cast<int>(std::lround(r.x() * scale)), y = static_cast<int>(std::lround(r.y() * scale));
-    return { x, y, static_cast<int>(std::lround(r.maxX() * scale)) - x, static_cast<int>(std::lround(r.maxY() * scale)) - y };
+    return { x, y, static_cast<int>(std::lround(r.maxX() * scale)) - x,
+        static_cast<int>(std::lround(r.maxY() * scale)) - y };
 }
 
 // The changed rects copied to the window's own surface (shared memory on X11).

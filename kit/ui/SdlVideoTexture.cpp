@@ -99,7 +99,7 @@ bool SdlVideoTexture::upload(SDL_Renderer* renderer, const std::shared_ptr<const
     int uploaded = p.format() == VideoPlanes::Format::NV12
         ? SDL_UpdateNVTexture(m_texture, nullptr, p.plane(0), p.pitch(0), p.plane(1), p.pitch(1))
         : SDL_UpdateYUVTexture(m_texture, nullptr, p.plane(0), p.pitch(0), p.plane(1), p.pitch(1), p.plane(2),
-              p.pitch(2));
+            p.pitch(2));
     m_uploaded = planes;
     return uploaded == 0;
 }

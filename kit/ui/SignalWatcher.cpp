@@ -29,7 +29,7 @@ SignalWatcher::SignalWatcher(std::function<void()> handler)
 {
     if (pipe(s_pipe) != 0)
         return;
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onSignal;
     // The signal may land on the watcher's own thread while it reads; the read must go on.
     action.sa_flags = SA_RESTART;

@@ -252,7 +252,7 @@ void TableView::updateVisibleViews()
         m_tableHeaderView->setFrame({ 0, 0, width, m_tableHeaderView->frame().height() });
     if (m_tableFooterView) {
         double top = m_sections.empty() ? (m_tableHeaderView ? m_tableHeaderView->frame().height() : 0)
-                                         : m_sections.back().bottom();
+                                        : m_sections.back().bottom();
         m_tableFooterView->setFrame({ 0, top, width, m_tableFooterView->frame().height() });
     }
     Rect visible = bounds();

@@ -137,7 +137,8 @@ void TextField::endEditing()
 {
     m_editing = false;
     m_markedText.clear();
-    if (auto window = m_focusWindow.lock(); window && window->focusedTextInput().get() == static_cast<TextInputTarget*>(this))
+    if (auto window = m_focusWindow.lock();
+        window && window->focusedTextInput().get() == static_cast<TextInputTarget*>(this))
         window->setFocusedTextInput(nullptr);
     m_focusWindow.reset();
     updateClearButton();
@@ -189,8 +190,10 @@ void TextField::deleteBackward()
 bool TextField::edit(EditableText::Span span, std::string_view replacement)
 {
     std::string_view text = m_editable.text();
-    TextRange range { Text::utf16Length(text.substr(0, span.start)), Text::utf16Length(text.substr(span.start, span.end - span.start)) };
-    if (auto delegate = m_delegate.lock(); delegate && !delegate->textFieldShouldChangeCharacters(*this, range, replacement))
+    TextRange range { Text::utf16Length(text.substr(0, span.start)),
+        Text::utf16Length(text.substr(span.start, span.end - span.start)) };
+    if (auto delegate = m_delegate.lock();
+        delegate && !delegate->textFieldShouldChangeCharacters(*this, range, replacement))
         return false;
     m_editable.replace(span, replacement);
     updateClearButton();
@@ -250,7 +253,8 @@ void TextField::copySelection()
 void TextField::paste()
 {
     std::string text = Clipboard::shared().text();
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     insertPlainText(text);
 }
 
@@ -334,8 +338,8 @@ Rect TextField::textInputRect() const
 void TextField::layoutSubviews()
 {
     const Rect& b = bounds();
-    m_clearButton->setFrame({ b.maxX() - kClearButtonMargin - kClearButtonSize, b.y() + (b.height() - kClearButtonSize) / 2,
-        kClearButtonSize, kClearButtonSize });
+    m_clearButton->setFrame({ b.maxX() - kClearButtonMargin - kClearButtonSize,
+        b.y() + (b.height() - kClearButtonSize) / 2, kClearButtonSize, kClearButtonSize });
 }
 
 // A press while editing places the caret; dragging from there selects.
@@ -443,7 +447,8 @@ void TextField::draw(Painter& painter)
     bool selecting = m_editing && !selection.empty() && m_markedText.empty();
     if (selecting) {
         double from = layout.caretX(selection.start), to = layout.caretX(selection.end);
-        painter.fillRect({ x + std::min(from, to), y, std::abs(to - from), lineHeight }, tintColor().withAlpha(kSelectionAlpha));
+        painter.fillRect({ x + std::min(from, to), y, std::abs(to - from), lineHeight },
+            tintColor().withAlpha(kSelectionAlpha));
     }
     painter.drawText(layout, { x, y }, m_textColor);
     if (!m_markedText.empty()) {

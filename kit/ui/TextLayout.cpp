@@ -184,8 +184,9 @@ void TextLayout::addUnderlinedSpan(std::size_t start, std::size_t end, const Col
     PangoAttrList* list = pango_layout_get_attributes(m_impl->layout);
     list = list ? pango_attr_list_ref(list) : pango_attr_list_new();
     auto channel = [](double value) { return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535)); };
-    for (PangoAttribute* attribute : { pango_attr_foreground_new(channel(color.red()), channel(color.green()), channel(color.blue())),
-             pango_attr_underline_new(PANGO_UNDERLINE_SINGLE) }) {
+    for (PangoAttribute* attribute :
+        { pango_attr_foreground_new(channel(color.red()), channel(color.green()), channel(color.blue())),
+            pango_attr_underline_new(PANGO_UNDERLINE_SINGLE) }) {
         attribute->start_index = static_cast<guint>(start);
         attribute->end_index = static_cast<guint>(end);
         pango_attr_list_insert(list, attribute);
@@ -233,8 +234,8 @@ std::vector<std::size_t> TextLayout::caretStops(std::string_view text)
     }
     auto characters = static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
     std::vector<PangoLogAttr> attributes(characters + 1);
-    pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(),
-        attributes.data(), static_cast<int>(attributes.size()));
+    pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(), attributes.data(),
+        static_cast<int>(attributes.size()));
     const char* position = text.data();
     for (std::size_t i = 0; i <= characters; ++i) {
         if (attributes[i].is_cursor_position || i == 0 || i == characters)

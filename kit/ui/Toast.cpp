@@ -118,11 +118,13 @@ void Toast::hide()
         m_timer->invalidate();
     m_timer.reset();
     std::weak_ptr<Toast> weak = std::static_pointer_cast<Toast>(shared_from_this());
-    View::animate(kFadeDuration, [&] { setAlpha(0); }, [weak](bool finished) {
-        auto toast = weak.lock();
-        if (toast && finished && !toast->m_showing)
-            toast->removeFromSuperview();
-    });
+    View::animate(
+        kFadeDuration, [&] { setAlpha(0); },
+        [weak](bool finished) {
+            auto toast = weak.lock();
+            if (toast && finished && !toast->m_showing)
+                toast->removeFromSuperview();
+        });
 }
 
 void Toast::reset()

@@ -27,7 +27,8 @@ TouchDispatcher& TouchDispatcher::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
     // Never destroyed, like the animator: recognizers may go at any time.
-    static TouchDispatcher& dispatcher = ProcessState::track(*new TouchDispatcher, ProcessState::Stage::Objects, &TouchDispatcher::reset);
+    static TouchDispatcher& dispatcher = ProcessState::track(*new TouchDispatcher, ProcessState::Stage::Objects,
+        &TouchDispatcher::reset);
     return dispatcher;
 }
 

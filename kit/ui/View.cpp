@@ -601,7 +601,9 @@ void View::performWithoutAnimation(const std::function<void()>& changes)
     setAnimationsEnabled(was);
 }
 
-void View::automationProperties(AutomationProperties&) const { }
+void View::automationProperties(AutomationProperties&) const
+{
+}
 
 void View::touchBegan(const Touch& touch)
 {

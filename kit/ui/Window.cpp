@@ -102,7 +102,8 @@ void Window::sendTouch(TouchPhase phase, Point location)
     m_lastLocation = location;
     if (phase == TouchPhase::Began) {
         layoutIfNeeded();
-        bool continuesSeries = m_lastTapTime >= 0 && now - m_lastTapTime <= TapGestureRecognizer::kMaximumIntervalBetweenTaps
+        bool continuesSeries = m_lastTapTime >= 0
+            && now - m_lastTapTime <= TapGestureRecognizer::kMaximumIntervalBetweenTaps
             && std::hypot(location.x - m_lastTapLocation.x, location.y - m_lastTapLocation.y) <= 40;
         m_tapCount = continuesSeries ? m_tapCount + 1 : 1;
         touch.tapCount = m_tapCount;

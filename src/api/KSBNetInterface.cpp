@@ -19,8 +19,8 @@ constexpr std::string_view successMessage = "请求成功";
 
 const std::vector<std::string>& pageContentTypes()
 {
-    static const std::vector<std::string> types { "text/html", "application/json", "text/plain", "text/xml", "text/h323",
-        "text/asa", "text/asp", "text/css", "text/x-ms-odc", "text/vnd.rn-realtext", "text/x-vcard" };
+    static const std::vector<std::string> types { "text/html", "application/json", "text/plain", "text/xml",
+        "text/h323", "text/asa", "text/asp", "text/css", "text/x-ms-odc", "text/vnd.rn-realtext", "text/x-vcard" };
     return types;
 }
 
@@ -33,7 +33,8 @@ std::optional<std::string> bodyText(const kit::HttpResponse& response)
 // The API operations' completion over a transport block: the transport's success text stays behind.
 KSBNetResultBlock forwardingToCaller(KSBNetResultBlock block)
 {
-    return [block = std::move(block)](bool isSuccess, const kit::Value& result, const std::optional<std::string>& message) {
+    return [block = std::move(block)](bool isSuccess, const kit::Value& result,
+               const std::optional<std::string>& message) {
         if (!block)
             return;
         if (isSuccess)
@@ -56,8 +57,8 @@ struct InFlightMark {
 
 KSBNetResultBlock countedInFlight(KSBNetResultBlock block)
 {
-    return [block = std::move(block), mark = std::make_shared<const InFlightMark>()](
-               bool isSuccess, const kit::Value& result, const std::optional<std::string>& message) {
+    return [block = std::move(block), mark = std::make_shared<const InFlightMark>()](bool isSuccess,
+               const kit::Value& result, const std::optional<std::string>& message) {
         if (block)
             block(isSuccess, result, message);
     };
@@ -98,13 +99,15 @@ void KSBNetInterface::getUserWithDevice(std::string_view device, std::string_vie
 void KSBNetInterface::getSuggestSearchWithUid(std::string_view uid, std::string_view key, std::string_view system,
     std::string_view page, KSBNetResultBlock block)
 {
-    postUserRequestDataWith(KSBNetdata::suggestSearchWithUid(uid, key, system, page), forwardingToCaller(std::move(block)));
+    postUserRequestDataWith(KSBNetdata::suggestSearchWithUid(uid, key, system, page),
+        forwardingToCaller(std::move(block)));
 }
 
 void KSBNetInterface::getSerachWithUid(std::string_view uid, std::string_view key, std::string_view type,
     std::string_view videoType, std::string_view system, std::string_view page, KSBNetResultBlock block)
 {
-    postUserRequestDataWith(KSBNetdata::serachWithUid(uid, key, type, videoType, system, page), forwardingToCaller(std::move(block)));
+    postUserRequestDataWith(KSBNetdata::serachWithUid(uid, key, type, videoType, system, page),
+        forwardingToCaller(std::move(block)));
 }
 
 void KSBNetInterface::getHotSerachWithUid(std::string_view uid, std::string_view system, KSBNetResultBlock block)
@@ -121,7 +124,8 @@ void KSBNetInterface::getCollectedVideoWithUid(std::string_view uid, std::string
 void KSBNetInterface::getScoreCollectWithUid(std::string_view uid, std::string_view id, std::string_view thirdType,
     std::string_view type, std::string_view system, KSBNetResultBlock block)
 {
-    postUserRequestDataWith(KSBNetdata::getScoreCollectWithUid(uid, id, thirdType, type, system), forwardingToCaller(std::move(block)));
+    postUserRequestDataWith(KSBNetdata::getScoreCollectWithUid(uid, id, thirdType, type, system),
+        forwardingToCaller(std::move(block)));
 }
 
 void KSBNetInterface::getSpreadWithUid(std::string_view uid, std::string_view system, KSBNetResultBlock block)
@@ -142,19 +146,22 @@ void KSBNetInterface::getHomeTypeWithUid(std::string_view uid, std::string_view 
 void KSBNetInterface::getMoreVideoWithUid(std::string_view uid, std::string_view type, std::string_view system,
     std::string_view page, KSBNetResultBlock block)
 {
-    postRecommendRequestDataWith(KSBNetdata::MoreVideoWithUid(uid, type, system, page), forwardingToCaller(std::move(block)));
+    postRecommendRequestDataWith(KSBNetdata::MoreVideoWithUid(uid, type, system, page),
+        forwardingToCaller(std::move(block)));
 }
 
 void KSBNetInterface::getVoideoDetailWithUid(std::string_view uid, std::string_view id, std::string_view thirdType,
     std::string_view system, KSBNetResultBlock block)
 {
-    postRecommendRequestDataWith(KSBNetdata::VoideoDetailWithUid(uid, id, thirdType, system), forwardingToCaller(std::move(block)));
+    postRecommendRequestDataWith(KSBNetdata::VoideoDetailWithUid(uid, id, thirdType, system),
+        forwardingToCaller(std::move(block)));
 }
 
 void KSBNetInterface::getIsCollectedWithUid(std::string_view uid, std::string_view id, std::string_view thirdType,
     std::string_view system, KSBNetResultBlock block)
 {
-    postRecommendRequestDataWith(KSBNetdata::getIsCollectedWithUid(uid, id, thirdType, system), forwardingToCaller(std::move(block)));
+    postRecommendRequestDataWith(KSBNetdata::getIsCollectedWithUid(uid, id, thirdType, system),
+        forwardingToCaller(std::move(block)));
 }
 
 void KSBNetInterface::getFirstChildTypeWithUid(std::string_view uid, std::string_view parentId, std::string_view system,
@@ -166,7 +173,8 @@ void KSBNetInterface::getFirstChildTypeWithUid(std::string_view uid, std::string
 void KSBNetInterface::getVideoListWithUid(std::string_view uid, std::string_view page, std::string_view videoType,
     std::string_view order, std::string_view yearId, std::string_view system, KSBNetResultBlock block)
 {
-    postClassRequestDataWith(KSBNetdata::VideoList(uid, page, videoType, order, yearId, system), forwardingToCaller(std::move(block)));
+    postClassRequestDataWith(KSBNetdata::VideoList(uid, page, videoType, order, yearId, system),
+        forwardingToCaller(std::move(block)));
 }
 
 void KSBNetInterface::getClassWithUid(std::string_view uid, std::string_view system, KSBNetResultBlock block)
@@ -189,7 +197,8 @@ void KSBNetInterface::getThirdVideoRequestWithUid(std::string_view uid, std::str
 void KSBNetInterface::getparseVideoUrlWithUid(std::string_view uid, std::string_view id, std::string_view url,
     std::string_view system, std::string_view data, KSBNetResultBlock block)
 {
-    postOtherRequestDataWith(KSBNetdata::parseVideoUrlWithUid(uid, id, url, system, data), forwardingToCaller(std::move(block)));
+    postOtherRequestDataWith(KSBNetdata::parseVideoUrlWithUid(uid, id, url, system, data),
+        forwardingToCaller(std::move(block)));
 }
 
 void KSBNetInterface::getIntersectionWithUid(std::string_view uid, std::string_view id, std::string_view system,

@@ -24,37 +24,42 @@ public:
 
     // The start-up registration: sends "Device" instead of "Uid".
     void getUserWithDevice(std::string_view device, std::string_view system, KSBNetResultBlock block);
-    void getSuggestSearchWithUid(std::string_view uid, std::string_view key, std::string_view system, std::string_view page,
-        KSBNetResultBlock block);
+    void getSuggestSearchWithUid(std::string_view uid, std::string_view key, std::string_view system,
+        std::string_view page, KSBNetResultBlock block);
     void getSerachWithUid(std::string_view uid, std::string_view key, std::string_view type, std::string_view videoType,
         std::string_view system, std::string_view page, KSBNetResultBlock block);
     void getHotSerachWithUid(std::string_view uid, std::string_view system, KSBNetResultBlock block);
-    void getCollectedVideoWithUid(std::string_view uid, std::string_view system, std::string_view page, KSBNetResultBlock block);
-    void getScoreCollectWithUid(std::string_view uid, std::string_view id, std::string_view thirdType, std::string_view type,
-        std::string_view system, KSBNetResultBlock block);
+    void getCollectedVideoWithUid(std::string_view uid, std::string_view system, std::string_view page,
+        KSBNetResultBlock block);
+    void getScoreCollectWithUid(std::string_view uid, std::string_view id, std::string_view thirdType,
+        std::string_view type, std::string_view system, KSBNetResultBlock block);
     void getSpreadWithUid(std::string_view uid, std::string_view system, KSBNetResultBlock block);
     void getHomeAdWithUid(std::string_view uid, std::string_view system, KSBNetResultBlock block);
     void getHomeTypeWithUid(std::string_view uid, std::string_view system, KSBNetResultBlock block);
-    void getMoreVideoWithUid(std::string_view uid, std::string_view type, std::string_view system, std::string_view page,
+    void getMoreVideoWithUid(std::string_view uid, std::string_view type, std::string_view system,
+        std::string_view page, KSBNetResultBlock block);
+    void getVoideoDetailWithUid(std::string_view uid, std::string_view id, std::string_view thirdType,
+        std::string_view system, KSBNetResultBlock block);
+    void getIsCollectedWithUid(std::string_view uid, std::string_view id, std::string_view thirdType,
+        std::string_view system, KSBNetResultBlock block);
+    void getFirstChildTypeWithUid(std::string_view uid, std::string_view parentId, std::string_view system,
         KSBNetResultBlock block);
-    void getVoideoDetailWithUid(std::string_view uid, std::string_view id, std::string_view thirdType, std::string_view system,
-        KSBNetResultBlock block);
-    void getIsCollectedWithUid(std::string_view uid, std::string_view id, std::string_view thirdType, std::string_view system,
-        KSBNetResultBlock block);
-    void getFirstChildTypeWithUid(std::string_view uid, std::string_view parentId, std::string_view system, KSBNetResultBlock block);
-    void getVideoListWithUid(std::string_view uid, std::string_view page, std::string_view videoType, std::string_view order,
-        std::string_view yearId, std::string_view system, KSBNetResultBlock block);
+    void getVideoListWithUid(std::string_view uid, std::string_view page, std::string_view videoType,
+        std::string_view order, std::string_view yearId, std::string_view system, KSBNetResultBlock block);
     void getClassWithUid(std::string_view uid, std::string_view system, KSBNetResultBlock block);
     void getNoticeWithUid(std::string_view uid, std::string_view system, KSBNetResultBlock block);
-    void getThirdVideoRequestWithUid(std::string_view uid, std::string_view id, std::string_view url, std::string_view step,
-        std::string_view data, std::string_view system, KSBNetResultBlock block);
-    void getparseVideoUrlWithUid(std::string_view uid, std::string_view id, std::string_view url, std::string_view system,
-        std::string_view data, KSBNetResultBlock block);
-    void getIntersectionWithUid(std::string_view uid, std::string_view id, std::string_view system, KSBNetResultBlock block);
+    void getThirdVideoRequestWithUid(std::string_view uid, std::string_view id, std::string_view url,
+        std::string_view step, std::string_view data, std::string_view system, KSBNetResultBlock block);
+    void getparseVideoUrlWithUid(std::string_view uid, std::string_view id, std::string_view url,
+        std::string_view system, std::string_view data, KSBNetResultBlock block);
+    void getIntersectionWithUid(std::string_view uid, std::string_view id, std::string_view system,
+        KSBNetResultBlock block);
     void getYearListWithUid(std::string_view uid, std::string_view system, KSBNetResultBlock block);
     void getTVLiveWithUid(std::string_view uid, std::string_view system, KSBNetResultBlock block);
-    void getTVLiveListWithUid(std::string_view uid, std::string_view id, std::string_view system, KSBNetResultBlock block);
-    void getTVLivePlayWithUid(std::string_view uid, std::string_view id, std::string_view system, KSBNetResultBlock block);
+    void getTVLiveListWithUid(std::string_view uid, std::string_view id, std::string_view system,
+        KSBNetResultBlock block);
+    void getTVLivePlayWithUid(std::string_view uid, std::string_view id, std::string_view system,
+        KSBNetResultBlock block);
 
     // The transport, one operation per path. Their block's success message is "请求成功", which
     // the API operations drop before it reaches their callers.

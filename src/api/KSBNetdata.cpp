@@ -8,8 +8,8 @@ KSBNetdata::Parameters KSBNetdata::userWithDevice(std::string_view device, std::
     return signedParameters("getUid", "Device", device, system, {});
 }
 
-KSBNetdata::Parameters KSBNetdata::suggestSearchWithUid(std::string_view uid, std::string_view key, std::string_view system,
-    std::string_view page)
+KSBNetdata::Parameters KSBNetdata::suggestSearchWithUid(std::string_view uid, std::string_view key,
+    std::string_view system, std::string_view page)
 {
     return signedForUser("suggestSearch", uid, system, { { "Key", key }, { "Page", page } });
 }
@@ -17,7 +17,8 @@ KSBNetdata::Parameters KSBNetdata::suggestSearchWithUid(std::string_view uid, st
 KSBNetdata::Parameters KSBNetdata::serachWithUid(std::string_view uid, std::string_view key, std::string_view type,
     std::string_view videoType, std::string_view system, std::string_view page)
 {
-    return signedForUser("search", uid, system, { { "Key", key }, { "Type", type }, { "VideoType", videoType }, { "Page", page } });
+    return signedForUser("search", uid, system,
+        { { "Key", key }, { "Type", type }, { "VideoType", videoType }, { "Page", page } });
 }
 
 KSBNetdata::Parameters KSBNetdata::HotSerachWithUid(std::string_view uid, std::string_view system)
@@ -25,7 +26,8 @@ KSBNetdata::Parameters KSBNetdata::HotSerachWithUid(std::string_view uid, std::s
     return signedForUser("getHotSearch", uid, system);
 }
 
-KSBNetdata::Parameters KSBNetdata::CollectedVideoWithUid(std::string_view uid, std::string_view system, std::string_view page)
+KSBNetdata::Parameters KSBNetdata::CollectedVideoWithUid(std::string_view uid, std::string_view system,
+    std::string_view page)
 {
     return signedForUser("getCollectedVideo", uid, system, { { "Page", page } });
 }
@@ -33,7 +35,8 @@ KSBNetdata::Parameters KSBNetdata::CollectedVideoWithUid(std::string_view uid, s
 KSBNetdata::Parameters KSBNetdata::getScoreCollectWithUid(std::string_view uid, std::string_view videoId,
     std::string_view thirdType, std::string_view type, std::string_view system)
 {
-    return signedForUser("getScoreCollect", uid, system, { { "VideoId", videoId }, { "ThirdType", thirdType }, { "Type", type } });
+    return signedForUser("getScoreCollect", uid, system,
+        { { "VideoId", videoId }, { "ThirdType", thirdType }, { "Type", type } });
 }
 
 KSBNetdata::Parameters KSBNetdata::SpreadWithUid(std::string_view uid, std::string_view system)
@@ -51,26 +54,27 @@ KSBNetdata::Parameters KSBNetdata::HomeTypeWithUid(std::string_view uid, std::st
     return signedForUser("getHomeType", uid, system);
 }
 
-KSBNetdata::Parameters KSBNetdata::MoreVideoWithUid(std::string_view uid, std::string_view type, std::string_view system,
-    std::string_view page)
+KSBNetdata::Parameters KSBNetdata::MoreVideoWithUid(std::string_view uid, std::string_view type,
+    std::string_view system, std::string_view page)
 {
     return signedForUser("getMoreVideo", uid, system, { { "Type", type }, { "Page", page } });
 }
 
-KSBNetdata::Parameters KSBNetdata::VoideoDetailWithUid(std::string_view uid, std::string_view id, std::string_view thirdType,
-    std::string_view system)
+KSBNetdata::Parameters KSBNetdata::VoideoDetailWithUid(std::string_view uid, std::string_view id,
+    std::string_view thirdType, std::string_view system)
 {
     // The detail takes the video's ThirdType under "Type".
     return signedForUser("getVideoDetail", uid, system, { { "Id", id }, { "Type", thirdType } });
 }
 
-KSBNetdata::Parameters KSBNetdata::getIsCollectedWithUid(std::string_view uid, std::string_view id, std::string_view thirdType,
-    std::string_view system)
+KSBNetdata::Parameters KSBNetdata::getIsCollectedWithUid(std::string_view uid, std::string_view id,
+    std::string_view thirdType, std::string_view system)
 {
     return signedForUser("isCollect", uid, system, { { "Id", id }, { "ThirdType", thirdType } });
 }
 
-KSBNetdata::Parameters KSBNetdata::FirstChildType(std::string_view uid, std::string_view parentId, std::string_view system)
+KSBNetdata::Parameters KSBNetdata::FirstChildType(std::string_view uid, std::string_view parentId,
+    std::string_view system)
 {
     return signedForUser("getFirstChildType", uid, system, { { "ParentId", parentId } });
 }
@@ -92,10 +96,11 @@ KSBNetdata::Parameters KSBNetdata::NoticeWithUid(std::string_view uid, std::stri
     return signedForUser("getNotice", uid, system);
 }
 
-KSBNetdata::Parameters KSBNetdata::ThirdVideoRequestWithUid(std::string_view uid, std::string_view id, std::string_view url,
-    std::string_view step, std::string_view data, std::string_view system)
+KSBNetdata::Parameters KSBNetdata::ThirdVideoRequestWithUid(std::string_view uid, std::string_view id,
+    std::string_view url, std::string_view step, std::string_view data, std::string_view system)
 {
-    return signedForUser("getThirdVideoRequest", uid, system, { { "Id", id }, { "Url", url }, { "Step", step }, { "Data", data } });
+    return signedForUser("getThirdVideoRequest", uid, system,
+        { { "Id", id }, { "Url", url }, { "Step", step }, { "Data", data } });
 }
 
 KSBNetdata::Parameters KSBNetdata::parseVideoUrlWithUid(std::string_view uid, std::string_view id, std::string_view url,
@@ -104,7 +109,8 @@ KSBNetdata::Parameters KSBNetdata::parseVideoUrlWithUid(std::string_view uid, st
     return signedForUser("parseVideoUrl", uid, system, { { "Id", id }, { "Url", url }, { "Data", data } });
 }
 
-KSBNetdata::Parameters KSBNetdata::IntersectionWithUid(std::string_view uid, std::string_view id, std::string_view system)
+KSBNetdata::Parameters KSBNetdata::IntersectionWithUid(std::string_view uid, std::string_view id,
+    std::string_view system)
 {
     return signedForUser("getIntersection", uid, system, { { "Id", id } });
 }
@@ -136,8 +142,8 @@ KSBNetdata::Parameters KSBNetdata::signedForUser(std::string_view method, std::s
     return signedParameters(method, "Uid", uid, system, ownKeys);
 }
 
-KSBNetdata::Parameters KSBNetdata::signedParameters(std::string_view method, std::string_view userKey, std::string_view user,
-    std::string_view system, OwnKeys ownKeys)
+KSBNetdata::Parameters KSBNetdata::signedParameters(std::string_view method, std::string_view userKey,
+    std::string_view user, std::string_view system, OwnKeys ownKeys)
 {
     Parameters parameters {
         { "Method", std::string(method) },

@@ -48,7 +48,8 @@ std::optional<std::string> decrypt(std::string_view replyText)
     if (!cipherText)
         return std::string();
     const kit::Settings& settings = kit::Settings::shared();
-    std::optional<std::string> plain = kit::DesCbc::decrypt(*cipherText, settings.replyKeyBytes(), settings.replyIvBytes());
+    std::optional<std::string> plain = kit::DesCbc::decrypt(*cipherText, settings.replyKeyBytes(),
+        settings.replyIvBytes());
     if (!plain)
         return std::string();
     if (!kit::Text::isValidUtf8(*plain))
@@ -61,8 +62,7 @@ std::optional<std::string> judgeNSStringUrl(std::string_view playUrl)
     const std::string cloudPrefix = KSBCloudVideoPrefix();
     const std::size_t prefixLength = kit::Text::utf16Length(cloudPrefix);
     const std::size_t length = kit::Text::utf16Length(playUrl);
-    if (!cloudPrefix.empty() && length > prefixLength
-        && kit::Text::utf16Prefix(playUrl, prefixLength) == cloudPrefix)
+    if (!cloudPrefix.empty() && length > prefixLength && kit::Text::utf16Prefix(playUrl, prefixLength) == cloudPrefix)
         return std::string(playUrl);
     if (length < 5)
         return std::nullopt;

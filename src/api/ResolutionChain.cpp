@@ -9,10 +9,16 @@
 
 namespace {
 
-KSBNetInterface& api() { return KSBNetInterface::startInterface(); }
+KSBNetInterface& api()
+{
+    return KSBNetInterface::startInterface();
+}
 
 // Read at each request: a registration reply may have arrived between two passes.
-std::string uid() { return KSBsharedManger::startManger().Uid(); }
+std::string uid()
+{
+    return KSBsharedManger::startManger().Uid();
+}
 
 // The headers the server names for a page fetch; none when it names none (absent, null, empty).
 kit::Value pageHeaders(const kit::Value& header)
@@ -44,7 +50,8 @@ void ResolutionChain::pass(const std::string& episodeId, const std::string& url,
             const kit::Value& next = reply["Data"];
             const std::int64_t stepsLeft = next["Step"].integerValue();
             api().geturlWithUrl(next["Url"].stringValue(), pageHeaders(next["Header"]),
-                [episodeId, url, passNumber, stepsLeft, done](bool fetched, const kit::Value& text, const std::optional<std::string>&) {
+                [episodeId, url, passNumber, stepsLeft, done](bool fetched, const kit::Value& text,
+                    const std::optional<std::string>&) {
                     if (!fetched)
                         return;
                     const std::string page = text.stringValue();

@@ -62,7 +62,8 @@ bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions
 {
     for (RecordStore* store : RecordStore::all())
         store->start();
-    for (std::string_view name : { KSBDownloadRecord::fileName, KSBHistoryRecord::fileName, KSBMessageRecord::fileName })
+    for (std::string_view name :
+        { KSBDownloadRecord::fileName, KSBHistoryRecord::fileName, KSBMessageRecord::fileName })
         RecordStore::at(cachesFile(name)).readInBackground();
     startAnalyticsAndShare();
     setUpPush(options);
@@ -154,8 +155,8 @@ void AppDelegate::openPlayPage(std::shared_ptr<KSBVideoInfoModel> video, std::sh
     });
 }
 
-void AppDelegate::resumePlayPage(
-    std::shared_ptr<KSBVideoInfoModel> video, Resume resume, std::shared_ptr<kit::ViewController> opener)
+void AppDelegate::resumePlayPage(std::shared_ptr<KSBVideoInfoModel> video, Resume resume,
+    std::shared_ptr<kit::ViewController> opener)
 {
     pushOnto(opener, [&video, &resume] {
         auto play = std::make_shared<PlayViewController>();
@@ -394,8 +395,8 @@ void AppDelegate::pushPrompt(const kit::Array& records)
         return;
     if (auto personal = personalPage())
         personal->loadDataView();
-    std::int64_t unread
-        = AppDefaults::raiseNewsPage(static_cast<std::int64_t>(records.size()), MessageIntake::lastSequence(records));
+    std::int64_t unread = AppDefaults::raiseNewsPage(static_cast<std::int64_t>(records.size()),
+        MessageIntake::lastSequence(records));
     std::string badge = unread < 0 ? "" : "1";
     for (const BadgeCarrier& button : KSBsharedManger::startManger().navItems())
         button.setBadgeValue(badge);

@@ -31,11 +31,10 @@ class MineViewController;
 //
 // The slots are non-owning: each page fills its own, and a slot reads as empty once its page is
 // gone. Main thread only, except whenStartAppAndLoad, which runs on a background queue.
-class AppDelegate
-    : public kit::ApplicationDelegate
-    , public kit::RemoteNotificationDelegate
-    , public AppShell
-    , public std::enable_shared_from_this<AppDelegate> {
+class AppDelegate : public kit::ApplicationDelegate,
+                    public kit::RemoteNotificationDelegate,
+                    public AppShell,
+                    public std::enable_shared_from_this<AppDelegate> {
 public:
     // The shared application's delegate; empty while the application has another (or none).
     static std::shared_ptr<AppDelegate> shared();
@@ -44,15 +43,27 @@ public:
     std::shared_ptr<KSBPushDelegate> Kdelegate() const { return m_Kdelegate.lock(); }
     void setKdelegate(std::weak_ptr<KSBPushDelegate> page) override { m_Kdelegate = std::move(page); }
     std::shared_ptr<KSBNetDelegateRecommend> KNetdelegateRecommend() const { return m_KNetdelegateRecommend.lock(); }
-    void setKNetdelegateRecommend(std::weak_ptr<KSBNetDelegateRecommend> page) override { m_KNetdelegateRecommend = std::move(page); }
+    void setKNetdelegateRecommend(std::weak_ptr<KSBNetDelegateRecommend> page) override
+    {
+        m_KNetdelegateRecommend = std::move(page);
+    }
     std::shared_ptr<KSBNetDelegateClass> KNetdelegateClass() const { return m_KNetdelegateClass.lock(); }
-    void setKNetdelegateClass(std::weak_ptr<KSBNetDelegateClass> page) override { m_KNetdelegateClass = std::move(page); }
+    void setKNetdelegateClass(std::weak_ptr<KSBNetDelegateClass> page) override
+    {
+        m_KNetdelegateClass = std::move(page);
+    }
     std::shared_ptr<KSBNetDelegateRecently> KNetdelegateRecently() const { return m_KNetdelegateRecently.lock(); }
-    void setKNetdelegateRecently(std::weak_ptr<KSBNetDelegateRecently> page) { m_KNetdelegateRecently = std::move(page); }
+    void setKNetdelegateRecently(std::weak_ptr<KSBNetDelegateRecently> page)
+    {
+        m_KNetdelegateRecently = std::move(page);
+    }
     std::shared_ptr<KSBNetDelegateMine> KNetdelegateMine() const { return m_KNetdelegateMine.lock(); }
     void setKNetdelegateMine(std::weak_ptr<KSBNetDelegateMine> page) override { m_KNetdelegateMine = std::move(page); }
     std::shared_ptr<KSBBacktoApplicationsDelegate> KBackAppDelegate() const { return m_KBackAppDelegate.lock(); }
-    void setKBackAppDelegate(std::weak_ptr<KSBBacktoApplicationsDelegate> page) override { m_KBackAppDelegate = std::move(page); }
+    void setKBackAppDelegate(std::weak_ptr<KSBBacktoApplicationsDelegate> page) override
+    {
+        m_KBackAppDelegate = std::move(page);
+    }
 
     // The shell, built at launch.
     const std::shared_ptr<kit::Window>& window() const override { return m_window; }
@@ -64,8 +75,8 @@ public:
 
     // What the pages ask of the shell (AppShell): the drawer, and the pages they open through it.
     void openPlayPage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener) override;
-    void resumePlayPage(
-        std::shared_ptr<KSBVideoInfoModel> video, Resume resume, std::shared_ptr<kit::ViewController> opener) override;
+    void resumePlayPage(std::shared_ptr<KSBVideoInfoModel> video, Resume resume,
+        std::shared_ptr<kit::ViewController> opener) override;
     void showLeftPage() override;
     void pushFromLeftPage(std::shared_ptr<kit::ViewController> page) override;
     void openRatePage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener) override;

@@ -1,7 +1,7 @@
 #include "src/app/FLSideSlipViewController.h"
 
-#include "kit/ui/TabBarController.h"
 #include "kit/base/RunLoop.h"
+#include "kit/ui/TabBarController.h"
 #include "src/widgets/WeakCall.h"
 
 #include <numbers>
@@ -34,7 +34,8 @@ void FLSideSlipViewController::viewDidLoad()
     auto bounds = view()->bounds();
     m_backGroundImage = kit::ImageView::make(bounds);
     m_backGroundImage->setImage(kit::Image::named("backGroundImage"));
-    m_backGroundImage->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
+    m_backGroundImage->setAutoresizingMask(
+        kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_backGroundImage->setAlpha(kClosedAlpha);
     view()->insertSubview(m_backGroundImage, 0);
     m_overView = kit::View::make(view()->frame());
@@ -109,7 +110,8 @@ double FLSideSlipViewController::drawerWidth() const
 
 AffineTransform FLSideSlipViewController::tuckedTransform() const
 {
-    return AffineTransform::makeTranslation(-m_leftDistance, 0).concatenated(AffineTransform::makeScale(m_scaleSize, m_scaleSize));
+    return AffineTransform::makeTranslation(-m_leftDistance, 0)
+        .concatenated(AffineTransform::makeScale(m_scaleSize, m_scaleSize));
 }
 
 AffineTransform FLSideSlipViewController::flatOpenTransform(double offset) const
@@ -350,11 +352,13 @@ void FLSideSlipViewController::followDrag(double x)
         leftScale = m_scaleSize + progress * (1 - m_scaleSize);
     }
     double shift = x - m_leftDistance < 0 ? x - m_leftDistance : 0;
-    left->setTransform(AffineTransform::makeTranslation(shift, 0).concatenated(AffineTransform::makeScale(leftScale, leftScale)));
+    left->setTransform(
+        AffineTransform::makeTranslation(shift, 0).concatenated(AffineTransform::makeScale(leftScale, leftScale)));
     if (m_animationType == kAnimationSlideAndTurn)
         setRootLayerTransform(turnedTransform(x, rootScale), true);
     else if (m_animationType == kAnimationSlideAndScale)
-        root->setTransform(AffineTransform::makeTranslation(x, 0).concatenated(AffineTransform::makeScale(rootScale, rootScale)));
+        root->setTransform(
+            AffineTransform::makeTranslation(x, 0).concatenated(AffineTransform::makeScale(rootScale, rootScale)));
     else
         root->setTransform(AffineTransform::makeTranslation(x, 0));
 }

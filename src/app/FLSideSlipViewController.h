@@ -33,7 +33,8 @@ public:
     static constexpr double kRotationFollowUpDelay = 0.1;
 
     // A drawer initialised with its root page.
-    static std::shared_ptr<FLSideSlipViewController> initWithRootViewController(std::shared_ptr<kit::ViewController> root);
+    static std::shared_ptr<FLSideSlipViewController> initWithRootViewController(
+        std::shared_ptr<kit::ViewController> root);
 
     const std::shared_ptr<kit::ViewController>& rootViewController() const { return m_rootViewController; }
     void setRootViewController(std::shared_ptr<kit::ViewController> root);

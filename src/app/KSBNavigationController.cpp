@@ -38,8 +38,7 @@ void KSBNavigationController::pushViewController(std::shared_ptr<kit::ViewContro
         return;
     if (!stack.empty()) {
         page->setHidesBottomBarWhenPushed(true);
-        auto back = UIBarButtonItemKSB::itemOfBackWithTarget(
-            sharedFrom(this), &KSBNavigationController::pop);
+        auto back = UIBarButtonItemKSB::itemOfBackWithTarget(sharedFrom(this), &KSBNavigationController::pop);
         back->setTintColor(kit::Color::whiteColor());
         page->navigationItem()->setLeftBarButtonItem(back);
         navigationBar()->setTintColor(kit::Color::whiteColor());

@@ -15,9 +15,7 @@ class TVLiveViewController;
 // an "IOSDownLoad" other than "0", the live-TV page, each in its own KSBNavigationController. The
 // kit's bar is covered by the custom TabBarView, whose buttons select the tabs. Built once at launch,
 // so a changed switch shows at the next launch.
-class MainTabBarController
-    : public kit::TabBarController
-    , public TabBarViewDelegate {
+class MainTabBarController : public kit::TabBarController, public TabBarViewDelegate {
 public:
     const std::shared_ptr<RecommendViewController>& recommend() const { return m_recommend; }
     const std::shared_ptr<ClassifyViewController>& classify() const { return m_classify; }

@@ -11,7 +11,10 @@
 
 namespace {
 
-std::int64_t sequenceOf(const kit::Value& record) { return record[KSBMessageRecord::spoolSequence].integerValue(); }
+std::int64_t sequenceOf(const kit::Value& record)
+{
+    return record[KSBMessageRecord::spoolSequence].integerValue();
+}
 
 // The spool messages beyond `countedThrough`, in file order.
 kit::Array uncounted(const RecordList& records, std::int64_t countedThrough)
@@ -23,7 +26,8 @@ kit::Array uncounted(const RecordList& records, std::int64_t countedThrough)
 }
 
 // Appends the messages not kept yet; true when there was one.
-bool appendNew(RecordList& records, const std::vector<kit::PushService::SpooledMessage>& messages, std::int64_t countedThrough)
+bool appendNew(RecordList& records, const std::vector<kit::PushService::SpooledMessage>& messages,
+    std::int64_t countedThrough)
 {
     std::set<std::string> kept;
     std::int64_t last = countedThrough;
@@ -49,7 +53,8 @@ bool holdsAll(const RecordList& records, const std::vector<kit::PushService::Spo
     std::set<std::string> kept;
     for (const auto& record : records)
         kept.insert(record[KSBMessageRecord::spoolIdentity].stringValue());
-    return std::all_of(messages.begin(), messages.end(), [&](const auto& message) { return kept.contains(message.identity); });
+    return std::all_of(messages.begin(), messages.end(),
+        [&](const auto& message) { return kept.contains(message.identity); });
 }
 
 } // namespace
@@ -66,10 +71,11 @@ kit::Value MessageIntake::record(const kit::Value& userInfo)
 kit::Value MessageIntake::keepDelivered(const kit::Value& userInfo)
 {
     kit::Value kept = record(userInfo);
-    MessageFile::store().change({ .edit = [kept](RecordList& records) {
-                                     records.push_back(kept);
-                                     return true;
-                                 },
+    MessageFile::store().change({ .edit =
+                                      [kept](RecordList& records) {
+                                          records.push_back(kept);
+                                          return true;
+                                      },
         .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
     return kept;
 }
@@ -82,10 +88,10 @@ std::optional<kit::Array> MessageIntake::keepSpooled(const std::vector<kit::Push
     if (messages.empty() || holdsAll(*store.records(), messages))
         return uncounted(*store.records(), countedThrough);
     // The spool lets go of its files once told: the answer waits until the file holds the new ones.
-    const bool written = store.changeAndWait({ .edit = [messages, countedThrough](RecordList& records) {
-                                                  return appendNew(records, messages, countedThrough);
-                                              },
-        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
+    const bool written = store.changeAndWait(
+        { .edit = [messages, countedThrough](
+                      RecordList& records) { return appendNew(records, messages, countedThrough); },
+            .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
     if (!written)
         return std::nullopt;
     return uncounted(*store.records(), countedThrough);

@@ -11,9 +11,7 @@
 // button opens the stored "CommentUrl" outside the app; when the app is active again the page
 // records that the user went to rate ("isEvaluation" "1") and opens the play page, which returns
 // past this page to the page that opened it.
-class ShareApplicationContrller
-    : public KSBBaseViewController
-    , public KSBBacktoApplicationsDelegate {
+class ShareApplicationContrller : public KSBBaseViewController, public KSBBacktoApplicationsDelegate {
 public:
     // The video to play afterwards.
     const std::shared_ptr<KSBVideoInfoModel>& model() const { return m_model; }

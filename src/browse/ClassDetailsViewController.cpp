@@ -26,7 +26,10 @@ std::vector<kit::Color> rowColors()
     return { ShellColors::accent(), ShellColors::accent(), kit::Color::whiteColor(), kit::Color::whiteColor() };
 }
 
-std::string uid() { return KSBsharedManger::startManger().Uid(); }
+std::string uid()
+{
+    return KSBsharedManger::startManger().Uid();
+}
 
 } // namespace
 
@@ -43,7 +46,8 @@ void ClassDetailsViewController::ViewsSub()
     m_btn->setTitle(kOpenTitle, kit::ControlState::Normal);
     m_btn->setTitleColor(kit::Color::whiteColor(), kit::ControlState::Normal);
     m_btn->setTitleColor(kit::Color::grayColor(), kit::ControlState::Highlighted);
-    m_btn->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &ClassDetailsViewController::rightClick));
+    m_btn->addAction(kit::ControlEvent::TouchUpInside,
+        weakCall(sharedFrom(this), &ClassDetailsViewController::rightClick));
     navigationItem()->setRightBarButtonItem(kit::BarButtonItem::make(m_btn));
     getYearData();
 }
@@ -72,13 +76,16 @@ void ClassDetailsViewController::getaddView()
     m_collectionview = kit::CollectionView::make(view()->bounds(), PosterGrid::layout(PosterGrid::threeColumnItem()));
     m_collectionview->setBackgroundColor(kit::Color::whiteColor());
     m_collectionview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
-    m_collectionview->registerCell(KSBRecommendCollectionCell::kReuseIdentifier, [] { return std::make_shared<KSBRecommendCollectionCell>(); });
+    m_collectionview->registerCell(KSBRecommendCollectionCell::kReuseIdentifier,
+        [] { return std::make_shared<KSBRecommendCollectionCell>(); });
     auto self = sharedFrom(this);
     m_collectionview->setDataSource(self);
     m_collectionview->setDelegate(self);
     view()->addSubview(m_collectionview);
-    m_refreshHeader = kit::RefreshControl::attachHeader(*m_collectionview, weakCall(self, &ClassDetailsViewController::loadNewData));
-    m_refreshFooter = kit::RefreshControl::attachFooter(*m_collectionview, weakCall(self, &ClassDetailsViewController::loadMoreData));
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_collectionview,
+        weakCall(self, &ClassDetailsViewController::loadNewData));
+    m_refreshFooter = kit::RefreshControl::attachFooter(*m_collectionview,
+        weakCall(self, &ClassDetailsViewController::loadMoreData));
 
     m_sengmented1 = makeRow(0, ClassFilter::titlesOf(m_speciesAry), 60);
     m_sengmentedYear = makeRow(kRowHeight, ClassFilter::titlesOf(m_yearAry), 60);
@@ -88,8 +95,8 @@ void ClassDetailsViewController::getaddView()
     setPanelOpen(m_panelOpen);
 }
 
-std::shared_ptr<KSBSengmentedControl> ClassDetailsViewController::makeRow(
-    double y, const std::vector<std::string>& titles, double btnWidth)
+std::shared_ptr<KSBSengmentedControl> ClassDetailsViewController::makeRow(double y,
+    const std::vector<std::string>& titles, double btnWidth)
 {
     auto row = KSBSengmentedControl::make(0, y, kit::Screen::main().bounds().width(), titles, 14, false, btnWidth,
         rowColors(), std::static_pointer_cast<KSBSengmentedControlDelegate>(sharedFrom(this)));
@@ -157,13 +164,14 @@ void ClassDetailsViewController::getdataClassVideoWithPage(ListRequest request)
 {
     KSBNetInterface::startInterface().getVideoListWithUid(uid(), std::to_string(request.page.page), m_filter.Species(),
         m_filter.NewHot(), m_filter.yearId(), "1",
-        whilePageLives(sharedFrom(this), [request](ClassDetailsViewController& page, bool isSuccess,
-                                              const kit::Value& reply, const std::optional<std::string>& message) {
-            if (isSuccess)
-                page.listArrived(request, reply);
-            else
-                page.listFailed(request, message.value_or(""));
-        }));
+        whilePageLives(sharedFrom(this),
+            [request](ClassDetailsViewController& page, bool isSuccess, const kit::Value& reply,
+                const std::optional<std::string>& message) {
+                if (isSuccess)
+                    page.listArrived(request, reply);
+                else
+                    page.listFailed(request, message.value_or(""));
+            }));
 }
 
 // Page 1 replaces the list, later pages append; a reply the list does not wait for (an older
@@ -224,8 +232,8 @@ int ClassDetailsViewController::numberOfItemsInSection(kit::CollectionView&, int
     return static_cast<int>(m_dataAry.size());
 }
 
-std::shared_ptr<kit::CollectionViewCell> ClassDetailsViewController::cellForItem(
-    kit::CollectionView& grid, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::CollectionViewCell> ClassDetailsViewController::cellForItem(kit::CollectionView& grid,
+    const kit::IndexPath& indexPath)
 {
     auto cell = std::static_pointer_cast<KSBRecommendCollectionCell>(
         grid.dequeueReusableCell(KSBRecommendCollectionCell::kReuseIdentifier));

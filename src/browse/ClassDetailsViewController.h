@@ -22,11 +22,10 @@ class RefreshControl;
 // years and the child categories; only then it builds the grid and loads page 1 of the first
 // child category, the first year, newest first. The first list reply settles the column count
 // (its "Column": 2 or 3) for the page's life. A poster opens the play page. Main thread only.
-class ClassDetailsViewController
-    : public KSBBaseViewController
-    , public KSBSengmentedControlDelegate
-    , public kit::CollectionViewDataSource
-    , public kit::CollectionViewDelegate {
+class ClassDetailsViewController : public KSBBaseViewController,
+                                   public KSBSengmentedControlDelegate,
+                                   public kit::CollectionViewDataSource,
+                                   public kit::CollectionViewDelegate {
 public:
     // Inputs, set before the push: the category's name (the title) and id, as the opener found it.
     const std::string& titile() const { return m_titile; }
@@ -60,7 +59,8 @@ public:
     void hySegmentedControlSelectAtIndex(int index, KSBSengmentedControl& control) override;
 
     int numberOfItemsInSection(kit::CollectionView&, int section) override;
-    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView& grid, const kit::IndexPath& indexPath) override;
+    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView& grid,
+        const kit::IndexPath& indexPath) override;
     void didSelectItem(kit::CollectionView&, const kit::IndexPath& indexPath) override;
     void scrollViewWillBeginDragging(kit::ScrollView& scrollView) override;
     void scrollViewDidScroll(kit::ScrollView& scrollView) override;

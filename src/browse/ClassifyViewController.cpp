@@ -48,7 +48,8 @@ void ClassifyViewController::addSubViewTable()
     view()->setBackgroundColor(ShellColors::pageBackground());
     m_collectionViewOne = kit::CollectionView::make(view()->bounds(), categoryLayout());
     m_collectionViewOne->setBackgroundColor(ShellColors::pageBackground());
-    m_collectionViewOne->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
+    m_collectionViewOne->setAutoresizingMask(
+        kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_collectionViewOne->registerCell(KSBClassHeeaderCollectionViewCell::kReuseIdentifier,
         [] { return std::make_shared<KSBClassHeeaderCollectionViewCell>(); });
     auto self = sharedFrom(this);
@@ -58,8 +59,8 @@ void ClassifyViewController::addSubViewTable()
     // The bars come to the front whenever they show; the grid always begins under them.
     m_bars->setContentView(m_collectionViewOne);
 
-    m_refreshHeader
-        = kit::RefreshControl::attachHeader(*m_collectionViewOne, weakCall(self, &ClassifyViewController::loadNewData));
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_collectionViewOne,
+        weakCall(self, &ClassifyViewController::loadNewData));
     m_refreshHeader->beginRefreshing();
 }
 
@@ -84,8 +85,7 @@ void ClassifyViewController::loadNewData()
 void ClassifyViewController::getchannel()
 {
     KSBNetInterface::startInterface().getClassWithUid(KSBsharedManger::startManger().Uid(), "1",
-        pulledListReply(sharedFrom(this),
-            &ClassifyViewController::categoriesArrived));
+        pulledListReply(sharedFrom(this), &ClassifyViewController::categoriesArrived));
 }
 
 void ClassifyViewController::categoriesArrived(const kit::Value& reply)
@@ -100,8 +100,8 @@ int ClassifyViewController::numberOfItemsInSection(kit::CollectionView&, int)
     return static_cast<int>(m_dataClass.size());
 }
 
-std::shared_ptr<kit::CollectionViewCell> ClassifyViewController::cellForItem(
-    kit::CollectionView& grid, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::CollectionViewCell> ClassifyViewController::cellForItem(kit::CollectionView& grid,
+    const kit::IndexPath& indexPath)
 {
     auto cell = std::static_pointer_cast<KSBClassHeeaderCollectionViewCell>(
         grid.dequeueReusableCell(KSBClassHeeaderCollectionViewCell::kReuseIdentifier));

@@ -19,11 +19,10 @@ class RefreshControl;
 // asks for them again (with the hot terms) when it loads and on every pull. A card opens that
 // category's video grid. While the network is lost the no-network bar shows, the grid below it.
 // Main thread only.
-class ClassifyViewController
-    : public KSBBaseViewController
-    , public KSBNetDelegateClass
-    , public kit::CollectionViewDataSource
-    , public kit::CollectionViewDelegate {
+class ClassifyViewController : public KSBBaseViewController,
+                               public KSBNetDelegateClass,
+                               public kit::CollectionViewDataSource,
+                               public kit::CollectionViewDelegate {
 public:
     // The categories shown.
     const kit::Array& dataClass() const { return m_dataClass; }
@@ -38,7 +37,8 @@ public:
     void loadNewData();
 
     int numberOfItemsInSection(kit::CollectionView&, int section) override;
-    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView& grid, const kit::IndexPath& indexPath) override;
+    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView& grid,
+        const kit::IndexPath& indexPath) override;
     void didSelectItem(kit::CollectionView&, const kit::IndexPath& indexPath) override;
 
 protected:
@@ -52,7 +52,8 @@ private:
 
     kit::Array m_dataClass;
     std::shared_ptr<kit::CollectionView> m_collectionViewOne;
-    std::shared_ptr<TabPageHeader> m_header { TabPageHeader::make(TabPageHeader::HotTermFile::ReadOnly, TabPageHeader::TermOnAppear::PickAgain) };
+    std::shared_ptr<TabPageHeader> m_header { TabPageHeader::make(TabPageHeader::HotTermFile::ReadOnly,
+        TabPageHeader::TermOnAppear::PickAgain) };
     std::shared_ptr<kit::RefreshControl> m_refreshHeader;
     std::optional<PromptBars> m_bars;
 };

@@ -92,7 +92,8 @@ void KSBAdvertisingView::showAd(int index)
     const int count = static_cast<int>(m_ads.size());
     m_current = std::clamp(index, 0, std::max(0, count - 1));
     const int dots = m_pageControl->numberOfPages();
-    m_pageControl->setCurrentPage(count > 0 ? static_cast<int>(static_cast<std::int64_t>(m_current) * dots / count) : 0);
+    m_pageControl->setCurrentPage(
+        count > 0 ? static_cast<int>(static_cast<std::int64_t>(m_current) * dots / count) : 0);
     makePagesAround();
 }
 

@@ -22,9 +22,7 @@
 // However long the list, only the page shown and its two neighbours exist as views (made and
 // dropped as the strip moves), and there are never more dots than fit across the screen: with
 // more ads than that, each dot stands for an equal share of them.
-class KSBAdvertisingView
-    : public kit::View
-    , public kit::ScrollViewDelegate {
+class KSBAdvertisingView : public kit::View, public kit::ScrollViewDelegate {
 public:
     static std::shared_ptr<KSBAdvertisingView> make(const kit::Rect& frame);
     explicit KSBAdvertisingView(const kit::Rect& frame);

@@ -12,9 +12,7 @@
 // that shows while there is text. Every editing event, the return key and the clear button go to
 // its delegate; without one, the return key is refused. The clear button leaves the keyboard in
 // the box, taking it back if it had gone, so the next term can be typed at once. Main thread only.
-class KSBSearchTextField
-    : public kit::View
-    , public kit::TextFieldDelegate {
+class KSBSearchTextField : public kit::View, public kit::TextFieldDelegate {
 public:
     static std::shared_ptr<KSBSearchTextField> make(const kit::Rect& frame);
     explicit KSBSearchTextField(const kit::Rect& frame);

@@ -3,7 +3,7 @@
 namespace kit {
 class Button;
 class TextField;
-}
+} // namespace kit
 class KSBSearchTextField;
 
 // What the search box tells its page: every editing event of its text field, the return key and

@@ -26,10 +26,11 @@ void MoreAndMoreViewController::getMoreVideoWithPage(PageCounter::Request reques
     auto self = sharedFrom(this);
     KSBNetInterface::startInterface().getMoreVideoWithUid(KSBsharedManger::startManger().Uid(), typeV(), "1",
         std::to_string(request.page),
-        whilePageLives(self, [request, control](MoreAndMoreViewController& page, bool isSuccess,
-                                 const kit::Value& reply, const std::optional<std::string>& message) {
-            page.pageArrived(request, control, isSuccess, reply, message);
-        }));
+        whilePageLives(self,
+            [request, control](MoreAndMoreViewController& page, bool isSuccess, const kit::Value& reply,
+                const std::optional<std::string>& message) {
+                page.pageArrived(request, control, isSuccess, reply, message);
+            }));
 }
 
 // A reply the list no longer waits for only ends its own control.

@@ -21,7 +21,8 @@ public:
 
     // A vertical flow layout of items of `item` size (threeColumnItem or twoColumnItem): lines 10
     // apart, items at least `interitemSpacing` apart, 5 points of inset on every side.
-    static std::shared_ptr<kit::CollectionViewFlowLayout> layout(kit::Size item, double interitemSpacing = kItemSpacing);
+    static std::shared_ptr<kit::CollectionViewFlowLayout> layout(kit::Size item,
+        double interitemSpacing = kItemSpacing);
 
     static float singlePrecision(double value) { return static_cast<float>(value); }
 

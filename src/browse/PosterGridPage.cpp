@@ -17,8 +17,8 @@ void PosterGridPage::ViewsSub()
     m_collectionview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_collectionview->setBackgroundColor(kit::Color::whiteColor());
     m_collectionview->setAlwaysBounceVertical(true);
-    m_collectionview->registerCell(
-        KSBRecommendCollectionCell::kReuseIdentifier, [] { return std::make_shared<KSBRecommendCollectionCell>(); });
+    m_collectionview->registerCell(KSBRecommendCollectionCell::kReuseIdentifier,
+        [] { return std::make_shared<KSBRecommendCollectionCell>(); });
     auto self = sharedFrom(this);
     m_collectionview->setDataSource(self);
     m_collectionview->setDelegate(self);
@@ -52,12 +52,14 @@ int PosterGridPage::numberOfItemsInSection(kit::CollectionView&, int)
     return m_dataAry ? static_cast<int>(m_dataAry->size()) : 0;
 }
 
-std::shared_ptr<kit::CollectionViewCell> PosterGridPage::cellForItem(kit::CollectionView& grid, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::CollectionViewCell> PosterGridPage::cellForItem(kit::CollectionView& grid,
+    const kit::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<KSBRecommendCollectionCell>(
         grid.dequeueReusableCell(KSBRecommendCollectionCell::kReuseIdentifier));
     if (cell && m_dataAry)
-        cell->collectionView()->setDataVideoInfoWithInfo(KSBVideoInfoModel::initWithDict((*m_dataAry)[indexPath.item()]));
+        cell->collectionView()->setDataVideoInfoWithInfo(
+            KSBVideoInfoModel::initWithDict((*m_dataAry)[indexPath.item()]));
     return cell;
 }
 

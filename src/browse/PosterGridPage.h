@@ -15,10 +15,9 @@
 // of a list the server defines (its id set by the opener) as a three-column poster grid that fills
 // the page, with a pull-to-refresh header that starts refreshing as the page loads. A tapped tile
 // opens the video the way the page says. Main thread only.
-class PosterGridPage
-    : public KSBBaseViewController
-    , public kit::CollectionViewDataSource
-    , public kit::CollectionViewDelegate {
+class PosterGridPage : public KSBBaseViewController,
+                       public kit::CollectionViewDataSource,
+                       public kit::CollectionViewDelegate {
 public:
     // The page title, shown when the view loads.
     const std::string& titleStr() const { return m_titleStr; }

@@ -18,8 +18,8 @@ RateTheAppGate::Opened RateTheAppGate::decide(const KSBVideoInfoModel& video)
     return AppDefaults::isEvaluation() == "0" ? Opened::RatePage : Opened::PlayPage;
 }
 
-RateTheAppGate::Opened RateTheAppGate::open(
-    const std::shared_ptr<KSBVideoInfoModel>& video, const std::shared_ptr<kit::ViewController>& opener)
+RateTheAppGate::Opened RateTheAppGate::open(const std::shared_ptr<KSBVideoInfoModel>& video,
+    const std::shared_ptr<kit::ViewController>& opener)
 {
     auto navigation = opener ? opener->navigationController() : nullptr;
     if (!video || !navigation)
@@ -34,8 +34,8 @@ RateTheAppGate::Opened RateTheAppGate::open(
     return opened;
 }
 
-bool RateTheAppGate::openDirectly(
-    const std::shared_ptr<KSBVideoInfoModel>& video, const std::shared_ptr<kit::ViewController>& opener)
+bool RateTheAppGate::openDirectly(const std::shared_ptr<KSBVideoInfoModel>& video,
+    const std::shared_ptr<kit::ViewController>& opener)
 {
     auto navigation = opener ? opener->navigationController() : nullptr;
     auto shell = AppShell::shared();

@@ -19,10 +19,12 @@ public:
     // Pushes, animated onto the opener's navigation controller, the play page for the video or the
     // rate-the-app page that returns to `opener`; answers which (Nothing without a navigation
     // controller).
-    static Opened open(const std::shared_ptr<KSBVideoInfoModel>& video, const std::shared_ptr<kit::ViewController>& opener);
+    static Opened open(const std::shared_ptr<KSBVideoInfoModel>& video,
+        const std::shared_ptr<kit::ViewController>& opener);
     // The road of every other opener: the play page for the video, pushed animated onto the
     // opener's navigation controller; false without one.
-    static bool openDirectly(const std::shared_ptr<KSBVideoInfoModel>& video, const std::shared_ptr<kit::ViewController>& opener);
+    static bool openDirectly(const std::shared_ptr<KSBVideoInfoModel>& video,
+        const std::shared_ptr<kit::ViewController>& opener);
     // Which page the video's road leads to now; stores "isEvaluation" "0" on the way when absent.
     static Opened decide(const KSBVideoInfoModel& video);
 };

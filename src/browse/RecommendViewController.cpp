@@ -28,7 +28,10 @@
 
 namespace {
 
-std::string uid() { return KSBsharedManger::startManger().Uid(); }
+std::string uid()
+{
+    return KSBsharedManger::startManger().Uid();
+}
 
 // The object a "Params" text names; null when it is not a text or holds no object.
 kit::Value paramsOf(const kit::Value& holder)
@@ -40,7 +43,10 @@ kit::Value paramsOf(const kit::Value& holder)
 }
 
 // An id or address to open: a text or a number, not empty.
-bool hasText(const kit::Value& value) { return !value.decimalText().empty(); }
+bool hasText(const kit::Value& value)
+{
+    return !value.decimalText().empty();
+}
 
 } // namespace
 
@@ -79,7 +85,8 @@ void RecommendViewController::addsuViewTable()
     m_bars->setContentView(m_tableview);
     readCaches();
 
-    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, weakCall(self, &RecommendViewController::loadNewData));
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview,
+        weakCall(self, &RecommendViewController::loadNewData));
     m_refreshHeader->beginRefreshing();
 }
 
@@ -111,7 +118,8 @@ std::shared_ptr<kit::View> RecommendViewController::makeTableFooter()
     button->setTitle("点击返回顶部", kit::ControlState::Normal);
     button->setTitleColor(ShellColors::accent(), kit::ControlState::Normal);
     button->titleLabel()->setFont(kit::Font::system(16));
-    button->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &RecommendViewController::clickMoreClassify));
+    button->addAction(kit::ControlEvent::TouchUpInside,
+        weakCall(sharedFrom(this), &RecommendViewController::clickMoreClassify));
     footer->addSubview(button);
     return footer;
 }
@@ -141,13 +149,14 @@ void RecommendViewController::GetDataRequest()
 {
     RegistrationSettings::restoreUid();
     KSBNetInterface::startInterface().getUserWithDevice(NSStringKSB::DeviceIdentifier(), "1",
-        whilePageLives(sharedFrom(this), [](RecommendViewController& page, bool isSuccess, const kit::Value& reply,
-                                             const std::optional<std::string>& message) {
-            if (isSuccess)
-                return page.registered(reply["Data"]);
-            showError(message.value_or(""));
-            page.m_refreshHeader->endRefreshing();
-        }));
+        whilePageLives(sharedFrom(this),
+            [](RecommendViewController& page, bool isSuccess, const kit::Value& reply,
+                const std::optional<std::string>& message) {
+                if (isSuccess)
+                    return page.registered(reply["Data"]);
+                showError(message.value_or(""));
+                page.m_refreshHeader->endRefreshing();
+            }));
 }
 
 void RecommendViewController::registered(const kit::Value& data)
@@ -200,8 +209,8 @@ void RecommendViewController::quit()
     auto window = shell ? shell->window() : nullptr;
     if (!window)
         return kit::Application::shared().terminate();
-    kit::View::animate(kQuitFadeDuration, [window] { window->setAlpha(0); },
-        [](bool) { kit::Application::shared().terminate(); });
+    kit::View::animate(
+        kQuitFadeDuration, [window] { window->setAlpha(0); }, [](bool) { kit::Application::shared().terminate(); });
 }
 
 void RecommendViewController::getadvertisingView()
@@ -236,7 +245,8 @@ void RecommendViewController::getNoticeRequest()
 
 void RecommendViewController::SpreadRequest()
 {
-    KSBNetInterface::startInterface().getSpreadWithUid(uid(), "1", [](bool, const kit::Value&, const std::optional<std::string>&) { });
+    KSBNetInterface::startInterface().getSpreadWithUid(uid(), "1",
+        [](bool, const kit::Value&, const std::optional<std::string>&) {});
 }
 
 void RecommendViewController::updateNet(KSBNetworkStatus status)
@@ -336,10 +346,11 @@ int RecommendViewController::numberOfRowsInSection(kit::TableView&, int)
     return m_dataHomeType ? static_cast<int>(m_dataHomeType->size()) : 0;
 }
 
-std::shared_ptr<kit::TableViewCell> RecommendViewController::cellForRow(
-    kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> RecommendViewController::cellForRow(kit::TableView& table,
+    const kit::IndexPath& indexPath)
 {
-    auto row = std::dynamic_pointer_cast<KSBRecommendTableCell>(table.dequeueReusableCell(KSBRecommendTableCell::kReuseIdentifier));
+    auto row = std::dynamic_pointer_cast<KSBRecommendTableCell>(
+        table.dequeueReusableCell(KSBRecommendTableCell::kReuseIdentifier));
     if (!row)
         row = KSBRecommendTableCell::make();
     const kit::Value& section = (*m_dataHomeType)[static_cast<std::size_t>(indexPath.row)];

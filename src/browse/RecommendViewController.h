@@ -23,7 +23,7 @@
 namespace kit {
 class AlertView;
 class RefreshControl;
-}
+} // namespace kit
 
 // The home page, the first tab. It registers the app with the server when it loads and on every
 // pull ("getUid": the user id and the server's settings into the defaults, then the first-run
@@ -34,16 +34,15 @@ class RefreshControl;
 // "HomeType.plist" and shown before any reply. Tiles and banner videos open through the
 // rate-the-app gate; a section's more button opens its more list or category grid; banners also
 // open web addresses and topic lists. Main thread only.
-class RecommendViewController
-    : public KSBBaseViewController
-    , public KSBNetDelegateRecommend
-    , public DisclaimerViewDelegate
-    , public KSBpromptsViewDelegate
-    , public KSBAdvertisingViewDelegate
-    , public KSBRecommendTableCellDelegate
-    , public kit::AlertViewDelegate
-    , public kit::TableViewDataSource
-    , public kit::TableViewDelegate {
+class RecommendViewController : public KSBBaseViewController,
+                                public KSBNetDelegateRecommend,
+                                public DisclaimerViewDelegate,
+                                public KSBpromptsViewDelegate,
+                                public KSBAdvertisingViewDelegate,
+                                public KSBRecommendTableCellDelegate,
+                                public kit::AlertViewDelegate,
+                                public kit::TableViewDataSource,
+                                public kit::TableViewDelegate {
 public:
     const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }
     const std::shared_ptr<KSBAdvertisingView>& AdvertisingView() const { return m_AdvertisingView; }
@@ -112,9 +111,8 @@ private:
     kit::Value sectionOf(KSBRecommendTableCell& row);
     void quit();
 
-    std::shared_ptr<TabPageHeader> m_header {
-        TabPageHeader::make(TabPageHeader::HotTermFile::ReadAndWrite, TabPageHeader::TermOnAppear::PickAgain)
-    };
+    std::shared_ptr<TabPageHeader> m_header { TabPageHeader::make(TabPageHeader::HotTermFile::ReadAndWrite,
+        TabPageHeader::TermOnAppear::PickAgain) };
     std::optional<PromptBars> m_bars;
     std::shared_ptr<kit::TableView> m_tableview;
     std::shared_ptr<KSBAdvertisingView> m_AdvertisingView;

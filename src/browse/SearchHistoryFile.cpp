@@ -44,13 +44,14 @@ std::vector<std::string> SearchHistoryFile::writeAndRead(const std::optional<std
     std::vector<std::string> terms = textsIn(*history.records());
     if (!withTerm(terms, *term))
         return terms;
-    history.change({ .edit = [term = *term](RecordList& records) {
-                        std::vector<std::string> terms = textsIn(records);
-                        if (!withTerm(terms, term))
-                            return false;
-                        records = RecordList(kit::Array(terms.begin(), terms.end()));
-                        return true;
-                    },
+    history.change({ .edit =
+                         [term = *term](RecordList& records) {
+                             std::vector<std::string> terms = textsIn(records);
+                             if (!withTerm(terms, term))
+                                 return false;
+                             records = RecordList(kit::Array(terms.begin(), terms.end()));
+                             return true;
+                         },
         .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
     return terms;
 }
@@ -58,10 +59,11 @@ std::vector<std::string> SearchHistoryFile::writeAndRead(const std::optional<std
 void SearchHistoryFile::remove()
 {
     KIT_ASSERT_MAIN_THREAD();
-    store().change({ .edit = [](RecordList& records) {
-                        records.clear();
-                        return true;
-                    },
+    store().change({ .edit =
+                         [](RecordList& records) {
+                             records.clear();
+                             return true;
+                         },
         .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart,
         .removeFileWhenEmpty = true });
 }

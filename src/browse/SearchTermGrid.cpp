@@ -22,8 +22,8 @@ std::shared_ptr<kit::CollectionViewFlowLayout> termLayout(double width)
 
 } // namespace
 
-std::shared_ptr<SearchTermGrid> SearchTermGrid::make(
-    double width, std::string cellIdentifier, std::function<std::shared_ptr<kit::CollectionViewCell>()> makeCell)
+std::shared_ptr<SearchTermGrid> SearchTermGrid::make(double width, std::string cellIdentifier,
+    std::function<std::shared_ptr<kit::CollectionViewCell>()> makeCell)
 {
     auto grid = std::make_shared<SearchTermGrid>(width, cellIdentifier);
     grid->m_collectionView->registerCell(cellIdentifier, std::move(makeCell));
@@ -63,7 +63,8 @@ int SearchTermGrid::numberOfItemsInSection(kit::CollectionView&, int)
     return static_cast<int>(m_terms.size());
 }
 
-std::shared_ptr<kit::CollectionViewCell> SearchTermGrid::cellForItem(kit::CollectionView& view, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::CollectionViewCell> SearchTermGrid::cellForItem(kit::CollectionView& view,
+    const kit::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<SearchTermCell>(view.dequeueReusableCell(m_cellIdentifier));
     if (cell && static_cast<std::size_t>(indexPath.item()) < m_terms.size())

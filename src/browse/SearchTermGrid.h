@@ -11,13 +11,11 @@
 // (W − 23) / 2 by 40, one point apart, sized by its block rather than by its content and never
 // scrolling. The terms it shows change only together with its reload, so a tap always finds the
 // term it was on. Main thread only.
-class SearchTermGrid
-    : public kit::CollectionViewDataSource
-    , public kit::CollectionViewDelegate {
+class SearchTermGrid : public kit::CollectionViewDataSource, public kit::CollectionViewDelegate {
 public:
     // Cells of `cellIdentifier` made by `makeCell` (a SearchTermCell).
-    static std::shared_ptr<SearchTermGrid> make(
-        double width, std::string cellIdentifier, std::function<std::shared_ptr<kit::CollectionViewCell>()> makeCell);
+    static std::shared_ptr<SearchTermGrid> make(double width, std::string cellIdentifier,
+        std::function<std::shared_ptr<kit::CollectionViewCell>()> makeCell);
     SearchTermGrid(double width, std::string cellIdentifier);
 
     const std::shared_ptr<kit::CollectionView>& collectionView() const { return m_collectionView; }

@@ -98,7 +98,8 @@ void SearchViewController::setNavgtionView()
     m_searchCanenlRight = kit::Button::make(kit::Button::Type::System, { 0, 0, 40, 44 });
     m_searchCanenlRight->setTitle("取消");
     m_searchCanenlRight->titleLabel()->setFont(kit::Font::system(17));
-    m_searchCanenlRight->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &SearchViewController::rightClick));
+    m_searchCanenlRight->addAction(kit::ControlEvent::TouchUpInside,
+        weakCall(sharedFrom(this), &SearchViewController::rightClick));
     navigationItem()->setRightBarButtonItem(kit::BarButtonItem::make(m_searchCanenlRight));
 
     auto holder = kit::View::make({ 0, 0, width - 80, 35 });
@@ -118,7 +119,8 @@ void SearchViewController::addSubViews()
     view()->setBackgroundColor(ShellColors::pageBackground());
     makeMainTable();
     makeTermBlocks();
-    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, weakCall(sharedFrom(this), &SearchViewController::loadNewData));
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview,
+        weakCall(sharedFrom(this), &SearchViewController::loadNewData));
     m_refreshHeader->beginRefreshing();
     makeAdBanner();
     makeSuggestTable();
@@ -183,7 +185,8 @@ void SearchViewController::makeAdBanner()
 {
     const kit::Rect bounds = view()->bounds();
     m_advertisingView = kit::View::make({ 0, bounds.height() - kAdHeight, bounds.width(), kAdHeight });
-    m_advertisingView->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleTopMargin);
+    m_advertisingView->setAutoresizingMask(
+        kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleTopMargin);
     view()->addSubview(m_advertisingView);
     auto self = sharedFrom(this);
     m_adBanner = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerType, self, kBannerPosition);
@@ -198,8 +201,8 @@ void SearchViewController::makeSuggestTable()
     m_suggestTableview = kit::TableView::make(view()->frame(), kit::TableView::Style::Grouped);
     m_suggestTableview->setBackgroundColor(kit::Color::whiteColor());
     m_suggestTableview->setHidden(true);
-    m_suggestTableview->registerCell(
-        kSuggestionCell, [] { return kit::TableViewCell::make(kit::TableViewCell::Style::Value1, kSuggestionCell); });
+    m_suggestTableview->registerCell(kSuggestionCell,
+        [] { return kit::TableViewCell::make(kit::TableViewCell::Style::Value1, kSuggestionCell); });
     auto self = sharedFrom(this);
     m_suggestTableview->setDataSource(self);
     m_suggestTableview->setDelegate(self);
@@ -209,16 +212,18 @@ void SearchViewController::makeSuggestTable()
 void SearchViewController::makeResultsGrid()
 {
     const kit::Size screen = screenSize();
-    m_resultscollection = kit::CollectionView::make(
-        { 0, 0, screen.width, screen.height - 104 }, PosterGrid::layout(PosterGrid::threeColumnItem(), 1));
+    m_resultscollection = kit::CollectionView::make({ 0, 0, screen.width, screen.height - 104 },
+        PosterGrid::layout(PosterGrid::threeColumnItem(), 1));
     m_resultscollection->setBackgroundColor(ShellColors::pageBackground());
     m_resultscollection->setHidden(true);
     m_resultscollection->setAlwaysBounceVertical(true);
-    m_resultscollection->registerCell(kResultCellIdentifier, [] { return std::make_shared<KSBRecommendCollectionCell>(); });
+    m_resultscollection->registerCell(kResultCellIdentifier,
+        [] { return std::make_shared<KSBRecommendCollectionCell>(); });
     auto self = sharedFrom(this);
     m_resultscollection->setDataSource(self);
     m_resultscollection->setDelegate(self);
-    m_refreshFooter = kit::RefreshControl::attachFooter(*m_resultscollection, weakCall(self, &SearchViewController::loadMoreData));
+    m_refreshFooter = kit::RefreshControl::attachFooter(*m_resultscollection,
+        weakCall(self, &SearchViewController::loadMoreData));
     view()->addSubview(m_resultscollection);
 }
 
@@ -289,13 +294,14 @@ void SearchViewController::getSuggestSearchWithKey(const std::string& text)
 {
     const std::uint64_t generation = m_suggestions.next();
     KSBNetInterface::startInterface().getSuggestSearchWithUid(KSBsharedManger::startManger().Uid(), text, "1", "1",
-        whilePageLives(sharedFrom(this), [generation](SearchViewController& page, bool isSuccess, const kit::Value& reply,
-                                             const std::optional<std::string>&) {
-            if (!isSuccess || !page.m_suggestions.isCurrent(generation))
-                return;
-            page.m_suggestSearch = textsIn(reply);
-            page.m_suggestTableview->reloadData();
-        }));
+        whilePageLives(sharedFrom(this),
+            [generation](SearchViewController& page, bool isSuccess, const kit::Value& reply,
+                const std::optional<std::string>&) {
+                if (!isSuccess || !page.m_suggestions.isCurrent(generation))
+                    return;
+                page.m_suggestSearch = textsIn(reply);
+                page.m_suggestTableview->reloadData();
+            }));
 }
 
 bool SearchViewController::KSBSearchFieldTextFieldShouldReturn(KSBSearchTextField&, kit::TextField& field)
@@ -355,10 +361,11 @@ void SearchViewController::searchDataWithText(const std::string& text, std::int6
         showLoading();
     KSBNetInterface::startInterface().getSerachWithUid(KSBsharedManger::startManger().Uid(), text, decimal(type),
         decimal(type), "1", decimal(request.page),
-        whilePageLives(sharedFrom(this), [request](SearchViewController& page, bool isSuccess, const kit::Value& reply,
-                                             const std::optional<std::string>& message) {
-            page.resultsArrived(request, isSuccess, reply, message);
-        }));
+        whilePageLives(sharedFrom(this),
+            [request](SearchViewController& page, bool isSuccess, const kit::Value& reply,
+                const std::optional<std::string>& message) {
+                page.resultsArrived(request, isSuccess, reply, message);
+            }));
 }
 
 // Every reply ends its indicator and the footer; only the page the results wait for since the
@@ -417,7 +424,8 @@ int SearchViewController::numberOfRowsInSection(kit::TableView&, int)
     return static_cast<int>(m_suggestSearch.size());
 }
 
-std::shared_ptr<kit::TableViewCell> SearchViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> SearchViewController::cellForRow(kit::TableView& table,
+    const kit::IndexPath& indexPath)
 {
     auto cell = table.dequeueReusableCell(kSuggestionCell);
     if (cell && static_cast<std::size_t>(indexPath.row) < m_suggestSearch.size())
@@ -453,12 +461,13 @@ int SearchViewController::numberOfItemsInSection(kit::CollectionView&, int)
     return static_cast<int>(m_dataSearch.size());
 }
 
-std::shared_ptr<kit::CollectionViewCell> SearchViewController::cellForItem(
-    kit::CollectionView& grid, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::CollectionViewCell> SearchViewController::cellForItem(kit::CollectionView& grid,
+    const kit::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<KSBRecommendCollectionCell>(grid.dequeueReusableCell(kResultCellIdentifier));
     if (cell)
-        cell->collectionView()->setDataVideoInfoWithInfo(KSBVideoInfoModel::initWithDict(m_dataSearch[indexPath.item()]));
+        cell->collectionView()->setDataVideoInfoWithInfo(
+            KSBVideoInfoModel::initWithDict(m_dataSearch[indexPath.item()]));
     return cell;
 }
 

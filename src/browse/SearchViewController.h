@@ -26,15 +26,14 @@
 // no newer suggestion request or submit followed it, a results reply only for the page the
 // results wait for since the last submit, so late replies never mix into newer ones. Main thread
 // only.
-class SearchViewController
-    : public KSBBaseViewController
-    , public KSBSearchTextFieldDelegate
-    , public kit::TableViewDataSource
-    , public kit::TableViewDelegate
-    , public kit::CollectionViewDataSource
-    , public kit::CollectionViewDelegate
-    , public kit::AdBannerDelegate
-    , public kit::AdBrowserDelegate {
+class SearchViewController : public KSBBaseViewController,
+                             public KSBSearchTextFieldDelegate,
+                             public kit::TableViewDataSource,
+                             public kit::TableViewDelegate,
+                             public kit::CollectionViewDataSource,
+                             public kit::CollectionViewDelegate,
+                             public kit::AdBannerDelegate,
+                             public kit::AdBrowserDelegate {
 public:
     // The text the box starts with; set before the page loads; may be missing.
     const std::optional<std::string>& searchString() const { return m_searchString; }

@@ -11,9 +11,9 @@ std::shared_ptr<LiveListTableViewCell> LiveListTableViewCell::make(
 
 LiveListTableViewCell::LiveListTableViewCell()
     : TwoTileTableViewCell(kReuseIdentifier,
-          { "Picture", kPlaceholder, kPictureCornerRadius,
-              { { "Name", kit::Font::boldSystem(14), kit::Color::darkGrayColor(), kLineHeight },
-                  { "NowProgram", kit::Font::system(12), kit::Color::grayColor(), kLineHeight } } })
+        { "Picture", kPlaceholder, kPictureCornerRadius,
+            { { "Name", kit::Font::boldSystem(14), kit::Color::darkGrayColor(), kLineHeight },
+                { "NowProgram", kit::Font::system(12), kit::Color::grayColor(), kLineHeight } } })
 {
 }
 

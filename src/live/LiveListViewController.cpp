@@ -21,7 +21,8 @@ void LiveListViewController::viewDidLoad()
     m_tableview->setDelegate(self);
     view()->addSubview(m_tableview);
 
-    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview, weakCall(self, &LiveListViewController::loadListData));
+    m_refreshHeader = kit::RefreshControl::attachHeader(*m_tableview,
+        weakCall(self, &LiveListViewController::loadListData));
     m_refreshHeader->beginRefreshing();
 }
 
@@ -30,8 +31,7 @@ void LiveListViewController::loadListData()
 {
     KSBNetInterface::startInterface().getTVLiveListWithUid(KSBsharedManger::startManger().Uid(),
         m_listModel["Id"].decimalText(), "1",
-        pulledListReply(sharedFrom(this),
-            &LiveListViewController::channelsArrived));
+        pulledListReply(sharedFrom(this), &LiveListViewController::channelsArrived));
 }
 
 void LiveListViewController::channelsArrived(const kit::Value& reply)
@@ -57,8 +57,8 @@ int LiveListViewController::numberOfRowsInSection(kit::TableView&, int)
     return TwoTileRows::rowCount(m_listDataSource->size());
 }
 
-std::shared_ptr<kit::TableViewCell> LiveListViewController::cellForRow(
-    kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> LiveListViewController::cellForRow(kit::TableView& table,
+    const kit::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<LiveListTableViewCell>(
         table.dequeueReusableCell(LiveListTableViewCell::kReuseIdentifier));

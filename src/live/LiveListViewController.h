@@ -16,11 +16,10 @@ class RefreshControl;
 // The channels of one live category, in rows of two tiles, titled with the category's name. It
 // asks for them when it loads and on every pull, and keeps no file. A channel tile opens the live
 // player with that channel and the whole list. Main thread only.
-class LiveListViewController
-    : public KSBBaseViewController
-    , public kit::TableViewDataSource
-    , public kit::TableViewDelegate
-    , public LiveListTableViewCellDelegate {
+class LiveListViewController : public KSBBaseViewController,
+                               public kit::TableViewDataSource,
+                               public kit::TableViewDelegate,
+                               public LiveListTableViewCellDelegate {
 public:
     // The category, set before the page loads.
     const kit::Value& listModel() const { return m_listModel; }

@@ -93,8 +93,8 @@ void LivePlayView::wireButtons()
 void LivePlayView::addGess()
 {
     auto self = sharedFrom(this);
-    m_carrier.addGestures({ weakCall(self, &LivePlayView::handleSingleTap), weakCall(self, &LivePlayView::handleDoubleTap),
-        weakCall(self, &LivePlayView::panGestureClick) });
+    m_carrier.addGestures({ weakCall(self, &LivePlayView::handleSingleTap),
+        weakCall(self, &LivePlayView::handleDoubleTap), weakCall(self, &LivePlayView::panGestureClick) });
 }
 
 void LivePlayView::setDataUrl(std::string_view url)
@@ -127,8 +127,8 @@ void LivePlayView::stopLoadingVideo()
     kit::LoadingHud::hide(*m_carrier.videoView());
 }
 
-void LivePlayView::send(
-    LivePlayViewDelegate::Operation operation, const std::function<void(LivePlayViewDelegate&)>& message)
+void LivePlayView::send(LivePlayViewDelegate::Operation operation,
+    const std::function<void(LivePlayViewDelegate&)>& message)
 {
     auto delegate = livePlayViewDelegate();
     if (delegate && delegate->answers(operation))

@@ -16,7 +16,7 @@ namespace kit {
 class MediaPlayer;
 class PanGestureRecognizer;
 class TapGestureRecognizer;
-}
+} // namespace kit
 
 // The live player's full-screen landscape view: the shared media player's picture on a video
 // area, a top bar (back, programme name, reload), a bottom bar (play/pause, sound), the
@@ -24,9 +24,7 @@ class TapGestureRecognizer;
 // until setRelease and turns the player's events, its buttons and the taps, double taps and pans
 // on the picture into messages to its delegate; it decides nothing about playback beyond the play
 // button's picture. There is no seeking and no sharing. Main thread only.
-class LivePlayView
-    : public kit::View
-    , public kit::MediaPlayerDelegate {
+class LivePlayView : public kit::View, public kit::MediaPlayerDelegate {
 public:
     // Builds the subviews for `frame` (the landscape screen), the gestures, and sets the shared
     // player up on the video area with this view receiving its events.

@@ -56,7 +56,7 @@ void LivePlayViewController::viewDidLoad()
     addListTable();
     requestDatasAndPlay();
     if (auto shell = AppShell::shared())
-        shell->setRotationHandler([](kit::InterfaceOrientation, double) { });
+        shell->setRotationHandler([](kit::InterfaceOrientation, double) {});
 }
 
 // Built while the interface is still portrait, so the screen's height is the long side.
@@ -67,7 +67,8 @@ void LivePlayViewController::addPlayView()
     m_playView->setBackgroundColor(kit::Color::blackColor());
     m_playView->setLivePlayViewDelegate(sharedFrom(this));
     auto& topBar = *m_playView->backShareListView();
-    m_topBarObservation = topBar.observers().observe("hidden", weakCall(sharedFrom(this), &LivePlayViewController::topBarHiddenChanged));
+    m_topBarObservation = topBar.observers().observe("hidden",
+        weakCall(sharedFrom(this), &LivePlayViewController::topBarHiddenChanged));
     view()->addSubview(m_playView);
 }
 
@@ -75,8 +76,8 @@ void LivePlayViewController::addListTable()
 {
     const kit::Rect screen = kit::Screen::main().bounds();
     const double longSide = screen.height();
-    m_tableView = kit::TableView::make(
-        { longSide - longSide / 3, 0, longSide / 3, screen.width() }, kit::TableView::Style::Grouped);
+    m_tableView = kit::TableView::make({ longSide - longSide / 3, 0, longSide / 3, screen.width() },
+        kit::TableView::Style::Grouped);
     m_tableView->setBackgroundColor(kit::Color::blackColor());
     m_tableView->setAlpha(0.8);
     m_tableView->setHidden(true);
@@ -101,7 +102,8 @@ void LivePlayViewController::requestDatasAndPlay()
 {
     KSBNetInterface::startInterface().getTVLivePlayWithUid(KSBsharedManger::startManger().Uid(),
         m_modelDic["Id"].decimalText(), "1",
-        [weak = std::weak_ptr(sharedFrom(this))](bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
+        [weak = std::weak_ptr(sharedFrom(this))](bool isSuccess, const kit::Value& reply,
+            const std::optional<std::string>&) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -167,7 +169,8 @@ void LivePlayViewController::HidTable()
 // Each new hide timer takes the place of the kept one; one still pending fires all the same.
 void LivePlayViewController::scheduleHideTimer()
 {
-    m_myTimer = kit::Timer::schedule(kHideAfter, false, weakCall(sharedFrom(this), &LivePlayViewController::hidTwoView));
+    m_myTimer = kit::Timer::schedule(kHideAfter, false,
+        weakCall(sharedFrom(this), &LivePlayViewController::hidTwoView));
 }
 
 // The kept timer fires on the loop's next pass instead of at its time: the tap that asked for it
@@ -480,8 +483,8 @@ int LivePlayViewController::numberOfRowsInSection(kit::TableView&, int)
 }
 
 // The names and programmes as the channel list gave them.
-std::shared_ptr<kit::TableViewCell> LivePlayViewController::cellForRow(
-    kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> LivePlayViewController::cellForRow(kit::TableView& table,
+    const kit::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<LiveListSecondTableViewCell>(
         table.dequeueReusableCell(LiveListSecondTableViewCell::kReuseIdentifier));

@@ -32,14 +32,13 @@ class progressView;
 // prepare. The back button, the only way out, tears the player down and restores portrait, the
 // navigation bar, the status bar and the idle timer. Timers and delayed calls hold the page
 // weakly. Main thread only.
-class LivePlayViewController
-    : public KSBBaseViewController
-    , public LivePlayViewDelegate
-    , public kit::TableViewDataSource
-    , public kit::TableViewDelegate
-    , public kit::AdBannerDelegate
-    , public kit::AdInterstitialDelegate
-    , public kit::AdBrowserDelegate {
+class LivePlayViewController : public KSBBaseViewController,
+                               public LivePlayViewDelegate,
+                               public kit::TableViewDataSource,
+                               public kit::TableViewDelegate,
+                               public kit::AdBannerDelegate,
+                               public kit::AdInterstitialDelegate,
+                               public kit::AdBrowserDelegate {
 public:
     // Inputs, set before the page loads: the channel to play and the category's channels.
     const kit::Value& modelDic() const { return m_modelDic; }
@@ -84,8 +83,8 @@ public:
     bool answers(Operation operation) const override;
     void LivePlayViewWithmediaPlayerDidPrepared(LivePlayView& view, kit::MediaPlayer& player) override;
     void LivePlayViewWithmediaPlayerPlaybackComplete(LivePlayView& view, kit::MediaPlayer& player) override;
-    void LivePlayViewWithmediaPlayerError(
-        LivePlayView& view, kit::MediaPlayer& player, const std::string& message) override;
+    void LivePlayViewWithmediaPlayerError(LivePlayView& view, kit::MediaPlayer& player,
+        const std::string& message) override;
     void LivePlayViewWithbackClick(LivePlayView& view, kit::Button& button) override;
     void LivePlayViewWithListClick(LivePlayView& view, kit::Button& button) override;
     void LivePlayViewWithReloadClick(LivePlayView& view, kit::Button& button) override;

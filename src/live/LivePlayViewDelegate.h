@@ -7,7 +7,7 @@ class Button;
 class MediaPlayer;
 class PanGestureRecognizer;
 class TapGestureRecognizer;
-}
+} // namespace kit
 class LivePlayView;
 
 // What the live player view tells its page: the player's events while the view owns it, its
@@ -37,8 +37,8 @@ public:
     virtual void LivePlayViewWithmediaPlayerDidPrepared(LivePlayView& view, kit::MediaPlayer& player) = 0;
     virtual void LivePlayViewWithmediaPlayerPlaybackComplete(LivePlayView& view, kit::MediaPlayer& player) = 0;
     // `message` says why, for the record; it is never shown.
-    virtual void LivePlayViewWithmediaPlayerError(
-        LivePlayView& view, kit::MediaPlayer& player, const std::string& message)
+    virtual void LivePlayViewWithmediaPlayerError(LivePlayView& view, kit::MediaPlayer& player,
+        const std::string& message)
         = 0;
 
     virtual void LivePlayViewWithbackClick(LivePlayView&, kit::Button&) { }

@@ -13,7 +13,7 @@ std::shared_ptr<TVLiveClassTableViewCell> TVLiveClassTableViewCell::make(
 
 TVLiveClassTableViewCell::TVLiveClassTableViewCell()
     : TwoTileTableViewCell(kReuseIdentifier,
-          { "Icon", kPlaceholder, 0, { { "Name", kit::Font::system(15), kit::Color::darkGrayColor(), kNameHeight } } })
+        { "Icon", kPlaceholder, 0, { { "Name", kit::Font::system(15), kit::Color::darkGrayColor(), kNameHeight } } })
 {
 }
 

@@ -45,8 +45,7 @@ void TVLiveViewController::loadDatas()
 {
     getHotSearch();
     KSBNetInterface::startInterface().getTVLiveWithUid(KSBsharedManger::startManger().Uid(), "1",
-        pulledListReply(sharedFrom(this),
-            &TVLiveViewController::categoriesArrived));
+        pulledListReply(sharedFrom(this), &TVLiveViewController::categoriesArrived));
 }
 
 void TVLiveViewController::categoriesArrived(const kit::Value& reply)
@@ -71,8 +70,8 @@ int TVLiveViewController::numberOfRowsInSection(kit::TableView&, int)
     return TwoTileRows::rowCount(m_dataSource.size());
 }
 
-std::shared_ptr<kit::TableViewCell> TVLiveViewController::cellForRow(
-    kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> TVLiveViewController::cellForRow(kit::TableView& table,
+    const kit::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<TVLiveClassTableViewCell>(
         table.dequeueReusableCell(TVLiveClassTableViewCell::kReuseIdentifier));

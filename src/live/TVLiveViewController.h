@@ -18,11 +18,10 @@ class RefreshControl;
 // tab pages' header. The last categories are kept in "Livefile.plist", so the tab shows them at
 // once; it asks for them again (with the hot terms) when it loads and on every pull. A category
 // tile opens that category's channel list. Main thread only.
-class TVLiveViewController
-    : public KSBBaseViewController
-    , public kit::TableViewDataSource
-    , public kit::TableViewDelegate
-    , public TVLiveClassTableViewCellDelegate {
+class TVLiveViewController : public KSBBaseViewController,
+                             public kit::TableViewDataSource,
+                             public kit::TableViewDelegate,
+                             public TVLiveClassTableViewCellDelegate {
 public:
     const std::shared_ptr<kit::TableView>& tableView() const { return m_tableView; }
     // The categories shown.

@@ -5,5 +5,6 @@
 void KSBVideoDetailModel::setDataVideoDetail(const kit::Value& object)
 {
     setVideoFields(object);
-    ModelFill::appendEach(m_videoDetailList, object, "VideoDetailList", &KSBVideoDetailListSingleModel::setDataVideoSingle);
+    ModelFill::appendEach(m_videoDetailList, object, "VideoDetailList",
+        &KSBVideoDetailListSingleModel::setDataVideoSingle);
 }

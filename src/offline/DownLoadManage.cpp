@@ -116,11 +116,12 @@ void DownLoadManage::takeIn()
         intakes->swap(m_intakes);
     }
     RecordStore& store = DownloadRecords::store();
-    store.change({ .edit = [intakes](RecordList& records) {
-                      for (const Intake& intake : *intakes)
-                          FileManage::putRecord(records, intake.record);
-                      return true;
-                  },
+    store.change({ .edit =
+                       [intakes](RecordList& records) {
+                           for (const Intake& intake : *intakes)
+                               FileManage::putRecord(records, intake.record);
+                           return true;
+                       },
         .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
     DownloadRecords stored(store.records());
     for (const Intake& intake : *intakes) {
@@ -145,13 +146,16 @@ void DownLoadManage::startDownLoadFileByDictionary(const kit::Value& record, con
     createQuue();
     kit::Dictionary info;
     info.emplace(DownloadKey::kInfoKey, kit::Value(key));
-    auto transfer = netWorkQueue()->enqueue({ record[KSBDownloadRecord::URLString].stringValue(), *finished, *partial,
-        kit::Value(std::move(info)) });
+    auto transfer = netWorkQueue()->enqueue(
+        { record[KSBDownloadRecord::URLString].stringValue(), *finished, *partial, kit::Value(std::move(info)) });
     std::lock_guard lock(m_mutex);
     m_queued[DownloadKey::idText(key)].push_back(transfer);
 }
 
-bool DownLoadManage::hasTransferFor(std::string_view idText) const { return hasQueuedTransfer(idText, nullptr); }
+bool DownLoadManage::hasTransferFor(std::string_view idText) const
+{
+    return hasQueuedTransfer(idText, nullptr);
+}
 
 bool DownLoadManage::hasOtherTransferFor(const kit::DownloadTransfer& ended) const
 {
@@ -227,7 +231,8 @@ void DownLoadManage::responseHeaders(kit::DownloadTransfer& transfer, const kit:
     std::uint64_t transferId = transfer.id();
     DownloadRecords::store().change({ .edit = [key, haveLoad, total](RecordList& records) {
         return FileManage::setKeys(records, DownloadKey::idText(key),
-            { { KSBDownloadRecord::HaveLoad, kit::Value(haveLoad) }, { KSBDownloadRecord::TotalFileSize, kit::Value(total) } });
+            { { KSBDownloadRecord::HaveLoad, kit::Value(haveLoad) },
+                { KSBDownloadRecord::TotalFileSize, kit::Value(total) } });
     } });
     onMain([this, key, transferId] {
         if (auto page = delegate())
@@ -279,7 +284,8 @@ void DownLoadManage::finished(kit::DownloadTransfer& transfer)
         if (!keepQueued)
             marks.emplace_back(KSBDownloadRecord::IsDownLoad, kit::Value(false));
     }
-    DownloadRecords::store().change({ .edit = [id, marks](RecordList& records) { return FileManage::setKeys(records, id, marks); } });
+    DownloadRecords::store().change(
+        { .edit = [id, marks](RecordList& records) { return FileManage::setKeys(records, id, marks); } });
     onMain([this, key, tooShort, transferId = transfer.id()] {
         m_figures.erase(transferId);
         if (auto page = delegate())
@@ -304,7 +310,8 @@ void DownLoadManage::failed(kit::DownloadTransfer& transfer, const kit::HttpErro
     if (!keepQueued)
         marks.emplace_back(KSBDownloadRecord::IsDownLoad, kit::Value(false));
     if (!marks.empty())
-        DownloadRecords::store().change({ .edit = [id, marks](RecordList& records) { return FileManage::setKeys(records, id, marks); } });
+        DownloadRecords::store().change(
+            { .edit = [id, marks](RecordList& records) { return FileManage::setKeys(records, id, marks); } });
     onMain([this, key, reachable, diskFailed, text = error.description, transferId = transfer.id()] {
         m_figures.erase(transferId);
         if (diskFailed)

@@ -73,11 +73,11 @@ public:
 private:
     // The figures of one transfer, from its response headers on. Main thread.
     struct Figures {
-        double fileLenth { 0 };          // the response's Content-Length, 0 when absent
-        std::int64_t haveLoad { 0 };     // bytes on disk that the response goes on from
-        double fileSiz { 0 };            // the whole file's size
+        double fileLenth { 0 };              // the response's Content-Length, 0 when absent
+        std::int64_t haveLoad { 0 };         // bytes on disk that the response goes on from
+        double fileSiz { 0 };                // the whole file's size
         std::int64_t DidDownLoadLenth { 0 }; // the file's size so far
-        bool announced { false };        // the delegate has been told the response came
+        bool announced { false };            // the delegate has been told the response came
     };
 
     DownLoadManage() = default;

@@ -53,7 +53,8 @@ void DownLoadViewController::viewDidLoad()
 void DownLoadViewController::setNivagtionView()
 {
     setTitle("本地缓存");
-    navigationItem()->setLeftBarButtonItem(UIBarButtonItemKSB::itemOfBackWithTarget(sharedFrom(this), &DownLoadViewController::popClick));
+    navigationItem()->setLeftBarButtonItem(
+        UIBarButtonItemKSB::itemOfBackWithTarget(sharedFrom(this), &DownLoadViewController::popClick));
 }
 
 void DownLoadViewController::addMySubViews()
@@ -73,7 +74,8 @@ void DownLoadViewController::addMySubViews()
     m_infoView->addSubview(m_diskProgress);
 
     addListViews(m_infoView);
-    tableview()->registerCell(FinderTableViewCell::kReuseIdentifier, [] { return std::make_shared<FinderTableViewCell>(); });
+    tableview()->registerCell(FinderTableViewCell::kReuseIdentifier,
+        [] { return std::make_shared<FinderTableViewCell>(); });
 }
 
 void DownLoadViewController::editBarShown(bool shown)
@@ -139,18 +141,21 @@ int DownLoadViewController::numberOfRowsInSection(kit::TableView&, int)
     return rows;
 }
 
-std::shared_ptr<kit::TableViewCell> DownLoadViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> DownLoadViewController::cellForRow(kit::TableView& table,
+    const kit::IndexPath& indexPath)
 {
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_loadListDataArray.size())
         return nullptr;
     const kit::Array& group = m_loadListDataArray[static_cast<std::size_t>(indexPath.row)];
     if (group.size() == 1) {
-        auto cell = std::static_pointer_cast<OffLineTableViewCell>(table.dequeueReusableCell(OffLineTableViewCell::kReuseIdentifier));
+        auto cell = std::static_pointer_cast<OffLineTableViewCell>(
+            table.dequeueReusableCell(OffLineTableViewCell::kReuseIdentifier));
         cell->setDelegate(std::weak_ptr<OffLineTableViewCellDelegate>(sharedFrom(this)));
         cell->setDic(group.front());
         return cell;
     }
-    auto cell = std::static_pointer_cast<FinderTableViewCell>(table.dequeueReusableCell(FinderTableViewCell::kReuseIdentifier));
+    auto cell = std::static_pointer_cast<FinderTableViewCell>(
+        table.dequeueReusableCell(FinderTableViewCell::kReuseIdentifier));
     const kit::Value& first = group.front();
     CellParts::showPoster(cell->pictureImageView(), first[KSBDownloadRecord::Picture]);
     cell->NameLabel()->setText(first[KSBDownloadRecord::Name].stringValue());
@@ -237,7 +242,8 @@ void DownLoadViewController::FailDownLoadManageDownLoadingByUserInfoArray(const 
 
 // The state button
 
-void DownLoadViewController::StopOrContinueLoad(const kit::Value& record, const std::shared_ptr<OffLineTableViewCell>& cell)
+void DownLoadViewController::StopOrContinueLoad(const kit::Value& record,
+    const std::shared_ptr<OffLineTableViewCell>& cell)
 {
     DownloadListActions::stopOrContinue(record, *cell, DownloadListActions::Requeues::PausedAndFailed,
         [this](const kit::Value& episode) { requeue(episode); });

@@ -13,7 +13,7 @@ class ImageView;
 class Label;
 class ProgressView;
 class View;
-}
+} // namespace kit
 class DownLoadManage;
 class OffLineTableViewCell;
 

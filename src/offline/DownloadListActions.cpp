@@ -76,10 +76,11 @@ void removeRecords(const std::function<bool(const kit::Value& record)>& picked)
     // The files go once the write that drops the records was tried, on the records' queue. The
     // transfers were cancelled before: nothing writes these files any more.
     store.change({ .edit = [picked](RecordList& records) { return !records.extract(picked).empty(); },
-        .afterWrite = [removed] {
-            for (const kit::Value& record : *removed)
-                deleteEpisodeFiles(record);
-        } });
+        .afterWrite =
+            [removed] {
+                for (const kit::Value& record : *removed)
+                    deleteEpisodeFiles(record);
+            } });
 }
 
 // Of the records now in the file, those whose id is among `ids`, in the order of `ids`, leaving out

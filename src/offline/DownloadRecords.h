@@ -14,7 +14,10 @@ class DownloadRecords {
 public:
     static RecordStore& store();
 
-    explicit DownloadRecords(RecordStore::Snapshot records) : m_records(std::move(records)) { }
+    explicit DownloadRecords(RecordStore::Snapshot records)
+        : m_records(std::move(records))
+    {
+    }
     const RecordList& records() const { return *m_records; }
     // The key of the first record, groups and records in order, with the id text.
     std::optional<KSBDownloadKey> keyOf(std::string_view idText) const;

@@ -19,7 +19,7 @@ struct EpisodeRowState {
 
     Kind kind { Kind::Paused };
     std::string loadText;
-    std::string buttonImage; // empty for a finished episode
+    std::string buttonImage;       // empty for a finished episode
     bool controlsHidden { false }; // the state button and the bar
     double progress { 0 };
     std::string fileSizeText; // "%dM/%dM"

@@ -43,7 +43,8 @@ void FinderTableViewController::addMySubViews()
     more->setBackgroundColor(kit::Color::whiteColor().withAlpha(0.6));
     more->setTitle("下载更多剧集");
     more->setTitleColor(ShellColors::accent());
-    more->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &FinderTableViewController::LoadMoreButtonClick));
+    more->addAction(kit::ControlEvent::TouchUpInside,
+        weakCall(sharedFrom(this), &FinderTableViewController::LoadMoreButtonClick));
     m_loadMoreMoviesView->addSubview(more);
     addListViews(m_loadMoreMoviesView);
 }
@@ -83,11 +84,13 @@ int FinderTableViewController::numberOfRowsInSection(kit::TableView&, int)
     return static_cast<int>(m_finderDataArray.size());
 }
 
-std::shared_ptr<kit::TableViewCell> FinderTableViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> FinderTableViewController::cellForRow(kit::TableView& table,
+    const kit::IndexPath& indexPath)
 {
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_finderDataArray.size())
         return nullptr;
-    auto cell = std::static_pointer_cast<OffLineTableViewCell>(table.dequeueReusableCell(OffLineTableViewCell::kReuseIdentifier));
+    auto cell = std::static_pointer_cast<OffLineTableViewCell>(
+        table.dequeueReusableCell(OffLineTableViewCell::kReuseIdentifier));
     cell->setDelegate(std::weak_ptr<OffLineTableViewCellDelegate>(sharedFrom(this)));
     cell->setDic(m_finderDataArray[static_cast<std::size_t>(indexPath.row)]);
     return cell;
@@ -98,7 +101,8 @@ void FinderTableViewController::openRow(int row)
     auto navigation = navigationController();
     if (!navigation || row < 0 || static_cast<std::size_t>(row) >= m_finderDataArray.size())
         return;
-    navigation->pushViewController(DownloadListActions::playPage(m_finderDataArray[static_cast<std::size_t>(row)], false), true);
+    navigation->pushViewController(
+        DownloadListActions::playPage(m_finderDataArray[static_cast<std::size_t>(row)], false), true);
 }
 
 // Reports on the series' episodes
@@ -141,7 +145,8 @@ void FinderTableViewController::FailLoadSendCurrentUserInfoArray(const KSBDownlo
 
 // The state button
 
-void FinderTableViewController::StopOrContinueLoad(const kit::Value& record, const std::shared_ptr<OffLineTableViewCell>& cell)
+void FinderTableViewController::StopOrContinueLoad(const kit::Value& record,
+    const std::shared_ptr<OffLineTableViewCell>& cell)
 {
     DownloadListActions::stopOrContinue(record, *cell, DownloadListActions::Requeues::Paused,
         [this](const kit::Value& episode) { addToCurrentLoadListByDic(episode); });
@@ -152,12 +157,13 @@ void FinderTableViewController::addToCurrentLoadListByDic(kit::Value record)
 {
     std::weak_ptr<FinderTableViewController> weak = sharedFrom(this);
     DownLoadManage::DefaultManage().createQuue();
-    DownLoadManage::DefaultManage().addToCurrentLoadListByDic(std::move(record), [weak](const std::optional<KSBDownloadKey>&) {
-        if (auto page = weak.lock()) {
-            page->readSeries();
-            page->tableview()->reloadData();
-        }
-    });
+    DownLoadManage::DefaultManage().addToCurrentLoadListByDic(std::move(record),
+        [weak](const std::optional<KSBDownloadKey>&) {
+            if (auto page = weak.lock()) {
+                page->readSeries();
+                page->tableview()->reloadData();
+            }
+        });
 }
 
 // Edit mode

@@ -24,6 +24,9 @@ inline std::size_t recordIndex(const KSBDownloadKey& key)
 {
     return key.size() > 1 ? static_cast<std::size_t>(std::max<std::int64_t>(0, key[1].integerValue())) : 0;
 }
-inline std::string idText(const KSBDownloadKey& key) { return key.size() > 2 ? key[2].decimalText() : std::string(); }
+inline std::string idText(const KSBDownloadKey& key)
+{
+    return key.size() > 2 ? key[2].decimalText() : std::string();
+}
 
 } // namespace DownloadKey

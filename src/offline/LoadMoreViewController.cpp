@@ -84,7 +84,8 @@ void LoadMoreViewController::drawBottomButton()
     m_bottomButton->setBackgroundColor(kit::Color::whiteColor());
     m_bottomButton->setTitle("下载");
     m_bottomButton->setTitleColor(ShellColors::accent());
-    m_bottomButton->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &LoadMoreViewController::downLoad));
+    m_bottomButton->addAction(kit::ControlEvent::TouchUpInside,
+        weakCall(sharedFrom(this), &LoadMoreViewController::downLoad));
     view()->addSubview(m_bottomButton);
 }
 
@@ -139,7 +140,8 @@ int LoadMoreViewController::numberOfItemsInSection(kit::CollectionView&, int)
 std::shared_ptr<kit::CollectionViewCell> LoadMoreViewController::cellForItem(kit::CollectionView& view,
     const kit::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view.dequeueReusableCell(CollectionViewCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<CollectionViewCell>(
+        view.dequeueReusableCell(CollectionViewCell::kReuseIdentifier));
     if (!cell)
         cell = CollectionViewCell::make();
     if (indexPath.item() >= 0 && static_cast<std::size_t>(indexPath.item()) < m_dataMore.size())
@@ -149,7 +151,8 @@ std::shared_ptr<kit::CollectionViewCell> LoadMoreViewController::cellForItem(kit
 
 bool LoadMoreViewController::isCached(const Episode& episode) const
 {
-    return std::find(m_haveCacheArray.begin(), m_haveCacheArray.end(), episode.Id().decimalText()) != m_haveCacheArray.end();
+    return std::find(m_haveCacheArray.begin(), m_haveCacheArray.end(), episode.Id().decimalText())
+        != m_haveCacheArray.end();
 }
 
 void LoadMoreViewController::showItem(CollectionViewCell& cell, std::size_t index) const
@@ -189,8 +192,8 @@ void LoadMoreViewController::LoadSingleVideoFromSelectDataArrayWithArrayWitchNum
     if (episodes.empty())
         return;
     auto job = std::make_shared<Job>();
-    job->series = EpisodeDownload::Series::of(*m_model, m_dataResult.get(), static_cast<std::int64_t>(m_dataMore.size()),
-        m_imagedata);
+    job->series = EpisodeDownload::Series::of(*m_model, m_dataResult.get(),
+        static_cast<std::int64_t>(m_dataMore.size()), m_imagedata);
     job->videoExtra = m_dataResult ? m_dataResult->VideoExtra() : kit::Value();
     for (std::size_t k = 0; k < episodes.size() && k < indexes.size(); ++k)
         job->items.push_back({ episodes[k], kit::Value(indexes[k]).integerValue() });

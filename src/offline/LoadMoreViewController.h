@@ -19,7 +19,7 @@ namespace kit {
 class Button;
 class CollectionView;
 class View;
-}
+} // namespace kit
 class CollectionViewCell;
 
 // The batch-download page of one series, opened from the series cache page: the series' episodes
@@ -33,7 +33,6 @@ class LoadMoreViewController final : public KSBBaseViewController,
                                      public kit::CollectionViewDelegate {
 public:
     using Episode = KSBVideoDetailListSingleModel;
-
 
     // Inputs, set before the push: the series (movieId, ThirdType, Name, CanSave are used) and its
     // poster, taken from its download record.
@@ -51,7 +50,8 @@ public:
 
     // The grid.
     int numberOfItemsInSection(kit::CollectionView& view, int section) override;
-    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView& view, const kit::IndexPath& indexPath) override;
+    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView& view,
+        const kit::IndexPath& indexPath) override;
     void didSelectItem(kit::CollectionView& view, const kit::IndexPath& indexPath) override;
 
     // What the tests and the automation driver read.

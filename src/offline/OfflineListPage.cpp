@@ -29,7 +29,8 @@ void OfflineListPage::addListViews(const std::shared_ptr<kit::View>& bottomBar)
     const kit::Rect bar = bottomBarFrame();
     addTable(kit::Rect(0, 0, bar.width(), bar.y()));
     tableview()->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
-    tableview()->registerCell(OffLineTableViewCell::kReuseIdentifier, [] { return std::make_shared<OffLineTableViewCell>(); });
+    tableview()->registerCell(OffLineTableViewCell::kReuseIdentifier,
+        [] { return std::make_shared<OffLineTableViewCell>(); });
     view()->addSubview(bottomBar);
     addEditMode();
 }

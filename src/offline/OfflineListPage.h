@@ -3,9 +3,9 @@
 #include "kit/ui/Geometry.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
-#include "src/widgets/ListPage.h"
 #include "src/offline/OffLineTableViewCellDelegate.h"
 #include "src/widgets/KSBBaseViewController.h"
+#include "src/widgets/ListPage.h"
 
 #include <memory>
 

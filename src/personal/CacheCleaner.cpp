@@ -1,8 +1,8 @@
 #include "src/personal/CacheCleaner.h"
 
 #include "kit/base/AppFolders.h"
-#include "kit/base/MainThread.h"
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/MainThread.h"
 #include "kit/base/PathLock.h"
 #include "kit/base/RunLoop.h"
 #include "src/offline/DownLoadManage.h"
@@ -54,8 +54,8 @@ void CacheCleaner::removeCachesEntries(const std::vector<RecordStore*>& stores)
     const std::filesystem::path caches = kit::AppFolders::caches();
     std::vector<std::filesystem::path> entries;
     std::error_code error;
-    for (auto it = std::filesystem::directory_iterator(caches, error); !error && it != std::filesystem::directory_iterator();
-         it.increment(error))
+    for (auto it = std::filesystem::directory_iterator(caches, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
         entries.push_back(it->path());
     for (const auto& entry : entries)
         FileManage::deleteFile(entry);

@@ -11,7 +11,10 @@ std::filesystem::path MessageFile::path()
     return kit::AppFolders::caches() / std::string(KSBMessageRecord::fileName);
 }
 
-RecordStore& MessageFile::store() { return RecordStore::at(path()); }
+RecordStore& MessageFile::store()
+{
+    return RecordStore::at(path());
+}
 
 kit::Array MessageFile::read()
 {
@@ -34,7 +37,8 @@ bool MessageFile::markRead(const kit::Value& message)
         auto found = std::find(records.begin(), records.end(), message);
         if (found == records.end() || !isUnread(*found))
             return false;
-        records.edit(static_cast<std::size_t>(std::distance(records.begin(), found))).set(KSBMessageRecord::isExamine, KSBMessageRecord::read);
+        records.edit(static_cast<std::size_t>(std::distance(records.begin(), found)))
+            .set(KSBMessageRecord::isExamine, KSBMessageRecord::read);
         return true;
     } });
 }

@@ -20,9 +20,15 @@
 
 namespace {
 
-KSBNetInterface& api() { return KSBNetInterface::startInterface(); }
+KSBNetInterface& api()
+{
+    return KSBNetInterface::startInterface();
+}
 
-std::string uid() { return KSBsharedManger::startManger().Uid(); }
+std::string uid()
+{
+    return KSBsharedManger::startManger().Uid();
+}
 
 // Each selected favourite's video id (or third type), as decimal text, joined by commas in the order
 // of selection.
@@ -72,7 +78,8 @@ void MineCollectController::viewDidLoad()
 void MineCollectController::buildBarButton()
 {
     m_deleteClickBut = ListEditMode::makeEditButton();
-    m_deleteClickBut->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &MineCollectController::deleteClick));
+    m_deleteClickBut->addAction(kit::ControlEvent::TouchUpInside,
+        weakCall(sharedFrom(this), &MineCollectController::deleteClick));
     navigationItem()->setRightBarButtonItem(kit::BarButtonItem::make(m_deleteClickBut));
 }
 
@@ -110,7 +117,8 @@ void MineCollectController::attachRefreshControls()
     if (!m_header)
         m_header = kit::RefreshControl::attachHeader(*tableview(), weakCall(page, &MineCollectController::loadNewData));
     if (!m_footer)
-        m_footer = kit::RefreshControl::attachFooter(*tableview(), weakCall(page, &MineCollectController::loadMoreData));
+        m_footer = kit::RefreshControl::attachFooter(*tableview(),
+            weakCall(page, &MineCollectController::loadMoreData));
 }
 
 void MineCollectController::setTableBottom(double bottom)
@@ -211,7 +219,8 @@ void MineCollectController::deleteClick()
 void MineCollectController::editYes()
 {
     // No refreshing or paging while rows are being chosen.
-    for (const auto& control : { std::static_pointer_cast<kit::View>(m_header), std::static_pointer_cast<kit::View>(m_footer) })
+    for (const auto& control :
+        { std::static_pointer_cast<kit::View>(m_header), std::static_pointer_cast<kit::View>(m_footer) })
         if (control)
             control->removeFromSuperview();
     m_header.reset();
@@ -239,7 +248,8 @@ void MineCollectController::editNo()
 
 void MineCollectController::showDeleteCount()
 {
-    m_deleteBtn->setTitle(m_editDataAry.empty() ? std::string("删除") : "删除(" + std::to_string(m_editDataAry.size()) + ")");
+    m_deleteBtn->setTitle(
+        m_editDataAry.empty() ? std::string("删除") : "删除(" + std::to_string(m_editDataAry.size()) + ")");
 }
 
 void MineCollectController::selectAllBtnClick()
@@ -286,9 +296,11 @@ int MineCollectController::numberOfRowsInSection(kit::TableView&, int)
     return static_cast<int>(m_dataAry.size());
 }
 
-std::shared_ptr<kit::TableViewCell> MineCollectController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> MineCollectController::cellForRow(kit::TableView& table,
+    const kit::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<MineCollectCell>(table.dequeueReusableCell(MineCollectCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<MineCollectCell>(
+        table.dequeueReusableCell(MineCollectCell::kReuseIdentifier));
     if (!cell)
         cell = std::make_shared<MineCollectCell>();
     cell->setVideo(m_dataAry[static_cast<std::size_t>(indexPath.row)]);
@@ -309,7 +321,8 @@ void MineCollectController::openRow(int row)
 {
     auto shell = AppShell::shared();
     if (shell && row >= 0 && static_cast<std::size_t>(row) < m_dataAry.size())
-        shell->openPlayPage(KSBVideoInfoModel::initWithDict(m_dataAry[static_cast<std::size_t>(row)]), sharedFrom(this));
+        shell->openPlayPage(KSBVideoInfoModel::initWithDict(m_dataAry[static_cast<std::size_t>(row)]),
+            sharedFrom(this));
     tableview()->reloadData();
 }
 

@@ -4,8 +4,8 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
-#include "src/widgets/ListPage.h"
 #include "src/widgets/KSBBaseViewController.h"
+#include "src/widgets/ListPage.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +15,7 @@ namespace kit {
 class Button;
 class RefreshControl;
 class View;
-}
+} // namespace kit
 
 // "我的收藏": the user's favourites as the server keeps them, page by page. A row opens the video's
 // play page; the bar button switches to an editing mode whose bar selects favourites (one by one or

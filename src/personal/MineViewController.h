@@ -23,13 +23,12 @@
 // record to the download manager, and it pauses downloads when the network goes (or turns cellular
 // with the Wi-Fi-only setting on), remembering those that failed for want of a network, and resumes
 // them when Wi-Fi returns.
-class MineViewController
-    : public KSBBaseViewController
-    , public KSBPushDelegate
-    , public KSBNetDelegateMine
-    , public FailMineManageDelegate
-    , public kit::CollectionViewDataSource
-    , public kit::CollectionViewDelegate {
+class MineViewController : public KSBBaseViewController,
+                           public KSBPushDelegate,
+                           public KSBNetDelegateMine,
+                           public FailMineManageDelegate,
+                           public kit::CollectionViewDataSource,
+                           public kit::CollectionViewDelegate {
 public:
     // A "SendUrl" notification, on the main thread (the application delegate brings posts of other
     // threads there). Works on a copy of the record; the poster's is never changed.
@@ -57,7 +56,8 @@ public:
     const std::shared_ptr<kit::CollectionView>& collectionview() const { return m_collectionview; }
 
     int numberOfItemsInSection(kit::CollectionView&, int section) override;
-    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView& grid, const kit::IndexPath& indexPath) override;
+    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView& grid,
+        const kit::IndexPath& indexPath) override;
     // Opens the item's page on the selected tab as the drawer closes.
     void didSelectItem(kit::CollectionView&, const kit::IndexPath& indexPath) override;
 

@@ -56,7 +56,8 @@ void MineViewController::downNetAndSaveData()
     DownloadRecords::store().change({ .edit = [remembered](RecordList& records) {
         bool changed = false;
         for (const std::string& id : remembered)
-            changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsDownLoad, kit::Value(false) } }) || changed;
+            changed = FileManage::setKeys(records, id, { { KSBDownloadRecord::IsDownLoad, kit::Value(false) } })
+                || changed;
         return changed;
     } });
 }

@@ -45,13 +45,15 @@ void MineViewController::addSubViewTable()
     const double side = (drawerWidth - 3 * kSpacing) / 2;
     layout->setItemSize({ side, side });
     layout->setSectionInset({ kSpacing, kSpacing, kSpacing, kSpacing });
-    m_collectionview = kit::CollectionView::make({ 0, kHeaderHeight, drawerWidth, screen.height() - kHeaderHeight }, layout);
+    m_collectionview = kit::CollectionView::make({ 0, kHeaderHeight, drawerWidth, screen.height() - kHeaderHeight },
+        layout);
     m_collectionview->setBackgroundColor(ShellColors::pageBackground());
     m_collectionview->setAlwaysBounceVertical(true);
     auto self = sharedFrom(this);
     m_collectionview->setDataSource(self);
     m_collectionview->setDelegate(self);
-    m_collectionview->registerCell(MineCollectionViewCell::kIdentifier, [] { return std::make_shared<MineCollectionViewCell>(); });
+    m_collectionview->registerCell(MineCollectionViewCell::kIdentifier,
+        [] { return std::make_shared<MineCollectionViewCell>(); });
     view()->addSubview(m_collectionview);
 }
 
@@ -82,9 +84,11 @@ int MineViewController::numberOfItemsInSection(kit::CollectionView&, int)
     return static_cast<int>(m_data.size());
 }
 
-std::shared_ptr<kit::CollectionViewCell> MineViewController::cellForItem(kit::CollectionView& grid, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::CollectionViewCell> MineViewController::cellForItem(kit::CollectionView& grid,
+    const kit::IndexPath& indexPath)
 {
-    auto cell = std::static_pointer_cast<MineCollectionViewCell>(grid.dequeueReusableCell(MineCollectionViewCell::kIdentifier));
+    auto cell = std::static_pointer_cast<MineCollectionViewCell>(
+        grid.dequeueReusableCell(MineCollectionViewCell::kIdentifier));
     const auto item = static_cast<size_t>(indexPath.item());
     cell->imageview()->setImage(kit::Image::named(m_imgs.at(item)));
     cell->title()->setText(m_data.at(item));

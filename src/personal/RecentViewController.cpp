@@ -76,7 +76,8 @@ void RecentViewController::addBackGroundView()
     const kit::Rect bounds = view()->bounds();
     m_backGroundImage->setFrame({ (bounds.width() - 160) / 2, 100, 160, 160 });
     m_backGroundImage->setContentMode(kit::ContentMode::AspectFit);
-    m_backGroundImage->setAutoresizingMask(kit::AutoresizingMask::FlexibleLeftMargin | kit::AutoresizingMask::FlexibleRightMargin);
+    m_backGroundImage->setAutoresizingMask(
+        kit::AutoresizingMask::FlexibleLeftMargin | kit::AutoresizingMask::FlexibleRightMargin);
     m_backGroundImage->setUserInteractionEnabled(true);
     auto tap = kit::TapGestureRecognizer::make();
     tap->onAction = weakCall(sharedFrom(this), &RecentViewController::jumpToWellBeing);
@@ -105,9 +106,11 @@ int RecentViewController::numberOfRowsInSection(kit::TableView&, int)
     return static_cast<int>(m_historyListDataArray.size());
 }
 
-std::shared_ptr<kit::TableViewCell> RecentViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> RecentViewController::cellForRow(kit::TableView& table,
+    const kit::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<RecentlyTableViewCell>(table.dequeueReusableCell(RecentlyTableViewCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<RecentlyTableViewCell>(
+        table.dequeueReusableCell(RecentlyTableViewCell::kReuseIdentifier));
     if (!cell)
         cell = RecentlyTableViewCell::make(sharedFrom(this));
     const kit::Value& record = m_historyListDataArray[static_cast<std::size_t>(indexPath.row)];

@@ -5,9 +5,9 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewDataSource.h"
 #include "kit/ui/TableViewDelegate.h"
-#include "src/widgets/ListPage.h"
 #include "src/personal/RecentlyTableViewCellDelegate.h"
 #include "src/widgets/KSBBaseViewController.h"
+#include "src/widgets/ListPage.h"
 
 #include <cstdint>
 #include <memory>

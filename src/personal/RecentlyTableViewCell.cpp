@@ -6,11 +6,13 @@
 #include "src/widgets/CellParts.h"
 #include "src/widgets/WeakCall.h"
 
-std::shared_ptr<RecentlyTableViewCell> RecentlyTableViewCell::make(std::weak_ptr<RecentlyTableViewCellDelegate> delegate)
+std::shared_ptr<RecentlyTableViewCell> RecentlyTableViewCell::make(
+    std::weak_ptr<RecentlyTableViewCellDelegate> delegate)
 {
     auto cell = std::make_shared<RecentlyTableViewCell>();
     cell->setDelegate(std::move(delegate));
-    cell->m_recentLoadButton->addAction(kit::ControlEvent::TouchUpInside, weakCall(cell, &RecentlyTableViewCell::recentLoadButtonClick));
+    cell->m_recentLoadButton->addAction(kit::ControlEvent::TouchUpInside,
+        weakCall(cell, &RecentlyTableViewCell::recentLoadButtonClick));
     return cell;
 }
 

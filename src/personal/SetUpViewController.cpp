@@ -45,7 +45,8 @@ int SetUpViewController::numberOfRowsInSection(kit::TableView&, int section)
     return static_cast<int>(m_dataAry.at(static_cast<size_t>(section)).size());
 }
 
-std::shared_ptr<kit::TableViewCell> SetUpViewController::cellForRow(kit::TableView& table, const kit::IndexPath& indexPath)
+std::shared_ptr<kit::TableViewCell> SetUpViewController::cellForRow(kit::TableView& table,
+    const kit::IndexPath& indexPath)
 {
     if (indexPath.section == 0)
         return switchRow();

@@ -13,11 +13,10 @@
 
 // The settings, "设置": the switch that keeps downloads to Wi-Fi ("isWiFi"), then the FAQ page,
 // clearing the cache (after a warning), the about page and the disclaimer page. Main thread only.
-class SetUpViewController
-    : public KSBBaseViewController
-    , public kit::TableViewDataSource
-    , public kit::TableViewDelegate
-    , public kit::AlertViewDelegate {
+class SetUpViewController : public KSBBaseViewController,
+                            public kit::TableViewDataSource,
+                            public kit::TableViewDelegate,
+                            public kit::AlertViewDelegate {
 public:
     const std::shared_ptr<kit::TableView>& tableview() const { return m_tableview; }
     // The row texts by section; empty until the list first asks for its sections.

@@ -24,7 +24,8 @@ void SystemMessagesViewController::viewDidLoad()
     m_tableview->setAutoresizingMask(kit::AutoresizingMask::FlexibleWidth | kit::AutoresizingMask::FlexibleHeight);
     m_tableview->setDataSource(self);
     m_tableview->setDelegate(self);
-    m_tableview->registerCell(SystemMessageTableViewCell::kIdentifier, [] { return std::make_shared<SystemMessageTableViewCell>(); });
+    m_tableview->registerCell(SystemMessageTableViewCell::kIdentifier,
+        [] { return std::make_shared<SystemMessageTableViewCell>(); });
     view()->addSubview(m_tableview);
 
     m_isnullView = kit::Label::make({ 0, 120, view()->bounds().width(), 30 });
@@ -82,8 +83,14 @@ std::optional<double> SystemMessagesViewController::heightForRow(kit::TableView&
 }
 
 // Next to nothing: the list has no section header or footer to speak of.
-std::optional<double> SystemMessagesViewController::heightForHeaderInSection(kit::TableView&, int) { return 0.1; }
-std::optional<double> SystemMessagesViewController::heightForFooterInSection(kit::TableView&, int) { return 0.1; }
+std::optional<double> SystemMessagesViewController::heightForHeaderInSection(kit::TableView&, int)
+{
+    return 0.1;
+}
+std::optional<double> SystemMessagesViewController::heightForFooterInSection(kit::TableView&, int)
+{
+    return 0.1;
+}
 
 void SystemMessagesViewController::didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath)
 {
@@ -112,5 +119,6 @@ void SystemMessagesViewController::countTheReading(kit::Value& message)
 
 bool SystemMessagesViewController::everyMessageRead() const
 {
-    return std::none_of(m_data.begin(), m_data.end(), [](const kit::Value& message) { return MessageFile::isUnread(message); });
+    return std::none_of(m_data.begin(), m_data.end(),
+        [](const kit::Value& message) { return MessageFile::isUnread(message); });
 }

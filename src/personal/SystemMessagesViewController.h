@@ -14,11 +14,10 @@
 // on each unread one. Tapping a row marks it read, counts it off "NewsPage" and opens the message.
 // While the page holds the application delegate's message slot it follows new messages. Main
 // thread only.
-class SystemMessagesViewController
-    : public KSBBaseViewController
-    , public KSBPushDelegate
-    , public kit::TableViewDataSource
-    , public kit::TableViewDelegate {
+class SystemMessagesViewController : public KSBBaseViewController,
+                                     public KSBPushDelegate,
+                                     public kit::TableViewDataSource,
+                                     public kit::TableViewDelegate {
 public:
     // The messages as last read from the file, with the read marks made since.
     const kit::Array& data() const { return m_data; }

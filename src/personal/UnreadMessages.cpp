@@ -18,9 +18,15 @@ void UnreadMessages::oneRead()
     AppDefaults::setNewsPage(count == std::numeric_limits<std::int64_t>::min() ? count : count - 1);
 }
 
-void UnreadMessages::noneLeft() { AppDefaults::setNewsPage(0); }
+void UnreadMessages::noneLeft()
+{
+    AppDefaults::setNewsPage(0);
+}
 
-bool UnreadMessages::noneCounted() { return AppDefaults::newsPage() <= 0; }
+bool UnreadMessages::noneCounted()
+{
+    return AppDefaults::newsPage() <= 0;
+}
 
 void UnreadMessages::clearBadges()
 {

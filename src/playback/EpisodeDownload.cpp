@@ -35,9 +35,8 @@ std::shared_ptr<KSBVideoDetailUrlModel> firstValidSource(const KSBVideoDetailLis
     if (!episode.Urls())
         return nullptr;
     const auto& sources = *episode.Urls();
-    auto valid = std::find_if(sources.begin(), sources.end(), [](const auto& source) {
-        return source && source->Invalid().decimalText() != "1";
-    });
+    auto valid = std::find_if(sources.begin(), sources.end(),
+        [](const auto& source) { return source && source->Invalid().decimalText() != "1"; });
     return valid == sources.end() ? nullptr : *valid;
 }
 

@@ -23,8 +23,8 @@ struct Series {
     kit::Value Name;
     kit::Value thirdType;
     bool CanSave { false };
-    kit::Value VideoTypeName;       // the category's name; may be missing
-    std::int64_t TotalNum { 0 };    // the video's number of episodes
+    kit::Value VideoTypeName;    // the category's name; may be missing
+    std::int64_t TotalNum { 0 }; // the video's number of episodes
     std::optional<kit::Data> Picture;
 
     // The video record's part, the category's name from the detail when there is one.

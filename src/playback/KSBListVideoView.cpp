@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-std::shared_ptr<KSBListVideoView> KSBListVideoView::make(const kit::Rect& frame, const Episodes& episodes, bool isVariety)
+std::shared_ptr<KSBListVideoView> KSBListVideoView::make(const kit::Rect& frame, const Episodes& episodes,
+    bool isVariety)
 {
     auto list = std::make_shared<KSBListVideoView>(frame);
     list->setContentViewArray(episodes, isVariety);
@@ -118,7 +119,8 @@ std::shared_ptr<kit::CollectionViewCell> KSBListVideoView::cellForItem(kit::Coll
         title = (m_dataAarry.size() == 1 ? episode->Name() : episode->Tag()).stringValue();
     cell->SelectBtn()->setTitle(title);
     cell->setBackgroundColor(kit::Color::clearColor());
-    cell->SelectBtn()->setBackgroundColor(m_indenx == indexPath.item() ? ShellColors::accent() : kit::Color::clearColor());
+    cell->SelectBtn()->setBackgroundColor(
+        m_indenx == indexPath.item() ? ShellColors::accent() : kit::Color::clearColor());
     return cell;
 }
 

@@ -27,7 +27,8 @@ std::string episodeTitle(const KSBVideoDetailListSingleModel& episode, bool only
 
 } // namespace
 
-std::shared_ptr<KSBMultipleChoiceView> KSBMultipleChoiceView::make(const kit::Rect&, const Episodes& episodes, bool isVariety)
+std::shared_ptr<KSBMultipleChoiceView> KSBMultipleChoiceView::make(const kit::Rect&, const Episodes& episodes,
+    bool isVariety)
 {
     auto picker = std::make_shared<KSBMultipleChoiceView>(episodes, isVariety);
     picker->setContentViewArray(episodes);
@@ -83,11 +84,13 @@ void KSBMultipleChoiceView::buildButtons(double top)
     auto picker = sharedFrom(this);
     auto cache = makeButton({ 20, top, width, kButtonHeight }, "立即缓存", ShellColors::accent());
     cache->addAction(kit::ControlEvent::TouchUpInside, weakCall(picker, &KSBMultipleChoiceView::CacheClick));
-    auto cancel = makeButton({ 20 + width + 20, top, width, kButtonHeight }, "取消缓存", PlaybackColors::lightBorderGrey());
+    auto cancel = makeButton({ 20 + width + 20, top, width, kButtonHeight }, "取消缓存",
+        PlaybackColors::lightBorderGrey());
     cancel->addAction(kit::ControlEvent::TouchUpInside, weakCall(picker, &KSBMultipleChoiceView::tappedCancel));
 }
 
-std::shared_ptr<kit::Button> KSBMultipleChoiceView::makeButton(const kit::Rect& frame, const char* title, const kit::Color& color)
+std::shared_ptr<kit::Button> KSBMultipleChoiceView::makeButton(const kit::Rect& frame, const char* title,
+    const kit::Color& color)
 {
     auto button = kit::Button::make(kit::Button::Type::Custom, frame);
     button->setTitle(title);
@@ -164,7 +167,8 @@ int KSBMultipleChoiceView::numberOfItemsInSection(kit::CollectionView&, int)
 std::shared_ptr<kit::CollectionViewCell> KSBMultipleChoiceView::cellForItem(kit::CollectionView& collectionView,
     const kit::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<CollectionViewCell>(collectionView.dequeueReusableCell(CollectionViewCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<CollectionViewCell>(
+        collectionView.dequeueReusableCell(CollectionViewCell::kReuseIdentifier));
     if (!cell)
         cell = CollectionViewCell::make();
     const int row = indexPath.item();
@@ -173,7 +177,8 @@ std::shared_ptr<kit::CollectionViewCell> KSBMultipleChoiceView::cellForItem(kit:
     return cell;
 }
 
-void KSBMultipleChoiceView::showItem(CollectionViewCell& cell, const KSBVideoDetailListSingleModel& episode, int row) const
+void KSBMultipleChoiceView::showItem(CollectionViewCell& cell, const KSBVideoDetailListSingleModel& episode,
+    int row) const
 {
     const auto& button = cell.SelectBtn();
     button->setBackgroundColor(kit::Color::whiteColor());

@@ -5,8 +5,8 @@
 #include "kit/ui/CollectionViewDataSource.h"
 #include "kit/ui/CollectionViewDelegate.h"
 #include "kit/ui/View.h"
-#include "src/playback/EpisodeChoice.h"
 #include "src/model/KSBVideoDetailListSingleModel.h"
+#include "src/playback/EpisodeChoice.h"
 #include "src/playback/KSBMultipleChoiceViewDelegate.h"
 
 #include <memory>
@@ -19,13 +19,16 @@ class CollectionViewCell;
 // fifths with the video's episodes as a grid. Episodes already in the download list are marked and
 // cannot be chosen; the others are chosen and unchosen by a tap. "立即缓存" hands the choice, in
 // the order it was made, to the delegate; "取消缓存" only closes. Main thread only.
-class KSBMultipleChoiceView : public kit::View, public kit::CollectionViewDataSource, public kit::CollectionViewDelegate {
+class KSBMultipleChoiceView : public kit::View,
+                              public kit::CollectionViewDataSource,
+                              public kit::CollectionViewDelegate {
 public:
     using Episodes = std::vector<std::shared_ptr<KSBVideoDetailListSingleModel>>;
     using IdTexts = std::vector<std::string>;
 
     // Covers the whole screen whatever `frame` says; built but not shown.
-    static std::shared_ptr<KSBMultipleChoiceView> make(const kit::Rect& frame, const Episodes& episodes, bool isVariety);
+    static std::shared_ptr<KSBMultipleChoiceView> make(const kit::Rect& frame, const Episodes& episodes,
+        bool isVariety);
     KSBMultipleChoiceView(const Episodes& episodes, bool isVariety);
 
     // Builds the panel with its grid and buttons over `episodes`; run once by make.

@@ -16,6 +16,7 @@ public:
     // The episodes in the order they were chosen, and their grid rows as decimal text, element k
     // of one belonging to element k of the other.
     virtual void KSBMultipleChoiceViewSelectDataArrayWithArrayWitchNumber(KSBMultipleChoiceView& picker,
-        const std::vector<std::shared_ptr<KSBVideoDetailListSingleModel>>& episodes, const std::vector<std::string>& rows)
+        const std::vector<std::shared_ptr<KSBVideoDetailListSingleModel>>& episodes,
+        const std::vector<std::string>& rows)
         = 0;
 };

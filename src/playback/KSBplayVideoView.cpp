@@ -174,8 +174,7 @@ void KSBplayVideoView::setIsMultiset(bool isMultiset)
     if (!isMultiset || m_btnNext)
         return;
     m_btnNext = PlayerCarrier::imageButton({ m_btnPlay->frame().maxX() + 2, 0, 40, 40 }, "全屏播放-下一曲");
-    m_btnNext->addAction(kit::ControlEvent::TouchUpInside,
-        weakCall(sharedFrom(this), &KSBplayVideoView::nextClick));
+    m_btnNext->addAction(kit::ControlEvent::TouchUpInside, weakCall(sharedFrom(this), &KSBplayVideoView::nextClick));
     m_operationView->addSubview(m_btnNext);
     placeBottomBar(bounds().width());
 }

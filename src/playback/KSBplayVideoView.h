@@ -4,8 +4,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Slider.h"
-#include "kit/ui/View.h"
 #include "kit/ui/VideoView.h"
+#include "kit/ui/View.h"
 #include "src/playback/KSBplayVideoViewDelegate.h"
 #include "src/playback/PlayerCarrier.h"
 
@@ -19,7 +19,7 @@ namespace kit {
 class MediaPlayer;
 class PanGestureRecognizer;
 class TapGestureRecognizer;
-}
+} // namespace kit
 
 // The play page's player: the shared media player's picture on a carrier view, with the page's
 // controls over it (a top bar with back button and title, a right-hand column with the list and

@@ -9,7 +9,7 @@ class PanGestureRecognizer;
 class Slider;
 class TapGestureRecognizer;
 class View;
-}
+} // namespace kit
 class KSBplayVideoView;
 
 // What the player view tells its page: every control and gesture on it and every event of the
@@ -54,6 +54,8 @@ public:
     virtual void KSBplayVideoViewWithmediaPlayerSetupPlayerPreference(KSBplayVideoView&, kit::MediaPlayer&) { }
     virtual void KSBplayVideoViewWithmediaPlayerBufferingStart(KSBplayVideoView&, kit::MediaPlayer&) { }
     // `percent`: how far the refill has got, 0 to 100.
-    virtual void KSBplayVideoViewWithmediaPlayerBufferingUpdate(KSBplayVideoView&, kit::MediaPlayer&, int /*percent*/) { }
+    virtual void KSBplayVideoViewWithmediaPlayerBufferingUpdate(KSBplayVideoView&, kit::MediaPlayer&, int /*percent*/)
+    {
+    }
     virtual void KSBplayVideoViewWithmediaPlayerBufferingEnd(KSBplayVideoView&, kit::MediaPlayer&) { }
 };

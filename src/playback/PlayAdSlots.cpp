@@ -24,7 +24,8 @@ std::shared_ptr<kit::AdInterstitial> interstitial()
 
 std::shared_ptr<kit::AdBannerView> makeBanner(const PlayAdSlots::BannerDelegates& delegates)
 {
-    auto banner = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType, delegates.banner, kBannerPosition);
+    auto banner = kit::AdBannerView::make(kit::Settings::shared().adKey(), kBannerAdType, delegates.banner,
+        kBannerPosition);
     banner->setBrowserDelegate(delegates.browser);
     return banner;
 }
@@ -37,7 +38,8 @@ const std::shared_ptr<kit::AdBannerView>& PlayAdSlots::makeListBanner(const Bann
     return m_listBanner;
 }
 
-const std::shared_ptr<kit::AdBannerView>& PlayAdSlots::fullScreenBanner(kit::Size holder, const BannerDelegates& delegates)
+const std::shared_ptr<kit::AdBannerView>& PlayAdSlots::fullScreenBanner(kit::Size holder,
+    const BannerDelegates& delegates)
 {
     if (!m_fullScreenBanner) {
         m_fullScreenBanner = makeBanner(delegates);
@@ -46,7 +48,8 @@ const std::shared_ptr<kit::AdBannerView>& PlayAdSlots::fullScreenBanner(kit::Siz
     return m_fullScreenBanner;
 }
 
-void PlayAdSlots::scheduleInterstitial(const std::weak_ptr<kit::AdInterstitialDelegate>& delegate, std::function<void()> due)
+void PlayAdSlots::scheduleInterstitial(const std::weak_ptr<kit::AdInterstitialDelegate>& delegate,
+    std::function<void()> due)
 {
     interstitial()->setDelegate(delegate);
     kit::RunLoop::main().postAfter(kInterstitialDelay, std::move(due));

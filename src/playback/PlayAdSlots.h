@@ -11,7 +11,7 @@ class AdBannerView;
 class AdBrowserDelegate;
 class AdInterstitial;
 class AdInterstitialDelegate;
-}
+} // namespace kit
 class KSBplayVideoView;
 class PlayPortraitLayout;
 
@@ -35,7 +35,8 @@ public:
 
     // Sets the interstitial's delegate and runs `due` a moment later; `due` keeps what it holds
     // until it has run.
-    static void scheduleInterstitial(const std::weak_ptr<kit::AdInterstitialDelegate>& delegate, std::function<void()> due);
+    static void scheduleInterstitial(const std::weak_ptr<kit::AdInterstitialDelegate>& delegate,
+        std::function<void()> due);
     // Asks for the interstitial and runs `expired` once the back button may come alive again.
     static void showInterstitial(std::function<void()> expired);
     // Drops any interstitial asked for, so none comes up over the page returned to.

@@ -67,7 +67,8 @@ void PlayDownloadPicker::request(const EpisodeList& episodes, const std::vector<
     std::weak_ptr<const void> sender, Outcome outcome) const
 {
     auto planned = std::make_shared<Plan>(plan(episodes, rows, video));
-    if (planned->items.empty() || video.carriedPoster || KSBBaseViewController::stringIsNullOrEmpty(video.video.Picture())) {
+    if (planned->items.empty() || video.carriedPoster
+        || KSBBaseViewController::stringIsNullOrEmpty(video.video.Picture())) {
         planned->series.Picture = video.carriedPoster ? video.imagedata : std::nullopt;
         post(std::move(planned), sender, outcome);
         return;
@@ -78,9 +79,8 @@ void PlayDownloadPicker::request(const EpisodeList& episodes, const std::vector<
     kit::DispatchQueue::global().async([sender = std::move(sender), outcome = std::move(outcome),
                                            planned = std::move(planned), picture = video.video.Picture()]() mutable {
         planned->series.Picture = PosterFetch::fetch(picture);
-        kit::RunLoop::main().post([sender = std::move(sender), outcome = std::move(outcome), planned = std::move(planned)] {
-            post(planned, sender, outcome);
-        });
+        kit::RunLoop::main().post([sender = std::move(sender), outcome = std::move(outcome),
+                                      planned = std::move(planned)] { post(planned, sender, outcome); });
     });
 }
 
@@ -122,10 +122,11 @@ void PlayDownloadPicker::post(std::shared_ptr<const Plan> plan, const std::weak_
                 plan->record(item, item.url));
             continue;
         }
-        ResolutionChain::resolve(item.episode->Id(), item.url, "", "", [sender, plan, item](const std::string& resolved) {
-            kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, sender.lock().get(),
-                plan->record(item, resolved));
-        });
+        ResolutionChain::resolve(item.episode->Id(), item.url, "", "",
+            [sender, plan, item](const std::string& resolved) {
+                kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, sender.lock().get(),
+                    plan->record(item, resolved));
+            });
     }
     if (plan->failed || plan->anyChosen) {
         const bool failed = plan->failed;

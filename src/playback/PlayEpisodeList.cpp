@@ -18,7 +18,10 @@ constexpr double kVarietyRowHeight = 44;
 constexpr int kButtonsPerRow = 5;
 const char* const kVarietyCategory = "综艺";
 
-double screenWidth() { return kit::Screen::main().bounds().size.width; }
+double screenWidth()
+{
+    return kit::Screen::main().bounds().size.width;
+}
 
 std::int64_t segmentCountOf(std::size_t episodes)
 {
@@ -134,7 +137,8 @@ void PlayEpisodeList::buildSegments(std::size_t count, const Delegates& delegate
     m_segmentCount = segmentCountOf(count);
     std::vector<std::string> titles;
     for (std::int64_t segment = 0; segment < m_segmentCount; ++segment) {
-        const std::int64_t last = segment + 1 < m_segmentCount ? segment * size + size : static_cast<std::int64_t>(count);
+        const std::int64_t last = segment + 1 < m_segmentCount ? segment * size + size
+                                                               : static_cast<std::int64_t>(count);
         titles.push_back(std::to_string(segment * size + 1) + "~" + std::to_string(last));
     }
     fillSegment(0);
@@ -169,7 +173,8 @@ double PlayEpisodeList::rowHeight() const
 std::shared_ptr<kit::TableViewCell> PlayEpisodeList::cell(kit::TableView& table, int row) const
 {
     if (m_isVariety) {
-        auto cell = std::dynamic_pointer_cast<VarietyTableViewCell>(table.dequeueReusableCell(VarietyTableViewCell::kReuseIdentifier));
+        auto cell = std::dynamic_pointer_cast<VarietyTableViewCell>(
+            table.dequeueReusableCell(VarietyTableViewCell::kReuseIdentifier));
         if (!cell)
             cell = std::make_shared<VarietyTableViewCell>();
         cell->setSelectionStyle(kit::TableViewCell::SelectionStyle::None);
@@ -182,7 +187,8 @@ std::shared_ptr<kit::TableViewCell> PlayEpisodeList::cell(kit::TableView& table,
         return cell;
     }
 
-    auto cell = std::dynamic_pointer_cast<seriesTableViewCell>(table.dequeueReusableCell(seriesTableViewCell::kReuseIdentifier));
+    auto cell = std::dynamic_pointer_cast<seriesTableViewCell>(
+        table.dequeueReusableCell(seriesTableViewCell::kReuseIdentifier));
     if (!cell)
         cell = std::make_shared<seriesTableViewCell>();
     cell->setDelegate(m_buttons);

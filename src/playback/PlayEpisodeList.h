@@ -18,7 +18,7 @@
 namespace kit {
 class TableView;
 class TableViewCell;
-}
+} // namespace kit
 class KSBSengmentedControl;
 
 // The play page's episodes and the position of the one playing: the list of the detail, its

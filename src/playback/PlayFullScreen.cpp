@@ -17,7 +17,10 @@ namespace {
 
 constexpr double kVolumeStep = 0.01;
 
-kit::Application& application() { return kit::Application::shared(); }
+kit::Application& application()
+{
+    return kit::Application::shared();
+}
 
 void setFullScreenImage(KSBplayVideoView& view, const char* name)
 {
@@ -41,9 +44,8 @@ void PlayFullScreen::followDrawerRotation(std::function<void(kit::InterfaceOrien
     auto shell = AppShell::shared();
     if (!shell)
         return;
-    shell->setRotationHandler([handler = std::move(handler)](kit::InterfaceOrientation orientation, double) {
-        handler(orientation);
-    });
+    shell->setRotationHandler(
+        [handler = std::move(handler)](kit::InterfaceOrientation orientation, double) { handler(orientation); });
 }
 
 void PlayFullScreen::turn(kit::InterfaceOrientation orientation, KSBplayVideoView& view, const BannerForHolder& banner)

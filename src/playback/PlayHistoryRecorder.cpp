@@ -65,7 +65,8 @@ void PlayHistoryRecorder::record(const Playing& playing)
     auto made = entry(playing);
     if (!made)
         return;
-    kit::DispatchQueue::global().async([entry = std::move(*made)]() mutable { PlayHistoryWriter::write(std::move(entry)); });
+    kit::DispatchQueue::global().async(
+        [entry = std::move(*made)]() mutable { PlayHistoryWriter::write(std::move(entry)); });
 }
 
 std::optional<PlayHistoryWriter::Entry> PlayHistoryRecorder::entry(const Playing& playing)
@@ -73,9 +74,8 @@ std::optional<PlayHistoryWriter::Entry> PlayHistoryRecorder::entry(const Playing
     static const KSBVideoDetailListSingleModel::UrlList noSources;
     const auto* episode = playing.episode;
     const auto& sources = episode && episode->Urls() ? *episode->Urls() : noSources;
-    const bool allInvalid = !sources.empty() && std::all_of(sources.begin(), sources.end(), [](const auto& source) {
-        return isInvalid(*source);
-    });
+    const bool allInvalid = !sources.empty()
+        && std::all_of(sources.begin(), sources.end(), [](const auto& source) { return isInvalid(*source); });
     if (allInvalid || playing.playError || !playing.sourceUrl)
         return std::nullopt;
 

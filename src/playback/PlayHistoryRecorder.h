@@ -19,7 +19,7 @@ public:
     // The page's state that goes into a record.
     struct Playing {
         const KSBVideoInfoModel& video;
-        const KSBVideoDetailModel* detail;          // none until the detail reply came
+        const KSBVideoDetailModel* detail;            // none until the detail reply came
         const KSBVideoDetailListSingleModel* episode; // the episode playing, if any
         std::int64_t episodeCount { 0 };
         bool playError { false };

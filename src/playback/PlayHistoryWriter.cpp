@@ -5,7 +5,6 @@
 #include "src/store/KSBHistoryRecord.h"
 #include "src/store/RecordStore.h"
 
-
 bool PlayHistoryWriter::write(Entry entry)
 {
     if (!entry.posterToFetch.isNull()) {
@@ -16,18 +15,20 @@ bool PlayHistoryWriter::write(Entry entry)
     }
     const std::string idText = entry.record[KSBHistoryRecord::Id].decimalText();
     RecordStore& store = RecordStore::at(kit::AppFolders::caches() / KSBHistoryRecord::fileName);
-    return store.changeAndWait({ .edit = [idText, record = std::move(entry.record)](RecordList& records) {
-                                    // A full file loses its oldest record even when the new one replaces another.
-                                    if (records.size() >= kMaximumRecords)
-                                        records.pop_back();
-                                    for (std::size_t index = 0; !idText.empty() && index < records.size(); ++index) {
-                                        if (records[index][KSBHistoryRecord::Id].decimalText() == idText) {
-                                            records.erase(index);
-                                            break;
-                                        }
-                                    }
-                                    records.insert(0, record);
-                                    return true;
-                                },
+    return store.changeAndWait({ .edit =
+                                     [idText, record = std::move(entry.record)](RecordList& records) {
+                                         // A full file loses its oldest record even when the new one replaces another.
+                                         if (records.size() >= kMaximumRecords)
+                                             records.pop_back();
+                                         for (std::size_t index = 0; !idText.empty() && index < records.size();
+                                              ++index) {
+                                             if (records[index][KSBHistoryRecord::Id].decimalText() == idText) {
+                                                 records.erase(index);
+                                                 break;
+                                             }
+                                         }
+                                         records.insert(0, record);
+                                         return true;
+                                     },
         .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
 }

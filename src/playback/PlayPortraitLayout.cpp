@@ -17,8 +17,14 @@ constexpr int kSwitchSeparatorTag = 89;
 constexpr double kBarHeight = 75;
 constexpr double kSeparatorHeight = 5;
 
-kit::Color separatorGrey() { return kit::Color::rgb(222, 222, 222); }
-kit::Color labelGrey() { return kit::Color::rgb(200, 200, 200); }
+kit::Color separatorGrey()
+{
+    return kit::Color::rgb(222, 222, 222);
+}
+kit::Color labelGrey()
+{
+    return kit::Color::rgb(200, 200, 200);
+}
 
 std::shared_ptr<kit::Button> makeBarButton(const kit::Rect& frame, const char* title, const char* image,
     const PlayPortraitLayout::ButtonAction& action)
@@ -77,7 +83,8 @@ void PlayPortraitLayout::build(kit::View& root, double playerBottom, const Butto
     root.addSubview(m_switchSeparator);
 
     // As tall as the screen below the switch, so it ends below the screen by the separator's height.
-    m_area = kit::View::make({ 0, m_switchSeparator->frame().maxY(), screen.width, screen.height - m_switch->frame().maxY() });
+    m_area = kit::View::make(
+        { 0, m_switchSeparator->frame().maxY(), screen.width, screen.height - m_switch->frame().maxY() });
     m_area->setBackgroundColor(ShellColors::pageBackground());
     root.addSubview(m_area);
 }
@@ -85,8 +92,8 @@ void PlayPortraitLayout::build(kit::View& root, double playerBottom, const Butto
 std::shared_ptr<KSBSengmentedControl> PlayPortraitLayout::makeSwitch(const std::vector<std::string>& titles,
     const std::weak_ptr<KSBSengmentedControlDelegate>& delegate) const
 {
-    return KSBSengmentedControl::make(0, m_bar->frame().maxY() + kSeparatorHeight, kit::Screen::main().bounds().size.width,
-        titles, 14, true, 60, PlaybackColors::switchColors(), delegate);
+    return KSBSengmentedControl::make(0, m_bar->frame().maxY() + kSeparatorHeight,
+        kit::Screen::main().bounds().size.width, titles, 14, true, 60, PlaybackColors::switchColors(), delegate);
 }
 
 kit::Rect PlayPortraitLayout::listFrame() const

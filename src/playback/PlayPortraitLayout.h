@@ -13,7 +13,7 @@ class Button;
 class Label;
 class TableView;
 class View;
-}
+} // namespace kit
 class IntroductionTextView;
 class KSBSengmentedControl;
 class KSBSengmentedControlDelegate;
@@ -32,7 +32,8 @@ public:
     // The skeleton under a player ending at `playerBottom`: the bar with its buttons (the cache
     // button only when `withCache`), a switch without a delegate (a touch changes only its look)
     // and the empty area.
-    void build(kit::View& root, double playerBottom, const ButtonAction& favourite, const ButtonAction& cache, bool withCache);
+    void build(kit::View& root, double playerBottom, const ButtonAction& favourite, const ButtonAction& cache,
+        bool withCache);
 
     // What the detail brings: the title, a switch answering `delegate` (with "简介" only when there
     // is an `introduction`), and the area filled with the table made at `listFrame()`, the banner

@@ -67,7 +67,8 @@ std::optional<bool> PlayRatingPrompt::answer(int index, bool offline)
     }
 }
 
-void PlayRatingPrompt::answerAndLeave(int index, bool offline, const std::shared_ptr<kit::NavigationController>& navigation)
+void PlayRatingPrompt::answerAndLeave(int index, bool offline,
+    const std::shared_ptr<kit::NavigationController>& navigation)
 {
     if (auto animated = answer(index, offline); animated && navigation)
         navigation->popViewController(*animated);

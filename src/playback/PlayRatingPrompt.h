@@ -8,7 +8,7 @@ class AlertView;
 class AlertViewDelegate;
 class NavigationController;
 class ViewController;
-}
+} // namespace kit
 
 // Where the play page goes when it is left, and the rating prompt that may stand before it: back to
 // the rate-the-app page that opened it, or back one page, first asking for a rating while the
@@ -18,8 +18,9 @@ class PlayRatingPrompt {
 public:
     // Goes the way out on `navigation`: back to `opener`, back one page, or first the prompt,
     // answering `delegate`.
-    void leave(const std::shared_ptr<kit::NavigationController>& navigation, const std::shared_ptr<kit::ViewController>& opener,
-        bool mayReturnToOpener, bool openedForRating, const std::weak_ptr<kit::AlertViewDelegate>& delegate);
+    void leave(const std::shared_ptr<kit::NavigationController>& navigation,
+        const std::shared_ptr<kit::ViewController>& opener, bool mayReturnToOpener, bool openedForRating,
+        const std::weak_ptr<kit::AlertViewDelegate>& delegate);
     // Acts on the alert's button at `index`, then goes back one page on `navigation`.
     static void answerAndLeave(int index, bool offline, const std::shared_ptr<kit::NavigationController>& navigation);
 

@@ -54,8 +54,8 @@ void PlaySourceChain::play(PlaySourceChainDelegate& resolver, const std::shared_
 
     if (m_complex) {
         auto self = shared_from_this();
-        resolver.dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithDataWithBlock(episode->Id(), url, downloaded, "", "",
-            [self, view, episode, downloaded, serverUrl, attempt](const std::string& resolved) {
+        resolver.dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithDataWithBlock(episode->Id(), url, downloaded, "",
+            "", [self, view, episode, downloaded, serverUrl, attempt](const std::string& resolved) {
                 // A chain that ends after another source or episode was chosen plays nothing.
                 if (attempt != self->m_attempt)
                     return;
@@ -95,6 +95,7 @@ void PlaySourceChain::playServerUrl(KSBplayVideoView& view, const std::string& u
 
 void PlaySourceChain::showUnplayableAlert()
 {
-    auto alert = kit::AlertView::make("视频无法播放", kit::UserDefaults::standard().stringValue(DefaultsKey::NoticeContent), "确定");
+    auto alert = kit::AlertView::make("视频无法播放",
+        kit::UserDefaults::standard().stringValue(DefaultsKey::NoticeContent), "确定");
     alert->show();
 }

@@ -24,7 +24,8 @@ public:
     // the alert "视频无法播放" shows and the position goes back to (0, 0). `detail` names the
     // outside sites resolved through the server, which `resolver` asks at once.
     void play(PlaySourceChainDelegate& resolver, const std::shared_ptr<KSBplayVideoView>& view,
-        const std::shared_ptr<Episode>& episode, std::int64_t index, std::int64_t source, const KSBVideoDetailModel* detail);
+        const std::shared_ptr<Episode>& episode, std::int64_t index, std::int64_t source,
+        const KSBVideoDetailModel* detail);
     // Plays the episode's finished download from the download folder, when its id names a file.
     static void playLocalEpisode(KSBplayVideoView& view, const Episode& episode);
 

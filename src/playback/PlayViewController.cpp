@@ -32,10 +32,11 @@ void PlayViewController::setModel(std::shared_ptr<KSBVideoInfoModel> model)
 
 void PlayViewController::setDataVoieoDetail()
 {
-    PlayDetail::request(*m_inputs.model, whilePageLives(sharedFrom(this), [](PlayViewController& page, bool isSuccess,
-                                                                    const kit::Value& reply, const std::optional<std::string>&) {
-        page.takeDetailReply(isSuccess, reply);
-    }));
+    PlayDetail::request(*m_inputs.model,
+        whilePageLives(sharedFrom(this),
+            [](PlayViewController& page, bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
+                page.takeDetailReply(isSuccess, reply);
+            }));
 }
 
 void PlayViewController::takeDetailReply(bool isSuccess, const kit::Value& reply)
@@ -73,8 +74,9 @@ void PlayViewController::startPlayVoieo(std::int64_t episode, std::int64_t sourc
     m_sources->play(*this, m_playView, m_inputs.singletype, episode, source, m_detail.detail().get());
 }
 
-void PlayViewController::dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithDataWithBlock(const kit::Value& episodeId,
-    const std::string& url, bool, const std::string& step, const std::string& data, ResolvedUrlBlock completion)
+void PlayViewController::dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithDataWithBlock(
+    const kit::Value& episodeId, const std::string& url, bool, const std::string& step, const std::string& data,
+    ResolvedUrlBlock completion)
 {
     ResolutionChain::resolve(episodeId, url, step, data, std::move(completion));
 }
@@ -82,13 +84,17 @@ void PlayViewController::dealWithUrlWithIdWithUrlWithDownLoadFinishWithStepWithD
 void PlayViewController::KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideoView& view, kit::MediaPlayer& player)
 {
     std::weak_ptr<PlayViewController> weakPage = sharedFrom(this);
-    m_events.prepared(view, player, [weakPage] {
-        if (auto page = weakPage.lock())
-            page->syncUIStatus();
-    }, [this] { AdviewInstertView(); });
+    m_events.prepared(
+        view, player,
+        [weakPage] {
+            if (auto page = weakPage.lock())
+                page->syncUIStatus();
+        },
+        [this] { AdviewInstertView(); });
 }
 
-void PlayViewController::KSBplayVideoViewWithmediaPlayerError(KSBplayVideoView&, kit::MediaPlayer& player, const std::string&)
+void PlayViewController::KSBplayVideoViewWithmediaPlayerError(KSBplayVideoView&, kit::MediaPlayer& player,
+    const std::string&)
 {
     m_events.failed(player);
     startPlayVoieo(m_sources->episode(), m_sources->source() + 1);
@@ -101,4 +107,3 @@ void PlayViewController::playNextEpisode()
         m_episodes.reload();
     }
 }
-

@@ -50,7 +50,7 @@ class TableView;
 class TableViewCell;
 class TapGestureRecognizer;
 class View;
-}
+} // namespace kit
 class IntroductionTextView;
 class KSBListVideoView;
 class KSBMultipleChoiceView;
@@ -92,7 +92,6 @@ public:
     // Episodes in one segment of the episode lists.
     static constexpr std::int64_t KSBEpisodeSegmentSize = PlayEpisodeList::kSegmentSize;
 
-
     // Inputs, set by the opener before the push (PlayInputs says what each means).
     const std::shared_ptr<KSBVideoInfoModel>& Model() const { return m_inputs.model; }
     void setModel(std::shared_ptr<KSBVideoInfoModel> model);
@@ -115,7 +114,10 @@ public:
     bool isEvaluation() const { return m_inputs.evaluation; }
     void setIsEvaluation(bool evaluation) { m_inputs.evaluation = evaluation; }
     std::shared_ptr<kit::ViewController> classController() const { return m_inputs.classController.lock(); }
-    void setClassController(std::weak_ptr<kit::ViewController> controller) { m_inputs.classController = std::move(controller); }
+    void setClassController(std::weak_ptr<kit::ViewController> controller)
+    {
+        m_inputs.classController = std::move(controller);
+    }
 
     // Rotation
     bool shouldAutorotate() const override { return true; }
@@ -137,8 +139,12 @@ public:
 
     // Player view: player events
     void KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideoView& view, kit::MediaPlayer& player) override;
-    void KSBplayVideoViewWithmediaPlayerPlaybackComplete(KSBplayVideoView&, kit::MediaPlayer&) override { playNextEpisode(); }
-    void KSBplayVideoViewWithmediaPlayerError(KSBplayVideoView& view, kit::MediaPlayer& player, const std::string& message) override;
+    void KSBplayVideoViewWithmediaPlayerPlaybackComplete(KSBplayVideoView&, kit::MediaPlayer&) override
+    {
+        playNextEpisode();
+    }
+    void KSBplayVideoViewWithmediaPlayerError(KSBplayVideoView& view, kit::MediaPlayer& player,
+        const std::string& message) override;
     void KSBplayVideoViewWithmediaPlayerSetupPlayerPreference(KSBplayVideoView& view, kit::MediaPlayer&) override
     {
         PlayerEvents::settingUp(view);
@@ -175,7 +181,10 @@ public:
     {
         m_controls->singleTap(view);
     }
-    void KSBplayVideoViewWithhandleDoubleTap(KSBplayVideoView&, kit::TapGestureRecognizer&) override { togglePlayback(); }
+    void KSBplayVideoViewWithhandleDoubleTap(KSBplayVideoView&, kit::TapGestureRecognizer&) override
+    {
+        togglePlayback();
+    }
     void KSBplayVideoViewWithpanGestureClick(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer) override
     {
         m_controls->pan(view, recognizer, m_fullScreen);
@@ -204,7 +213,10 @@ public:
     {
         return m_episodes.cell(table, indexPath.row);
     }
-    std::optional<double> heightForRow(kit::TableView&, const kit::IndexPath&) override { return m_episodes.rowHeight(); }
+    std::optional<double> heightForRow(kit::TableView&, const kit::IndexPath&) override
+    {
+        return m_episodes.rowHeight();
+    }
     std::optional<double> heightForHeaderInSection(kit::TableView&, int) override { return 0.1; }
     std::optional<double> heightForFooterInSection(kit::TableView&, int) override { return 0.1; }
     void didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath) override;

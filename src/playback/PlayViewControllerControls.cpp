@@ -26,7 +26,10 @@ void PlayViewController::togglePlayback()
     }
 }
 
-bool PlayViewController::isLandscapeMode() const { return PlayFullScreen::isLandscape(*m_playView); }
+bool PlayViewController::isLandscapeMode() const
+{
+    return PlayFullScreen::isLandscape(*m_playView);
+}
 
 void PlayViewController::KSBplayVideoViewWithfullScreenClick(KSBplayVideoView&, kit::Button&)
 {

@@ -7,15 +7,19 @@
 void PlayViewController::cacheClick(kit::Button&)
 {
     m_downloads.readQueued(m_inputs.model->movieId());
-    m_downloads.open(*view(), m_episodes.episodes(), m_episodes.isVariety(), std::weak_ptr<KSBMultipleChoiceViewDelegate>(sharedFrom(this)));
+    m_downloads.open(*view(), m_episodes.episodes(), m_episodes.isVariety(),
+        std::weak_ptr<KSBMultipleChoiceViewDelegate>(sharedFrom(this)));
 }
 
 void PlayViewController::LoadSingleVideoFromSelectDataArrayWithArrayWitchNumber(const EpisodeList& episodes,
     const std::vector<std::string>& rows)
 {
-    const PlayDownloadPicker::Video video { .video = *m_inputs.model, .detail = m_detail.detail().get(),
-        .episodeCount = static_cast<std::int64_t>(m_episodes.episodes().size()), .playError = m_events.playError(),
-        .carriedPoster = m_inputs.carriesPoster(), .imagedata = m_inputs.imagedata };
+    const PlayDownloadPicker::Video video { .video = *m_inputs.model,
+        .detail = m_detail.detail().get(),
+        .episodeCount = static_cast<std::int64_t>(m_episodes.episodes().size()),
+        .playError = m_events.playError(),
+        .carriedPoster = m_inputs.carriesPoster(),
+        .imagedata = m_inputs.imagedata };
     std::weak_ptr<PlayViewController> page = sharedFrom(this);
     m_downloads.request(episodes, rows, video, page, [page](bool failed) {
         if (auto alive = page.lock())
@@ -30,4 +34,3 @@ void PlayViewController::loadShowErrorOrNot(bool error)
     else
         showSuccess("已加入下载");
 }
-

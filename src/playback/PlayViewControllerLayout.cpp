@@ -28,7 +28,8 @@ void PlayViewController::subViewS()
     root->addSubview(m_playView);
 
     std::weak_ptr<PlayViewController> weakPage = page;
-    m_portrait.build(*root, m_playView->frame().maxY(),
+    m_portrait.build(
+        *root, m_playView->frame().maxY(),
         [weakPage](kit::Button& sender) {
             if (auto page = weakPage.lock())
                 page->collctionClick(sender);
@@ -66,7 +67,8 @@ void PlayViewController::resultReload(const EpisodeList& episodes)
     const auto& banner = m_ads.makeListBanner(bannerDelegates());
 
     // A detail that arrives in full screen must not put the switch over the picture.
-    m_portrait.fill(*view(), stringIsNullOrEmpty(firstName) ? m_inputs.model->Name().stringValue() : firstName.stringValue(),
+    m_portrait.fill(*view(),
+        stringIsNullOrEmpty(firstName) ? m_inputs.model->Name().stringValue() : firstName.stringValue(),
         stringIsNullOrEmpty(introduction) ? std::nullopt : std::optional(introduction.stringValue()),
         std::weak_ptr<KSBSengmentedControlDelegate>(page), isLandscapeMode(), m_inputs.fromOffLine, table, banner);
 }
@@ -127,7 +129,8 @@ PlayFullScreen::BannerForHolder PlayViewController::landscapeBanner()
 PlayAdSlots::BannerDelegates PlayViewController::bannerDelegates()
 {
     auto page = sharedFrom(this);
-    return { .banner = std::weak_ptr<kit::AdBannerDelegate>(page), .browser = std::weak_ptr<kit::AdBrowserDelegate>(page) };
+    return { .banner = std::weak_ptr<kit::AdBannerDelegate>(page),
+        .browser = std::weak_ptr<kit::AdBrowserDelegate>(page) };
 }
 
 void PlayViewController::letViewFullFromOffLine()
@@ -139,7 +142,8 @@ void PlayViewController::letViewFullFromOffLine()
 void PlayViewController::KSBplayVideoViewWithListClick(KSBplayVideoView& playerView, kit::Button&)
 {
     m_list.open(playerView, m_episodes.episodes(), m_episodes.isVariety(),
-        m_inputs.fromOffLine ? m_inputs.loadNumber : m_episodes.playingIndex(), std::weak_ptr<KSBListVideoViewDelegate>(sharedFrom(this)));
+        m_inputs.fromOffLine ? m_inputs.loadNumber : m_episodes.playingIndex(),
+        std::weak_ptr<KSBListVideoViewDelegate>(sharedFrom(this)));
 }
 
 void PlayViewController::viewWillAppear(bool animated)

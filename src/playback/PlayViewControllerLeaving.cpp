@@ -37,7 +37,8 @@ void PlayViewController::AdviewInstertView()
     PlayAdSlots::setBackButtonLive(m_playView.get(), false);
     // The delayed steps keep the page until they have run.
     auto page = sharedFrom(this);
-    PlayAdSlots::scheduleInterstitial(std::weak_ptr<kit::AdInterstitialDelegate>(page), [page] { page->delayMethod(); });
+    PlayAdSlots::scheduleInterstitial(std::weak_ptr<kit::AdInterstitialDelegate>(page),
+        [page] { page->delayMethod(); });
 }
 
 void PlayViewController::delayMethod()

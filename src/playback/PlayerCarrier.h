@@ -13,7 +13,7 @@ class MediaPlayer;
 class MediaPlayerDelegate;
 class PanGestureRecognizer;
 class TapGestureRecognizer;
-}
+} // namespace kit
 
 // What the two player views (the play page's and the live page's) do alike with their picture:
 // the shared media player set up on the carrier, a source played on it, its release, and the

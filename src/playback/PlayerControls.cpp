@@ -203,9 +203,11 @@ void PlayerControls::fadeOutPanel(double duration)
     if (!panel)
         return;
     std::weak_ptr<PlayerControls> weakControls = weak_from_this();
-    kit::View::animate(duration, [panel] { panel->setAlpha(0); }, [weakControls, panel](bool) {
-        panel->removeFromSuperview();
-        if (auto controls = weakControls.lock(); controls && controls->m_panel == panel)
-            controls->m_panel.reset();
-    });
+    kit::View::animate(
+        duration, [panel] { panel->setAlpha(0); },
+        [weakControls, panel](bool) {
+            panel->removeFromSuperview();
+            if (auto controls = weakControls.lock(); controls && controls->m_panel == panel)
+                controls->m_panel.reset();
+        });
 }

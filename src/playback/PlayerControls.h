@@ -7,7 +7,7 @@
 namespace kit {
 class PanGestureRecognizer;
 class Slider;
-}
+} // namespace kit
 class KSBplayVideoView;
 class PlayFullScreen;
 class progressView;

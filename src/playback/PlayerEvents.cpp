@@ -18,7 +18,8 @@ constexpr double kTickInterval = 1.0 / 3;
 
 } // namespace
 
-PlayerEvents::PlayerEvents(PlayInputs& inputs, PlayEpisodeList& episodes, PlaySourceChain& sources, PlayerControls& controls)
+PlayerEvents::PlayerEvents(PlayInputs& inputs, PlayEpisodeList& episodes, PlaySourceChain& sources,
+    PlayerControls& controls)
     : m_inputs(inputs)
     , m_episodes(episodes)
     , m_sources(sources)
@@ -42,8 +43,9 @@ void PlayerEvents::prepared(KSBplayVideoView& view, kit::MediaPlayer& player, st
 
     std::int64_t position = 0;
     if (m_playStartTime) {
-        position = m_inputs.recentTime != 0 ? m_inputs.recentTime
-                                            : PlayHistoryRecorder::resumePosition(m_inputs.model->movieId(), m_episodes.playingNumber());
+        position = m_inputs.recentTime != 0
+            ? m_inputs.recentTime
+            : PlayHistoryRecorder::resumePosition(m_inputs.model->movieId(), m_episodes.playingNumber());
         m_playStartTime = false;
     } else {
         position = std::exchange(m_keptPosition, 0);

@@ -8,7 +8,7 @@
 namespace kit {
 class MediaPlayer;
 class Timer;
-}
+} // namespace kit
 class KSBplayVideoView;
 class PlayEpisodeList;
 class PlaySourceChain;

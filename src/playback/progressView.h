@@ -22,7 +22,6 @@ public:
     const std::shared_ptr<kit::Label>& label() const { return m_label; }
 
 private:
-
     std::shared_ptr<kit::ImageView> m_imageView;
     std::shared_ptr<kit::Label> m_label;
 };

@@ -9,7 +9,8 @@ seriesTableViewCell::seriesTableViewCell()
     setBackgroundColor(ShellColors::pageBackground());
     double buttonWidth = (kit::Screen::main().bounds().width() - 10) / kButtons;
     for (int i = 0; i < kButtons; ++i) {
-        auto button = kit::Button::make(kit::Button::Type::Custom, { i * (buttonWidth + 2), 2, buttonWidth, buttonWidth / 2 });
+        auto button = kit::Button::make(kit::Button::Type::Custom,
+            { i * (buttonWidth + 2), 2, buttonWidth, buttonWidth / 2 });
         button->setBackgroundColor(kit::Color::whiteColor());
         button->setTitleColor(kit::Color::blackColor());
         button->titleLabel()->setFont(kit::Font::system(14));

@@ -8,7 +8,10 @@
 
 namespace {
 
-kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
+kit::UserDefaults& defaults()
+{
+    return kit::UserDefaults::standard();
+}
 
 std::optional<std::string> textOf(std::string_view key)
 {
@@ -27,7 +30,10 @@ std::string textStoringWhenAbsent(std::string_view key, std::string_view fallbac
     return std::string(fallback);
 }
 
-const char* flag(bool on) { return on ? "1" : "0"; }
+const char* flag(bool on)
+{
+    return on ? "1" : "0";
+}
 
 } // namespace
 
@@ -67,14 +73,32 @@ std::int64_t AppDefaults::newsPageCountedThrough()
     return text ? std::max<std::int64_t>(0, kit::Value(*text).integerValue()) : 0;
 }
 
-std::string AppDefaults::isEvaluation() { return textStoringWhenAbsent(DefaultsKey::isEvaluation, "0"); }
+std::string AppDefaults::isEvaluation()
+{
+    return textStoringWhenAbsent(DefaultsKey::isEvaluation, "0");
+}
 
-void AppDefaults::setIsEvaluation(bool evaluated) { defaults().set(DefaultsKey::isEvaluation, kit::Value(flag(evaluated))); }
+void AppDefaults::setIsEvaluation(bool evaluated)
+{
+    defaults().set(DefaultsKey::isEvaluation, kit::Value(flag(evaluated)));
+}
 
-bool AppDefaults::isWiFi() { return textStoringWhenAbsent(DefaultsKey::isWiFi, "1") == "1"; }
+bool AppDefaults::isWiFi()
+{
+    return textStoringWhenAbsent(DefaultsKey::isWiFi, "1") == "1";
+}
 
-void AppDefaults::setIsWiFi(bool onlyOnWiFi) { defaults().set(DefaultsKey::isWiFi, kit::Value(flag(onlyOnWiFi))); }
+void AppDefaults::setIsWiFi(bool onlyOnWiFi)
+{
+    defaults().set(DefaultsKey::isWiFi, kit::Value(flag(onlyOnWiFi)));
+}
 
-std::string AppDefaults::isDisclaimer() { return textStoringWhenAbsent(DefaultsKey::isDisclaimer, "0"); }
+std::string AppDefaults::isDisclaimer()
+{
+    return textStoringWhenAbsent(DefaultsKey::isDisclaimer, "0");
+}
 
-void AppDefaults::setIsDisclaimer(bool accepted) { defaults().set(DefaultsKey::isDisclaimer, kit::Value(flag(accepted))); }
+void AppDefaults::setIsDisclaimer(bool accepted)
+{
+    defaults().set(DefaultsKey::isDisclaimer, kit::Value(flag(accepted)));
+}

@@ -95,8 +95,8 @@ std::optional<kit::Array> ArchiveFile::readList(std::string_view fileName, Eleme
 
 bool ArchiveFile::writeList(std::string_view fileName, const kit::Array& list)
 {
-    return kit::FileStore::writeAtomically(
-        pathOf(fileName), kit::KeyedArchive::archive(withoutNulls(kit::Value(list))));
+    return kit::FileStore::writeAtomically(pathOf(fileName),
+        kit::KeyedArchive::archive(withoutNulls(kit::Value(list))));
 }
 
 void ArchiveFile::store(std::string_view fileName, kit::Array list)

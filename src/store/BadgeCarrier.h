@@ -11,7 +11,7 @@ class BadgeCarrier {
 public:
     // Any shared object with setBadgeValue(text).
     template<typename Item>
-        requires requires(Item& item, const std::string& text) { item.setBadgeValue(text); }
+    requires requires(Item& item, const std::string& text) { item.setBadgeValue(text); }
     static BadgeCarrier of(const std::shared_ptr<Item>& item)
     {
         return of<Item>(item, [](Item& carrier, const std::string& text) { carrier.setBadgeValue(text); });

@@ -20,7 +20,10 @@ namespace {
 
 constexpr std::string_view idKey = KSBDownloadRecord::Id;
 
-std::string idTextOf(const kit::Value& record) { return record[idKey].decimalText(); }
+std::string idTextOf(const kit::Value& record)
+{
+    return record[idKey].decimalText();
+}
 
 // Whether the record's id reads as this text (as idTextOf gives it), without making a text for it:
 // a look-up passes over every record, thousands of them in a launch resume or a storm of failures.
@@ -58,14 +61,18 @@ std::optional<std::size_t> indexOfId(RecordList& records, std::string_view idTex
 }
 
 // The video id of a record as decimal text: the number 6700 and the text "6700" are one video.
-std::string movieIdOf(const kit::Value& record) { return record[KSBDownloadRecord::movieId].decimalText(); }
+std::string movieIdOf(const kit::Value& record)
+{
+    return record[KSBDownloadRecord::movieId].decimalText();
+}
 
 // Sets the keys of the first record with the id; a missing or damaged file, or no match, writes nothing.
 bool setKeysInFile(const std::filesystem::path& path, std::string_view idText,
     std::initializer_list<std::pair<std::string_view, kit::Value>> entries)
 {
-    return RecordStore::at(path).change({ .edit = [id = std::string(idText), values = std::vector(entries.begin(), entries.end())](
-                                                      RecordList& records) { return FileManage::setKeys(records, id, values); } });
+    return RecordStore::at(path).change(
+        { .edit = [id = std::string(idText), values = std::vector(entries.begin(), entries.end())](
+                      RecordList& records) { return FileManage::setKeys(records, id, values); } });
 }
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
@@ -99,10 +106,11 @@ bool FileManage::writeMovieInfoDic(const kit::Value& record, const std::filesyst
 {
     if (!record.isDictionary())
         return false;
-    return RecordStore::at(path).change({ .edit = [record](RecordList& records) {
-                                             putRecord(records, record);
-                                             return true;
-                                         },
+    return RecordStore::at(path).change({ .edit =
+                                              [record](RecordList& records) {
+                                                  putRecord(records, record);
+                                                  return true;
+                                              },
         .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
 }
 
@@ -122,7 +130,8 @@ bool FileManage::setKeys(RecordList& records, std::string_view idText, const Key
     // A record that already holds these values is left alone: an outcome told again (one more
     // failure of a transfer already marked failed) copies and writes nothing.
     const kit::Value& stored = records[*index];
-    if (std::all_of(entries.begin(), entries.end(), [&stored](const auto& entry) { return stored[entry.first] == entry.second; }))
+    if (std::all_of(entries.begin(), entries.end(),
+            [&stored](const auto& entry) { return stored[entry.first] == entry.second; }))
         return false;
     kit::Value& record = records.edit(*index);
     for (const auto& [key, value] : entries) {
@@ -166,14 +175,16 @@ bool FileManage::deleteRecordsWithIds(const std::vector<std::string>& idTexts, c
     RecordStore& store = RecordStore::at(path);
     if (store.status() == RecordFile::Status::Damaged)
         return false;
-    store.change({ .edit = [idTexts](RecordList& records) {
-                      return !records
-                                  .extract([&](const kit::Value& record) {
-                                      const std::string idText = idTextOf(record);
-                                      return !idText.empty() && std::find(idTexts.begin(), idTexts.end(), idText) != idTexts.end();
-                                  })
-                                  .empty();
-                  },
+    store.change({ .edit =
+                       [idTexts](RecordList& records) {
+                           return !records
+                                       .extract([&](const kit::Value& record) {
+                                           const std::string idText = idTextOf(record);
+                                           return !idText.empty()
+                                               && std::find(idTexts.begin(), idTexts.end(), idText) != idTexts.end();
+                                       })
+                                       .empty();
+                       },
         .removeFileWhenEmpty = true });
     return true;
 }
@@ -188,7 +199,10 @@ std::optional<kit::Array> FileManage::checkTheCurrentDic(const kit::Value& recor
     return std::nullopt;
 }
 
-kit::Array FileManage::readPlistFile(const std::filesystem::path& path) { return RecordStore::at(path).records()->toArray(); }
+kit::Array FileManage::readPlistFile(const std::filesystem::path& path)
+{
+    return RecordStore::at(path).records()->toArray();
+}
 
 FileManage::RecordGroups FileManage::readLoadPlistFile(const std::filesystem::path& path)
 {
@@ -236,14 +250,24 @@ std::int64_t FileManage::fileSizeForPath(const std::filesystem::path& path)
     return static_cast<std::int64_t>(std::min<std::uint64_t>(*size, std::numeric_limits<std::int64_t>::max()));
 }
 
-std::int64_t FileManage::fileSizeForhomePath(const std::filesystem::path& homePath, const std::filesystem::path& tempPath)
+std::int64_t FileManage::fileSizeForhomePath(const std::filesystem::path& homePath,
+    const std::filesystem::path& tempPath)
 {
     std::int64_t finished = fileSizeForPath(homePath);
     return finished != 0 ? finished : fileSizeForPath(tempPath);
 }
 
-bool FileManage::deleteFile(const std::filesystem::path& path) { return kit::FileStore::removeRecursively(path); }
+bool FileManage::deleteFile(const std::filesystem::path& path)
+{
+    return kit::FileStore::removeRecursively(path);
+}
 
-std::uint64_t FileManage::totalDiskSpace() { return kit::FileStore::diskSpace(kit::AppFolders::home()).total; }
+std::uint64_t FileManage::totalDiskSpace()
+{
+    return kit::FileStore::diskSpace(kit::AppFolders::home()).total;
+}
 
-std::uint64_t FileManage::freeDiskSpace() { return kit::FileStore::diskSpace(kit::AppFolders::home()).free; }
+std::uint64_t FileManage::freeDiskSpace()
+{
+    return kit::FileStore::diskSpace(kit::AppFolders::home()).free;
+}

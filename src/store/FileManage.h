@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
-#include <utility>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Operations over the app's record files and over file and disk sizes. Each operation takes the
@@ -81,7 +81,8 @@ public:
     // The file's size in bytes; 0 when it is missing or is not a regular file.
     static std::int64_t fileSizeForPath(const std::filesystem::path& path);
     // The finished file's size, or, when that is 0, the partial file's. Never their sum.
-    static std::int64_t fileSizeForhomePath(const std::filesystem::path& homePath, const std::filesystem::path& tempPath);
+    static std::int64_t fileSizeForhomePath(const std::filesystem::path& homePath,
+        const std::filesystem::path& tempPath);
 
     // Removes the file or the folder with its contents; links are removed, never followed. True when
     // nothing is left at the path.

@@ -8,9 +8,9 @@ namespace KSBMessageRecord {
 
 inline constexpr std::string_view fileName = "Message.plist";
 
-inline constexpr std::string_view isExamine = "isExamine"; // text: "0" unread, "1" read
-inline constexpr std::string_view title = "title";         // text: the message title
-inline constexpr std::string_view content = "content";     // text: the message itself
+inline constexpr std::string_view isExamine = "isExamine";   // text: "0" unread, "1" read
+inline constexpr std::string_view title = "title";           // text: the message title
+inline constexpr std::string_view content = "content";       // text: the message itself
 inline constexpr std::string_view createtime = "createtime"; // text: the date, a blank, the time of day
 // text: the identity of the spool file the message came in, so a file read twice is kept once
 inline constexpr std::string_view spoolIdentity = "SpoolIdentity";

@@ -5,8 +5,8 @@
 KSBsharedManger& KSBsharedManger::startManger()
 {
     // Never destroyed: background work may still read the user id while the process exits.
-    static KSBsharedManger& instance
-        = kit::ProcessState::track(*new KSBsharedManger(), kit::ProcessState::Stage::Objects, &KSBsharedManger::reset);
+    static KSBsharedManger& instance = kit::ProcessState::track(*new KSBsharedManger(),
+        kit::ProcessState::Stage::Objects, &KSBsharedManger::reset);
     return instance;
 }
 

@@ -18,7 +18,7 @@ public:
     };
     struct Contents {
         Status status { Status::Missing };
-        kit::Array records; // empty unless Ok
+        kit::Array records;                         // empty unless Ok
         std::optional<kit::FileStore::Stamp> stamp; // of the file read; nothing when it was missing
     };
 

@@ -117,7 +117,10 @@ void RecordList::dropIndex()
     m_changedSinceIndex.clear();
 }
 
-kit::Array RecordList::toArray() const { return kit::Array(begin(), end()); }
+kit::Array RecordList::toArray() const
+{
+    return kit::Array(begin(), end());
+}
 
 std::vector<const kit::Value*> RecordList::elements() const
 {

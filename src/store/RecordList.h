@@ -28,7 +28,10 @@ public:
         using reference = const kit::Value&;
 
         const_iterator() = default;
-        explicit const_iterator(std::vector<std::shared_ptr<kit::Value>>::const_iterator at) : m_at(at) { }
+        explicit const_iterator(std::vector<std::shared_ptr<kit::Value>>::const_iterator at)
+            : m_at(at)
+        {
+        }
         reference operator*() const { return **m_at; }
         pointer operator->() const { return m_at->get(); }
         const_iterator& operator++()

@@ -142,10 +142,10 @@ private:
     std::shared_ptr<RecordList> m_current;
     RecordFile::Status m_status { RecordFile::Status::Missing };
     std::vector<Pending> m_pending;
-    std::uint64_t m_accepted { 0 };    // sequence of the last applied change
+    std::uint64_t m_accepted { 0 };       // sequence of the last applied change
     std::uint64_t m_settledThrough { 0 }; // every change up to it was written, or its write failed
     std::uint64_t m_writtenThrough { 0 }; // every change up to it is in the file
-    std::uint64_t m_generation { 0 };  // goes up when the records are forgotten
+    std::uint64_t m_generation { 0 };     // goes up when the records are forgotten
     std::uint64_t m_writes { 0 };
     bool m_postedFromMain { false };
     // When the last write took its changes (main run loop's clock), and the write waiting for the

@@ -14,7 +14,7 @@
 namespace kit {
 class ViewController;
 class Window;
-}
+} // namespace kit
 
 // The shell as its pages see it, implemented by the application's delegate: the router, the slots
 // through which the shell tells a page of the network, of messages and of the app leaving and

@@ -53,8 +53,8 @@ protected:
     template<typename Page, typename Handle>
     static KSBNetResultBlock whilePageLives(const std::shared_ptr<Page>& page, Handle handle)
     {
-        return [weak = std::weak_ptr<Page>(page), handle](
-                   bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+        return [weak = std::weak_ptr<Page>(page), handle](bool isSuccess, const kit::Value& reply,
+                   const std::optional<std::string>& message) {
             if (auto alive = weak.lock())
                 handle(*alive, isSuccess, reply, message);
         };
@@ -66,13 +66,13 @@ protected:
     template<typename Page, typename Arrived>
     static KSBNetResultBlock replyOrError(const std::shared_ptr<Page>& page, Arrived arrived)
     {
-        return whilePageLives(page, [arrived](Page& alive, bool isSuccess, const kit::Value& reply,
-                                        const std::optional<std::string>& message) {
-            if (isSuccess)
-                std::invoke(arrived, alive, reply);
-            else
-                showError(message.value_or(""));
-        });
+        return whilePageLives(page,
+            [arrived](Page& alive, bool isSuccess, const kit::Value& reply, const std::optional<std::string>& message) {
+                if (isSuccess)
+                    std::invoke(arrived, alive, reply);
+                else
+                    showError(message.value_or(""));
+            });
     }
 
     // The completion of a list request a pull-to-refresh started, for a page with a
@@ -81,11 +81,12 @@ protected:
     template<typename Page, typename Arrived>
     static KSBNetResultBlock pulledListReply(const std::shared_ptr<Page>& page, Arrived arrived)
     {
-        return whilePageLives(page, [settle = replyOrError(page, arrived)](Page& alive, bool isSuccess,
-                                        const kit::Value& reply, const std::optional<std::string>& message) {
-            alive.refreshHeader()->endRefreshing();
-            settle(isSuccess, reply, message);
-        });
+        return whilePageLives(page,
+            [settle = replyOrError(page, arrived)](Page& alive, bool isSuccess, const kit::Value& reply,
+                const std::optional<std::string>& message) {
+                alive.refreshHeader()->endRefreshing();
+                settle(isSuccess, reply, message);
+            });
     }
 
     void viewDidLoad() override;

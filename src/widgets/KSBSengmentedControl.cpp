@@ -24,8 +24,8 @@ std::shared_ptr<KSBSengmentedControl> KSBSengmentedControl::make(double originX,
     const std::vector<std::string>& titles, double titleFont, bool isSegmentation, double btnWidth,
     const std::vector<kit::Color>& colors, std::weak_ptr<KSBSengmentedControlDelegate> delegate)
 {
-    return std::make_shared<KSBSengmentedControl>(
-        originX, originY, width, titles, titleFont, isSegmentation, btnWidth, colors, std::move(delegate));
+    return std::make_shared<KSBSengmentedControl>(originX, originY, width, titles, titleFont, isSegmentation, btnWidth,
+        colors, std::move(delegate));
 }
 
 KSBSengmentedControl::KSBSengmentedControl(double originX, double originY, double width,
@@ -64,12 +64,12 @@ KSBSengmentedControl::KSBSengmentedControl(double originX, double originY, doubl
     addSubview(m_scrollView);
 }
 
-void KSBSengmentedControl::buildSegments(
-    const std::vector<std::string>& titles, double segmentWidth, double titleFont, const kit::Color& titleColor)
+void KSBSengmentedControl::buildSegments(const std::vector<std::string>& titles, double segmentWidth, double titleFont,
+    const kit::Color& titleColor)
 {
     for (size_t i = 0; i < titles.size(); ++i) {
-        auto button = kit::Button::make(
-            kit::Button::Type::Custom, { segmentWidth * static_cast<double>(i), 0, segmentWidth, kHeight });
+        auto button = kit::Button::make(kit::Button::Type::Custom,
+            { segmentWidth * static_cast<double>(i), 0, segmentWidth, kHeight });
         button->setTitle(titles[i]);
         button->setTitleColor(titleColor);
         button->titleLabel()->setFont(kit::Font::system(titleFont));

@@ -19,7 +19,10 @@ constexpr double kBarsAbove = 64;
 constexpr double kEditBarHeight = 40;
 
 // The platform's light text colour: white at 60 %.
-kit::Color lightText() { return kit::Color::whiteColor().withAlpha(0.6); }
+kit::Color lightText()
+{
+    return kit::Color::whiteColor().withAlpha(0.6);
+}
 
 std::shared_ptr<kit::Button> barButton(const kit::Rect& frame, const char* title)
 {
@@ -63,19 +66,22 @@ void ListEditMode::showEditing(kit::Button& editButton, bool editing)
 void ListEditMode::buildEditButton()
 {
     m_navDeleteButton = makeEditButton();
-    m_navDeleteButton->addAction(kit::ControlEvent::TouchUpInside, weakCall(shared_from_this(), &ListEditMode::enterTheEditClick));
+    m_navDeleteButton->addAction(kit::ControlEvent::TouchUpInside,
+        weakCall(shared_from_this(), &ListEditMode::enterTheEditClick));
 }
 
 void ListEditMode::buildEditBar(kit::View& pageView)
 {
     const kit::Rect screen = kit::Screen::main().bounds();
     const double width = screen.width();
-    m_allSelAndDelView = kit::View::make(kit::Rect(0, screen.height() - kBarsAbove - kEditBarHeight, width, kEditBarHeight));
+    m_allSelAndDelView = kit::View::make(
+        kit::Rect(0, screen.height() - kBarsAbove - kEditBarHeight, width, kEditBarHeight));
     m_allSelAndDelView->setBackgroundColor(kit::Color::whiteColor());
     m_allSelAndDelView->setHidden(true);
 
     m_allSelectBut = barButton(kit::Rect(0.025 * width, 0, 0.45 * width, 38), "全选");
-    m_allSelectBut->addAction(kit::ControlEvent::TouchUpInside, weakCall(shared_from_this(), &ListEditMode::allSelectOrCancelClick));
+    m_allSelectBut->addAction(kit::ControlEvent::TouchUpInside,
+        weakCall(shared_from_this(), &ListEditMode::allSelectOrCancelClick));
     m_deleteBut = barButton(kit::Rect(0.525 * width, 0, 0.45 * width, 38), "删除");
     m_deleteBut->addAction(kit::ControlEvent::TouchUpInside, [weak = weak_from_this()](kit::Control&) {
         if (auto mode = weak.lock(); mode && mode->onDelete)

@@ -11,7 +11,7 @@ class BarButtonItem;
 class Button;
 class TableView;
 class View;
-}
+} // namespace kit
 
 // The edit mode of the record lists (offline cache, a series' cache, watch history): the edit
 // button on the right of the navigation bar, and the edit bar along the bottom of the page with

@@ -19,9 +19,7 @@ class ListEditMode;
 // delegate. A page that deletes its records with `ListEditMode` adds it over the table: while
 // editing, taps select rows and "删除" calls `deleteSelectDataClick`; otherwise a tap opens the row.
 // Main thread only.
-class ListPage : public KSBBaseViewController,
-                 public kit::TableViewDataSource,
-                 public kit::TableViewDelegate {
+class ListPage : public KSBBaseViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
 public:
     // The edit mode's edit button and "全选".
     void enterTheEditClick();

@@ -28,10 +28,12 @@ public:
 
     // The play page for `video`, pushed (animated) onto the navigation controller of `opener`;
     // nothing when the opener has none.
-    virtual void openPlayPage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener) = 0;
+    virtual void openPlayPage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener)
+        = 0;
     // The same, from the watch history: the page starts at `resume`.
-    virtual void resumePlayPage(
-        std::shared_ptr<KSBVideoInfoModel> video, Resume resume, std::shared_ptr<kit::ViewController> opener) = 0;
+    virtual void resumePlayPage(std::shared_ptr<KSBVideoInfoModel> video, Resume resume,
+        std::shared_ptr<kit::ViewController> opener)
+        = 0;
 
     // Slides the drawer's left page (the personal page) open over the tab bar, animated.
     virtual void showLeftPage() = 0;
@@ -41,5 +43,6 @@ public:
     // The rate-the-app page for `video`, pushed (animated) onto the navigation controller of
     // `opener`, which the play page opened after the rating returns to; nothing when the opener has
     // none.
-    virtual void openRatePage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener) = 0;
+    virtual void openRatePage(std::shared_ptr<KSBVideoInfoModel> video, std::shared_ptr<kit::ViewController> opener)
+        = 0;
 };

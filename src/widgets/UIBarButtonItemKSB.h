@@ -14,7 +14,8 @@ std::shared_ptr<kit::BarButtonItem> itemOfBack(std::function<void()> action);
 
 // The same, calling `action` on `target` for as long as the target lives.
 template<typename Target>
-std::shared_ptr<kit::BarButtonItem> itemOfBackWithTarget(const std::shared_ptr<Target>& target, void (Target::*action)())
+std::shared_ptr<kit::BarButtonItem> itemOfBackWithTarget(const std::shared_ptr<Target>& target,
+    void (Target::*action)())
 {
     return itemOfBack([weak = std::weak_ptr<Target>(target), action] {
         if (auto strong = weak.lock())

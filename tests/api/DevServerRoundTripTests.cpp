@@ -64,18 +64,23 @@ protected:
         std::string step;
         std::string pageText;
         for (int pass = 0; pass < 8; ++pass) {
-            Answer next = call([&](auto block) { api().getThirdVideoRequestWithUid("", episodeId, playUrl, step, pageText, "1", block); });
+            Answer next = call([&](auto block) {
+                api().getThirdVideoRequestWithUid("", episodeId, playUrl, step, pageText, "1", block);
+            });
             if (!next.isSuccess)
                 return std::nullopt;
             const kit::Value& data = next.result["Data"];
-            Answer page = call([&](auto block) { api().geturlWithUrl(data["Url"].stringValue(), data["Header"], block); });
+            Answer page = call(
+                [&](auto block) { api().geturlWithUrl(data["Url"].stringValue(), data["Header"], block); });
             if (!page.isSuccess)
                 return std::nullopt;
             pageText = page.result.stringValue();
             const std::int64_t stepsLeft = data["Step"].integerValue();
             if (stepsLeft < 2) {
-                Answer parsed = call([&](auto block) { api().getparseVideoUrlWithUid("", episodeId, playUrl, "1", pageText, block); });
-                return parsed.isSuccess ? std::optional(parsed.result.at({ "Data", "Url" }).stringValue()) : std::nullopt;
+                Answer parsed = call(
+                    [&](auto block) { api().getparseVideoUrlWithUid("", episodeId, playUrl, "1", pageText, block); });
+                return parsed.isSuccess ? std::optional(parsed.result.at({ "Data", "Url" }).stringValue())
+                                        : std::nullopt;
             }
             step = std::to_string(stepsLeft - 1);
         }
@@ -120,7 +125,8 @@ TEST_F(DevServerRoundTripTest, DetailFillsTheModelAndItsPlayUrlsRewrite)
     const std::string mirrorUrl = episode->Urls()->at(1)->VideoUrl().stringValue();
     EXPECT_EQ(NSStringKSB::judgeNSStringUrl(cloudUrl), cloudUrl);
     EXPECT_EQ(NSStringKSB::judgeNSStringUrl(mirrorUrl),
-        m_server->addresses().base + "/hack/flv/download?url=" + mirrorUrl + "?ref=brumlet&format=HIGH&f=android&v=2.2.0");
+        m_server->addresses().base + "/hack/flv/download?url=" + mirrorUrl
+            + "?ref=brumlet&format=HIGH&f=android&v=2.2.0");
 }
 
 TEST_F(DevServerRoundTripTest, ServerFailuresReachTheBlock)

@@ -4,8 +4,8 @@
 #include "kit/base/RunLoop.h"
 #include "src/api/KSBNetInterface.h"
 
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <functional>
@@ -37,12 +37,14 @@ KSBNetResultBlock recordingInto(std::shared_ptr<Delivery> delivery)
 // copy of each block is gone, so a second call of any block would have been seen.
 bool awaitAll(const std::vector<std::shared_ptr<Delivery>>& deliveries, double secondsLimit = 60)
 {
-    return kit::RunLoop::main().runUntil([&] {
-        for (const auto& delivery : deliveries)
-            if (delivery->calls == 0)
-                return false;
-        return KSBNetInterface::operationsInFlight() == 0;
-    }, secondsLimit);
+    return kit::RunLoop::main().runUntil(
+        [&] {
+            for (const auto& delivery : deliveries)
+                if (delivery->calls == 0)
+                    return false;
+            return KSBNetInterface::operationsInFlight() == 0;
+        },
+        secondsLimit);
 }
 
 int unusedPort()
@@ -92,10 +94,12 @@ TEST_F(KSBNetInterfaceTest, ApiReplyOutcomes)
     const Case cases[] = {
         { "text/plain", { 200, "text/plain", carriedOut }, true, std::nullopt },
         { "text/plain with charset", { 200, "text/plain; charset=utf-8", carriedOut }, true, std::nullopt },
-        { "text/html", { 200, "text/html", carriedOut }, false, "Request failed: unacceptable content-type: text/html" },
+        { "text/html", { 200, "text/html", carriedOut }, false,
+            "Request failed: unacceptable content-type: text/html" },
         { "status 404", { 404, "text/plain", "gone" }, false, "Request failed: Not Found (404)" },
         { "status 500", { 500, "text/plain", carriedOut }, false, "Request failed: Internal Server Error (500)" },
-        { "not carried out", { 200, "text/plain", encryptedReply(R"({"IsPost":"0","Error":"无此视频"})") }, false, "无此视频" },
+        { "not carried out", { 200, "text/plain", encryptedReply(R"({"IsPost":"0","Error":"无此视频"})") }, false,
+            "无此视频" },
         { "undecodable", { 200, "text/plain", "@@@@" }, false, std::nullopt },
         { "empty body of another type", { 200, "text/html", "" }, false, std::nullopt },
     };
@@ -127,19 +131,24 @@ TEST_F(KSBNetInterfaceTest, EveryOperationPostsItsSignedFormToItsPath)
         { "/API/user", "search", [&](auto block) { api.getSerachWithUid("u", "k", "0", "0", "1", "1", block); } },
         { "/API/user", "getHotSearch", [&](auto block) { api.getHotSerachWithUid("u", "1", block); } },
         { "/API/user", "getCollectedVideo", [&](auto block) { api.getCollectedVideoWithUid("u", "1", "1", block); } },
-        { "/API/user", "getScoreCollect", [&](auto block) { api.getScoreCollectWithUid("u", "1", "2", "1", "1", block); } },
+        { "/API/user", "getScoreCollect",
+            [&](auto block) { api.getScoreCollectWithUid("u", "1", "2", "1", "1", block); } },
         { "/API/recommend", "getAdList", [&](auto block) { api.getSpreadWithUid("u", "1", block); } },
         { "/API/recommend", "getHomeAd", [&](auto block) { api.getHomeAdWithUid("u", "1", block); } },
         { "/API/recommend", "getHomeType", [&](auto block) { api.getHomeTypeWithUid("u", "1", block); } },
         { "/API/recommend", "getMoreVideo", [&](auto block) { api.getMoreVideoWithUid("u", "3", "1", "1", block); } },
-        { "/API/recommend", "getVideoDetail", [&](auto block) { api.getVoideoDetailWithUid("u", "8", "2", "1", block); } },
+        { "/API/recommend", "getVideoDetail",
+            [&](auto block) { api.getVoideoDetailWithUid("u", "8", "2", "1", block); } },
         { "/API/recommend", "isCollect", [&](auto block) { api.getIsCollectedWithUid("u", "8", "2", "1", block); } },
         { "/API/class", "getFirstChildType", [&](auto block) { api.getFirstChildTypeWithUid("u", "4", "1", block); } },
-        { "/API/class", "getVideoList", [&](auto block) { api.getVideoListWithUid("u", "1", "9", "2", "3", "1", block); } },
+        { "/API/class", "getVideoList",
+            [&](auto block) { api.getVideoListWithUid("u", "1", "9", "2", "3", "1", block); } },
         { "/API/class", "getClass", [&](auto block) { api.getClassWithUid("u", "1", block); } },
         { "/API/other", "getNotice", [&](auto block) { api.getNoticeWithUid("u", "1", block); } },
-        { "/API/other", "getThirdVideoRequest", [&](auto block) { api.getThirdVideoRequestWithUid("u", "1", "x", "", "", "1", block); } },
-        { "/API/other", "parseVideoUrl", [&](auto block) { api.getparseVideoUrlWithUid("u", "1", "x", "1", "d", block); } },
+        { "/API/other", "getThirdVideoRequest",
+            [&](auto block) { api.getThirdVideoRequestWithUid("u", "1", "x", "", "", "1", block); } },
+        { "/API/other", "parseVideoUrl",
+            [&](auto block) { api.getparseVideoUrlWithUid("u", "1", "x", "1", "d", block); } },
         { "/API/other", "getIntersection", [&](auto block) { api.getIntersectionWithUid("u", "6", "1", block); } },
         { "/API/other", "getYearList", [&](auto block) { api.getYearListWithUid("u", "1", block); } },
         { "/API/zhibo", "getClass", [&](auto block) { api.getTVLiveWithUid("u", "1", block); } },
@@ -171,7 +180,8 @@ TEST_F(KSBNetInterfaceTest, FormEscapesAllButUnreservedSlashAndQuestionMark)
 {
     m_server.setReply({ 200, "text/plain", encryptedReply(R"({"IsPost":1})") });
     auto delivery = std::make_shared<Delivery>();
-    KSBNetInterface::startInterface().getSerachWithUid("u 1", "a b&c=d+e/f?g~电", "0", "0", "1", "1", recordingInto(delivery));
+    KSBNetInterface::startInterface().getSerachWithUid("u 1", "a b&c=d+e/f?g~电", "0", "0", "1", "1",
+        recordingInto(delivery));
     ASSERT_TRUE(awaitAll({ delivery }));
     const auto log = m_server.log();
     ASSERT_EQ(log.size(), 1u);
@@ -194,10 +204,12 @@ TEST_F(KSBNetInterfaceTest, PageFetchOutcomes)
     };
     const Case cases[] = {
         { "html", { 200, "text/html", "<p>hi</p>" }, true, "<p>hi</p>", "请求成功" },
-        { "GBK page", { 200, "text/html; charset=GBK", "\xd6\xd0\xce\xc4\xd2\xb3\xc3\xe6" }, true, "中文页面", "请求成功" },
+        { "GBK page", { 200, "text/html; charset=GBK", "\xd6\xd0\xce\xc4\xd2\xb3\xc3\xe6" }, true, "中文页面",
+            "请求成功" },
         { "JSON", { 200, "application/json", "{}" }, true, "{}", "请求成功" },
         { "undecodable text", { 200, "text/html; charset=utf-8", "\xff\xfe" }, true, kit::Value(), "请求成功" },
-        { "another type", { 200, "image/png", "png" }, false, kit::Value(), "Request failed: unacceptable content-type: image/png" },
+        { "another type", { 200, "image/png", "png" }, false, kit::Value(),
+            "Request failed: unacceptable content-type: image/png" },
         { "status 404", { 404, "text/html", "missing" }, false, kit::Value(), "Request failed: Not Found (404)" },
     };
     for (const Case& c : cases) {
@@ -260,7 +272,9 @@ TEST_F(KSBNetInterfaceTest, CompletionsRunOnceOnTheMainThread)
     auto startHomeAd = [&](bool inBackground) {
         auto delivery = std::make_shared<Delivery>();
         deliveries.push_back(delivery);
-        auto start = [delivery] { KSBNetInterface::startInterface().getHomeAdWithUid("u", "1", recordingInto(delivery)); };
+        auto start = [delivery] {
+            KSBNetInterface::startInterface().getHomeAdWithUid("u", "1", recordingInto(delivery));
+        };
         if (inBackground) {
             kit::DispatchQueue::global().async(start);
             kit::DispatchQueue::global().waitIdle();

@@ -36,7 +36,9 @@ public:
 
     LocalApiServer()
     {
-        auto answer = [this](const httplib::Request& request, httplib::Response& response) { respond(request, response); };
+        auto answer = [this](const httplib::Request& request, httplib::Response& response) {
+            respond(request, response);
+        };
         // One request per connection and threads enough for every request a test keeps open, so
         // no request waits for another's connection to go idle.
         m_server.set_keep_alive_max_count(1);

@@ -68,7 +68,8 @@ TEST_F(DeviceIdentifierTest, IsOneUpperCaseUuidKeptAcrossLaunches)
     kit::DispatchQueue::global().waitIdle();
     ASSERT_EQ(seen.size(), 1u);
     const std::string identifier = *seen.begin();
-    EXPECT_TRUE(std::regex_match(identifier, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+    EXPECT_TRUE(
+        std::regex_match(identifier, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
         << identifier;
 
     kit::UserDefaults::resetForTesting(); // the next launch reads the defaults file again

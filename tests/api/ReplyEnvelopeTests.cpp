@@ -25,10 +25,19 @@ TEST_F(ReplyEnvelopeTest, IsPostDecidesByTheBooleanRule)
         bool expected;
     };
     const Case cases[] = {
-        { R"("IsPost":1,)", true }, { R"("IsPost":"1",)", true }, { R"("IsPost":true,)", true },
-        { R"("IsPost":" +0001",)", true }, { R"("IsPost":"yes",)", true }, { R"("IsPost":"True",)", true },
-        { R"("IsPost":0,)", false }, { R"("IsPost":"0",)", false }, { R"("IsPost":"00",)", false },
-        { R"("IsPost":false,)", false }, { R"("IsPost":null,)", false }, { R"("IsPost":[1],)", false }, { "", false },
+        { R"("IsPost":1,)", true },
+        { R"("IsPost":"1",)", true },
+        { R"("IsPost":true,)", true },
+        { R"("IsPost":" +0001",)", true },
+        { R"("IsPost":"yes",)", true },
+        { R"("IsPost":"True",)", true },
+        { R"("IsPost":0,)", false },
+        { R"("IsPost":"0",)", false },
+        { R"("IsPost":"00",)", false },
+        { R"("IsPost":false,)", false },
+        { R"("IsPost":null,)", false },
+        { R"("IsPost":[1],)", false },
+        { "", false },
     };
     for (const Case& c : cases) {
         const std::string plain = std::string("{") + c.isPostMember + R"("Error":"出错了","Data":{"a":1}})";

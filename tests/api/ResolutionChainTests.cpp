@@ -18,10 +18,7 @@ protected:
     }
 
     // Every request, API call or page fetch, gets this one reply.
-    void answerEverything(const std::string& json)
-    {
-        m_server.setReply({ .body = encryptedReply(json) });
-    }
+    void answerEverything(const std::string& json) { m_server.setReply({ .body = encryptedReply(json) }); }
 
     long apiCalls() const
     {

@@ -29,7 +29,10 @@
 
 namespace {
 
-std::filesystem::path downloadRecords() { return kit::AppFolders::caches() / std::string(KSBDownloadRecord::fileName); }
+std::filesystem::path downloadRecords()
+{
+    return kit::AppFolders::caches() / std::string(KSBDownloadRecord::fileName);
+}
 
 kit::Value downloadRecord(kit::Value id, bool queued)
 {
@@ -46,10 +49,11 @@ void writeRecords(const kit::Array& records)
 {
     RecordStore& store = DownloadRecords::store();
     store.start();
-    ASSERT_TRUE(store.change({ .edit = [records](RecordList& list) {
-                                  list = RecordList(records);
-                                  return true;
-                              },
+    ASSERT_TRUE(store.change({ .edit =
+                                   [records](RecordList& list) {
+                                       list = RecordList(records);
+                                       return true;
+                                   },
         .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart }));
     store.waitIdle();
 }
@@ -58,11 +62,12 @@ void writeRecords(const kit::Array& records)
 class SendUrlLog {
 public:
     SendUrlLog()
-        : m_observation(kit::NotificationCenter::defaultCenter().addObserver("SendUrl", nullptr, [this](const kit::Notification& n) {
-            std::lock_guard lock(m_mutex);
-            m_records.push_back(n.object);
-            m_onMain.push_back(kit::RunLoop::main().isMainThread());
-        }))
+        : m_observation(kit::NotificationCenter::defaultCenter().addObserver("SendUrl", nullptr,
+            [this](const kit::Notification& n) {
+                std::lock_guard lock(m_mutex);
+                m_records.push_back(n.object);
+                m_onMain.push_back(kit::RunLoop::main().isMainThread());
+            }))
     {
     }
     std::vector<std::string> ids() const
@@ -90,12 +95,11 @@ private:
 };
 
 // A page in every network slot, writing down what it is told.
-class NetPage
-    : public KSBNetDelegateRecommend
-    , public KSBNetDelegateClass
-    , public KSBNetDelegateRecently
-    , public KSBNetDelegateMine
-    , public KSBBacktoApplicationsDelegate {
+class NetPage : public KSBNetDelegateRecommend,
+                public KSBNetDelegateClass,
+                public KSBNetDelegateRecently,
+                public KSBNetDelegateMine,
+                public KSBBacktoApplicationsDelegate {
 public:
     NetPage(std::string name, std::vector<std::string>& log)
         : m_name(std::move(name))
@@ -174,7 +178,8 @@ TEST_F(AppLaunch, OnWiFiTheResumePostsFromABackgroundThreadEveryRecordWithoutIts
              Case { kit::NetworkStatus::None, {} } }) {
         SCOPED_TRACE(kit::networkStatusName(c.network));
         kit::ReachabilityMonitor::setOverride(c.network);
-        writeRecords({ downloadRecord(1, true), downloadRecord(2, true), downloadRecord("../x", true), downloadRecord("3", false) });
+        writeRecords({ downloadRecord(1, true), downloadRecord(2, true), downloadRecord("../x", true),
+            downloadRecord("3", false) });
         ASSERT_TRUE(kit::FileStore::writeAtomically(kit::AppFolders::downloads() / "2.mp4", "video"));
         SendUrlLog log;
         launch();
@@ -276,7 +281,8 @@ TEST_F(AppLaunch, AnOfflineLaunchKeepsTheNoNetworkPrompt)
     ASSERT_TRUE(navigation);
     auto home = std::dynamic_pointer_cast<RecommendViewController>(navigation->viewControllers().front());
     ASSERT_TRUE(home);
-    ASSERT_TRUE(loop().runUntil([&] { return !home->refreshHeader()->isRefreshing(); }, 20)) << "the registration failed";
+    ASSERT_TRUE(loop().runUntil([&] { return !home->refreshHeader()->isRefreshing(); }, 20))
+        << "the registration failed";
     EXPECT_TRUE(kit::Toast::shared()->isShowing());
     EXPECT_EQ(kit::Toast::shared()->text(), "当前网络不可用");
     EXPECT_FALSE(kit::Toast::shared()->isSuccess());

@@ -16,8 +16,14 @@ public:
     {
     }
     bool answers(Operation) const override { return m_answering; }
-    void DisclaimerViewWithRefuseClick(DisclaimerView&, kit::Button& button) override { choices.push_back("refuse:" + button.title()); }
-    void DisclaimerViewWithAgreeClick(DisclaimerView&, kit::Button& button) override { choices.push_back("agree:" + button.title()); }
+    void DisclaimerViewWithRefuseClick(DisclaimerView&, kit::Button& button) override
+    {
+        choices.push_back("refuse:" + button.title());
+    }
+    void DisclaimerViewWithAgreeClick(DisclaimerView&, kit::Button& button) override
+    {
+        choices.push_back("agree:" + button.title());
+    }
 
     std::vector<std::string> choices;
 

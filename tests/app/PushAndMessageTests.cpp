@@ -40,7 +40,8 @@ TEST(PushPayload, ParamsAreParsedAsTheyComeAndUnescapedOnlyWhenThatFails)
     const Case cases[] = {
         { "plain JSON", kit::Base64::encode(R"({"Id":"7","Name":"片"})"), "Name", "片" },
         { "quotes escaped by a backslash", kit::Base64::encode(R"({\"Id\":\"7\"})"), "Id", "7" },
-        { "valid JSON with escaped quotes inside a text", kit::Base64::encode(R"({"Name":"say \"hi\""})"), "Name", R"(say "hi")" },
+        { "valid JSON with escaped quotes inside a text", kit::Base64::encode(R"({"Name":"say \"hi\""})"), "Name",
+            R"(say "hi")" },
         { "not Base64", "%%%", "Id", nullptr },
         { "not UTF-8", kit::Base64::encode("\xff\xfe{}"), "Id", nullptr },
         { "not JSON", kit::Base64::encode("hello"), "Id", nullptr },
@@ -70,7 +71,10 @@ protected:
         launch();
     }
 
-    std::shared_ptr<kit::NavigationController> selectedStack() const { return delegate->root()->selectedNavigationController(); }
+    std::shared_ptr<kit::NavigationController> selectedStack() const
+    {
+        return delegate->root()->selectedNavigationController();
+    }
 
     // A reminder waiting and a badge on the icon, which every notification clears.
     void dirtyTheIcon()
@@ -102,7 +106,8 @@ TEST_F(Push, EachTypeOpensItsPageAndEveryNotificationClearsBadgeAndReminders)
         { "2, escaped quotes", notification(2, R"({\"Id\":\"77\",\"Name\":\"片名\"})"), Page::Play, "77", {} },
         { "2, undecodable", notification(2, "not json"), Page::Play, "", {} },
         { "4 as text", notification("4", R"({"title":"专题","id":12})"), Page::Topic, nullptr, {} },
-        { "3", notification(3, R"({"url":"http://127.0.0.1:9/page"})"), Page::None, nullptr, { "http://127.0.0.1:9/page" } },
+        { "3", notification(3, R"({"url":"http://127.0.0.1:9/page"})"), Page::None, nullptr,
+            { "http://127.0.0.1:9/page" } },
         { "3, not a web address", notification(3, R"({"url":"file:///etc/passwd"})"), Page::None, nullptr, {} },
         { "7", notification(7, R"({"url":"http://127.0.0.1:9/page"})"), Page::None, nullptr, {} },
         { "no type", notification(nullptr, R"({"url":"http://127.0.0.1:9/page"})"), Page::None, nullptr, {} },
@@ -141,7 +146,9 @@ TEST_F(Push, TheCompletionEntryAnswersNewDataOnceBeforeAnyPageIsPushed)
 {
     std::vector<std::pair<kit::BackgroundFetchResult, size_t>> answers;
     delegate->didReceiveRemoteNotificationWithCompletion(app(), notification(2, R"({"Id":"1"})"),
-        [&](kit::BackgroundFetchResult result) { answers.emplace_back(result, selectedStack()->viewControllers().size()); });
+        [&](kit::BackgroundFetchResult result) {
+            answers.emplace_back(result, selectedStack()->viewControllers().size());
+        });
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].first, kit::BackgroundFetchResult::NewData);
     EXPECT_EQ(answers[0].second, 1u);
@@ -174,7 +181,10 @@ protected:
         loop().advance(0.01);
     }
 
-    static std::filesystem::path messages() { return kit::AppFolders::caches() / std::string(KSBMessageRecord::fileName); }
+    static std::filesystem::path messages()
+    {
+        return kit::AppFolders::caches() / std::string(KSBMessageRecord::fileName);
+    }
     // The messages file once every change made so far is written.
     static RecordFile::Contents storedMessages()
     {

@@ -228,13 +228,16 @@ TEST_F(SideSlip, TheOtherTypesOpenTransformsAsGeometry)
 TEST_F(SideSlip, RotationRunsTheInstalledBlockAndTurnsTheShadowOnAfterwards)
 {
     std::vector<std::pair<kit::InterfaceOrientation, double>> runs;
-    drawer->setRootBlock([&runs](kit::InterfaceOrientation orientation, double duration) { runs.emplace_back(orientation, duration); });
+    drawer->setRootBlock(
+        [&runs](kit::InterfaceOrientation orientation, double duration) { runs.emplace_back(orientation, duration); });
     drawer->showLeftViewController();
     loop().advance(0.3);
     drawer->willRotateTo(kit::InterfaceOrientation::LandscapeRight, 0.3);
     EXPECT_DOUBLE_EQ(rootX(), 0);
     drawer->willAnimateRotationTo(kit::InterfaceOrientation::LandscapeRight, 0.3);
-    EXPECT_EQ(runs, (std::vector<std::pair<kit::InterfaceOrientation, double>> { { kit::InterfaceOrientation::LandscapeRight, 0.3 } }));
+    EXPECT_EQ(runs,
+        (std::vector<std::pair<kit::InterfaceOrientation, double>> {
+            { kit::InterfaceOrientation::LandscapeRight, 0.3 } }));
     tabs->view()->layer().setShadowOpacity(0);
     loop().advance(0.1);
     EXPECT_DOUBLE_EQ(tabs->view()->layer().shadowOpacity(), 0.8);

@@ -30,7 +30,10 @@ protected:
     }
 
     static std::filesystem::path spool() { return kit::PushSpool::defaultFolder(); }
-    static std::filesystem::path messages() { return kit::AppFolders::caches() / std::string(KSBMessageRecord::fileName); }
+    static std::filesystem::path messages()
+    {
+        return kit::AppFolders::caches() / std::string(KSBMessageRecord::fileName);
+    }
 
     static std::string messageFile(const std::string& title)
     {
@@ -105,19 +108,18 @@ TEST_F(SpoolMessages, AScriptOnTheManualClockSeesWhatASpooledMessageBrings)
 {
     launch();
     drop("000001.json", messageFile("今晚八点更新"));
-    auto result = driver.runScriptText(
-        "advance 0.5\n"
-        "expect class=BadgeView\n"
-        "advance 1\n"
-        "expect class=NotificationBannerView\n"
-        "expect text=今晚八点更新\n"
-        "advance 3.5\n"
-        "tap image=侧拉框按钮\n"
-        "advance 0.5\n"
-        "tap text=系统消息\n"
-        "advance 1\n"
-        "expect text=今晚八点更新\n"
-        "expect text=正文\n");
+    auto result = driver.runScriptText("advance 0.5\n"
+                                       "expect class=BadgeView\n"
+                                       "advance 1\n"
+                                       "expect class=NotificationBannerView\n"
+                                       "expect text=今晚八点更新\n"
+                                       "advance 3.5\n"
+                                       "tap image=侧拉框按钮\n"
+                                       "advance 0.5\n"
+                                       "tap text=系统消息\n"
+                                       "advance 1\n"
+                                       "expect text=今晚八点更新\n"
+                                       "expect text=正文\n");
     EXPECT_TRUE(result.ok) << result.line << ": " << result.message;
     EXPECT_EQ(newsPage(), "1");
     EXPECT_EQ(storedTitles(), std::vector<std::string> { "今晚八点更新" });
@@ -158,7 +160,8 @@ TEST_F(SpoolMessages, SpoolMessagesAreNumberedOnAcrossAClearedList)
     drop("000001.json", messageFile("一"));
     ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
     std::filesystem::remove(messages()); // the cache was cleared
-    kit::PushService::shared().deliverMessage(kit::Dictionary { { "content", kit::Dictionary { { "data", kit::Dictionary { { "title", "二" } } } } } });
+    kit::PushService::shared().deliverMessage(
+        kit::Dictionary { { "content", kit::Dictionary { { "data", kit::Dictionary { { "title", "二" } } } } } });
     drop("000002.json", messageFile("三"));
     ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
 

@@ -2,10 +2,10 @@
 #include "kit/ui/Button.h"
 #include "src/app/KSBNavigationController.h"
 #include "src/app/MainTabBarController.h"
-#include "src/widgets/ShellColors.h"
 #include "src/app/TabBarView.h"
 #include "src/browse/RecommendViewController.h"
 #include "src/store/AppDefaults.h"
+#include "src/widgets/ShellColors.h"
 #include "tests/support/AppUiTest.h"
 
 #include <optional>
@@ -21,7 +21,10 @@ public:
     {
     }
     bool answers(Operation operation) const override { return m_answering && operation == Operation::DidSelectButton; }
-    void tabBarDidSelectButtonFromTo(TabBarView&, std::size_t from, std::size_t to) override { calls.emplace_back(from, to); }
+    void tabBarDidSelectButtonFromTo(TabBarView&, std::size_t from, std::size_t to) override
+    {
+        calls.emplace_back(from, to);
+    }
 
     std::vector<std::pair<std::size_t, std::size_t>> calls;
 
@@ -39,7 +42,10 @@ protected:
         return tabs;
     }
 
-    kit::Point centreOf(const kit::View& view) { return view.convertToWindow({ view.bounds().width() / 2, view.bounds().height() / 2 }); }
+    kit::Point centreOf(const kit::View& view)
+    {
+        return view.convertToWindow({ view.bounds().width() / 2, view.bounds().height() / 2 });
+    }
 };
 
 TEST_F(TabBarShell, TheStoredSwitchDecidesTwoOrThreeTabsOfEqualWidth)
@@ -60,7 +66,8 @@ TEST_F(TabBarShell, TheStoredSwitchDecidesTwoOrThreeTabsOfEqualWidth)
         EXPECT_EQ(tabs->tvlive() != nullptr, c.tabs == 3);
         double width = 320.0 / static_cast<double>(c.tabs);
         for (size_t i = 0; i < c.tabs; ++i)
-            EXPECT_TRUE(sameRect(tabs->tabber()->subviews()[i]->frame(), { width * static_cast<double>(i), 0, width, 49 }));
+            EXPECT_TRUE(
+                sameRect(tabs->tabber()->subviews()[i]->frame(), { width * static_cast<double>(i), 0, width, 49 }));
         // Extra buttons beyond the bar's number are ignored.
         tabs->tabber()->createBarButtonWithItem(kit::TabBarItem::make("extra"));
         EXPECT_EQ(tabs->tabber()->subviews().size(), c.tabs);
@@ -185,7 +192,10 @@ TEST_F(TabBarShell, RotationIsAnsweredByThePageOnTopOfTheSelectedTab)
 {
     class Turning : public kit::ViewController {
     public:
-        kit::OrientationMask supportedInterfaceOrientations() const override { return kit::OrientationMask::AllButUpsideDown; }
+        kit::OrientationMask supportedInterfaceOrientations() const override
+        {
+            return kit::OrientationMask::AllButUpsideDown;
+        }
     };
     auto tabs = showTabs();
     EXPECT_EQ(tabs->supportedInterfaceOrientations(), kit::OrientationMask::Portrait);

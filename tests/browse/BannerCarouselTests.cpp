@@ -13,7 +13,8 @@ kit::Array adsOf(int count)
 {
     kit::Array ads;
     for (int i = 0; i < count; ++i)
-        ads.push_back(kit::Dictionary { { "Id", i }, { "Picture", "http://127.0.0.1:9/ad" + std::to_string(i) + ".jpg" } });
+        ads.push_back(
+            kit::Dictionary { { "Id", i }, { "Picture", "http://127.0.0.1:9/ad" + std::to_string(i) + ".jpg" } });
     return ads;
 }
 
@@ -83,7 +84,7 @@ TEST_F(BannerCarouselTest, OneAdShowsNoDotsStaysWhereItIsAndReportsItsTap)
     EXPECT_EQ(offset(), 0);
     EXPECT_EQ(dot(), 0);
 
-    std::shared_ptr<KSBAdvertisingViewDelegate> self(this, [](auto*) { });
+    std::shared_ptr<KSBAdvertisingViewDelegate> self(this, [](auto*) {});
     carousel->setDelegate(self);
     tap({ 100, 75 });
     loop().advance(0.4);

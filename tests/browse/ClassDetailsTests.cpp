@@ -141,8 +141,8 @@ TEST_F(ClassDetailsTest, ADragOfMoreThanAHundredPointsClosesThePanel)
 TEST_F(ClassDetailsTest, TheFirstReplySettlesTheColumnsForThePage)
 {
     auto options = devserver::ServerOptions::defaults();
-    options.dataFolder = catalogueWith(
-        options.dataFolder, "classes.json", "Columns", kit::Dictionary { { "301", 2 }, { "102", 2 } });
+    options.dataFolder = catalogueWith(options.dataFolder, "classes.json", "Columns",
+        kit::Dictionary { { "301", 2 }, { "102", 2 } });
     startServer(options);
     auto variety = openCategory(3, "综艺");
     EXPECT_EQ(variety->column(), 2);

@@ -25,8 +25,8 @@ protected:
     // Both replies of a load are in, and the refresh header's slide has ended on the manual clock.
     static bool waitForReplies(const ClassifyViewController& page)
     {
-        const bool replied
-            = waitFor([&] { return !page.refreshHeader()->isRefreshing() && page.header()->dataHot().has_value(); });
+        const bool replied = waitFor(
+            [&] { return !page.refreshHeader()->isRefreshing() && page.header()->dataHot().has_value(); });
         loop().advance(1);
         return replied;
     }
@@ -92,7 +92,8 @@ TEST_F(ClassifyTest, AFailedReplyKeepsTheListAndTheFile)
     startServer();
     ASSERT_TRUE(ArchiveFile::writeList(ArchiveFile::kChannelFile,
         { kit::Value(kit::Dictionary { { "Id", 9 }, { "Name", "旧分类" }, { "Icon", "" } }) }));
-    const std::string before = kit::FileStore::read(kit::AppFolders::caches() / std::string(ArchiveFile::kChannelFile)).bytes;
+    const std::string before
+        = kit::FileStore::read(kit::AppFolders::caches() / std::string(ArchiveFile::kChannelFile)).bytes;
     failNext("getClass=error:分类维护中@1");
     auto page = showTab();
     ASSERT_TRUE(waitForReplies(*page));

@@ -38,10 +38,12 @@ protected:
     // the pictures they bring, under the sanitizers on a busy machine).
     bool waitForLoad(const RecommendViewController& page)
     {
-        const bool loaded = waitFor([&] {
-            return !page.refreshHeader()->isRefreshing() && page.dataAdverti() && page.header()->dataHot()
-                && !page.noticeContents().isNull() && callsOf("getAdList").size() == callsOf("getUid").size();
-        }, 40);
+        const bool loaded = waitFor(
+            [&] {
+                return !page.refreshHeader()->isRefreshing() && page.dataAdverti() && page.header()->dataHot()
+                    && !page.noticeContents().isNull() && callsOf("getAdList").size() == callsOf("getUid").size();
+            },
+            40);
         loop().advance(1);
         return loaded;
     }
@@ -94,7 +96,8 @@ TEST_F(HomePageTest, AFirstLaunchRegistersStoresTheSettingsAndShowsTheDisclaimer
     ASSERT_EQ(methods.size(), 6u);
     EXPECT_EQ(methods[0], "getUid");
     std::sort(methods.begin() + 1, methods.end());
-    EXPECT_EQ(methods, (std::vector<std::string> { "getUid", "getAdList", "getHomeAd", "getHomeType", "getHotSearch", "getNotice" }));
+    EXPECT_EQ(methods,
+        (std::vector<std::string> { "getUid", "getAdList", "getHomeAd", "getHomeType", "getHotSearch", "getNotice" }));
     const std::string uid = stored(DefaultsKey::uid);
     EXPECT_FALSE(uid.empty());
     EXPECT_EQ(KSBsharedManger::startManger().Uid(), uid);
@@ -133,8 +136,8 @@ TEST_F(HomePageTest, AFirstLaunchRegistersStoresTheSettingsAndShowsTheDisclaimer
 // disclaimer whatever "isDisclaimer" holds.
 TEST_F(HomePageTest, MissingSettingsAreRemovedAndDownloadsOffShowNoDisclaimer)
 {
-    startServerWithRegistration(kit::Dictionary { { "ShareUrl", "http://share.example/" }, { "ShareContent", kit::Value() },
-        { "CommentUrl", 7 }, { "IOSDownLoad", "0" } });
+    startServerWithRegistration(kit::Dictionary { { "ShareUrl", "http://share.example/" },
+        { "ShareContent", kit::Value() }, { "CommentUrl", 7 }, { "IOSDownLoad", "0" } });
     auto& defaults = kit::UserDefaults::standard();
     for (auto key : { DefaultsKey::ShareContent, DefaultsKey::NoticeContent, DefaultsKey::TuiGuang })
         defaults.set(key, kit::Value("旧值"));
@@ -176,7 +179,8 @@ TEST_F(HomePageTest, AFailedRegistrationSaysWhyInTheToast)
     };
     const Case cases[] = {
         { "status 500", [this] { failNext("getUid=status500@1"); }, "Request failed: Internal Server Error (500)" },
-        { "an HTML page", [this] { failNext("getUid=html@1"); }, "Request failed: unacceptable content-type: text/html" },
+        { "an HTML page", [this] { failNext("getUid=html@1"); },
+            "Request failed: unacceptable content-type: text/html" },
         { "no network", [] { kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::None); }, "当前网络不可用" },
         { "the server stopped", [this] { m_server->stop(); }, "未能连接到服务器。" },
     };
@@ -214,7 +218,8 @@ TEST_F(HomePageTest, ARegistrationWithoutAUserIdKeepsTheStoredOne)
     };
     const Case cases[] = { { "0", false }, { 0, false }, { "1", true }, { kit::Value(), true }, { "", true } };
     for (const Case& c : cases)
-        EXPECT_EQ(RegistrationSettings::allowsDisclaimer(kit::Dictionary { { "IOSDownLoad", c.iosDownLoad } }), c.disclaimer)
+        EXPECT_EQ(RegistrationSettings::allowsDisclaimer(kit::Dictionary { { "IOSDownLoad", c.iosDownLoad } }),
+            c.disclaimer)
             << c.iosDownLoad.description();
     EXPECT_TRUE(RegistrationSettings::allowsDisclaimer(kit::Dictionary {})) << "missing counts as not \"0\"";
 }
@@ -248,7 +253,10 @@ TEST_F(HomePageTest, TheRefusalAlertQuitsOnlyWhenAsked)
     ASSERT_TRUE(waitForLoad(*page));
     ASSERT_TRUE(page->disclaimer());
     tapOn(*page->disclaimer()->refuseButton());
-    auto alert = [] { return std::dynamic_pointer_cast<kit::AlertView>(kit::AutomationDriver().find(kit::ViewQuery::byClass("AlertView"))); };
+    auto alert = [] {
+        return std::dynamic_pointer_cast<kit::AlertView>(
+            kit::AutomationDriver().find(kit::ViewQuery::byClass("AlertView")));
+    };
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->title(), "免责声明");
     EXPECT_EQ(alert()->message(), "拒绝将退出应用程序，建议认真观看免责声明");
@@ -329,7 +337,8 @@ TEST_F(HomePageTest, BannerTapsFollowTheirLinkType)
     kit::UserDefaults::standard().set(DefaultsKey::isDisclaimer, kit::Value("1"));
     failNext(settling::heldOnce("getHomeAd"));
     auto page = showHome();
-    const kit::Value topic = kit::Dictionary { { "LinkType", "3" }, { "Params", "{\\\"title\\\":\\\"夏日专题\\\",\\\"id\\\":\\\"7\\\"}" } };
+    const kit::Value topic = kit::Dictionary { { "LinkType", "3" },
+        { "Params", "{\\\"title\\\":\\\"夏日专题\\\",\\\"id\\\":\\\"7\\\"}" } };
     page->adView(*page->AdvertisingView(), topic);
     EXPECT_EQ(pushedPage(), page) << "before the ad reply";
 
@@ -395,7 +404,8 @@ TEST_F(HomePageTest, ATappedBannerOpensWhatItsLinkTypeNames)
         { "2 without an address", kit::Dictionary { { "LinkType", 2 }, { "Params", "{}" } }, "nothing" },
         { "3 as a text, quotes escaped", served[2], "topic 夏日专题 7" },
         { "3", served[3], "topic 空专题 8" },
-        { "another type", kit::Dictionary { { "LinkType", 9 }, { "Params", R"({"url":"http://127.0.0.1:9/x"})" } }, "nothing" },
+        { "another type", kit::Dictionary { { "LinkType", 9 }, { "Params", R"({"url":"http://127.0.0.1:9/x"})" } },
+            "nothing" },
     };
     auto& banner = *page->AdvertisingView();
     for (const Case& c : cases) {
@@ -413,11 +423,13 @@ TEST_F(HomePageTest, ATappedBannerOpensWhatItsLinkTypeNames)
 TEST_F(HomePageTest, RowHeightsComeFromTheSection)
 {
     auto section = [](kit::Value columns, int items) {
-        return kit::Value(kit::Dictionary { { "Columns", std::move(columns) }, { "HomeVideoList", kit::Array(static_cast<std::size_t>(items), kit::Dictionary {}) } });
+        return kit::Value(kit::Dictionary { { "Columns", std::move(columns) },
+            { "HomeVideoList", kit::Array(static_cast<std::size_t>(items), kit::Dictionary {}) } });
     };
     const double h3 = PosterGrid::rowTile(3).height, h2 = PosterGrid::rowTile(2).height;
     EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(section(3, 7)), PosterGrid::singlePrecision(3 * h3 + 40) + 10);
-    EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(section("2", 4)), PosterGrid::singlePrecision(2 * h2 + 40) + 10);
+    EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(section("2", 4)),
+        PosterGrid::singlePrecision(2 * h2 + 40) + 10);
     EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(section(3, 0)), 50);
     EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(section(4, 6)), 50);
     EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(kit::Value()), 50);

@@ -51,7 +51,10 @@ void PrintTo(const LongList& list, std::ostream* out)
     *out << list.name;
 }
 
-kit::Value ofEntries(kit::Value sample) { return longlists::repeated(kit::Array { std::move(sample) }, kEntries); }
+kit::Value ofEntries(kit::Value sample)
+{
+    return longlists::repeated(kit::Array { std::move(sample) }, kEntries);
+}
 
 void homeAds(kit::ViewController& shown)
 {
@@ -69,7 +72,8 @@ void homeSections(kit::ViewController& shown)
     auto& page = static_cast<RecommendViewController&>(shown);
     ASSERT_TRUE(page.dataHomeType());
     EXPECT_EQ(page.dataHomeType()->size(), ListLimits::kHomeSections);
-    EXPECT_EQ(storedEntries(ArchiveFile::kHomeTypeFile, ArchiveFile::Elements::Dictionaries), ListLimits::kHomeSections);
+    EXPECT_EQ(storedEntries(ArchiveFile::kHomeTypeFile, ArchiveFile::Elements::Dictionaries),
+        ListLimits::kHomeSections);
     EXPECT_LT(fileSize(ArchiveFile::kHomeTypeFile), 100'000u);
     EXPECT_EQ(page.tableview()->numberOfRowsInSection(0), static_cast<int>(ListLimits::kHomeSections));
 }
@@ -127,11 +131,9 @@ std::shared_ptr<kit::ViewController> categoryGrid()
 }
 
 const LongList kLists[] = {
-    { "BannerAds", "home.json", "HomeAd",
-        [] { return ofEntries(longlists::adEntry()); },
+    { "BannerAds", "home.json", "HomeAd", [] { return ofEntries(longlists::adEntry()); },
         [] { return std::make_shared<RecommendViewController>(); }, homeAds },
-    { "HomeSections", "home.json", "HomeType",
-        [] { return ofEntries(longlists::sectionEntry()); },
+    { "HomeSections", "home.json", "HomeType", [] { return ofEntries(longlists::sectionEntry()); },
         [] { return std::make_shared<RecommendViewController>(); }, homeSections },
     { "TilesOfOneSection", "home.json", "HomeType",
         [] {
@@ -145,7 +147,10 @@ const LongList kLists[] = {
         [] { return std::make_shared<SearchViewController>(); }, searchHotTerms },
     { "Years", "classes.json", "Years", [] { return ofEntries(longlists::filterEntry()); }, categoryGrid, filterRows },
     { "ChildCategories", "classes.json", "ChildTypes",
-        [] { return kit::Value(kit::Dictionary { { "1", ofEntries(longlists::filterEntry()) } }); }, categoryGrid, filterRows },
+        [] {
+            return kit::Value(kit::Dictionary { { "1", ofEntries(longlists::filterEntry()) } });
+        },
+        categoryGrid, filterRows },
     { "Categories", "classes.json", "Classes", [] { return ofEntries(longlists::categoryEntry()); },
         [] { return std::make_shared<ClassifyViewController>(); }, categories },
 };

@@ -66,7 +66,8 @@ TEST_F(PosterTileTest, TheNameSitsAtTheTopOfItsStripOneLineOrTwo)
     EXPECT_NEAR(shownTextHeight(*name), 2 * oneLine, 1) << "both lines show";
     EXPECT_EQ(name->frame().height(), shownTextHeight(*name) + 5);
 
-    tile->setDataVideoInfoWithInfo(video({ { "Name", "一个很长很长很长很长很长很长很长很长要三行以上才放得下的片名" } }));
+    tile->setDataVideoInfoWithInfo(
+        video({ { "Name", "一个很长很长很长很长很长很长很长很长要三行以上才放得下的片名" } }));
     EXPECT_NEAR(shownTextHeight(*name), 2 * oneLine, 1) << "three lines or more: two shown, the second cut";
     EXPECT_EQ(name->frame().height(), shownTextHeight(*name));
     EXPECT_EQ(name->numberOfLines(), 2);
@@ -85,7 +86,8 @@ TEST_F(PosterTileTest, ALongNameShowsOnTwoLinesInTheGridsOfThreeAndTwoColumns)
     const double oneLine = shownTextHeight(*name);
     for (kit::Size item : { PosterGrid::threeColumnItem(), PosterGrid::twoColumnItem() }) {
         tile->setFrameView({ { 0, 0 }, item });
-        for (const char* longName : { "名侦探柯南：绯色的子弹与万圣节的新娘", "The Wandering Earth II: The Long Road Home" }) {
+        for (const char* longName :
+            { "名侦探柯南：绯色的子弹与万圣节的新娘", "The Wandering Earth II: The Long Road Home" }) {
             tile->setDataVideoInfoWithInfo(video({ { "Name", longName } }));
             EXPECT_NEAR(shownTextHeight(*name), 2 * oneLine, 1) << longName << " in " << item.width;
         }
@@ -111,8 +113,8 @@ TEST_F(PosterTileTest, AHomeItemsOwnPictureReplacesThePosterOnlyWhenItHasOne)
 {
     const std::string base = kit::Settings::shared().webBaseUrl();
     auto item = [](kit::Value picture) {
-        return KSBHomeVideoModel::initWithDict(kit::Dictionary {
-            { "Id", 3 }, { "Picture", std::move(picture) }, { "Video", kit::Dictionary { { "Picture", "/pictures/p.jpg" } } } });
+        return KSBHomeVideoModel::initWithDict(kit::Dictionary { { "Id", 3 }, { "Picture", std::move(picture) },
+            { "Video", kit::Dictionary { { "Picture", "/pictures/p.jpg" } } } });
     };
     for (const kit::Value& none : { kit::Value(""), kit::Value() }) {
         held.clear();
@@ -123,7 +125,8 @@ TEST_F(PosterTileTest, AHomeItemsOwnPictureReplacesThePosterOnlyWhenItHasOne)
     held.clear();
     tile->setRecommendDataVideoInfoWithInfo(item("/pictures/own.jpg"));
     auto own = [&] {
-        return std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.request.url == base + "/pictures/own.jpg"; });
+        return std::find_if(held.begin(), held.end(),
+            [&](const Held& h) { return h.request.url == base + "/pictures/own.jpg"; });
     };
     ASSERT_TRUE(settles([&] { return own() != held.end(); }));
     answer(own() - held.begin(), redPicture());
@@ -235,7 +238,7 @@ TEST_F(SectionRowTest, TapsReportTheTilesTagAndTheMoreButtonToTheDelegate)
     tapOn(*row->moreBtn());
     EXPECT_TRUE(events.empty()) << "no delegate, nothing sent";
 
-    std::shared_ptr<KSBRecommendTableCellDelegate> self(this, [](auto*) { });
+    std::shared_ptr<KSBRecommendTableCellDelegate> self(this, [](auto*) {});
     row->setDelegate(self);
     tapOn(*row->tiles()[4]);
     tapOn(*row->tiles()[0]);

@@ -35,7 +35,8 @@ TEST_F(PromptBarsTest, TheBarsAndTopFollowEveryChangeOfTheNetworkAndTheNotice)
         double top;
     };
     const Step steps[] = {
-        { "a notice before any report places nothing", std::nullopt, std::optional<std::string>("通知"), false, false, 0, 0 },
+        { "a notice before any report places nothing", std::nullopt, std::optional<std::string>("通知"), false, false,
+            0, 0 },
         { "offline with a notice", KSBNetworkStatusNone, std::nullopt, true, true, 40, 80 },
         { "an unknown status changes nothing", KSBNetworkStatusUnknown, std::nullopt, true, true, 40, 80 },
         { "cellular", KSBNetworkStatusCellular, std::nullopt, false, true, 0, 40 },

@@ -103,7 +103,8 @@ TEST_F(RateTheAppGateTest, TheGatePushesTheRatePageThatReturnsToItsOpenerOrThePl
     ASSERT_TRUE(play);
     EXPECT_EQ(play->Model(), video);
 
-    EXPECT_EQ(RateTheAppGate::open(video, std::make_shared<KSBBaseViewController>()), Opened::Nothing) << "no navigation";
+    EXPECT_EQ(RateTheAppGate::open(video, std::make_shared<KSBBaseViewController>()), Opened::Nothing)
+        << "no navigation";
 }
 
 } // namespace

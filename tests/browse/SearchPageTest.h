@@ -35,7 +35,8 @@ protected:
     static int loadingShown(SearchViewController& page)
     {
         auto huds = kit::LoadingHud::indicatorsOn(*page.view());
-        return static_cast<int>(std::count_if(huds.begin(), huds.end(), [](const auto& hud) { return !hud->isHiding(); }));
+        return static_cast<int>(
+            std::count_if(huds.begin(), huds.end(), [](const auto& hud) { return !hud->isHiding(); }));
     }
 
     // Every results reply asked for has come in.

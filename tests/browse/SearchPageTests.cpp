@@ -53,7 +53,8 @@ TEST(SearchTermBlockTest, BlocksGrowByFortyPointsARowOfTwoTerms)
     for (const auto& c : cases) {
         const auto hot = SearchTermGrid::hotBlock(c.terms);
         const auto history = SearchTermGrid::historyBlock(c.terms);
-        EXPECT_EQ((std::vector { hot.grid, hot.panel, hot.block }), (std::vector { c.hot.grid, c.hot.panel, c.hot.block }))
+        EXPECT_EQ((std::vector { hot.grid, hot.panel, hot.block }),
+            (std::vector { c.hot.grid, c.hot.panel, c.hot.block }))
             << c.terms;
         EXPECT_EQ((std::vector { history.grid, history.panel, history.block }),
             (std::vector { c.history.grid, c.history.panel, c.history.block }))
@@ -95,8 +96,8 @@ TEST_F(SearchHistoryTest, TermsGoLastTenAtMostAndADuplicateChangesNothing)
 
 TEST_F(SearchHistoryTest, ADamagedFileReadsAsEmptyAndTheNextSubmitReplacesIt)
 {
-    for (const std::string& damaged : { std::string("not a property list"),
-             kit::PropertyList::writeXml(kit::Dictionary { { "a", "b" } }) }) {
+    for (const std::string& damaged :
+        { std::string("not a property list"), kit::PropertyList::writeXml(kit::Dictionary { { "a", "b" } }) }) {
         ASSERT_TRUE(nv::testing::writeRecordFileBytes(historyPath(), damaged));
         EXPECT_TRUE(SearchHistoryFile::writeAndRead(std::nullopt).empty());
         EXPECT_EQ(historyFile().bytes, damaged) << "reading leaves it";

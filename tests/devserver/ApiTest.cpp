@@ -17,28 +17,37 @@ struct ShapeCase {
 TEST_F(DevServerApi, EveryMethodAnswersInShape)
 {
     const std::vector<ShapeCase> cases {
-        { "user", "getUid", {}, { "Data.Uid", "Data.ShareUrl", "Data.ShareContent", "Data.CommentUrl", "Data.NoticeContent", "Data.TuiGuang", "Data.IOSDownLoad" } },
+        { "user", "getUid", {},
+            { "Data.Uid", "Data.ShareUrl", "Data.ShareContent", "Data.CommentUrl", "Data.NoticeContent",
+                "Data.TuiGuang", "Data.IOSDownLoad" } },
         { "user", "suggestSearch", { { "Key", "长" }, { "Page", "1" } }, { "Data.data.0" } },
-        { "user", "search", { { "Key", "河" }, { "Type", "0" }, { "VideoType", "0" }, { "Page", "1" } }, { "Data.data.0.Id", "Data.data.0.Name" } },
+        { "user", "search", { { "Key", "河" }, { "Type", "0" }, { "VideoType", "0" }, { "Page", "1" } },
+            { "Data.data.0.Id", "Data.data.0.Name" } },
         { "user", "getHotSearch", {}, { "Data.data.0" } },
         { "user", "getCollectedVideo", { { "Page", "1" } }, { "Data.data" } },
         { "user", "getScoreCollect", { { "VideoId", "1001" }, { "ThirdType", "0" }, { "Type", "1" } }, {} },
         { "recommend", "getAdList", {}, { "Data.data" } },
-        { "recommend", "getHomeAd", {}, { "Data.data.0.Picture", "Data.data.0.LinkType", "Data.data.0.Params", "Data.data.0.Video.Id" } },
-        { "recommend", "getHomeType", {}, { "Data.data.0.Id", "Data.data.0.Name", "Data.data.0.HasMore", "Data.data.0.Columns",
-                                              "Data.data.0.HomeVideoList.0.Video.Name", "Data.data.0.Params", "Data.data.0.IosControl" } },
+        { "recommend", "getHomeAd", {},
+            { "Data.data.0.Picture", "Data.data.0.LinkType", "Data.data.0.Params", "Data.data.0.Video.Id" } },
+        { "recommend", "getHomeType", {},
+            { "Data.data.0.Id", "Data.data.0.Name", "Data.data.0.HasMore", "Data.data.0.Columns",
+                "Data.data.0.HomeVideoList.0.Video.Name", "Data.data.0.Params", "Data.data.0.IosControl" } },
         { "recommend", "getMoreVideo", { { "Type", "1" }, { "Page", "1" } }, { "Data.data.0.Id" } },
-        { "recommend", "getVideoDetail", { { "Id", "1004" }, { "Type", "0" } }, { "Data.VideoDetailList.0.Urls.0.Url", "Extra.0" } },
+        { "recommend", "getVideoDetail", { { "Id", "1004" }, { "Type", "0" } },
+            { "Data.VideoDetailList.0.Urls.0.Url", "Extra.0" } },
         { "class", "getFirstChildType", { { "ParentId", "1" } }, { "Data.data.0.Id", "Data.data.0.Name" } },
-        { "class", "getVideoList", { { "Page", "1" }, { "VideoType", "301" }, { "Order", "2" }, { "YearId", "2015" } }, { "Data.data.0.Id", "Data.Column" } },
+        { "class", "getVideoList", { { "Page", "1" }, { "VideoType", "301" }, { "Order", "2" }, { "YearId", "2015" } },
+            { "Data.data.0.Id", "Data.Column" } },
         { "class", "getClass", {}, { "Data.data.0.Id", "Data.data.0.Name", "Data.data.0.Icon" } },
         { "other", "getNotice", {}, { "Data.Content", "Data.Url" } },
         { "other", "getIntersection", { { "Id", "7" } }, { "Data.data.0.Id" } },
         { "other", "getYearList", {}, { "Data.0.Id", "Data.0.Name" } },
         { "zhibo", "getClass", {}, { "Data.data.4.Id", "Data.data.4.Name", "Data.data.4.Icon" } },
-        { "zhibo", "getZhiBoList", { { "Id", "1" } }, { "Data.data.4.Id", "Data.data.0.NowProgram", "Data.data.0.Picture" } },
-        { "zhibo", "getZhiBoDetail", { { "Id", "101" } }, { "Data.ZhiboUrl.0.Url", "Data.ZhiboProgram.0.Name",
-                                                              "Data.ZhiboProgram.0.Starttime", "Data.ZhiboProgram.0.Endtime", "Data.NowProgram" } },
+        { "zhibo", "getZhiBoList", { { "Id", "1" } },
+            { "Data.data.4.Id", "Data.data.0.NowProgram", "Data.data.0.Picture" } },
+        { "zhibo", "getZhiBoDetail", { { "Id", "101" } },
+            { "Data.ZhiboUrl.0.Url", "Data.ZhiboProgram.0.Name", "Data.ZhiboProgram.0.Starttime",
+                "Data.ZhiboProgram.0.Endtime", "Data.NowProgram" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.endpoint) + " " + c.method);
@@ -64,8 +73,9 @@ TEST_F(DevServerApi, WrongSignIsRefused)
     otherUid["Uid"] = "43";
     uidForGetUid["Uid"] = "42";
     uidForGetUid["Sign"] = kit::Md5::hex("getUid421");
-    for (const auto& [name, form, endpoint] : { std::tuple { "wrong", wrong, "other" }, std::tuple { "missing", missing, "other" },
-             std::tuple { "signed for another user", otherUid, "other" }, std::tuple { "getUid signed with Uid", uidForGetUid, "user" } }) {
+    for (const auto& [name, form, endpoint] : { std::tuple { "wrong", wrong, "other" },
+             std::tuple { "missing", missing, "other" }, std::tuple { "signed for another user", otherUid, "other" },
+             std::tuple { "getUid signed with Uid", uidForGetUid, "user" } }) {
         SCOPED_TRACE(name);
         auto result = post(endpoint, form);
         ASSERT_TRUE(result);
@@ -73,7 +83,8 @@ TEST_F(DevServerApi, WrongSignIsRefused)
         EXPECT_FALSE(reply["IsPost"].boolValue());
         EXPECT_FALSE(reply["Error"].stringValue().empty());
     }
-    EXPECT_TRUE(call("other", "getNotice", {}, "")["IsPost"].boolValue()) << "an empty user id signs Method and System alone";
+    EXPECT_TRUE(call("other", "getNotice", {}, "")["IsPost"].boolValue())
+        << "an empty user id signs Method and System alone";
 }
 
 TEST_F(DevServerApi, RequestLogShowsMethodKeysAndSign)
@@ -108,7 +119,9 @@ TEST_F(DevServerApi, RegistrationKeepsOneIdPerDeviceAndItsSwitch)
 TEST_F(DevServerApi, FavouritesFollowScoreCollect)
 {
     auto collect = [&](const char* ids, const char* types, const char* type) {
-        return call("user", "getScoreCollect", { { "VideoId", ids }, { "ThirdType", types }, { "Type", type } })["IsPost"].boolValue();
+        return call("user", "getScoreCollect",
+            { { "VideoId", ids }, { "ThirdType", types }, { "Type", type } })["IsPost"]
+            .boolValue();
     };
     auto isCollected = [&](const char* id, const char* uid) {
         return call("recommend", "isCollect", { { "Id", id }, { "ThirdType", "0" } }, uid)["IsPost"].boolValue();
@@ -133,7 +146,8 @@ TEST_F(DevServerApi, DetailsKeepTheCataloguesKinds)
     EXPECT_TRUE(at(series, "Data.Id").isString());
     EXPECT_TRUE(at(series, "Data.VideoDetailList.0.Id").isInteger());
     EXPECT_FALSE(at(series, "Data").contains("Share"));
-    EXPECT_EQ(at(series, "Data.VideoDetailList.1.Urls.0.Url").stringValue(), m_server->addresses().base + "/media/clip-b.mp4");
+    EXPECT_EQ(at(series, "Data.VideoDetailList.1.Urls.0.Url").stringValue(),
+        m_server->addresses().base + "/media/clip-b.mp4");
 
     auto deleted = call("recommend", "getVideoDetail", { { "Id", "1010" }, { "Type", "0" } });
     EXPECT_TRUE(deleted["IsPost"].boolValue());
@@ -148,7 +162,8 @@ TEST_F(DevServerApi, DetailsKeepTheCataloguesKinds)
 
 TEST_F(DevServerApi, PagedListsNameTheirPageAndRunOut)
 {
-    auto second = call("class", "getVideoList", { { "Page", "2" }, { "VideoType", "102" }, { "Order", "1" }, { "YearId", "2014" } });
+    auto second = call("class", "getVideoList",
+        { { "Page", "2" }, { "VideoType", "102" }, { "Order", "1" }, { "YearId", "2014" } });
     EXPECT_EQ(at(second, "Data.data.0.Name").stringValue().rfind("动作·最热·2014 第2页·1 ", 0), 0u);
     EXPECT_FALSE(at(second, "Data").contains("Column"));
     EXPECT_EQ(at(call("recommend", "getMoreVideo", { { "Type", "3" }, { "Page", "4" } }), "Data.data").count(), 0u);

@@ -50,7 +50,8 @@ void DevServerFixture::SetUp()
     writeFile(m_media / "clip-a.mp4", patternBytes(1000, 1));
     for (int i = 0; i < 5; ++i)
         writeFile(m_media / "live" / ("seg-00" + std::to_string(i) + ".ts"), patternBytes(300, 10 + i));
-    writeFile(m_media / "hls" / "index.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.000000,\nseg-000.ts\n#EXT-X-ENDLIST\n");
+    writeFile(m_media / "hls" / "index.m3u8",
+        "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.000000,\nseg-000.ts\n#EXT-X-ENDLIST\n");
     writeFile(m_media / "hls" / "seg-000.ts", patternBytes(200, 3));
 
     auto options = ServerOptions::defaults();
@@ -99,7 +100,8 @@ httplib::Result DevServerFixture::post(const std::string& endpoint, const Form& 
     return client().Post(("/API/" + endpoint).c_str(), params);
 }
 
-kit::Value DevServerFixture::call(const std::string& endpoint, const std::string& method, Form own, const std::string& uid)
+kit::Value DevServerFixture::call(const std::string& endpoint, const std::string& method, Form own,
+    const std::string& uid)
 {
     auto result = post(endpoint, signedForm(method, std::move(own), uid));
     if (!result || result->status != 200)
@@ -122,9 +124,15 @@ std::optional<kit::Value> DevServerFixture::decrypt(const std::string& body)
     return text ? kit::Json::parse(*text) : std::nullopt;
 }
 
-httplib::Client DevServerFixture::client() const { return httplib::Client("127.0.0.1", m_server->port()); }
+httplib::Client DevServerFixture::client() const
+{
+    return httplib::Client("127.0.0.1", m_server->port());
+}
 
-httplib::Client DevServerFixture::cloudClient() const { return httplib::Client("127.0.0.1", m_server->cloudPort()); }
+httplib::Client DevServerFixture::cloudClient() const
+{
+    return httplib::Client("127.0.0.1", m_server->cloudPort());
+}
 
 kit::Value DevServerFixture::lastLogEntry() const
 {

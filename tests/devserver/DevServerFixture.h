@@ -26,7 +26,8 @@ protected:
     void TearDown() override;
 
     // Posts a signed call (common keys, Sign) and decrypts the reply; null when it does not decrypt.
-    kit::Value call(const std::string& endpoint, const std::string& method, Form own = {}, const std::string& uid = "42");
+    kit::Value call(const std::string& endpoint, const std::string& method, Form own = {},
+        const std::string& uid = "42");
     // Posts the form as it is.
     httplib::Result post(const std::string& endpoint, const Form& form);
     static Form signedForm(const std::string& method, Form own, const std::string& uid);

@@ -1,5 +1,5 @@
-#include "kit/base/Json.h"
 #include "kit/base/Files.h"
+#include "kit/base/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ TEST(DevServerExecutable, PrintsWhereItListensAndConfiguresTheApp)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    const char* argv[] = { NV_DEVSERVER_EXECUTABLE, "--port", "0", "--quiet", "--configure-app", "--media", home.c_str(), nullptr };
+    const char* argv[] = { NV_DEVSERVER_EXECUTABLE, "--port", "0", "--quiet", "--configure-app", "--media",
+        home.c_str(), nullptr };
     pid_t child = 0;
     ASSERT_EQ(::posix_spawn(&child, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -51,7 +52,8 @@ TEST(DevServerExecutable, PrintsWhereItListensAndConfiguresTheApp)
     ASSERT_TRUE(std::regex_match(cloud, prefix, std::regex(R"(cloud prefix (http://127\.0\.0\.1:\d{4})\n)"))) << cloud;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    auto settings = kit::Json::parse(kit::FileStore::read(std::filesystem::path(home) / "config" / "settings.json").bytes);
+    auto settings = kit::Json::parse(
+        kit::FileStore::read(std::filesystem::path(home) / "config" / "settings.json").bytes);
     ASSERT_TRUE(settings);
     EXPECT_EQ((*settings)["apiBaseUrl"].stringValue(), "http://127.0.0.1:" + port[1].str());
     EXPECT_EQ((*settings)["cloudVideoPrefix"].stringValue(), prefix[1].str());

@@ -29,25 +29,29 @@ TEST_F(DevServerFailures, EachModeShows)
     };
     auto reply = [](const httplib::Response& r) { return decrypt(r.body).value_or(kit::Value()); };
     const std::vector<Case> cases {
-        { "getNotice=error:维护中", [&](const auto& r) {
-             EXPECT_FALSE(reply(r)["IsPost"].boolValue());
-             EXPECT_EQ(reply(r)["Error"].stringValue(), "维护中");
-         } },
-        { "getNotice=refuse", [&](const auto& r) {
-             EXPECT_FALSE(reply(r)["IsPost"].boolValue());
-             EXPECT_FALSE(reply(r).contains("Error"));
-         } },
+        { "getNotice=error:维护中",
+            [&](const auto& r) {
+                EXPECT_FALSE(reply(r)["IsPost"].boolValue());
+                EXPECT_EQ(reply(r)["Error"].stringValue(), "维护中");
+            } },
+        { "getNotice=refuse",
+            [&](const auto& r) {
+                EXPECT_FALSE(reply(r)["IsPost"].boolValue());
+                EXPECT_FALSE(reply(r).contains("Error"));
+            } },
         { "getNotice=garbage", [](const auto& r) { EXPECT_FALSE(kit::Base64::decode(r.body)); } },
-        { "getNotice=notjson", [](const auto& r) {
-             auto text = decryptText(r.body);
-             ASSERT_TRUE(text);
-             EXPECT_FALSE(kit::Json::parse(*text));
-         } },
+        { "getNotice=notjson",
+            [](const auto& r) {
+                auto text = decryptText(r.body);
+                ASSERT_TRUE(text);
+                EXPECT_FALSE(kit::Json::parse(*text));
+            } },
         { "getNotice=status500", [](const auto& r) { EXPECT_EQ(r.status, 500); } },
-        { "getNotice=html", [&](const auto& r) {
-             EXPECT_EQ(r.get_header_value("Content-Type"), "text/html");
-             EXPECT_TRUE(reply(r)["IsPost"].boolValue());
-         } },
+        { "getNotice=html",
+            [&](const auto& r) {
+                EXPECT_EQ(r.get_header_value("Content-Type"), "text/html");
+                EXPECT_TRUE(reply(r)["IsPost"].boolValue());
+            } },
         { "getNotice=delay:0.05", [&](const auto& r) { EXPECT_TRUE(reply(r)["IsPost"].boolValue()); } },
         { "other/getNotice=refuse", [&](const auto& r) { EXPECT_FALSE(reply(r)["IsPost"].boolValue()); } },
         { "*=status500", [](const auto& r) { EXPECT_EQ(r.status, 500); } },
@@ -109,8 +113,8 @@ TEST_F(DevServerFailures, ControlRoutesSetRulesAndRegistration)
     EXPECT_TRUE(call("recommend", "getHomeAd")["IsPost"].boolValue());
     EXPECT_EQ(at(call("user", "getUid"), "Data.IOSDownLoad").stringValue(), "1");
 
-    auto scenario = control.Post("/control/scenario", R"({"failures": ["getNotice=refuse"], "registration": {"TuiGuang": null}})",
-        "application/json");
+    auto scenario = control.Post("/control/scenario",
+        R"({"failures": ["getNotice=refuse"], "registration": {"TuiGuang": null}})", "application/json");
     ASSERT_TRUE(scenario);
     EXPECT_EQ(scenario->status, 200);
     EXPECT_FALSE(call("other", "getNotice")["IsPost"].boolValue());

@@ -24,8 +24,10 @@ TEST_F(DevServerMedia, RangeRequests)
         { "bytes=990-2000", 206, whole.substr(990), "bytes 990-999/1000" },
         { "bytes=5000-", 416, "", "" },
     };
-    auto proxyPath = "/hack/flv/download?url=" + m_server->addresses().base + "/media/clip-a.mp4" + std::string(DownloadProxy::Tail);
-    for (const auto& path : { std::string("/media/clip-a.mp4"), std::string("/NurriVideo/media/clip-a.mp4"), proxyPath }) {
+    auto proxyPath = "/hack/flv/download?url=" + m_server->addresses().base + "/media/clip-a.mp4"
+        + std::string(DownloadProxy::Tail);
+    for (const auto& path :
+        { std::string("/media/clip-a.mp4"), std::string("/NurriVideo/media/clip-a.mp4"), proxyPath }) {
         for (const auto& c : cases) {
             SCOPED_TRACE(path + " " + c.range);
             httplib::Headers headers;
@@ -53,9 +55,10 @@ TEST_F(DevServerMedia, BrokenMediaFailsEachItsWay)
         int status;
         const char* contentType;
     };
-    for (const auto& c : { Case { "/media/missing.mp4", 404, "" }, Case { "/media/page.html.mp4", 200, "text/html; charset=utf-8" },
-             Case { "/media/broken.mp4", 200, "video/mp4" }, Case { "/media/live/missing/index.m3u8", 404, "" },
-             Case { "/media/../data/home.json", 404, "" } }) {
+    for (const auto& c :
+        { Case { "/media/missing.mp4", 404, "" }, Case { "/media/page.html.mp4", 200, "text/html; charset=utf-8" },
+            Case { "/media/broken.mp4", 200, "video/mp4" }, Case { "/media/live/missing/index.m3u8", 404, "" },
+            Case { "/media/../data/home.json", 404, "" } }) {
         SCOPED_TRACE(c.path);
         auto result = client().Get(c.path);
         ASSERT_TRUE(result);
@@ -74,7 +77,9 @@ TEST_F(DevServerMedia, ProxyTakesThePlayUrlOutOfItsOddQuery)
     EXPECT_EQ(DownloadProxy::playUrl("url=http://h/a.mp4"), std::nullopt);
     EXPECT_EQ(DownloadProxy::playUrl("u=http://h/a.mp4" + tail), std::nullopt);
 
-    auto viaHttps = client().Get(("/hack/flv/download?url=https://" + m_server->addresses().host + "/media/clip-a.mp4?quality=hd&t=0" + tail).c_str());
+    auto viaHttps = client().Get(
+        ("/hack/flv/download?url=https://" + m_server->addresses().host + "/media/clip-a.mp4?quality=hd&t=0" + tail)
+            .c_str());
     ASSERT_TRUE(viaHttps);
     EXPECT_EQ(viaHttps->body, mediaBytes("clip-a.mp4"));
     auto foreign = client().Get(("/hack/flv/download?url=http://example.org/a.mp4" + tail).c_str());
@@ -90,14 +95,20 @@ TEST_F(DevServerMedia, LiveWindowSlides)
         auto result = client().Get("/media/live/101/index.m3u8");
         return result ? result->body : std::string();
     };
-    auto uri = [&](long long sequence) { return m_server->addresses().base + "/media/live/101/" + std::to_string(sequence) + ".ts"; };
+    auto uri = [&](long long sequence) {
+        return m_server->addresses().base + "/media/live/101/" + std::to_string(sequence) + ".ts";
+    };
 
     m_server->clock().setManual(1000.0); // sequence 500: the window is 498, 499, 500
     auto first = playlist();
     EXPECT_NE(first.find("#EXT-X-MEDIA-SEQUENCE:498\n"), std::string::npos) << first;
     EXPECT_NE(first.find(uri(500)), std::string::npos);
     EXPECT_EQ(first.find(uri(501)), std::string::npos);
-    EXPECT_NE(first.find("#EXT-X-DISCONTINUITY\n" "#EXTINF:2.000,\n" + uri(500)), std::string::npos) << "500 restarts the loop of 5";
+    EXPECT_NE(first.find("#EXT-X-DISCONTINUITY\n"
+                         "#EXTINF:2.000,\n"
+                  + uri(500)),
+        std::string::npos)
+        << "500 restarts the loop of 5";
 
     m_server->clock().advance(2.0);
     auto next = playlist();
@@ -114,7 +125,8 @@ TEST_F(DevServerMedia, StoredPlaylistsGetAbsoluteSegments)
 {
     auto result = cloudClient().Get("/media/hls/index.m3u8");
     ASSERT_TRUE(result);
-    EXPECT_NE(result->body.find("\n" + m_server->addresses().cloud + "/media/hls/seg-000.ts\n"), std::string::npos) << result->body;
+    EXPECT_NE(result->body.find("\n" + m_server->addresses().cloud + "/media/hls/seg-000.ts\n"), std::string::npos)
+        << result->body;
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace {
 class DevServerResolution : public DevServerFixture {
 protected:
     struct Walk {
-        std::string url;      // the playable URL, empty when the chain stopped
+        std::string url; // the playable URL, empty when the chain stopped
         int pagesFetched { 0 };
         std::string stoppedAt; // "request", "fetch" or "parse"
     };
@@ -20,7 +20,8 @@ protected:
         Walk walk;
         std::string step, data;
         for (int guard = 0; guard < 10; ++guard) {
-            auto reply = call("other", "getThirdVideoRequest", { { "Id", "30001" }, { "Url", playUrl }, { "Step", step }, { "Data", data } });
+            auto reply = call("other", "getThirdVideoRequest",
+                { { "Id", "30001" }, { "Url", playUrl }, { "Step", step }, { "Data", data } });
             if (!reply["IsPost"].boolValue()) {
                 walk.stoppedAt = "request";
                 return walk;
@@ -33,7 +34,8 @@ protected:
             }
             auto steps = at(reply, "Data.Step").integerValue();
             if (steps < 2) {
-                auto parsed = call("other", "parseVideoUrl", { { "Id", "30001" }, { "Url", playUrl }, { "Data", *page } });
+                auto parsed = call("other", "parseVideoUrl",
+                    { { "Id", "30001" }, { "Url", playUrl }, { "Data", *page } });
                 walk.url = at(parsed, "Data.Url").stringValue();
                 walk.stoppedAt = parsed["IsPost"].boolValue() ? "" : "parse";
                 return walk;
@@ -56,7 +58,8 @@ protected:
         auto result = client().Get(url.substr(base.size()).c_str(), headers);
         if (!result || result->status != 200)
             return std::nullopt;
-        return kit::Text::decode(result->body, kit::Text::charsetFromContentType(result->get_header_value("Content-Type")));
+        return kit::Text::decode(result->body,
+            kit::Text::charsetFromContentType(result->get_header_value("Content-Type")));
     }
 
     std::string source(const char* path) const { return m_server->addresses().base + path; }
@@ -94,7 +97,8 @@ TEST_F(DevServerResolution, FailuresStopTheChain)
 TEST_F(DevServerResolution, RepliesCarryStepAndHeaderAsWritten)
 {
     auto first = [&](const char* path) {
-        return call("other", "getThirdVideoRequest", { { "Id", "1" }, { "Url", source(path) }, { "Step", "" }, { "Data", "" } })["Data"];
+        return call("other", "getThirdVideoRequest",
+            { { "Id", "1" }, { "Url", source(path) }, { "Step", "" }, { "Data", "" } })["Data"];
     };
     EXPECT_FALSE(first("/outside/site/nostep.html").contains("Step"));
     EXPECT_FALSE(first("/outside/site/nostep.html").contains("Header"));
@@ -117,7 +121,8 @@ TEST_F(DevServerResolution, PagesNeedTheirHeadersAndTheirText)
 
     // A second pass whose Data is not the page just fetched gets nowhere.
     auto refused = call("other", "getThirdVideoRequest",
-        { { "Id", "1" }, { "Url", source("/outside/site/threestep.html") }, { "Step", "2" }, { "Data", "<html>other</html>" } });
+        { { "Id", "1" }, { "Url", source("/outside/site/threestep.html") }, { "Step", "2" },
+            { "Data", "<html>other</html>" } });
     EXPECT_FALSE(refused["IsPost"].boolValue());
 }
 

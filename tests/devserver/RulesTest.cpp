@@ -15,10 +15,11 @@ TEST(DevServerRules, FailureRulesParse)
         const char* described;
     };
     for (const auto& c : { Case { "getUid=error", true, "getUid=error:服务器繁忙，请稍后再试" },
-             Case { "getUid=error:a:b@c", true, "getUid=error:a:b@c" }, Case { "zhibo/getClass=hang@3", true, "zhibo/getClass=hang@3" },
-             Case { "*=delay:1.5", true, "*=delay:1.5" }, Case { "getUid=delay", false, "" }, Case { "getUid=delay:-1", false, "" },
-             Case { "getUid=refuse@0", false, "" }, Case { "=refuse", false, "" }, Case { "getUid", false, "" },
-             Case { "getUid=explode", false, "" } }) {
+             Case { "getUid=error:a:b@c", true, "getUid=error:a:b@c" },
+             Case { "zhibo/getClass=hang@3", true, "zhibo/getClass=hang@3" },
+             Case { "*=delay:1.5", true, "*=delay:1.5" }, Case { "getUid=delay", false, "" },
+             Case { "getUid=delay:-1", false, "" }, Case { "getUid=refuse@0", false, "" },
+             Case { "=refuse", false, "" }, Case { "getUid", false, "" }, Case { "getUid=explode", false, "" } }) {
         SCOPED_TRACE(c.text);
         std::string error;
         auto rule = FailureRule::parse(c.text, &error);
@@ -51,14 +52,16 @@ TEST(DevServerRules, ScheduleLeavesItsGapAndNamesTheProgrammeOnAir)
 TEST(DevServerRules, CommandLine)
 {
     auto parse = [](std::vector<std::string> arguments) { return CommandLine::parse(arguments, ServerOptions {}); };
-    auto good = parse({ "--port", "0", "--cloud-port", "8801", "--fail", "getUid=refuse", "--clock", "1000", "--quiet" });
+    auto good = parse(
+        { "--port", "0", "--cloud-port", "8801", "--fail", "getUid=refuse", "--clock", "1000", "--quiet" });
     ASSERT_TRUE(good.options) << good.error;
     EXPECT_EQ(good.options->port, 0);
     EXPECT_EQ(good.options->cloudPort, 8801);
     EXPECT_EQ(good.options->failures.size(), 1u);
     EXPECT_EQ(good.options->clock, 1000.0);
     EXPECT_TRUE(parse({ "--help" }).showHelp);
-    for (auto bad : { std::vector<std::string> { "--cloud-port", "88010" }, { "--fail", "nonsense" }, { "--port" }, { "--what", "1" } })
+    for (auto bad : { std::vector<std::string> { "--cloud-port", "88010" }, { "--fail", "nonsense" }, { "--port" },
+             { "--what", "1" } })
         EXPECT_FALSE(parse(bad).error.empty());
 }
 

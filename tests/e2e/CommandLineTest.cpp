@@ -21,7 +21,8 @@ struct Finished {
 
 // Runs the app to its end with the test's environment less the variables named in `unset`;
 // what it prints goes to files in `folder`.
-Finished runApp(std::vector<std::string> arguments, const std::filesystem::path& folder, std::vector<std::string> unset = {})
+Finished runApp(std::vector<std::string> arguments, const std::filesystem::path& folder,
+    std::vector<std::string> unset = {})
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
@@ -69,8 +70,8 @@ TEST_F(CommandLine, HelpAndVersionAnswerAndUnknownOptionsAreRefused)
     const struct {
         std::vector<std::string> arguments;
         int status;
-        const char* printed;    // on standard output
-        const char* complaint;  // on standard error
+        const char* printed;   // on standard output
+        const char* complaint; // on standard error
     } cases[] = {
         { { "--help" }, 0, "--scale N", "" },
         { { "-h" }, 0, "NURRIVIDEO_HOME", "" },

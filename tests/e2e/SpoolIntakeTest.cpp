@@ -42,7 +42,8 @@ protected:
         for (int i = first; i < first + count; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "%06d.json", i);
-            std::string body = R"({"kind":"message","payload":{"content":{"data":{"title":"m-)" + std::to_string(i) + R"("}}}})";
+            std::string body = R"({"kind":"message","payload":{"content":{"data":{"title":"m-)" + std::to_string(i)
+                + R"("}}}})";
             ASSERT_TRUE(kit::FileStore::writeAtomically(spool() / name, body));
         }
     }
@@ -133,7 +134,8 @@ TEST_F(SpoolIntake, ALaunchRemovesWhatCutWritesLeftBehind)
 {
     const std::string settings = kit::FileStore::read(home() / "config" / "settings.json").bytes;
     std::vector<fs::path> leftovers;
-    for (const char* name : { ".Message.plist.tmp-a1B2c3", ".locationMovie.plist.tmp-Q9x8Y7", ".history.plist.tmp-000001" })
+    for (const char* name :
+        { ".Message.plist.tmp-a1B2c3", ".locationMovie.plist.tmp-Q9x8Y7", ".history.plist.tmp-000001" })
         leftovers.push_back(home() / "caches" / name);
     leftovers.push_back(home() / "config" / ".settings.json.tmp-Zz0011");
     for (const auto& leftover : leftovers)

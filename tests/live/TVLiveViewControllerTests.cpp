@@ -8,8 +8,8 @@
 #include "src/live/LiveListViewController.h"
 #include "src/live/TVLiveClassTableViewCell.h"
 #include "src/live/TVLiveViewController.h"
-#include "src/store/ArchiveFile.h"
 #include "src/model/ListLimits.h"
+#include "src/store/ArchiveFile.h"
 #include "src/store/KSBsharedManger.h"
 #include "tests/support/LongLists.h"
 #include "tests/support/Settling.h"
@@ -32,7 +32,8 @@ protected:
     // been taken in (the terms alone may be the stored ones, shown before their reply).
     static bool waitForReplies(const TVLiveViewController& page)
     {
-        return settling::repliesTakenIn() && !page.refreshHeader()->isRefreshing() && page.header()->dataHot().has_value();
+        return settling::repliesTakenIn() && !page.refreshHeader()->isRefreshing()
+            && page.header()->dataHot().has_value();
     }
 
     static kit::Value category(const char* name)

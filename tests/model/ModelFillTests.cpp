@@ -22,11 +22,20 @@ TEST(ModelFill, CanSaveFollowsTheBooleanRule)
         bool expected;
     };
     const Case cases[] = {
-        { R"({"CanSave":"0"})", false }, { R"({"CanSave":0})", false }, { R"({"CanSave":false})", false },
-        { R"({})", false }, { R"({"CanSave":null})", false }, { R"({"CanSave":"false"})", false },
-        { R"({"CanSave":"00"})", false }, { R"({"CanSave":[1]})", false },
-        { R"({"CanSave":"1"})", true }, { R"({"CanSave":1})", true }, { R"({"CanSave":true})", true },
-        { R"({"CanSave":"true"})", true }, { R"({"CanSave":" +0001"})", true }, { R"({"CanSave":"yes"})", true },
+        { R"({"CanSave":"0"})", false },
+        { R"({"CanSave":0})", false },
+        { R"({"CanSave":false})", false },
+        { R"({})", false },
+        { R"({"CanSave":null})", false },
+        { R"({"CanSave":"false"})", false },
+        { R"({"CanSave":"00"})", false },
+        { R"({"CanSave":[1]})", false },
+        { R"({"CanSave":"1"})", true },
+        { R"({"CanSave":1})", true },
+        { R"({"CanSave":true})", true },
+        { R"({"CanSave":"true"})", true },
+        { R"({"CanSave":" +0001"})", true },
+        { R"({"CanSave":"yes"})", true },
         { R"({"CanSave":2.5})", true },
     };
     for (const Case& c : cases) {

@@ -74,7 +74,8 @@ TEST_F(DownLoadManageTests, TheTotalSizeComesFromAutoRateWhenItNamesOne)
     }
 
     writeFile(partial("9"), EpisodeServer::bytes(1000));
-    manager().addToCurrentLoadListByDic(record("9", server.url("/auto-rate/4000?v=filesize%3D777%2C%20original_rate%3D1")));
+    manager().addToCurrentLoadListByDic(
+        record("9", server.url("/auto-rate/4000?v=filesize%3D777%2C%20original_rate%3D1")));
     manager().addToCurrentLoadListByDic(record("10", server.url("/auto-rate/4000?v=filesize%3D777")));
     ASSERT_TRUE(waitForEnd("10"));
     EXPECT_EQ(stored("9")["TotalFileSize"].stringValue(), "777.000000");
@@ -92,12 +93,11 @@ TEST_F(DownLoadManageTests, AWholeFileUnder1000BytesFailsAndIsDeleted)
         bool tooShort;
     };
     const std::vector<Case> cases {
-        { "11", "/plain/999", 0, true },
-        { "12", "/plain/1000", 0, false },
+        { "11", "/plain/999", 0, true }, { "12", "/plain/1000", 0, false },
         { "13", "/episode/5000", 4500, false }, // the resumed part is only 500 bytes
-        { "14", "/chunked/5000", 0, false },     // no Content-Length: the bytes received count
+        { "14", "/chunked/5000", 0, false },    // no Content-Length: the bytes received count
         { "15", "/chunked/700", 0, true },
-        { "16", "/plain/800", 600, true },        // the server ignored the range: counted from zero
+        { "16", "/plain/800", 600, true }, // the server ignored the range: counted from zero
     };
     for (const auto& testCase : cases) {
         if (testCase.onDisk > 0)
@@ -249,8 +249,8 @@ TEST_F(DownLoadManageTests, HostileIdsAreDroppedAndOnlyWebAddressesAreFetched)
 {
     std::vector<std::optional<KSBDownloadKey>> keys;
     auto note = [&](const std::optional<KSBDownloadKey>& key) { keys.push_back(key); };
-    for (kit::Value id : { kit::Value("../7"), kit::Value("7a"), kit::Value("123456789012345678901"), kit::Value(1.5),
-             kit::Value() }) {
+    for (kit::Value id :
+        { kit::Value("../7"), kit::Value("7a"), kit::Value("123456789012345678901"), kit::Value(1.5), kit::Value() }) {
         kit::Value hostile = record("1", server.url("/episode/4000"));
         hostile.set("Id", id);
         manager().addToCurrentLoadListByDic(hostile, note);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tests/support/RecordFiles.h"
 #include "EpisodeServer.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/RunLoop.h"
@@ -11,6 +10,7 @@
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/RecordFile.h"
 #include "tests/support/ProcessState.h"
+#include "tests/support/RecordFiles.h"
 #include "tests/support/TempHome.h"
 
 #include <filesystem>
@@ -21,9 +21,7 @@
 // Writes down every report of the download manager, in order: "before 7", "during 7", "after 7 0",
 // "fail 7" (successive progress reports count once), with the figures of the first and the last
 // progress report.
-class RecordingDelegate
-    : public DownLoadManageDelegate
-    , public FailMineManageDelegate {
+class RecordingDelegate : public DownLoadManageDelegate, public FailMineManageDelegate {
 public:
     void BeforeDownLoadManageDownLoadingByUserInfoArray(const KSBDownloadKey& key) override { note("before", key); }
     void AfterDownLoadManageDownLoadingByUserInfoArray(const KSBDownloadKey& key, bool failFlag) override
@@ -110,10 +108,7 @@ protected:
     }
 
     // Runs the main loop until the condition holds (at most 30 s of real time).
-    static bool waitFor(const std::function<bool()>& condition)
-    {
-        return kit::RunLoop::main().runUntil(condition, 30);
-    }
+    static bool waitFor(const std::function<bool()>& condition) { return kit::RunLoop::main().runUntil(condition, 30); }
     bool waitForEnd(const std::string& id)
     {
         bool ended = waitFor([&] { return delegate->ended(id); });
@@ -135,7 +130,10 @@ protected:
         return {};
     }
 
-    static std::filesystem::path finished(const std::string& id) { return kit::AppFolders::downloads() / (id + ".mp4"); }
+    static std::filesystem::path finished(const std::string& id)
+    {
+        return kit::AppFolders::downloads() / (id + ".mp4");
+    }
     static std::filesystem::path partial(const std::string& id)
     {
         return kit::AppFolders::downloadsTemp() / (id + ".mp4.temp");

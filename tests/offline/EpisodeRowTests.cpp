@@ -37,15 +37,16 @@ TEST(EpisodeRowState, TheRuleTriesFinishedQueuedFailedThenPaused)
         const char* sizes;
     };
     const std::vector<Case> cases {
-        { "whole finished file", record(true, "Fail", "5000000"), true, 1000000, Kind::Finished, "完成", "", 0, "1M/1M" },
+        { "whole finished file", record(true, "Fail", "5000000"), true, 1000000, Kind::Finished, "完成", "", 0,
+            "1M/1M" },
         { "short finished file", record(true, "", "5000000"), true, 999999, Kind::FinishedTooShort, "失败",
             "最近-离线缓存（暂停）", 0, "0M/0M" },
         { "queued", record(true, "Fail", "10000000.000000"), false, 3500000, Kind::Waiting, "等待中",
             "最近-离线缓存(等待）", 0.3, "3M/10M" },
-        { "failed", record(false, "Fail", "10000000"), false, 5000000, Kind::Failed, "失败", "最近-离线缓存（暂停）", 0.5,
-            "5M/10M" },
-        { "paused", record(false, "Success", "4000000"), false, 1000000, Kind::Paused, "暂停", "最近-离线缓存（暂停）", 0.25,
-            "1M/4M" },
+        { "failed", record(false, "Fail", "10000000"), false, 5000000, Kind::Failed, "失败", "最近-离线缓存（暂停）",
+            0.5, "5M/10M" },
+        { "paused", record(false, "Success", "4000000"), false, 1000000, Kind::Paused, "暂停", "最近-离线缓存（暂停）",
+            0.25, "1M/4M" },
         { "total under a megabyte", record(false, "", "999999"), false, 500000, Kind::Paused, "暂停",
             "最近-离线缓存（暂停）", 0, "0M/0M" },
         { "past 2^31 bytes", record(true, "", "3000000000"), false, 2999999999, Kind::Waiting, "等待中",

@@ -69,7 +69,8 @@ protected:
     std::shared_ptr<CollectionViewCell> item(int index)
     {
         batch->collectionView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<CollectionViewCell>(batch->collectionView()->cellForItem(kit::IndexPath::forItem(index, 0)));
+        return std::dynamic_pointer_cast<CollectionViewCell>(
+            batch->collectionView()->cellForItem(kit::IndexPath::forItem(index, 0)));
     }
     void choose(int index) { batch->didSelectItem(*batch->collectionView(), kit::IndexPath::forItem(index, 0)); }
     // "下载", then the job and the closing step on the main thread.
@@ -108,7 +109,8 @@ TEST_F(LoadMorePageTest, CachedEpisodesAreMarkedAndTheChosenArePostedInTheOrderC
     ASSERT_EQ(postedIds(), (std::vector<std::int64_t> { 12004, 12001 }));
     const kit::Value first = posted()[0];
     EXPECT_EQ(first["whichNum"].stringValue(), "4") << "the place in the series, not in the selection";
-    EXPECT_EQ(first["URLString"].stringValue(), NSStringKSB::judgeNSStringUrl(server->addresses().substitute("{CLOUD}/media/clip-a.mp4")));
+    EXPECT_EQ(first["URLString"].stringValue(),
+        NSStringKSB::judgeNSStringUrl(server->addresses().substitute("{CLOUD}/media/clip-a.mp4")));
     EXPECT_FALSE(first["ComplexFlag"].boolValue());
     EXPECT_EQ(first["movieId"].stringValue(), "1002");
     EXPECT_EQ(first["Name"].stringValue(), "长河");

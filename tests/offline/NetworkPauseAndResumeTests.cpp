@@ -1,16 +1,16 @@
-#include "src/store/KSBsharedManger.h"
-#include "tests/support/RecordFiles.h"
 #include "EpisodeServer.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/NotificationCenter.h"
 #include "src/app/FLSideSlipViewController.h"
-#include "src/widgets/KSBBaseViewController.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadRecords.h"
 #include "src/personal/MineViewController.h"
 #include "src/store/KSBDownloadRecord.h"
+#include "src/store/KSBsharedManger.h"
 #include "src/store/RecordFile.h"
+#include "src/widgets/KSBBaseViewController.h"
 #include "tests/app/ShellTest.h"
+#include "tests/support/RecordFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,10 @@ protected:
         {
             finished.push_back(DownloadKey::idText(key));
         }
-        void DuringDownLoadManageDownLoadingByUserInfoArray(const KSBDownloadKey&, double, double, double, bool) override { }
+        void DuringDownLoadManageDownLoadingByUserInfoArray(const KSBDownloadKey&, double, double, double,
+            bool) override
+        {
+        }
         void FailDownLoadManageDownLoadingByUserInfoArray(const KSBDownloadKey& key) override
         {
             failed.push_back(DownloadKey::idText(key));
@@ -82,7 +85,10 @@ protected:
         record.set("IsDownLoad", false);
         return record;
     }
-    static void post(const kit::Value& record) { kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record); }
+    static void post(const kit::Value& record)
+    {
+        kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
+    }
 
     static bool waitFor(const std::function<bool()>& condition) { return loop().runUntil(condition, 30); }
 
@@ -156,7 +162,8 @@ TEST_F(NetworkPauseAndResume, CellularPausesOnlyWithTheWiFiOnlySetting)
                 EXPECT_FALSE(stored["IsDownLoad"].boolValue());
             }
         } else {
-            ASSERT_TRUE(waitFor([&] { return KSBsharedManger::startManger().NetworkStatus() == KSBNetworkStatusCellular; }));
+            ASSERT_TRUE(
+                waitFor([&] { return KSBsharedManger::startManger().NetworkStatus() == KSBNetworkStatusCellular; }));
             auto queue = DownLoadManage::DefaultManage().netWorkQueue();
             EXPECT_EQ(queue->transfers().size(), 2u) << "transfers go on over cellular";
             EXPECT_TRUE(outcomes->failed.empty());
@@ -178,8 +185,8 @@ TEST_F(NetworkPauseAndResume, QuittingDuringTheLaunchResumeLeavesNoRecordQueued)
     kit::Array records;
     for (int id = 1; id <= 300; ++id)
         records.push_back(record(id, server.url("/missing")));
-    ASSERT_TRUE(nv::testing::changeRecordFile(DownloadRecords::store().path(), RecordFile::WhenDamaged::MoveAsideAndStart,
-        [&](kit::Array& list) {
+    ASSERT_TRUE(nv::testing::changeRecordFile(DownloadRecords::store().path(),
+        RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& list) {
             list = records;
             return true;
         }));

@@ -1,8 +1,8 @@
 // The offline-cache page and the series cache page over the real download manager, the record
 // file and the episode files, against the devserver.
 
-#include "tests/support/RecordFiles.h"
 #include "tests/playback/PlayPageTest.h"
+#include "tests/support/RecordFiles.h"
 
 #include "ShortIdleTimeout.h"
 #include "kit/base/AppFolders.h"
@@ -102,7 +102,10 @@ protected:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
     }
-    static std::filesystem::path finished(std::int64_t id) { return kit::AppFolders::downloads() / (std::to_string(id) + ".mp4"); }
+    static std::filesystem::path finished(std::int64_t id)
+    {
+        return kit::AppFolders::downloads() / (std::to_string(id) + ".mp4");
+    }
     static std::filesystem::path partial(std::int64_t id)
     {
         return kit::AppFolders::downloads() / "temp" / (std::to_string(id) + ".mp4.temp");
@@ -196,7 +199,8 @@ TEST_F(OfflinePagesTest, PostersDecodeOffTheMainThreadIntoTheirOwnRows)
         EXPECT_TRUE(episode->pictureImageView()->image().isEmpty());
     }
     ASSERT_TRUE(waitFor([&] {
-        return series->pictureImageView()->image().pixelWidth() == 6 && episode->pictureImageView()->image().pixelWidth() == 140;
+        return series->pictureImageView()->image().pixelWidth() == 6
+            && episode->pictureImageView()->image().pixelWidth() == 140;
     }));
 }
 
@@ -339,7 +343,8 @@ TEST_F(OfflinePagesTest, DeletingASeriesStopsItsDownloadForGoodAndRequeuesTheOth
 TEST_F(OfflinePagesTest, TheStateButtonPausesContinuesAndRetries)
 {
     openOffline();
-    kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr, record("1002", 12001, "{BASE}/media/throttled/clip-a.mp4"));
+    kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr,
+        record("1002", 12001, "{BASE}/media/throttled/clip-a.mp4"));
     ASSERT_TRUE(waitFor([this] {
         auto cell = episodeRow(*offline->tableview(), 0);
         return cell && cell->loadLabel()->text() == "下载中";
@@ -374,7 +379,8 @@ TEST_F(OfflinePagesTest, AnEpisodeThatNeverAnswersFailsAfterItsRetriesAndTheNext
 {
     ShortIdleTimeout shortTimeOut(1);
     openOffline();
-    kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr, record("1002", 12001, "{BASE}/media/never.mp4"));
+    kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr,
+        record("1002", 12001, "{BASE}/media/never.mp4"));
     kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr, record("1004", 14001));
     ASSERT_TRUE(waitFor([] { return stored().size() == 2; }));
     comeBack();
@@ -457,7 +463,8 @@ TEST_F(OfflinePagesTest, ReportsForRowsBeyondTheListAreIgnoredAndProgressShowsWh
 {
     writeDownloadList({ record("1004", 14001) });
     openOffline();
-    offline->DuringDownLoadManageDownLoadingByUserInfoArray({ kit::Value(5), kit::Value(0), kit::Value("1") }, 0.5, 1, 2, false);
+    offline->DuringDownLoadManageDownLoadingByUserInfoArray({ kit::Value(5), kit::Value(0), kit::Value("1") }, 0.5, 1,
+        2, false);
     offline->AfterDownLoadManageDownLoadingByUserInfoArray({ kit::Value(-1), kit::Value(0), kit::Value("1") }, false);
     offline->FailDownLoadManageDownLoadingByUserInfoArray({});
     auto cell = episodeRow(*offline->tableview(), 0);

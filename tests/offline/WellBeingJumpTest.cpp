@@ -22,7 +22,8 @@ TEST_F(WellBeingJumpTest, EverySectionNamedSoIsOpenedInReplyOrder)
     EXPECT_EQ(more->navigationItem()->title(), "内部福利");
     EXPECT_EQ(more->typeV(), "3");
     ASSERT_TRUE(waitFor([this] { return apiMethods().size() == 2; }));
-    EXPECT_EQ(apiMethods(), (std::vector<std::string> { "getHomeType", "getMoreVideo" })) << "the more list asks for its first page";
+    EXPECT_EQ(apiMethods(), (std::vector<std::string> { "getHomeType", "getMoreVideo" }))
+        << "the more list asks for its first page";
 }
 
 TEST_F(WellBeingJumpTest, TheSectionsAreFoundByTheirExactName)
@@ -32,7 +33,8 @@ TEST_F(WellBeingJumpTest, TheSectionsAreFoundByTheirExactName)
         std::vector<std::string> ids;
     };
     const Case cases[] = {
-        { R"({"Data":{"data":[{"Id":"3","Name":"内部福利"},{"Id":"4","Name":"热播"},{"Id":"9","Name":"内部福利"}]}})", { "3", "9" } },
+        { R"({"Data":{"data":[{"Id":"3","Name":"内部福利"},{"Id":"4","Name":"热播"},{"Id":"9","Name":"内部福利"}]}})",
+            { "3", "9" } },
         { R"({"Data":{"data":[{"Id":"3","Name":"内部福利 "},{"Id":"4","Name":7},{"Id":"5"}]}})", {} },
         { R"({"Data":{"data":{"Id":"3","Name":"内部福利"}}})", {} },
         { R"({"Data":null})", {} },

@@ -31,7 +31,8 @@ protected:
     bool waitForIdle()
     {
         const bool idle = waitFor([this] {
-            return (!page->header() || !page->header()->isRefreshing()) && (!page->footer() || !page->footer()->isRefreshing());
+            return (!page->header() || !page->header()->isRefreshing())
+                && (!page->footer() || !page->footer()->isRefreshing());
         });
         loop().advance(1);
         return idle;

@@ -101,7 +101,8 @@ TEST_F(PersonalPage, AnInAppMessageShowsTheDotOnTheOpenDrawer)
     openDrawer();
     ASSERT_TRUE(item("系统消息")->pageView()->isHidden());
     kit::Value message { kit::Dictionary { { "title", "新消息" } } };
-    kit::PushService::shared().deliverMessage(kit::Value(kit::Dictionary { { "content", kit::Dictionary { { "data", message } } } }));
+    kit::PushService::shared().deliverMessage(
+        kit::Value(kit::Dictionary { { "content", kit::Dictionary { { "data", message } } } }));
     loop().advance(0.01);
     EXPECT_FALSE(item("系统消息")->pageView()->isHidden());
     EXPECT_EQ(badges(), (std::vector<std::string> { "1", "1" }));
@@ -119,7 +120,8 @@ TEST_F(PersonalPage, EachItemOpensItsPageOnTheSelectedTabAsTheDrawerCloses)
         { "最近观看", [](auto& page) { return page->title() == "最近观看"; } },
         { "本地缓存", [](auto& page) { return page->title() == "本地缓存"; } },
         { "我的收藏", [](auto& page) { return std::dynamic_pointer_cast<MineCollectController>(page) != nullptr; } },
-        { "系统消息", [](auto& page) { return std::dynamic_pointer_cast<SystemMessagesViewController>(page) != nullptr; } },
+        { "系统消息",
+            [](auto& page) { return std::dynamic_pointer_cast<SystemMessagesViewController>(page) != nullptr; } },
         { "设置", [](auto& page) { return std::dynamic_pointer_cast<SetUpViewController>(page) != nullptr; } },
     };
     for (const Case& c : cases) {

@@ -36,7 +36,10 @@ protected:
     {
         return std::dynamic_pointer_cast<MineViewController>(delegate->root()->leftViewController());
     }
-    std::shared_ptr<kit::NavigationController> selectedStack() const { return delegate->root()->selectedNavigationController(); }
+    std::shared_ptr<kit::NavigationController> selectedStack() const
+    {
+        return delegate->root()->selectedNavigationController();
+    }
     std::shared_ptr<kit::ViewController> topPage() const { return selectedStack()->topViewController(); }
 
     void openDrawer()

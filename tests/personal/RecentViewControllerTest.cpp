@@ -1,10 +1,10 @@
 // The watch-history page and its rows: what a row shows, resuming, queueing a download (direct and
 // resolved through the devserver) and deleting records while the play page writes the same file.
 
+#include "PersonalPageTest.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "src/store/RecordStore.h"
 #include "tests/support/RecordFiles.h"
-#include "PersonalPageTest.h"
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/DispatchQueue.h"
@@ -65,10 +65,11 @@ kit::Value historyRecord(const std::string& id, const std::string& url = "http:/
 
 void writeRecords(const std::filesystem::path& path, const kit::Array& records)
 {
-    ASSERT_TRUE(nv::testing::changeRecordFile(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& current) {
-        current = records;
-        return true;
-    }));
+    ASSERT_TRUE(
+        nv::testing::changeRecordFile(path, RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& current) {
+            current = records;
+            return true;
+        }));
 }
 
 std::vector<std::string> idsIn(const kit::Array& records)
@@ -102,14 +103,18 @@ protected:
     std::shared_ptr<RecentlyTableViewCell> row(int index)
     {
         page->tableview()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<RecentlyTableViewCell>(page->tableview()->cellForRow(kit::IndexPath::forRow(index, 0)));
+        return std::dynamic_pointer_cast<RecentlyTableViewCell>(
+            page->tableview()->cellForRow(kit::IndexPath::forRow(index, 0)));
     }
     void select(int index)
     {
         page->tableview()->selectRow(kit::IndexPath::forRow(index, 0));
         page->didSelectRow(*page->tableview(), kit::IndexPath::forRow(index, 0));
     }
-    static void press(const std::shared_ptr<kit::Button>& button) { button->sendActions(kit::ControlEvent::TouchUpInside); }
+    static void press(const std::shared_ptr<kit::Button>& button)
+    {
+        button->sendActions(kit::ControlEvent::TouchUpInside);
+    }
 
     std::shared_ptr<RecentViewController> page;
     kit::NotificationCenter::Observation observation;
@@ -122,8 +127,9 @@ TEST_F(RecentViewControllerTest, ARowShowsItsRecord)
         kit::Value currentTime;
         const char* shown;
     };
-    const Case positions[] = { { kit::Value(std::int64_t { 3'723'000 }), "01:02:03" }, { kit::Value(std::int64_t { 999 }), "00:00:00" },
-        { kit::Value(std::int64_t { 360'000'000 }), "100:00:00" }, { kit::Value(), "00:00:00" } };
+    const Case positions[] = { { kit::Value(std::int64_t { 3'723'000 }), "01:02:03" },
+        { kit::Value(std::int64_t { 999 }), "00:00:00" }, { kit::Value(std::int64_t { 360'000'000 }), "100:00:00" },
+        { kit::Value(), "00:00:00" } };
     kit::Array records;
     for (std::size_t k = 0; k < std::size(positions); ++k) {
         kit::Value record = historyRecord(std::to_string(500 + k));
@@ -173,7 +179,8 @@ TEST_F(RecentViewControllerTest, PostersDecodeOffTheMainThreadIntoTheirOwnRows)
             EXPECT_TRUE(row(k)->pictureImageView()->image().isEmpty()) << "row " << k;
     }
     ASSERT_TRUE(waitFor([&] {
-        return row(0)->pictureImageView()->image().pixelWidth() == 6 && row(1)->pictureImageView()->image().pixelWidth() == 140;
+        return row(0)->pictureImageView()->image().pixelWidth() == 6
+            && row(1)->pictureImageView()->image().pixelWidth() == 140;
     }));
     kit::DispatchQueue::global().waitIdle();
     loop().runPending();
@@ -193,7 +200,8 @@ TEST_F(RecentViewControllerTest, NoHistoryShowsTheEmptyStateAndItsJump)
     press(page->editMode()->navDeleteButton());
 
     const auto stack = navigation->viewControllers().size();
-    page->BackGroundImage()->gestureRecognizers().front()->onAction(*page->BackGroundImage()->gestureRecognizers().front());
+    page->BackGroundImage()->gestureRecognizers().front()->onAction(
+        *page->BackGroundImage()->gestureRecognizers().front());
     ASSERT_TRUE(waitFor([&] { return navigation->viewControllers().size() > stack; }));
     EXPECT_EQ(callsOf("getHomeType").size(), 1u);
     EXPECT_EQ(navigation->topViewController()->navigationItem()->title(), "内部福利");
@@ -205,8 +213,8 @@ TEST_F(RecentViewControllerTest, ARowResumesItsEpisodeWhereItWasLeft)
         kit::Value whichNum;
         std::int64_t episode;
     };
-    const Case cases[] = { { kit::Value("3"), 2 }, { kit::Value("abc"), 0 }, { kit::Value("0"), 0 }, { kit::Value(), 0 },
-        { kit::Value(std::int64_t { 5 }), 4 } };
+    const Case cases[] = { { kit::Value("3"), 2 }, { kit::Value("abc"), 0 }, { kit::Value("0"), 0 },
+        { kit::Value(), 0 }, { kit::Value(std::int64_t { 5 }), 4 } };
     for (const Case& test : cases) {
         kit::Value record = historyRecord("600");
         record.set("whichNum", test.whichNum);
@@ -355,11 +363,11 @@ TEST_F(RecentViewControllerTest, DeletingEverythingRemovesTheFileAndNothingSelec
 {
     writeRecords(historyPath(), { historyRecord("811"), historyRecord("812") });
     open();
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(::stat(historyPath().c_str(), &before), 0);
     press(page->editMode()->navDeleteButton());
     press(page->editMode()->deleteBut());
-    struct stat after {};
+    struct stat after { };
     ASSERT_EQ(::stat(historyPath().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
     EXPECT_FALSE(page->tableview()->isEditing());

@@ -4,13 +4,13 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Switch.h"
 #include "src/offline/DownLoadManage.h"
-#include "src/store/FileManage.h"
 #include "src/personal/AboutOurViewController.h"
 #include "src/personal/CommonIssueViewController.h"
 #include "src/personal/ExonerateDeclareViewController.h"
 #include "src/personal/MessageFile.h"
 #include "src/personal/SetTableViewCell.h"
 #include "src/personal/SetUpViewController.h"
+#include "src/store/FileManage.h"
 #include "tests/personal/PersonalTest.h"
 #include "tests/support/RecordFiles.h"
 
@@ -46,7 +46,8 @@ protected:
 
     std::shared_ptr<SetTableViewCell> switchRow(SetUpViewController& settings)
     {
-        return std::dynamic_pointer_cast<SetTableViewCell>(settings.tableview()->cellForRow(kit::IndexPath::forRow(0, 0)));
+        return std::dynamic_pointer_cast<SetTableViewCell>(
+            settings.tableview()->cellForRow(kit::IndexPath::forRow(0, 0)));
     }
 
     void tapView(const kit::View& view)
@@ -113,10 +114,11 @@ protected:
     std::shared_ptr<kit::DownloadTransfer> download(const std::string& media, const std::string& id)
     {
         DownLoadManage::DefaultManage().createQuue();
-        return DownLoadManage::DefaultManage().netWorkQueue()->enqueue({ .url = m_server->addresses().base + "/media/" + media,
-            .destination = kit::AppFolders::downloads() / (id + ".mp4"),
-            .partialPath = kit::AppFolders::downloadsTemp() / (id + ".mp4.temp"),
-            .info = {} });
+        return DownLoadManage::DefaultManage().netWorkQueue()->enqueue(
+            { .url = m_server->addresses().base + "/media/" + media,
+                .destination = kit::AppFolders::downloads() / (id + ".mp4"),
+                .partialPath = kit::AppFolders::downloadsTemp() / (id + ".mp4.temp"),
+                .info = {} });
     }
 
     std::shared_ptr<devserver::DevServer> m_server;
@@ -182,8 +184,8 @@ TEST_F(Settings, TheEntriesOpenTheirWebPagesWithThePackageName)
         loop().advance(1);
     }
     EXPECT_TRUE(std::dynamic_pointer_cast<CommonIssueViewController>(std::make_shared<CommonIssueViewController>()));
-    EXPECT_EQ(std::make_shared<AboutOurViewController>()->pageUrl(), m_server->addresses().web + "/api_about_us_ios.jsp?package="
-            + kit::Settings::shared().packageName());
+    EXPECT_EQ(std::make_shared<AboutOurViewController>()->pageUrl(),
+        m_server->addresses().web + "/api_about_us_ios.jsp?package=" + kit::Settings::shared().packageName());
     EXPECT_EQ(std::make_shared<ExonerateDeclareViewController>()->pageUrl().find("%@"), std::string::npos);
 }
 
@@ -255,7 +257,8 @@ TEST_F(Settings, ClearingTheCacheDuringADownloadLeavesNothingBehind)
     auto queue = DownLoadManage::DefaultManage().netWorkQueue();
     queue->onFailed = [&](kit::DownloadTransfer&, const kit::HttpError&) { reported = true; };
     auto running = download("throttled/long.bin", "41");
-    ASSERT_TRUE(waitFor([] { return FileManage::fileSizeForPath(kit::AppFolders::downloadsTemp() / "41.mp4.temp") > 0; }));
+    ASSERT_TRUE(
+        waitFor([] { return FileManage::fileSizeForPath(kit::AppFolders::downloadsTemp() / "41.mp4.temp") > 0; }));
     ASSERT_TRUE(kit::FileStore::writeAtomically(caches() / "locationMovie.plist", "x"));
 
     auto settings = openSettings();

@@ -1,19 +1,19 @@
-#include "kit/services/PushService.h"
-#include "tests/support/RecordFiles.h"
 #include "kit/base/FileStore.h"
+#include "kit/services/PushService.h"
 #include "src/personal/MessageFile.h"
 #include "src/personal/SystemMessageTableViewCell.h"
 #include "src/personal/SystemMessagesViewController.h"
 #include "src/personal/SystemMessgeDetileViewController.h"
 #include "src/store/RecordFile.h"
 #include "tests/personal/PersonalTest.h"
+#include "tests/support/RecordFiles.h"
 
 namespace {
 
 kit::Value message(const std::string& title, const char* isExamine = "0")
 {
-    kit::Value record { kit::Dictionary {
-        { "title", title }, { "content", "内容" + title }, { "createtime", "2026-12-01 08:30:00" }, { "Id", 9 } } };
+    kit::Value record { kit::Dictionary { { "title", title }, { "content", "内容" + title },
+        { "createtime", "2026-12-01 08:30:00" }, { "Id", 9 } } };
     if (isExamine)
         record.set("isExamine", isExamine);
     return record;
@@ -29,16 +29,18 @@ protected:
 
     static void store(const kit::Array& records)
     {
-        ASSERT_TRUE(nv::testing::changeRecordFile(MessageFile::path(), RecordFile::WhenDamaged::MoveAsideAndStart, [&](kit::Array& stored) {
-            stored = records;
-            return true;
-        }));
+        ASSERT_TRUE(nv::testing::changeRecordFile(MessageFile::path(), RecordFile::WhenDamaged::MoveAsideAndStart,
+            [&](kit::Array& stored) {
+                stored = records;
+                return true;
+            }));
     }
 
     void arrive(const std::string& title)
     {
         kit::Value data = message(title, nullptr);
-        kit::PushService::shared().deliverMessage(kit::Value(kit::Dictionary { { "content", kit::Dictionary { { "data", data } } } }));
+        kit::PushService::shared().deliverMessage(
+            kit::Value(kit::Dictionary { { "content", kit::Dictionary { { "data", data } } } }));
         loop().advance(0.01);
     }
 

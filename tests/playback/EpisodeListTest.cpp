@@ -26,7 +26,10 @@ KSBListVideoView::Episodes makeEpisodes(int count)
 
 class ChoosingPage : public KSBListVideoViewDelegate, public seriesTableViewCellDelegate {
 public:
-    void KSBListVideo(KSBListVideoView&, const kit::IndexPath& indexPath) override { chosen.push_back(indexPath.item()); }
+    void KSBListVideo(KSBListVideoView&, const kit::IndexPath& indexPath) override
+    {
+        chosen.push_back(indexPath.item());
+    }
     void seriesTableViewBtnDelegate(seriesTableViewCell&, int index) override { chosen.push_back(index); }
     std::vector<int> chosen;
 };
@@ -178,9 +181,9 @@ TEST_F(NumberRowTest, SetCellNumberHidesTheButtonsAfterTheLastEpisode)
         int n;
         std::vector<bool> hidden;
     };
-    for (const auto& c : { Case { 0, { true, true, true, true, true } }, Case { 3, { false, false, false, true, true } },
-             Case { 5, { false, false, false, false, false } }, Case { 7, { false, false, false, false, false } },
-             Case { -1, { false, false, false, false, false } } }) {
+    for (const auto& c : { Case { 0, { true, true, true, true, true } },
+             Case { 3, { false, false, false, true, true } }, Case { 5, { false, false, false, false, false } },
+             Case { 7, { false, false, false, false, false } }, Case { -1, { false, false, false, false, false } } }) {
         cell = std::make_shared<seriesTableViewCell>();
         cell->setCellNumber(c.n);
         EXPECT_EQ(hiddenButtons(), c.hidden) << c.n;
@@ -216,7 +219,8 @@ public:
     int numberOfRowsInSection(kit::TableView&, int) override { return 2; }
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView& table, const kit::IndexPath& indexPath) override
     {
-        auto cell = std::dynamic_pointer_cast<seriesTableViewCell>(table.dequeueReusableCell(seriesTableViewCell::kReuseIdentifier));
+        auto cell = std::dynamic_pointer_cast<seriesTableViewCell>(
+            table.dequeueReusableCell(seriesTableViewCell::kReuseIdentifier));
         for (int tag = 1; tag <= 5; ++tag)
             handedOutClean = handedOutClean && !cell->button(tag)->isHidden()
                 && cell->button(tag)->backgroundColor() == kit::Color::whiteColor();

@@ -113,7 +113,8 @@ TEST_F(PlayPageControlsTest, TheTickShowsThePlayersPosition)
     const double value = player().slider()->value();
     EXPECT_GT(value, 0.1);
     EXPECT_LT(value, 0.5);
-    EXPECT_EQ(player().currentTime()->text(), PlayViewController::timeFormatted(player().myMedia()->currentPosition() / 1000));
+    EXPECT_EQ(player().currentTime()->text(),
+        PlayViewController::timeFormatted(player().myMedia()->currentPosition() / 1000));
 }
 
 // The total time changes at the new episode's prepare; the position beside it changes with it,
@@ -179,7 +180,8 @@ TEST_F(PlayPageControlsTest, AHorizontalPanStepsTheSliderAndSeeksWhenTheFingerLi
     const double after = player().slider()->value();
     EXPECT_GT(after, before + 0.25);
     EXPECT_TRUE(page->isTimer());
-    const std::int64_t target = static_cast<std::int64_t>(static_cast<float>(after) * static_cast<float>(page->TimeNumber()));
+    const std::int64_t target = static_cast<std::int64_t>(
+        static_cast<float>(after) * static_cast<float>(page->TimeNumber()));
     EXPECT_NEAR(static_cast<double>(player().myMedia()->currentPosition()), static_cast<double>(target), 200);
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(panel()->imageView()->image().name(), "全屏播放-快进");

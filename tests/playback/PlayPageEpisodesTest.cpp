@@ -36,7 +36,8 @@ protected:
     std::shared_ptr<seriesTableViewCell> row(int index)
     {
         page->tableView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<seriesTableViewCell>(page->tableView()->cellForRow(kit::IndexPath::forRow(index, 0)));
+        return std::dynamic_pointer_cast<seriesTableViewCell>(
+            page->tableView()->cellForRow(kit::IndexPath::forRow(index, 0)));
     }
 
     // The titles of a row's visible buttons, and the tags of its teal ones.
@@ -86,8 +87,8 @@ TEST_P(PlayPageSegmentTitlesTest, EpisodesAreListedInSegmentsOfTwenty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Videos, PlayPageSegmentTitlesTest,
-    ::testing::Values(SegmentCase { "1004", { "1~20", "21~40", "41~45" }, true }, SegmentCase { "1003", { "1~20", "21~21" }, true },
-        SegmentCase { "1002", { "1~20" }, false }));
+    ::testing::Values(SegmentCase { "1004", { "1~20", "21~40", "41~45" }, true },
+        SegmentCase { "1003", { "1~20", "21~21" }, true }, SegmentCase { "1002", { "1~20" }, false }));
 
 TEST_F(PlayPageEpisodesTest, ASingleEpisodeHasItsNameOnOneButtonAndNoRows)
 {
@@ -214,10 +215,12 @@ TEST_F(PlayPageEpisodesTest, AVarietyShowListsOneRowPerEpisodeAndItsChoiceKeepsT
     EXPECT_EQ(page->playInSengment(), 0);
     EXPECT_EQ(page->rowInSengment(), 0);
     page->tableView()->layoutIfNeeded();
-    auto cell = std::dynamic_pointer_cast<VarietyTableViewCell>(page->tableView()->cellForRow(kit::IndexPath::forRow(2, 0)));
+    auto cell = std::dynamic_pointer_cast<VarietyTableViewCell>(
+        page->tableView()->cellForRow(kit::IndexPath::forRow(2, 0)));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->name()->backgroundColor(), ShellColors::accent());
-    EXPECT_EQ(cell->name()->text(), page->urlArray()[2]->Tag().stringValue() + page->urlArray()[2]->Introduction().stringValue());
+    EXPECT_EQ(cell->name()->text(),
+        page->urlArray()[2]->Tag().stringValue() + page->urlArray()[2]->Introduction().stringValue());
 
     page->KSBplayVideoViewWithnextClick(*page->playView(), *page->playView()->btnPlay());
     EXPECT_EQ(page->movieNumq(), 1) << "next goes on from the position before the variety choice";
@@ -259,13 +262,14 @@ TEST_P(PlayPageVarietyTest, TheTopCategoryDecidesWhetherAVideoIsAVarietyShow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, PlayPageVarietyTest,
-    ::testing::Values(
-        CategoryCase { "a chain ending at 综艺", R"({"Name":"户外","Parent":{"Name":"真人秀","Parent":{"Name":"综艺"}}})", true },
+    ::testing::Values(CategoryCase { "a chain ending at 综艺",
+                          R"({"Name":"户外","Parent":{"Name":"真人秀","Parent":{"Name":"综艺"}}})", true },
         CategoryCase { "综艺 itself, without a parent", R"({"Name":"综艺"})", true },
         CategoryCase { "an empty parent has no name", R"({"Name":"综艺","Parent":{}})", false },
         CategoryCase { "a parent that is not a dictionary counts as none", R"({"Name":"综艺","Parent":"综艺"})", true },
         CategoryCase { "a null parent counts as none", R"({"Name":"综艺","Parent":null})", true },
-        CategoryCase { "a chain ends at a parent that is not a dictionary", R"({"Name":"a","Parent":{"Name":"综艺","Parent":7}})", true },
+        CategoryCase { "a chain ends at a parent that is not a dictionary",
+            R"({"Name":"a","Parent":{"Name":"综艺","Parent":7}})", true },
         CategoryCase { "another top category", R"({"Name":"综艺","Parent":{"Name":"电视剧"}})", false }));
 
 TEST_F(PlayPageEpisodesTest, AnOfflineEpisodeGoesOnToTheEpisodeAfterIt)

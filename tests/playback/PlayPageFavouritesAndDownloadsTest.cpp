@@ -22,7 +22,8 @@ protected:
     {
         EXPECT_EQ(page->collectionBtn()->tag(), favourite ? 998 : 999);
         EXPECT_EQ(page->collectionBtn()->currentTitle(), favourite ? "已收藏" : "收藏");
-        EXPECT_EQ(page->playView()->btnCollect()->image().name(), favourite ? "全屏播放-收藏按钮-点击效果" : "全屏播放-收藏按钮");
+        EXPECT_EQ(page->playView()->btnCollect()->image().name(),
+            favourite ? "全屏播放-收藏按钮-点击效果" : "全屏播放-收藏按钮");
     }
     void tapFavourite()
     {
@@ -95,7 +96,8 @@ protected:
     std::shared_ptr<CollectionViewCell> item(KSBMultipleChoiceView& picker, int index)
     {
         picker.collectionView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<CollectionViewCell>(picker.collectionView()->cellForItem(kit::IndexPath::forItem(index, 0)));
+        return std::dynamic_pointer_cast<CollectionViewCell>(
+            picker.collectionView()->cellForItem(kit::IndexPath::forItem(index, 0)));
     }
     void choose(KSBMultipleChoiceView& picker, int index)
     {
@@ -151,7 +153,8 @@ TEST_F(PlayPageDownloadsTest, ThePickerMarksQueuedEpisodesAndPostsTheChosenInThe
     EXPECT_EQ(posted[0]["whichNum"].stringValue(), "3");
     EXPECT_EQ(posted[0]["Id"].integerValue(), 14003);
     EXPECT_EQ(posted[0]["Tag"].stringValue(), "3");
-    EXPECT_EQ(posted[0]["URLString"].stringValue(), NSStringKSB::judgeNSStringUrl(page->urlArray()[2]->Urls()->front()->VideoUrl().stringValue()));
+    EXPECT_EQ(posted[0]["URLString"].stringValue(),
+        NSStringKSB::judgeNSStringUrl(page->urlArray()[2]->Urls()->front()->VideoUrl().stringValue()));
     EXPECT_EQ(posted[1]["whichNum"].stringValue(), "1");
     for (const auto& record : posted) {
         EXPECT_EQ(record["movieId"].stringValue(), "1004");

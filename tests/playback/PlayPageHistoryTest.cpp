@@ -293,7 +293,9 @@ TEST_F(PlayHistoryWriterTest, AnUnreadableFileCountsAsEmpty)
 {
     const auto path = kit::AppFolders::caches() / KSBHistoryRecord::fileName;
     std::filesystem::create_directories(path.parent_path());
-    { std::ofstream(path) << "not a property list"; }
+    {
+        std::ofstream(path) << "not a property list";
+    }
     ASSERT_TRUE(write({ historyRecord(5), {} }));
     EXPECT_EQ(idsOf(PlayPageTest::historyRecords()), std::vector<std::string> { "5" });
 }

@@ -44,8 +44,14 @@ protected:
         loop().advance(1);
     }
     bool pageIsOnTop() const { return navigation->topViewController() == page; }
-    void setCommentUrl() { kit::UserDefaults::standard().set("CommentUrl", kit::Value(server->addresses().web + "/comment.jsp")); }
-    static std::shared_ptr<kit::AdInterstitial> interstitial() { return kit::AdInterstitial::shared(kit::Settings::shared().adKey()); }
+    void setCommentUrl()
+    {
+        kit::UserDefaults::standard().set("CommentUrl", kit::Value(server->addresses().web + "/comment.jsp"));
+    }
+    static std::shared_ptr<kit::AdInterstitial> interstitial()
+    {
+        return kit::AdInterstitial::shared(kit::Settings::shared().adKey());
+    }
 
     std::vector<std::string> opened;
 };

@@ -79,7 +79,8 @@ TEST_P(PlayPageUnplayableTest, EverySourceFailingShowsOneAlertWithTheNotice)
     EXPECT_EQ(alerts[0]->message(), GetParam().expectedMessage);
     EXPECT_EQ(alerts[0]->numberOfButtons(), 1);
     EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "确定");
-    EXPECT_EQ(mediaPaths(), (std::vector<std::string> { "proxy /media/missing.mp4", "/media/page.html.mp4", "/media/broken.mp4" }));
+    EXPECT_EQ(mediaPaths(),
+        (std::vector<std::string> { "proxy /media/missing.mp4", "/media/page.html.mp4", "/media/broken.mp4" }));
     EXPECT_EQ(page->playInSourceNum(), 0);
     EXPECT_EQ(page->movieNumq(), 0);
     EXPECT_TRUE(page->playError());
@@ -143,9 +144,9 @@ TEST_F(PlayPageSourcesTest, AVideoThatMayNotBeSavedTakesTheCacheButtonOutOfUse)
 // Episodes of the resolved-sources video, each with its own chain.
 struct ChainCase {
     int episode;
-    std::vector<std::string> steps;   // "Step" of each getThirdVideoRequest, in order
-    std::vector<std::string> pages;   // the outside pages fetched, in order
-    std::string media;                // what finally plays
+    std::vector<std::string> steps; // "Step" of each getThirdVideoRequest, in order
+    std::vector<std::string> pages; // the outside pages fetched, in order
+    std::string media;              // what finally plays
 };
 
 class PlayPageChainTest : public PlayPageSourcesTest, public ::testing::WithParamInterface<ChainCase> { };
@@ -171,7 +172,8 @@ TEST_P(PlayPageChainTest, AComplexSourceIsResolvedThroughTheServer)
 
     auto parse = apiCalls("parseVideoUrl");
     ASSERT_EQ(parse.size(), 1u);
-    const std::string original = page->urlArray()[static_cast<std::size_t>(chain.episode)]->Urls()->front()->VideoUrl().stringValue();
+    const std::string original
+        = page->urlArray()[static_cast<std::size_t>(chain.episode)]->Urls()->front()->VideoUrl().stringValue();
     EXPECT_EQ(parse[0]["Params"]["Url"].stringValue(), original) << "the source's own address, not the page's";
     EXPECT_TRUE(page->ComplexFlag());
     EXPECT_EQ(page->currentURLString(), original);
@@ -252,7 +254,8 @@ TEST_F(PlayPageSourcesTest, AChainThatEndsAfterAnotherEpisodeWasChosenPlaysNothi
     ASSERT_TRUE(settling::releaseHeld(*server)) << "the first episode's address comes late";
     EXPECT_EQ(page->currentURLString(), chosen);
     EXPECT_EQ(page->movieNumq(), 1);
-    EXPECT_EQ(mediaPaths(), std::vector<std::string> { "/media/clip-b.mp4" }) << "the first episode's late address is dropped";
+    EXPECT_EQ(mediaPaths(), std::vector<std::string> { "/media/clip-b.mp4" })
+        << "the first episode's late address is dropped";
 }
 
 TEST_F(PlayPageSourcesTest, ASourceMatchingNoExtraFragmentPlaysDirectly)

@@ -120,7 +120,8 @@ void PlayPageTest::useResolution(const std::function<void(kit::Value&)>& edit)
 
 std::shared_ptr<KSBVideoInfoModel> PlayPageTest::video(const std::string& id) const
 {
-    const std::string text = server->addresses().substitute(readText(sourceFolder() / "devserver" / "data" / "videos.json"));
+    const std::string text = server->addresses().substitute(
+        readText(sourceFolder() / "devserver" / "data" / "videos.json"));
     auto catalogue = kit::Json::parse(text);
     if (catalogue && catalogue->asArray())
         for (const kit::Value& entry : *catalogue->asArray())

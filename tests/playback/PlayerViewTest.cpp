@@ -16,7 +16,10 @@ namespace {
 class RecordingPage : public KSBplayVideoViewDelegate {
 public:
     void KSBplayVideoViewWithmediaPlayerDidPrepared(KSBplayVideoView&, kit::MediaPlayer&) override { add("prepared"); }
-    void KSBplayVideoViewWithmediaPlayerPlaybackComplete(KSBplayVideoView&, kit::MediaPlayer&) override { add("complete"); }
+    void KSBplayVideoViewWithmediaPlayerPlaybackComplete(KSBplayVideoView&, kit::MediaPlayer&) override
+    {
+        add("complete");
+    }
     void KSBplayVideoViewWithmediaPlayerError(KSBplayVideoView&, kit::MediaPlayer&, const std::string&) override
     {
         add("error");

@@ -1,7 +1,7 @@
 // What scripts/make-media makes for the devserver, as a person sees it in the app.
 
-#include "kit/ui/Image.h"
 #include "tests/support/SampleMedia.h"
+#include "kit/ui/Image.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

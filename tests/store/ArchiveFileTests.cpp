@@ -83,8 +83,8 @@ TEST_F(ArchiveFileTest, FilesOfAnotherShapeCountAsAbsentAndAreMovedAside)
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(filesAside(ArchiveFile::kHotSearchFile), 1u);
         ASSERT_TRUE(ArchiveFile::writeList(ArchiveFile::kHotSearchFile, { "长河" }));
-        EXPECT_EQ(
-            ArchiveFile::readList(ArchiveFile::kHotSearchFile, ArchiveFile::Elements::Texts), (kit::Array { "长河" }));
+        EXPECT_EQ(ArchiveFile::readList(ArchiveFile::kHotSearchFile, ArchiveFile::Elements::Texts),
+            (kit::Array { "长河" }));
     }
 }
 
@@ -93,8 +93,8 @@ TEST_F(ArchiveFileTest, NumbersAndBooleansReadBack)
     kit::Value entry(
         kit::Dictionary { { "Id", 3 }, { "Score", 8.5 }, { "Live", true }, { "Tags", kit::Array { "a" } } });
     ASSERT_TRUE(ArchiveFile::writeList(ArchiveFile::kLiveFile, { entry }));
-    EXPECT_EQ(
-        ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries), (kit::Array { entry }));
+    EXPECT_EQ(ArchiveFile::readList(ArchiveFile::kLiveFile, ArchiveFile::Elements::Dictionaries),
+        (kit::Array { entry }));
 }
 
 } // namespace

@@ -43,9 +43,9 @@ TEST_F(FileManageTests, WriteReplacesTheRecordWithTheSameIdTextElseAppends)
         std::size_t replacedAt;       // where the new record sits
     };
     const Case cases[] = {
-        { "12", { "12", "7" }, 0 },     // a text finds a number
-        { 7, { "12", "7" }, 1 },        // a number finds a text
-        { 13, { "12", "7", "13" }, 2 }, // a new id goes last
+        { "12", { "12", "7" }, 0 },        // a text finds a number
+        { 7, { "12", "7" }, 1 },           // a number finds a text
+        { 13, { "12", "7", "13" }, 2 },    // a new id goes last
         { nullptr, { "12", "7", "" }, 2 }, // no id matches nothing
     };
     for (const Case& each : cases) {
@@ -61,7 +61,8 @@ TEST_F(FileManageTests, WriteReplacesTheRecordWithTheSameIdTextElseAppends)
 
 TEST_F(FileManageTests, WriteCreatesAMissingFileWithTheOneRecord)
 {
-    kit::Value only = record(5, "A", { { "IsDownLoad", true }, { "Picture", kit::Data { 1, 2, 3 } }, { "TotalNum", 24 } });
+    kit::Value only = record(5, "A",
+        { { "IsDownLoad", true }, { "Picture", kit::Data { 1, 2, 3 } }, { "TotalNum", 24 } });
     ASSERT_TRUE(FileManage::writeMovieInfoDic(only, downloads()));
     EXPECT_EQ(FileManage::readPlistFile(downloads()), kit::Array { only }); // kinds come back as written
     EXPECT_FALSE(FileManage::writeMovieInfoDic(kit::Value("not a record"), downloads()));
@@ -76,8 +77,7 @@ TEST_F(FileManageTests, ANullInARecordIsLeftOutOfTheFile)
 TEST_F(FileManageTests, ADamagedFileIsMovedAsideBeforeAWriteReplacesIt)
 {
     const std::string damaged[] = {
-        "not a property list",
-        kit::PropertyList::writeXml(kit::Value(kit::Dictionary { { "Id", 1 } })), // not an array
+        "not a property list", kit::PropertyList::writeXml(kit::Value(kit::Dictionary { { "Id", 1 } })), // not an array
     };
     for (const std::string& bytes : damaged) {
         writeBytes(downloads(), bytes);
@@ -141,7 +141,11 @@ TEST_F(FileManageTests, CheckTheIdMatchesByDecimalText)
 {
     writeRecords(downloads(), { record(12, "A"), record("x7", "A"), record(nullptr, "A") });
     const std::pair<const char*, bool> cases[] = {
-        { "12", true }, { "x7", true }, { "012", false }, { "", false }, { "7", false },
+        { "12", true },
+        { "x7", true },
+        { "012", false },
+        { "", false },
+        { "7", false },
     };
     for (auto [idText, found] : cases)
         EXPECT_EQ(FileManage::checkTheId(idText, downloads()), found) << idText;
@@ -151,21 +155,24 @@ TEST_F(FileManageTests, CheckTheIdMatchesByDecimalText)
 TEST_F(FileManageTests, DeleteTheDictonaryDropsOnlyTheFirstMatch)
 {
     kit::Array records { record(1, "A"), record("2", "A"), record(2, "B") };
-    EXPECT_EQ(idTexts(FileManage::deleteTheDictonary(record(2, "Z"), records)), (std::vector<std::string> { "1", "2" }));
+    EXPECT_EQ(idTexts(FileManage::deleteTheDictonary(record(2, "Z"), records)),
+        (std::vector<std::string> { "1", "2" }));
     EXPECT_EQ(FileManage::deleteTheDictonary(record(nullptr, "A"), records), records);
 }
 
 TEST_F(FileManageTests, RecordsAreGroupedByVideoInOrderOfFirstAppearance)
 {
-    writeRecords(downloads(), { record(1, "A"), record(2, "B"), record(3, "A"), record(4, "C"), record(5, "B"),
-                                  record(6, nullptr), record(7, 70), record(10, ""), record(11, "") });
+    writeRecords(downloads(),
+        { record(1, "A"), record(2, "B"), record(3, "A"), record(4, "C"), record(5, "B"), record(6, nullptr),
+            record(7, 70), record(10, ""), record(11, "") });
     FileManage::RecordGroups groups = FileManage::readLoadPlistFile(downloads());
     std::vector<std::vector<std::string>> ids;
     for (const kit::Array& group : groups)
         ids.push_back(idTexts(group));
     // A record without a video id stands alone.
     EXPECT_EQ(ids,
-        (std::vector<std::vector<std::string>> { { "1", "3" }, { "2", "5" }, { "4" }, { "6" }, { "7" }, { "10" }, { "11" } }));
+        (std::vector<std::vector<std::string>> { { "1", "3" }, { "2", "5" }, { "4" }, { "6" }, { "7" }, { "10" },
+            { "11" } }));
 
     EXPECT_EQ(FileManage::checkTheCurrentDic(record("4", "C"), groups), (kit::Array { 2, 0, "4" }));
     EXPECT_EQ(FileManage::checkTheCurrentDic(record(5, "B"), groups), (kit::Array { 1, 1, "5" }));
@@ -184,9 +191,9 @@ TEST_F(FileManageTests, VideoIdsMatchByTheirDecimalText)
     const Case cases[] = {
         { 6700, "6700", true },
         { "6700", 6700, true },
-        { 6700, 6700.0, true },     // a whole real reads as the integer
+        { 6700, 6700.0, true }, // a whole real reads as the integer
         { "6700", 6700.0, true },
-        { 6700, "6700.0", false },  // a text is taken as it stands
+        { 6700, "6700.0", false }, // a text is taken as it stands
         { 6700, "06700", false },
         { 6700, 6701, false },
     };
@@ -196,8 +203,9 @@ TEST_F(FileManageTests, VideoIdsMatchByTheirDecimalText)
         const std::size_t groups = FileManage::readLoadPlistFile(downloads()).size();
         EXPECT_EQ(groups, each.sameVideo ? 2u : 3u);
 
-        writeRecords(history(), { record(1, "other", { { "whichNum", "9" } }),
-                                    record(2, each.first, { { "whichNum", "4" }, { "CurrentTime", 5000 } }) });
+        writeRecords(history(),
+            { record(1, "other", { { "whichNum", "9" } }),
+                record(2, each.first, { { "whichNum", "4" }, { "CurrentTime", 5000 } }) });
         const kit::Array found = FileManage::findTheLast(each.second.decimalText(), history());
         EXPECT_EQ(found, each.sameVideo ? (kit::Array { "4", 5000 }) : (kit::Array { "1", 0.0 }));
     }
@@ -216,7 +224,7 @@ TEST_F(FileManageTests, FindTheLastTakesTheFirstRecordOfTheVideo)
             record("2", "A", { { "whichNum", "3" }, { "CurrentTime", 1500 } }),
             record("3", "A", { { "whichNum", "2" }, { "CurrentTime", 900 } }), record("4", "C") });
     EXPECT_EQ(FileManage::findTheLast("A", history()), (kit::Array { "3", 1500 })); // the newest, nearest the start
-    EXPECT_EQ(FileManage::findTheLast("C", history()), defaults);                   // missing fields keep their defaults
+    EXPECT_EQ(FileManage::findTheLast("C", history()), defaults); // missing fields keep their defaults
     EXPECT_EQ(FileManage::findTheLast("Z", history()), defaults);
     EXPECT_EQ(FileManage::findTheLast("", history()), defaults);
 }
@@ -229,7 +237,8 @@ TEST_F(FileManageTests, TotalFileSizeSumsWholeNumbers)
         { { record(1, "A", { { "TotalFileSize", 50 } }), record(2, "A"),
               record(3, "A", { { "TotalFileSize", "abc" } }) },
             50 },
-        { { record(1, "A", { { "TotalFileSize", "9223372036854775807" } }), record(2, "A", { { "TotalFileSize", "1" } }) },
+        { { record(1, "A", { { "TotalFileSize", "9223372036854775807" } }),
+              record(2, "A", { { "TotalFileSize", "1" } }) },
             std::numeric_limits<std::int64_t>::max() },
     };
     for (const auto& [records, total] : cases)

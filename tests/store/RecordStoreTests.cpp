@@ -6,9 +6,9 @@
 #include "tests/support/RecordFiles.h"
 
 #include <csignal>
-#include <mutex>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -171,8 +171,8 @@ TEST_F(RecordStoreTests, AKilledWriterLeavesAWholeFileWithAPrefixOfItsChanges)
         std::filesystem::remove(path());
         Helper writer({ "append", path().string(), "0", "100000" });
         // Killed somewhere among its writes, after a few have landed.
-        while (writer.nextId() >= 0 && RecordFile::read(path()).records.size() < 20u * static_cast<unsigned>(round + 1)) {
-        }
+        while (writer.nextId() >= 0
+            && RecordFile::read(path()).records.size() < 20u * static_cast<unsigned>(round + 1)) { }
         writer.kill();
 
         RecordFile::Contents contents = RecordFile::read(path());
@@ -237,7 +237,8 @@ TEST_F(RecordStoreTests, ChangesThatKeepComingAreWrittenOncePerIntervalAndEachWi
         const std::size_t onDisk = RecordFile::read(path()).records.size();
         for (long older = 0; older <= id; ++older) {
             if (loop.now() - madeAt[static_cast<std::size_t>(older)] > RecordStore::kWriteInterval) {
-                ASSERT_GT(onDisk, static_cast<std::size_t>(older)) << "change " << older << " still unwritten at " << loop.now();
+                ASSERT_GT(onDisk, static_cast<std::size_t>(older))
+                    << "change " << older << " still unwritten at " << loop.now();
             }
         }
     }

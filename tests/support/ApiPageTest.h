@@ -49,8 +49,8 @@ protected:
     }
 
     // A copy of the catalogue in `original` whose `file` has `key` set to `value`; answers its folder.
-    std::filesystem::path catalogueWith(
-        const std::filesystem::path& original, const char* file, const char* key, const kit::Value& value)
+    std::filesystem::path catalogueWith(const std::filesystem::path& original, const char* file, const char* key,
+        const kit::Value& value)
     {
         auto folder = home() / "catalogue";
         if (!std::filesystem::exists(folder))

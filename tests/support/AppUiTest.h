@@ -48,9 +48,10 @@ protected:
         if (near(actual.x(), expected.x()) && near(actual.y(), expected.y()) && near(actual.width(), expected.width())
             && near(actual.height(), expected.height()))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "(" << actual.x() << ", " << actual.y() << ", " << actual.width() << ", "
-                                             << actual.height() << ") is not (" << expected.x() << ", " << expected.y()
-                                             << ", " << expected.width() << ", " << expected.height() << ")";
+        return ::testing::AssertionFailure()
+            << "(" << actual.x() << ", " << actual.y() << ", " << actual.width() << ", " << actual.height()
+            << ") is not (" << expected.x() << ", " << expected.y() << ", " << expected.width() << ", "
+            << expected.height() << ")";
     }
 
     // What lies over the root page in the window, the toast aside: nothing while no overlay, ad

@@ -34,8 +34,8 @@ inline bool pollUntil(const std::function<bool()>& condition, double limit = kLi
 // For a condition of the files in `folders` that another process writes: looked at again each time
 // something in one of them changes, until it holds or `limit` seconds passed. A folder that does
 // not exist yet is watched from when it appears (its parent among `folders` tells).
-inline bool watchUntil(
-    const std::vector<std::filesystem::path>& folders, const std::function<bool()>& condition, double limit = kLimit)
+inline bool watchUntil(const std::vector<std::filesystem::path>& folders, const std::function<bool()>& condition,
+    double limit = kLimit)
 {
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch < 0)
@@ -45,9 +45,11 @@ inline bool watchUntil(
     for (;;) {
         // Watching before looking: a change after the look wakes the wait below.
         for (const auto& folder : folders)
-            ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE);
+            ::inotify_add_watch(watch, folder.c_str(),
+                IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE);
         held = condition();
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (held || left.count() <= 0)
             break;
         pollfd changes { watch, POLLIN, 0 };

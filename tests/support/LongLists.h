@@ -44,10 +44,22 @@ inline kit::Value sectionEntry()
 {
     return kit::Dictionary { { "Name", "栏目" }, { "Columns", 3 }, { "HomeVideoList", kit::Array {} } };
 }
-inline kit::Value tileEntry() { return kit::Dictionary { { "Picture", "" } }; }
-inline kit::Value hotTermEntry() { return kit::Value("热词"); }
-inline kit::Value filterEntry() { return kit::Dictionary { { "Name", "年" } }; }
-inline kit::Value categoryEntry() { return kit::Dictionary { { "Name", "类" }, { "Icon", "" } }; }
+inline kit::Value tileEntry()
+{
+    return kit::Dictionary { { "Picture", "" } };
+}
+inline kit::Value hotTermEntry()
+{
+    return kit::Value("热词");
+}
+inline kit::Value filterEntry()
+{
+    return kit::Dictionary { { "Name", "年" } };
+}
+inline kit::Value categoryEntry()
+{
+    return kit::Dictionary { { "Name", "类" }, { "Icon", "" } };
+}
 
 // Rewrites the catalogue `file` in `folder` with its list `key` replaced by `list`.
 inline bool replaceList(const std::filesystem::path& folder, const char* file, const char* key, kit::Value list)

@@ -4,12 +4,12 @@
 #include "kit/base/PathLock.h"
 #include "src/store/RecordStore.h"
 
-#include <filesystem>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <string_view>
+#include <thread>
 
 // A record file as a test sets it up and looks at it: changed as the app's own writers change it
 // (through its store, in memory and then on disk, before the call returns), read once every change
@@ -29,13 +29,14 @@ inline bool changeRecordFile(const std::filesystem::path& path, RecordFile::When
 {
     bool changed = false;
     offTheMainThread([&] {
-        changed = RecordStore::at(path).changeAndWait({ .edit = [edit](RecordList& records) {
-                                                           kit::Array array = records.toArray();
-                                                           if (!edit(array))
-                                                               return false;
-                                                           records = RecordList(std::move(array));
-                                                           return true;
-                                                       },
+        changed = RecordStore::at(path).changeAndWait({ .edit =
+                                                            [edit](RecordList& records) {
+                                                                kit::Array array = records.toArray();
+                                                                if (!edit(array))
+                                                                    return false;
+                                                                records = RecordList(std::move(array));
+                                                                return true;
+                                                            },
             .whenDamaged = whenDamaged });
     });
     return changed;

@@ -42,12 +42,18 @@ inline bool repliesTakenIn(double limit = kLimit)
 
 // What the steps so far handed to kit's background queues (the pages' cache writes among it) has
 // run, and what that posted back to the main loop has run too.
-inline bool backgroundWorkDone(double limit = kLimit) { return kit::RunLoop::main().settle(limit); }
+inline bool backgroundWorkDone(double limit = kLimit)
+{
+    return kit::RunLoop::main().settle(limit);
+}
 
 // A failure rule that holds the next call of `method` at the devserver's gate until
 // releaseHeld() (or the server's stop): a reply that comes late at the moment the test picks, not
 // after some time.
-inline std::string heldOnce(const std::string& method) { return method + "=delay:600@1"; }
+inline std::string heldOnce(const std::string& method)
+{
+    return method + "=delay:600@1";
+}
 
 // Once `count` held calls wait at the server's gate, lets them all answer rightly, and waits until
 // the app has taken their replies in.

@@ -5,8 +5,8 @@
 #include "kit/ui/Device.h"
 #include "kit/ui/LoadingHud.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/Toast.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Toast.h"
 #include "tests/support/AppUiTest.h"
 
 using namespace kit;
@@ -89,9 +89,7 @@ TEST_F(BasePageTest, ToastsStayOneSecondPlusSixHundredthsPerUnit)
         double seconds;
     };
     const Case cases[] = {
-        { true, "", 1.0 },
-        { false, "0123456789", 1.6 },
-        { true, "请求成功", 1.24 },
+        { true, "", 1.0 }, { false, "0123456789", 1.6 }, { true, "请求成功", 1.24 },
         { false, "网络😀", 1.24 }, // the face is two UTF-16 units
     };
     auto toast = Toast::shared();

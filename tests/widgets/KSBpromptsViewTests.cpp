@@ -9,10 +9,7 @@ namespace {
 
 class Page : public KSBpromptsViewDelegate {
 public:
-    void KSBpromptsViewBtnClick(KSBpromptsView& view, Button& btn) override
-    {
-        taps.push_back({ &view, &btn });
-    }
+    void KSBpromptsViewBtnClick(KSBpromptsView& view, Button& btn) override { taps.push_back({ &view, &btn }); }
     std::vector<std::pair<KSBpromptsView*, Button*>> taps;
 };
 

@@ -102,8 +102,8 @@ TEST_F(CrossProcessFileTest, LeftoversOfCutWritesGoAndNothingElse)
 {
     const auto folder = home() / "caches";
     const char* leftovers[] = { ".Message.plist.tmp-a1B2c3", ".locationMovie.plist.tmp-ZZZZZZ" };
-    const char* kept[] = { "Message.plist", ".Message.plist.lock", ".Message.plist.tmp-short", "Message.plist.tmp-a1B2c3",
-        ".tmp-a1B2c3" };
+    const char* kept[] = { "Message.plist", ".Message.plist.lock", ".Message.plist.tmp-short",
+        "Message.plist.tmp-a1B2c3", ".tmp-a1B2c3" };
     for (const char* name : leftovers)
         ASSERT_TRUE(FileStore::writeAtomically(folder / name, "cut short"));
     for (const char* name : kept)

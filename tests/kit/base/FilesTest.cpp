@@ -58,7 +58,7 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
     ASSERT_TRUE(FileStore::writeAtomically(path, "second"));
     EXPECT_EQ(FileStore::read(path).bytes, "second");
     EXPECT_EQ(FileStore::fileSize(path), 6u);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(names(home()).size(), 1u);
@@ -124,7 +124,8 @@ TEST_F(FilesTest, PathLockLosesNoRecordUnderManyThreads)
     auto folder = home() / "records";
     std::filesystem::create_directories(folder / "sub");
     // Each thread names the file its own way; the lock must still be one.
-    std::vector<std::filesystem::path> spellings { folder / "log", folder / "." / "log", folder / "sub" / ".." / "log" };
+    std::vector<std::filesystem::path> spellings { folder / "log", folder / "." / "log",
+        folder / "sub" / ".." / "log" };
 
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t) {

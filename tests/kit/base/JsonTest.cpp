@@ -45,9 +45,25 @@ TEST(Json, NumbersAndTextsKeepTheirKind)
 TEST(Json, OnlyAnObjectOrArrayAtTheTopIsADocument)
 {
     const char* const rejected[] = {
-        "", " ", "1", "\"text\"", "true", "null",
-        "{", "[1,]", "{\"a\":}", "{\"a\" 1}", "[1] [2]", "[1] x", "{'a':1}",
-        "[\"\xff\"]", "[\"\xc0\xaf\"]", "[\"\\ud800\"]", "[01]", "[NaN]", "[1e400]",
+        "",
+        " ",
+        "1",
+        "\"text\"",
+        "true",
+        "null",
+        "{",
+        "[1,]",
+        "{\"a\":}",
+        "{\"a\" 1}",
+        "[1] [2]",
+        "[1] x",
+        "{'a':1}",
+        "[\"\xff\"]",
+        "[\"\xc0\xaf\"]",
+        "[\"\\ud800\"]",
+        "[01]",
+        "[NaN]",
+        "[1e400]",
         "/* c */ []",
     };
     for (const char* text : rejected)
@@ -60,7 +76,8 @@ TEST(Json, OnlyAnObjectOrArrayAtTheTopIsADocument)
 
 TEST(Json, ParsesANestedReply)
 {
-    auto reply = Json::parse(R"({"code":"200","data":{"list":[{"id":17,"title":"片名","score":8.5}]},"dup":1,"dup":2})");
+    auto reply = Json::parse(
+        R"({"code":"200","data":{"list":[{"id":17,"title":"片名","score":8.5}]},"dup":1,"dup":2})");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->at({ "data", "list" })[0]["title"].stringValue(), "片名");
     EXPECT_EQ(reply->at({ "data", "list" })[0]["id"].decimalText(), "17");

@@ -55,10 +55,12 @@ TEST(KeyedArchive, EveryKindRoundTrips)
         { "empty dictionary", kit::Dictionary {} },
         { "null inside", kit::Array { Value(), 1, Value() } },
         { "search words", kit::Array { "电影", "综艺", "电影" } },
-        { "channel records", kit::Array {
-            kit::Dictionary { { "id", 3 }, { "name", "频道" }, { "show", true }, { "icon", kit::Data { 1 } } },
-            kit::Dictionary { { "id", "4" }, { "list", kit::Array { kit::Dictionary { { "x", 0.5 } } } }, { "none", Value() } },
-        } },
+        { "channel records",
+            kit::Array {
+                kit::Dictionary { { "id", 3 }, { "name", "频道" }, { "show", true }, { "icon", kit::Data { 1 } } },
+                kit::Dictionary { { "id", "4" }, { "list", kit::Array { kit::Dictionary { { "x", 0.5 } } } },
+                    { "none", Value() } },
+            } },
         { "dictionary with a UID-like entry", kit::Dictionary { { "CF$UID", 1 } } },
     };
     for (const auto& c : cases) {
@@ -70,7 +72,8 @@ TEST(KeyedArchive, EveryKindRoundTrips)
 
 TEST(KeyedArchive, WritesTheFormatsFrame)
 {
-    auto archive = kit::PropertyList::read(KeyedArchive::archive(Value(kit::Array { kit::Dictionary { { "k", "v" } } })));
+    auto archive = kit::PropertyList::read(
+        KeyedArchive::archive(Value(kit::Array { kit::Dictionary { { "k", "v" } } })));
     ASSERT_TRUE(archive);
     EXPECT_EQ((*archive)["$archiver"], Value("NSKeyedArchiver"));
     EXPECT_EQ((*archive)["$version"], Value(100000));
@@ -102,18 +105,28 @@ TEST(KeyedArchive, ReadsTheOtherStandardRecords)
 {
     std::string const xmlForm = kit::PropertyList::writeXml(*kit::PropertyList::read(archiveOf({ "plain" })));
     ReadCase const cases[] = {
-        { "mutable array", archiveOf({ kit::Dictionary { { "NS.objects", kit::Array { uid(3) } }, { "$class", uid(2) } }, classRecord("NSMutableArray"), 7 }),
+        { "mutable array",
+            archiveOf({ kit::Dictionary { { "NS.objects", kit::Array { uid(3) } }, { "$class", uid(2) } },
+                classRecord("NSMutableArray"), 7 }),
             kit::Array { 7 } },
         { "mutable dictionary",
-            archiveOf({ kit::Dictionary { { "NS.keys", kit::Array { uid(3) } }, { "NS.objects", kit::Array { uid(0) } }, { "$class", uid(2) } },
+            archiveOf({ kit::Dictionary { { "NS.keys", kit::Array { uid(3) } }, { "NS.objects", kit::Array { uid(0) } },
+                            { "$class", uid(2) } },
                 classRecord("NSMutableDictionary"), "k" }),
             kit::Dictionary { { "k", Value() } } },
-        { "string record", archiveOf({ kit::Dictionary { { "NS.string", "文字" }, { "$class", uid(2) } }, classRecord("NSMutableString") }), "文字" },
-        { "data record", archiveOf({ kit::Dictionary { { "NS.data", kit::Data { 9 } }, { "$class", uid(2) } }, classRecord("NSData") }),
+        { "string record",
+            archiveOf(
+                { kit::Dictionary { { "NS.string", "文字" }, { "$class", uid(2) } }, classRecord("NSMutableString") }),
+            "文字" },
+        { "data record",
+            archiveOf(
+                { kit::Dictionary { { "NS.data", kit::Data { 9 } }, { "$class", uid(2) } }, classRecord("NSData") }),
             kit::Data { 9 } },
         { "string record as a key",
-            archiveOf({ kit::Dictionary { { "NS.keys", kit::Array { uid(3) } }, { "NS.objects", kit::Array { uid(3) } }, { "$class", uid(2) } },
-                classRecord("NSDictionary"), kit::Dictionary { { "NS.string", "k" }, { "$class", uid(4) } }, classRecord("NSString") }),
+            archiveOf({ kit::Dictionary { { "NS.keys", kit::Array { uid(3) } }, { "NS.objects", kit::Array { uid(3) } },
+                            { "$class", uid(2) } },
+                classRecord("NSDictionary"), kit::Dictionary { { "NS.string", "k" }, { "$class", uid(4) } },
+                classRecord("NSString") }),
             kit::Dictionary { { "k", "k" } } },
         { "nil root", archiveOf({}, uid(0)), Value() },
         { "XML form", xmlForm, "plain" },
@@ -132,7 +145,8 @@ TEST(KeyedArchive, AnythingElseIsUnreadable)
         return archiveOf({ fields, classRecord(className) });
     };
     auto array = [](kit::Array references) {
-        return archiveOf({ kit::Dictionary { { "NS.objects", std::move(references) }, { "$class", uid(2) } }, classRecord("NSArray"), "x" });
+        return archiveOf({ kit::Dictionary { { "NS.objects", std::move(references) }, { "$class", uid(2) } },
+            classRecord("NSArray"), "x" });
     };
     auto frame = [](std::string_view field, Value replacement) {
         auto archive = kit::PropertyList::read(archiveOf({ "x" }));
@@ -144,15 +158,16 @@ TEST(KeyedArchive, AnythingElseIsUnreadable)
         record("NSDate", kit::Dictionary { { "NS.time", 1.0 } }),
         record("KSBVideoInfoModel", kit::Dictionary { { "title", uid(3) } }),
         record("NSArray"),
-        record("NSDictionary", kit::Dictionary { { "NS.keys", kit::Array { uid(3) } }, { "NS.objects", kit::Array {} } }),
+        record("NSDictionary",
+            kit::Dictionary { { "NS.keys", kit::Array { uid(3) } }, { "NS.objects", kit::Array {} } }),
         record("NSString"),
         record("NSData", kit::Dictionary { { "NS.data", "not data" } }),
-        archiveOf({ kit::Dictionary { { "NS.objects", kit::Array {} } } }),                         // no class
-        archiveOf({ kit::Dictionary { { "NS.objects", kit::Array {} }, { "$class", uid(9) } } }),   // dangling class
+        archiveOf({ kit::Dictionary { { "NS.objects", kit::Array {} } } }),                       // no class
+        archiveOf({ kit::Dictionary { { "NS.objects", kit::Array {} }, { "$class", uid(9) } } }), // dangling class
         archiveOf({ kit::Dictionary { { "NS.objects", kit::Array {} }, { "$class", uid(2) } }, "NSArray" }),
-        array({ uid(9) }),                                                                          // dangling element
-        array({ uid(1) }),                                                                          // holds itself
-        array({ 3 }),                                                                               // not a reference
+        array({ uid(9) }), // dangling element
+        array({ uid(1) }), // holds itself
+        array({ 3 }),      // not a reference
         archiveOf({ Value(kit::Array { "bare array" }) }),
         archiveOf({ "x" }, uid(5)),
         archiveOf({ "x" }, "root"),
@@ -173,7 +188,8 @@ TEST(KeyedArchive, SharedObjectsCannotExpandWithoutBound)
     // Each array holds the next one twice: 2^30 copies if followed blindly.
     kit::Array objects;
     for (std::uint32_t i = 0; i < 30; ++i)
-        objects.push_back(kit::Dictionary { { "NS.objects", kit::Array { uid(i + 3), uid(i + 3) } }, { "$class", uid(1) } });
+        objects.push_back(
+            kit::Dictionary { { "NS.objects", kit::Array { uid(i + 3), uid(i + 3) } }, { "$class", uid(1) } });
     objects.insert(objects.begin(), classRecord("NSArray"));
     objects.push_back(true);
     EXPECT_FALSE(KeyedArchive::unarchive(archiveOf(std::move(objects), uid(2))));

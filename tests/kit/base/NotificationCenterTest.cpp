@@ -22,7 +22,8 @@ protected:
     // An observer of `name` from any sender that notes `label` in m_heard.
     NotificationCenter::Observation listen(std::string name, std::string label)
     {
-        return m_center.addObserver(std::move(name), nullptr, [this, label](const Notification&) { m_heard.push_back(label); });
+        return m_center.addObserver(std::move(name), nullptr,
+            [this, label](const Notification&) { m_heard.push_back(label); });
     }
 
     NotificationCenter m_center; // a center of the case's own, so cases never hear each other
@@ -39,7 +40,8 @@ TEST_F(NotificationCenterTest, DeliversToMatchingObserversInRegistrationOrder)
         const void* sender;
     };
     std::vector<NotificationCenter::Observation> observations;
-    for (const Watcher& watcher : std::vector<Watcher> { { "play from first", "play", &first }, { "any play", "play", nullptr }, { "everything", "", nullptr }, { "stop", "stop", nullptr } })
+    for (const Watcher& watcher : std::vector<Watcher> { { "play from first", "play", &first },
+             { "any play", "play", nullptr }, { "everything", "", nullptr }, { "stop", "stop", nullptr } })
         observations.push_back(m_center.addObserver(watcher.name, watcher.sender,
             [this, label = watcher.label](const Notification&) { m_heard.push_back(label); }));
 
@@ -133,7 +135,8 @@ TEST_F(NotificationCenterTest, RemovalOnAnotherThreadWaitsForTheDeliveryInFlight
         std::unique_lock lock(mutex);
         // A removal that did not wait would return in this window; a right one cannot return
         // before this handler does, so the wait simply runs out.
-        removalReturnedWhileHandlerRan = removalDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return removalReturned; });
+        removalReturnedWhileHandlerRan = removalDone.wait_for(lock, std::chrono::milliseconds(100),
+            [&] { return removalReturned; });
         EXPECT_EQ(*captured, 1);
     });
     std::thread poster([&] { m_center.post("work"); });
@@ -180,7 +183,8 @@ TEST_F(NotificationCenterTest, DefaultCenterCarriesSenderObjectAndUserInfo)
 {
     Notification received;
     int sender = 0;
-    auto observation = NotificationCenter::defaultCenter().addObserver("done", &sender, [&](const Notification& n) { received = n; });
+    auto observation = NotificationCenter::defaultCenter().addObserver("done", &sender,
+        [&](const Notification& n) { received = n; });
     kit::Value info;
     info.set("count", 3);
 

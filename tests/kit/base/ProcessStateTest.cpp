@@ -34,7 +34,8 @@ TEST_F(ProcessStateTest, ResetsRunStageByStageWhateverOrderTheObjectsWereMadeIn)
     ProcessState::onReset(Stage::DrainQueues, note("drain"));
 
     ProcessState::resetAll();
-    EXPECT_EQ(*order, (std::vector<std::string> { "stop", "drain", "writes", "loop", "object 1", "object 2", "stored" }));
+    EXPECT_EQ(*order,
+        (std::vector<std::string> { "stop", "drain", "writes", "loop", "object 1", "object 2", "stored" }));
     order->clear();
     ProcessState::resetAll();
     EXPECT_EQ(order->size(), 7u) << "every reset runs at every call";

@@ -92,10 +92,14 @@ Value toValue(plist_t node)
 Plist toPlist(const Value& value)
 {
     switch (value.type()) {
-    case Value::Type::Boolean: return Plist(plist_new_bool(value.boolValue()));
-    case Value::Type::Integer: return Plist(plist_new_uint(std::uint64_t(value.integerValue())));
-    case Value::Type::Real: return Plist(plist_new_real(value.doubleValue()));
-    case Value::Type::String: return Plist(plist_new_string(value.asString()->c_str()));
+    case Value::Type::Boolean:
+        return Plist(plist_new_bool(value.boolValue()));
+    case Value::Type::Integer:
+        return Plist(plist_new_uint(std::uint64_t(value.integerValue())));
+    case Value::Type::Real:
+        return Plist(plist_new_real(value.doubleValue()));
+    case Value::Type::String:
+        return Plist(plist_new_string(value.asString()->c_str()));
     case Value::Type::Data:
         return Plist(plist_new_data(reinterpret_cast<const char*>(value.asData()->data()), value.asData()->size()));
     case Value::Type::Array: {
@@ -110,7 +114,8 @@ Plist toPlist(const Value& value)
             plist_dict_set_item(dictionary.get(), key.c_str(), toPlist(element).release());
         return dictionary;
     }
-    default: return Plist(plist_new_string(""));
+    default:
+        return Plist(plist_new_string(""));
     }
 }
 
@@ -139,12 +144,14 @@ Value sample(std::string_view lineEnd = "\r\n", std::string_view controls = "\x0
     return Value(kit::Dictionary {
         { "text", "中文 & <推荐> \xF0\x9F\x98\x80 " + std::string(controls) + " " + std::string(lineEnd) },
         { "empty", "" },
-        { "numbers", kit::Array { 0, 255, 256, 65536, std::int64_t(1) << 40, -1,
-                         std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max() } },
+        { "numbers",
+            kit::Array { 0, 255, 256, 65536, std::int64_t(1) << 40, -1, std::numeric_limits<std::int64_t>::min(),
+                std::numeric_limits<std::int64_t>::max() } },
         { "reals", kit::Array { 1.0, 0.1, -2.5, 1e300 } },
         { "flags", kit::Array { true, false } },
         { "bytes", kit::Data { 0, 1, 0xFE, 0xFF } },
-        { "nested", kit::Array { Value(kit::Dictionary {}), Value(kit::Array {}), Value(kit::Dictionary { { "k", "v" } }) } },
+        { "nested",
+            kit::Array { Value(kit::Dictionary {}), Value(kit::Array {}), Value(kit::Dictionary { { "k", "v" } }) } },
     });
 }
 
@@ -165,8 +172,9 @@ TEST(PropertyListInterop, AStrictReaderTakesTextWithControlCharacters)
     text += "\xEF\xBF\xBE末";
     const auto file = std::filesystem::temp_directory_path() / ("nv-plist-" + std::to_string(::getpid()) + ".plist");
     ASSERT_TRUE(kit::FileStore::writeAtomically(file, PropertyList::writeXml(Value(kit::Array { text }))));
-    const std::string command = "python3 -c 'import plistlib, sys; "
-                                "print(\" \".join(\"%x\" % ord(c) for c in plistlib.load(open(sys.argv[1], \"rb\"))[0]))' "
+    const std::string command
+        = "python3 -c 'import plistlib, sys; "
+          "print(\" \".join(\"%x\" % ord(c) for c in plistlib.load(open(sys.argv[1], \"rb\"))[0]))' "
         + file.string();
     std::string output;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -176,8 +184,9 @@ TEST(PropertyListInterop, AStrictReaderTakesTextWithControlCharacters)
         ::pclose(pipe);
     }
     std::filesystem::remove(file);
-    EXPECT_EQ(output, "fffd fffd fffd fffd fffd fffd fffd fffd fffd 9 a fffd fffd d fffd fffd fffd fffd fffd fffd fffd "
-                      "fffd fffd fffd fffd fffd fffd fffd fffd fffd fffd fffd fffd 672b\n");
+    EXPECT_EQ(output,
+        "fffd fffd fffd fffd fffd fffd fffd fffd fffd 9 a fffd fffd d fffd fffd fffd fffd fffd fffd fffd "
+        "fffd fffd fffd fffd fffd fffd fffd fffd fffd fffd fffd fffd 672b\n");
 }
 
 TEST(PropertyListInterop, WeReadWhatTheyWrite)

@@ -92,10 +92,13 @@ RoundTripCase const roundTripCases[] = {
     { "mixed array", kit::Array { 1, 1.0, true, "1", kit::Data { 1 }, kit::Array { Value(kit::Array {}) } } },
     { "awkward keys", kit::Dictionary { { "", 1 }, { "a&<b>", 2 }, { "键", 3 }, { "\x01\r", 4 }, { "CF$UID", 5 } },
         kit::Dictionary { { "", 1 }, { "a&<b>", 2 }, { "键", 3 }, { replacement + "\r", 4 }, { "CF$UID", 5 } } },
-    { "nested record", kit::Dictionary {
-        { "list", kit::Array { kit::Dictionary { { "id", 17 }, { "title", "片名" }, { "score", 8.5 }, { "hot", false } } } },
-        { "cover", kit::Data { 0x89, 'P', 'N', 'G' } },
-    } },
+    { "nested record",
+        kit::Dictionary {
+            { "list",
+                kit::Array {
+                    kit::Dictionary { { "id", 17 }, { "title", "片名" }, { "score", 8.5 }, { "hot", false } } } },
+            { "cover", kit::Data { 0x89, 'P', 'N', 'G' } },
+        } },
 };
 
 TEST(PropertyList, EveryKindRoundTripsInBothForms)
@@ -134,7 +137,9 @@ TEST(PropertyList, NullsHaveNoFormAndAreLeftOut)
     for (const Form& form : forms) {
         EXPECT_EQ(PropertyList::read(form.write(value)), expected) << form.name;
         EXPECT_EQ(PropertyList::read(form.write(Value())), Value()) << form.name;
-        EXPECT_EQ(PropertyList::read(form.write(Value(kit::Dictionary { { "a", Value() } }))), Value(kit::Dictionary {})) << form.name;
+        EXPECT_EQ(PropertyList::read(form.write(Value(kit::Dictionary { { "a", Value() } }))),
+            Value(kit::Dictionary {}))
+            << form.name;
     }
 }
 
@@ -197,7 +202,8 @@ TEST(PropertyList, ALongArrayIsWrittenInPiecesThatMakeTheDocument)
 {
     kit::Array records;
     for (int id = 0; id < 400; ++id)
-        records.push_back(kit::Value(kit::Dictionary { { "Id", kit::Value(id) }, { "Picture", kit::Value(kit::Data(8000, 0x5a)) } }));
+        records.push_back(
+            kit::Value(kit::Dictionary { { "Id", kit::Value(id) }, { "Picture", kit::Value(kit::Data(8000, 0x5a)) } }));
     std::vector<const kit::Value*> elements;
     for (const kit::Value& record : records)
         elements.push_back(&record);
@@ -228,19 +234,23 @@ TEST(PropertyList, ReadsWhatOtherWritersProduce)
         { "no DOCTYPE, CRLF", prolog + "<plist version=\"1.0\">\r\n<string>a\r\nb</string>\r\n</plist>\r\n", "a\nb" },
         { "no plist element", "<dict><key>a</key><integer> 7 </integer></dict>", kit::Dictionary { { "a", 7 } } },
         { "byte-order mark", "\xEF\xBB\xBF<plist><true/></plist>", true },
-        { "comments and CDATA", "<!-- c --><plist><!-- d --><string>x<![CDATA[<&>]]><!-- e -->y</string></plist>", "x<&>y" },
+        { "comments and CDATA", "<!-- c --><plist><!-- d --><string>x<![CDATA[<&>]]><!-- e -->y</string></plist>",
+            "x<&>y" },
         { "references", "<plist><string>&#65;&#x4e2d;&quot;&apos;&#0;</string></plist>", std::string("A中\"'\0", 7) },
         { "internal subset", "<!DOCTYPE plist [ <!ENTITY x \">\"> ]><plist><false></false></plist>", false },
         { "hex integer", "<plist><integer>0x1F</integer></plist>", 31 },
         { "unsigned beyond int64", "<plist><integer>18446744073709551615</integer></plist>", 18446744073709551615.0 },
         { "spelled infinity", "<plist><real>-infinity</real></plist>", -std::numeric_limits<double>::infinity() },
         { "exponent", "<plist><real>1e3</real></plist>", 1000.0 },
-        { "empty elements", "<plist><array><string/><data/><dict/></array></plist>", kit::Array { "", kit::Data {}, kit::Dictionary {} } },
+        { "empty elements", "<plist><array><string/><data/><dict/></array></plist>",
+            kit::Array { "", kit::Data {}, kit::Dictionary {} } },
         { "data with spaces", "<plist><data>\n\tAA\n\tEC\n</data></plist>", kit::Data { 0, 1, 2 } },
         { "data with CR line ends", "<plist><data>\r\nAA\r\nEC\r\n</data></plist>", kit::Data { 0, 1, 2 } },
         { "data with a reference", "<plist><data>AA&#x45;C</data></plist>", kit::Data { 0, 1, 2 } },
-        { "data with CDATA and a comment", "<plist><data>A<!-- c -->A<![CDATA[EC]]></data></plist>", kit::Data { 0, 1, 2 } },
-        { "a date counts as missing", "<plist><dict><key>d</key><date>2015-01-01T00:00:00Z</date><key>n</key><integer>1</integer></dict></plist>",
+        { "data with CDATA and a comment", "<plist><data>A<!-- c -->A<![CDATA[EC]]></data></plist>",
+            kit::Data { 0, 1, 2 } },
+        { "a date counts as missing",
+            "<plist><dict><key>d</key><date>2015-01-01T00:00:00Z</date><key>n</key><integer>1</integer></dict></plist>",
             kit::Dictionary { { "n", 1 } } },
         { "empty plist", "<plist version=\"1.0\"></plist>", Value() },
     };
@@ -329,8 +339,12 @@ TEST(PropertyList, ReadsBinaryObjectKinds)
     ReadCase const cases[] = {
         { "one-byte integer", binaryList({ "\x10\xFF" }), 255 },
         { "eight-byte negative", binaryList({ std::string("\x13\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE", 9) }), -2 },
-        { "sixteen-byte unsigned", binaryList({ std::string("\x14\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 17) }), 18446744073709551615.0 },
-        { "sixteen-byte negative", binaryList({ std::string("\x14\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFD", 17) }), -3 },
+        { "sixteen-byte unsigned",
+            binaryList({ std::string("\x14\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 17) }),
+            18446744073709551615.0 },
+        { "sixteen-byte negative",
+            binaryList({ std::string("\x14\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFD", 17) }),
+            -3 },
         { "float", binaryList({ std::string("\x22\x3F\xC0\0\0", 5) }), 1.5 },
         { "Latin-1 text", binaryList({ "\x52\xE9t" }), "\xC3\xA9t" },
         { "UTF-16 text", binaryList({ std::string("\x63\x4E\x2D\xD8\x3D\xDE\x00", 7) }), "中\xF0\x9F\x98\x80" },
@@ -338,7 +352,9 @@ TEST(PropertyList, ReadsBinaryObjectKinds)
         { "set as array", binaryList({ "\xC1\x01", "\x09" }), kit::Array { true } },
         { "null", binaryList({ std::string("\x00", 1) }), Value() },
         { "UID", binaryList({ "\x80\x05" }), kit::Dictionary { { "CF$UID", 5 } } },
-        { "date counts as missing", binaryList({ "\xD2\x01\x02\x03\x04", "\x51k", "\x51n", std::string("\x33\0\0\0\0\0\0\0\0", 9), "\x10\x01" }),
+        { "date counts as missing",
+            binaryList(
+                { "\xD2\x01\x02\x03\x04", "\x51k", "\x51n", std::string("\x33\0\0\0\0\0\0\0\0", 9), "\x10\x01" }),
             kit::Dictionary { { "n", 1 } } },
         { "shared object", binaryList({ "\xA2\x01\x01", "\x51s" }), kit::Array { "s", "s" } },
         { "long length", binaryList({ "\x5F\x10\x0F" + std::string(15, 'x') }), std::string(15, 'x') },
@@ -370,7 +386,8 @@ TEST(PropertyList, DamagedBinaryGivesNothing)
         { "count beyond the file", binaryList({ "\x5E" }), {} },
         { "integer beyond the objects", binaryList({ "\x13\x01" }), {} },
         { "seventeen-byte-plus integer", binaryList({ std::string("\x15", 1) + std::string(32, '\0') }), {} },
-        { "sixteen-byte out of range", binaryList({ std::string("\x14\0\0\0\0\0\0\0\x01", 9) + std::string(8, '\0') }), {} },
+        { "sixteen-byte out of range", binaryList({ std::string("\x14\0\0\0\0\0\0\0\x01", 9) + std::string(8, '\0') }),
+            {} },
         { "unknown marker", binaryList({ "\x70" }), {} },
         { "fill byte", binaryList({ "\x0F" }), {} },
         { "one-byte real", binaryList({ "\x20\x01" }), {} },
@@ -391,7 +408,9 @@ TEST(PropertyList, DamagedBinaryGivesNothing)
         std::uint32_t at = std::uint32_t(chain.size());
         for (int shift = 24; shift >= 0; shift -= 8)
             table += char(at >> shift);
-        chain += i + 1 < depth ? std::string("\xA1") + char((i + 1) >> 24) + char((i + 1) >> 16) + char((i + 1) >> 8) + char(i + 1) : "\xA0";
+        chain += i + 1 < depth
+            ? std::string("\xA1") + char((i + 1) >> 24) + char((i + 1) >> 16) + char((i + 1) >> 8) + char(i + 1)
+            : "\xA0";
     }
     std::uint32_t tableOffset = std::uint32_t(chain.size());
     chain += table + std::string(6, '\0') + char(4) + char(4);
@@ -403,7 +422,8 @@ TEST(PropertyList, DamagedBinaryGivesNothing)
 
 TEST(PropertyList, EveryTruncationAndByteFlipIsSurvived)
 {
-    Value value(kit::Dictionary { { "list", kit::Array { 1, -1, 2.5, "中", "a", kit::Data { 1, 2 }, true } }, { "n", std::numeric_limits<std::int64_t>::min() } });
+    Value value(kit::Dictionary { { "list", kit::Array { 1, -1, 2.5, "中", "a", kit::Data { 1, 2 }, true } },
+        { "n", std::numeric_limits<std::int64_t>::min() } });
     for (const Form& form : forms) {
         std::string bytes = form.write(value);
         // Cutting only the closing line end leaves a whole document.

@@ -36,12 +36,14 @@ TEST_F(RunLoopTest, PostsFromManyThreadsRunOnTheMainThreadInOrderPerThread)
         });
     }
 
-    bool allArrived = loop().runUntil([&] {
-        for (const auto& list : arrived)
-            if (list.size() != postsPerThread)
-                return false;
-        return true;
-    }, 30);
+    bool allArrived = loop().runUntil(
+        [&] {
+            for (const auto& list : arrived)
+                if (list.size() != postsPerThread)
+                    return false;
+            return true;
+        },
+        30);
     for (auto& poster : posters)
         poster.join();
 
@@ -76,7 +78,8 @@ TEST_F(RunLoopTest, WorkScheduledByAFiringTimerRunsWithinTheSameAdvance)
 
     loop().advance(2);
 
-    std::vector<std::pair<std::string, double>> expected { { "timer", 1 }, { "posted", 1 }, { "later", 1.2 }, { "delayed", 1.5 } };
+    std::vector<std::pair<std::string, double>> expected { { "timer", 1 }, { "posted", 1 }, { "later", 1.2 },
+        { "delayed", 1.5 } };
     EXPECT_EQ(events, expected);
     EXPECT_EQ(elapsed(), 2);
 }
@@ -179,12 +182,12 @@ TEST_F(RunLoopTest, WakeHandlerHearsPostsAndNewTimersUntilReset)
     std::atomic<int> wakes = 0;
     loop().setWakeHandler([&] { ++wakes; });
 
-    std::thread([] { RunLoop::main().post([] { }); }).join();
+    std::thread([] { RunLoop::main().post([] {}); }).join();
     Timer::schedule(1, false, nullptr);
     EXPECT_EQ(wakes, 2);
 
     loop().reset();
-    loop().post([] { });
+    loop().post([] {});
     EXPECT_EQ(wakes, 2);
 }
 

@@ -25,7 +25,7 @@ protected:
 
     unsigned mode()
     {
-        struct stat info {};
+        struct stat info { };
         return ::stat(file().c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
     }
 

@@ -17,8 +17,8 @@ TEST(TextTest, CountsUtf16CodeUnits)
         { "é", 1 },
         { "😀", 2 },
         { "a😀b𠀀", 6 },
-        { "\xff\xfe", 2 },        // stray bytes count one each
-        { "\xe4\xb8", 2 },        // a cut-off character too
+        { "\xff\xfe", 2 }, // stray bytes count one each
+        { "\xe4\xb8", 2 }, // a cut-off character too
         { std::string("a\0b", 3), 3 },
     };
     for (const auto& c : cases)

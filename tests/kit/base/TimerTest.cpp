@@ -24,7 +24,8 @@ protected:
 TEST_F(TimerTest, FiresInTimeOrderWithTiesInSchedulingOrder)
 {
     std::vector<std::pair<std::string, double>> fired;
-    for (auto [name, delay] : std::vector<std::pair<std::string, double>> { { "c", 0.3 }, { "a", 0.1 }, { "b", 0.2 }, { "a2", 0.1 } })
+    for (auto [name, delay] :
+        std::vector<std::pair<std::string, double>> { { "c", 0.3 }, { "a", 0.1 }, { "b", 0.2 }, { "a2", 0.1 } })
         Timer::schedule(delay, false, [&, name = name](Timer&) { fired.emplace_back(name, elapsed()); });
 
     loop().advance(1);
@@ -83,7 +84,7 @@ TEST_F(TimerTest, TheLoopKeepsATimerAliveUntilItIsDone)
     std::weak_ptr<Timer> cycle;
     {
         auto holder = std::make_shared<std::shared_ptr<Timer>>();
-        *holder = Timer::schedule(5, true, [holder](Timer&) { });
+        *holder = Timer::schedule(5, true, [holder](Timer&) {});
         cycle = *holder;
         (*holder)->invalidate();
     }

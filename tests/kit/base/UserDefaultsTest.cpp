@@ -63,7 +63,8 @@ TEST_F(UserDefaultsTest, RemovingAndSettingNullForgetTheKey)
 
 TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideAndStartsEmpty)
 {
-    for (const char* contents : { "not a property list", "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>x</string></plist>" }) {
+    for (const char* contents :
+        { "not a property list", "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>x</string></plist>" }) {
         ASSERT_TRUE(FileStore::writeAtomically(file(), contents));
         UserDefaults::resetForTesting();
         EXPECT_EQ(FileStore::read(file()).status, FileStore::Status::Missing) << contents;

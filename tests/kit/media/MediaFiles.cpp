@@ -21,24 +21,30 @@ struct Recipe {
 
 constexpr const char* kStamp = "ready-3";
 constexpr std::array kRecipes {
-    Recipe { "clip.mp4", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
-                         "-t 3 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
-                         "-movflags +faststart" },
-    Recipe { "clip.ts", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
-                        "-t 3 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k" },
+    Recipe { "clip.mp4",
+        "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+        "-t 3 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
+        "-movflags +faststart" },
+    Recipe { "clip.ts",
+        "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+        "-t 3 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k" },
     // Its frame number burnt in as eight bars, bit 0 on the left: white for 1, black for 0.
-    Recipe { "counter.mp4", "-f lavfi -i \"color=c=black:size=320x240:rate=25,"
-                            "geq=lum='if(mod(floor(N/pow(2,floor(X/40))),2),235,16)':cb=128:cr=128\" "
-                            "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 4 -c:v libx264 -preset ultrafast "
-                            "-crf 12 -g 50 -pix_fmt yuv420p -c:a aac -b:a 64k -movflags +faststart" },
-    Recipe { "red.mp4", "-f lavfi -i color=c=red:size=64x64:rate=25 -t 1 -c:v libx264 -preset ultrafast "
-                        "-pix_fmt yuv420p -movflags +faststart" },
-    Recipe { "part1.mp4", "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
-                          "-t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
-                          "-movflags +faststart" },
-    Recipe { "part2.mp4", "-f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i sine=frequency=660:sample_rate=44100 "
-                          "-t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
-                          "-movflags +faststart" },
+    Recipe { "counter.mp4",
+        "-f lavfi -i \"color=c=black:size=320x240:rate=25,"
+        "geq=lum='if(mod(floor(N/pow(2,floor(X/40))),2),235,16)':cb=128:cr=128\" "
+        "-f lavfi -i sine=frequency=440:sample_rate=44100 -t 4 -c:v libx264 -preset ultrafast "
+        "-crf 12 -g 50 -pix_fmt yuv420p -c:a aac -b:a 64k -movflags +faststart" },
+    Recipe { "red.mp4",
+        "-f lavfi -i color=c=red:size=64x64:rate=25 -t 1 -c:v libx264 -preset ultrafast "
+        "-pix_fmt yuv420p -movflags +faststart" },
+    Recipe { "part1.mp4",
+        "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
+        "-t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
+        "-movflags +faststart" },
+    Recipe { "part2.mp4",
+        "-f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i sine=frequency=660:sample_rate=44100 "
+        "-t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
+        "-movflags +faststart" },
 };
 
 fs::path cacheFolder()

@@ -178,7 +178,8 @@ int frameNumber(const kit::VideoFrame& frame)
     int number = 0;
     for (int bit = 0; bit < 8; ++bit) {
         int x = (2 * bit + 1) * frame.width / 16;
-        const std::uint8_t* pixel = frame.pixels.data() + static_cast<std::size_t>(frame.height / 2) * frame.stride + x * 4;
+        const std::uint8_t* pixel = frame.pixels.data() + static_cast<std::size_t>(frame.height / 2) * frame.stride
+            + x * 4;
         if (pixel[1] > 128) // green, in either byte order
             number |= 1 << bit;
     }
@@ -360,8 +361,8 @@ TEST_F(MediaPlayerTest, ADroppedConnectionIsResumedOrEndsInAnError)
         const char* ending;
         const char* notEnding;
     };
-    for (const Case& c : { Case { "/dropped-once/clip.mp4", "complete", "error" },
-             Case { "/cut/clip.mp4", "error", "complete" } }) {
+    for (const Case& c :
+        { Case { "/dropped-once/clip.mp4", "complete", "error" }, Case { "/cut/clip.mp4", "error", "complete" } }) {
         SCOPED_TRACE(c.path);
         auto owner = std::make_shared<RecordingDelegate>();
         player->setUp(surface, owner);
@@ -433,7 +434,8 @@ TEST_F(MediaPlayerTest, FileSegmentsInANetworkPlaylistAreRefused)
         const char* playlist;
         const char* expected;
     };
-    for (auto [playlist, expected] : { Case { "/playlist/http.m3u8", "prepared" }, Case { "/playlist/file.m3u8", "error" } }) {
+    for (auto [playlist, expected] :
+        { Case { "/playlist/http.m3u8", "prepared" }, Case { "/playlist/file.m3u8", "error" } }) {
         SCOPED_TRACE(playlist);
         auto owner = std::make_shared<RecordingDelegate>();
         player->setUp(surface, owner);
@@ -546,7 +548,8 @@ TEST_F(MediaPlayerTest, PicturesAreScaledForTheCarrier)
 
     // Pictures already scaled still show; the new size follows.
     auto showsSize = [&](int width, int height) {
-        return waitFor([&] { return surface->last && surface->last->width == width && surface->last->height == height; });
+        return waitFor(
+            [&] { return surface->last && surface->last->width == width && surface->last->height == height; });
     };
     player->setVideoFillMode(MediaPlayer::kFillStretch);
     player->start();

@@ -99,8 +99,8 @@ TEST_F(MediaSourceTest, SegmentListsTakePlainNamesInsideTheRoot)
 {
     auto folder = root / "DownLoad";
     EXPECT_TRUE(MediaSource::fromSegments(folder, { "a b.mp4", "missing-yet.mp4" }, root));
-    for (const std::vector<std::string>& names : std::vector<std::vector<std::string>> {
-             {}, { "" }, { ".." }, { "../secret.mp4" }, { "sub/a.mp4" }, { "link.mp4" }, { "a\nb.mp4" } }) {
+    for (const std::vector<std::string>& names : std::vector<std::vector<std::string>> { {}, { "" }, { ".." },
+             { "../secret.mp4" }, { "sub/a.mp4" }, { "link.mp4" }, { "a\nb.mp4" } }) {
         SCOPED_TRACE(::testing::PrintToString(names));
         EXPECT_FALSE(MediaSource::fromSegments(folder, names, root));
     }

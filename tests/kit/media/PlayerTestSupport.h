@@ -66,7 +66,10 @@ public:
     }
     void mediaPlayerBufferingEnd(kit::MediaPlayer& player) override { record("buffering-end", onBufferingEnd, player); }
 
-    int count(const std::string& name) const { return static_cast<int>(std::count(events.begin(), events.end(), name)); }
+    int count(const std::string& name) const
+    {
+        return static_cast<int>(std::count(events.begin(), events.end(), name));
+    }
     bool has(const std::string& name) const { return count(name) > 0; }
 
     std::vector<std::string> events;

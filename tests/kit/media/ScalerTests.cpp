@@ -25,7 +25,8 @@ kit::ffmpeg::FramePtr gradientPicture(AVPixelFormat format, int width, int heigh
         int rows = plane == 0 ? height : height / 2;
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < picture->linesize[plane]; ++x)
-                picture->data[plane][y * picture->linesize[plane] + x] = static_cast<std::uint8_t>(16 + (x * 3 + y * 5 + plane * 40) % 220);
+                picture->data[plane][y * picture->linesize[plane] + x] = static_cast<std::uint8_t>(
+                    16 + (x * 3 + y * 5 + plane * 40) % 220);
     }
     return picture;
 }
@@ -49,8 +50,8 @@ TEST(ScalerTest, FittedSizeKeepsTheDisplayAspectUnlessStretching)
         { { 0, 0 }, { 1, 1 }, { 160, 160 }, false, { 160, 160 } },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.picture.width << "x" << c.picture.height << " in "
-                                          << c.surface.width << "x" << c.surface.height);
+        SCOPED_TRACE(::testing::Message()
+            << c.picture.width << "x" << c.picture.height << " in " << c.surface.width << "x" << c.surface.height);
         EXPECT_EQ(Scaler::fittedSize(c.picture, c.sampleAspect, c.surface, c.stretch), c.expected);
     }
 }
@@ -92,9 +93,11 @@ TEST(ScalerTest, ASurfaceThatTakesPlanesGetsTheDecodersOwnPlanesUncopied)
     using enum Scaler::Planes;
     const Case cases[] = {
         { "I420", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, Always, { 32, 32 }, { 32, 24 }, kit::VideoPlanes::Format::I420 },
-        { "NV12", AV_PIX_FMT_NV12, AVCOL_SPC_UNSPECIFIED, Always, { 32, 32 }, { 32, 24 }, kit::VideoPlanes::Format::NV12 },
+        { "NV12", AV_PIX_FMT_NV12, AVCOL_SPC_UNSPECIFIED, Always, { 32, 32 }, { 32, 24 },
+            kit::VideoPlanes::Format::NV12 },
         { "not wanted", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, Never, { 32, 32 }, { 32, 24 }, std::nullopt },
-        { "4:4:4, no renderer format", AV_PIX_FMT_YUV444P, AVCOL_SPC_BT709, Always, { 32, 32 }, { 32, 24 }, std::nullopt },
+        { "4:4:4, no renderer format", AV_PIX_FMT_YUV444P, AVCOL_SPC_BT709, Always, { 32, 32 }, { 32, 24 },
+            std::nullopt },
         { "BT.2020, no renderer conversion", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT2020_NCL, Always, { 32, 32 }, { 32, 24 },
             std::nullopt },
         { "at its own size only, shrunk", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AtOwnSize, { 32, 32 }, { 32, 24 },

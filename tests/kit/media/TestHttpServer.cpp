@@ -85,17 +85,18 @@ void TestHttpServer::addRoutes()
 
     // A connection that drops halfway through the body: on every request (/cut), or on the first
     // only (/dropped-once), so that a reader that reconnects gets the rest.
-    m_server->Get(R"(/(cut|dropped-once)/([\w.]+))", [this](const httplib::Request& request, httplib::Response& response) {
-        auto body = std::make_shared<std::string>(contents(MediaFiles::path(request.matches[2].str())));
-        bool drop = request.matches[1] == "cut" || m_drops++ == 0;
-        std::size_t cut = drop ? body->size() / 2 : body->size();
-        response.set_content_provider(body->size(), "video/mp4",
-            [body, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                if (offset >= cut)
-                    return false;
-                return sink.write(body->data() + offset, std::min(length, cut - offset));
-            });
-    });
+    m_server->Get(R"(/(cut|dropped-once)/([\w.]+))",
+        [this](const httplib::Request& request, httplib::Response& response) {
+            auto body = std::make_shared<std::string>(contents(MediaFiles::path(request.matches[2].str())));
+            bool drop = request.matches[1] == "cut" || m_drops++ == 0;
+            std::size_t cut = drop ? body->size() / 2 : body->size();
+            response.set_content_provider(body->size(), "video/mp4",
+                [body, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    if (offset >= cut)
+                        return false;
+                    return sink.write(body->data() + offset, std::min(length, cut - offset));
+                });
+        });
 
     m_server->Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
         pause(3600);
@@ -103,7 +104,8 @@ void TestHttpServer::addRoutes()
     });
 
     m_server->Get("/playlist/file.m3u8", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(playlist("file://" + MediaFiles::path("clip.ts").string()), "application/vnd.apple.mpegurl");
+        response.set_content(playlist("file://" + MediaFiles::path("clip.ts").string()),
+            "application/vnd.apple.mpegurl");
     });
     m_server->Get("/playlist/http.m3u8", [this](const httplib::Request&, httplib::Response& response) {
         response.set_content(playlist(url("/media/clip.ts")), "application/vnd.apple.mpegurl");

@@ -65,7 +65,8 @@ void writeFile(const fs::path& path, std::string_view bytes)
 // What a first answer of `total` bytes without entity tag or date leaves beside a partial file.
 void writeValidators(const fs::path& partialPath, std::size_t total)
 {
-    writeFile(ResumeValidators::pathFor(partialPath), R"({"total": )" + std::to_string(total) + R"(, "etag": "", "lastModified": ""})");
+    writeFile(ResumeValidators::pathFor(partialPath),
+        R"({"total": )" + std::to_string(total) + R"(, "etag": "", "lastModified": ""})");
 }
 
 std::optional<std::size_t> rangeStart(const httplib::Request& request)
@@ -174,9 +175,8 @@ protected:
         routes.Get("/login-page", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<html>please log in</html>", "text/html");
         });
-        routes.Get("/small", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("small", "text/plain");
-        });
+        routes.Get("/small",
+            [](const httplib::Request&, httplib::Response& response) { response.set_content("small", "text/plain"); });
         routes.Get("/hop", [this](const httplib::Request&, httplib::Response& response) {
             response.set_header("X-Hop", "1");
             response.set_redirect(m_server.url("/file"));
@@ -353,23 +353,27 @@ TEST_F(FileDownloaderTest, AResumedTransferEndsWholeOrNotAtAll)
              response.status = 206;
              response.set_header("Content-Range", "bytes 4000-4099/10000");
              response.set_content(oldFile.substr(4000, 100), "video/mp4");
-         }), true, false, head },
+         }),
+            true, false, head },
         { "a wrong start", Handler([&](const httplib::Request&, httplib::Response& response) {
              response.status = 206;
              response.set_header("Content-Range", "bytes 0-9999/10000");
              response.set_content(oldFile, "video/mp4");
-         }), true, false, head },
+         }),
+            true, false, head },
         { "a changed total", part(newFile + newFile, 4000, 20000), true, true, newFile + newFile },
         { "a changed entity tag", part(newFile, 4000, 10000, "\"v2\""), true, true, newFile },
         { "a 200 to the resumed request", Handler([&](const httplib::Request&, httplib::Response& response) {
              response.set_content(newFile, "video/mp4");
-         }), true, true, newFile },
+         }),
+            true, true, newFile },
         { "a 416 for another size", Handler([&](const httplib::Request& request, httplib::Response& response) {
              if (!rangeStart(request))
                  return response.set_content(newFile, "video/mp4");
              response.status = 416;
              response.set_header("Content-Range", "bytes */4000");
-         }), true, true, newFile },
+         }),
+            true, true, newFile },
         { "no Content-Length, whole", Handler([&](const httplib::Request&, httplib::Response& response) {
              response.status = 206;
              response.set_header("Content-Range", "bytes 4000-9999/10000");
@@ -378,7 +382,8 @@ TEST_F(FileDownloaderTest, AResumedTransferEndsWholeOrNotAtAll)
                  sink.done();
                  return true;
              });
-         }), true, true, oldFile },
+         }),
+            true, true, oldFile },
         { "no Content-Length, ending early", Handler([&](const httplib::Request&, httplib::Response& response) {
              response.status = 206;
              response.set_header("Content-Range", "bytes 4000-9999/10000");
@@ -387,20 +392,24 @@ TEST_F(FileDownloaderTest, AResumedTransferEndsWholeOrNotAtAll)
                  sink.done();
                  return true;
              });
-         }), true, false, oldFile.substr(0, 7000) },
+         }),
+            true, false, oldFile.substr(0, 7000) },
         { "a cut connection", Handler([&](const httplib::Request&, httplib::Response& response) {
              response.status = 206;
              response.set_header("Content-Range", "bytes 4000-9999/10000");
-             response.set_content_provider(6000, "video/mp4", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                 if (offset > 0)
-                     return false;
-                 sink.write(oldFile.data() + 4000, 2000);
-                 return true;
-             });
-         }), true, false, oldFile.substr(0, 6000) },
+             response.set_content_provider(6000, "video/mp4",
+                 [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                     if (offset > 0)
+                         return false;
+                     sink.write(oldFile.data() + 4000, 2000);
+                     return true;
+                 });
+         }),
+            true, false, oldFile.substr(0, 6000) },
         { "an error page", Handler([&](const httplib::Request&, httplib::Response& response) {
              response.set_content("<html>please log in</html>", "text/html; charset=utf-8");
-         }), true, false, head },
+         }),
+            true, false, head },
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -408,7 +417,8 @@ TEST_F(FileDownloaderTest, AResumedTransferEndsWholeOrNotAtAll)
         fs::create_directories(partial("episode").parent_path());
         writeFile(partial("episode"), head);
         if (testCase.keepValidators)
-            writeFile(ResumeValidators::pathFor(partial("episode")), R"({"total": 10000, "etag": "\"v1\"", "lastModified": ""})");
+            writeFile(ResumeValidators::pathFor(partial("episode")),
+                R"({"total": 10000, "etag": "\"v1\"", "lastModified": ""})");
         m_answer = testCase.answer;
         m_ifRange.clear();
         auto transfer = enqueue("/answer");
@@ -500,8 +510,8 @@ TEST_F(FileDownloaderTest, APartialFileWithoutValidatorsStartsFromZero)
             if (!start)
                 return response.set_content(newFile, "video/mp4");
             response.status = 206;
-            response.set_header("Content-Range", "bytes " + std::to_string(*start) + "-" + std::to_string(newSize - 1)
-                    + "/" + std::to_string(newSize));
+            response.set_header("Content-Range",
+                "bytes " + std::to_string(*start) + "-" + std::to_string(newSize - 1) + "/" + std::to_string(newSize));
             response.set_content(newFile.substr(*start), "video/mp4");
         };
         auto transfer = enqueue("/answer");
@@ -771,10 +781,12 @@ TEST_F(FileDownloaderTest, KilledMidTransferThenResumedGivesTheSameFile)
     pid_t helper = 0;
     ASSERT_EQ(::posix_spawn(&helper, argv[0], nullptr, nullptr, argv.data(), environ), 0);
 
-    bool reachedMidway = waitFor([&] {
-        std::error_code ignored;
-        return fs::file_size(partial("episode"), ignored) == partialSize;
-    }, 30);
+    bool reachedMidway = waitFor(
+        [&] {
+            std::error_code ignored;
+            return fs::file_size(partial("episode"), ignored) == partialSize;
+        },
+        30);
     ::kill(helper, SIGKILL);
     ::waitpid(helper, nullptr, 0);
     ASSERT_TRUE(reachedMidway);

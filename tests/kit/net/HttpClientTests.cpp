@@ -48,9 +48,8 @@ protected:
         m_server.routes().Get(R"(/number/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(request.matches[1].str(), "text/plain");
         });
-        m_server.routes().Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
-            response.set_redirect("file:///etc/passwd");
-        });
+        m_server.routes().Get("/to-file",
+            [](const httplib::Request&, httplib::Response& response) { response.set_redirect("file:///etc/passwd"); });
         m_server.routes().Get("/to-answer", [this](const httplib::Request&, httplib::Response& response) {
             response.set_header("X-Hop", "1");
             response.set_redirect(m_server.url("/answer?status=200&type=text/plain&body=landed"));
@@ -69,7 +68,8 @@ protected:
 
     std::string answerUrl(int status, const std::string& type, const std::string& body)
     {
-        return m_server.url("/answer?" + HttpRequest::formEncode({ { "status", std::to_string(status) }, { "type", type }, { "body", body } }));
+        return m_server.url("/answer?"
+            + HttpRequest::formEncode({ { "status", std::to_string(status) }, { "type", type }, { "body", body } }));
     }
 
     TestServer m_server;
@@ -91,7 +91,8 @@ TEST_F(HttpClientTest, StatusAndContentTypeRules)
         { 200, "Text/Plain", "ok", { "text/plain" }, "" },
         { 201, "text/plain", "ok", { "text/plain" }, "" },
         { 200, "text/html", "<p>", { "text/plain" }, "Request failed: unacceptable content-type: text/html" },
-        { 200, "text/html; charset=GBK", "<p>", { "text/plain" }, "Request failed: unacceptable content-type: text/html" },
+        { 200, "text/html; charset=GBK", "<p>", { "text/plain" },
+            "Request failed: unacceptable content-type: text/html" },
         { 200, "text/html", "", { "text/plain" }, "" },
         { 200, "text/html", "<p>", pageTypes, "" },
         { 200, "image/png", "x", pageTypes, "Request failed: unacceptable content-type: image/png" },
@@ -145,8 +146,7 @@ TEST_F(HttpClientTest, NetworkFailuresHavePlainDescriptions)
     test::FullQueuePort unanswered;
     const std::vector<Case> cases {
         { m_server.url("/stall"), 1, HttpError::Code::TimedOut, "请求超时。" },
-        { "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/", 1, HttpError::Code::TimedOut,
-            "请求超时。" },
+        { "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/", 1, HttpError::Code::TimedOut, "请求超时。" },
         { "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/", 5, HttpError::Code::CannotConnect,
             "未能连接到服务器。" },
         { "not a url", 5, HttpError::Code::InvalidUrl, "网址无效。" },
@@ -213,16 +213,18 @@ TEST_F(HttpClientTest, ConcurrentRequestsEachCompleteOnceOnTheMainThread)
     std::map<std::string, int> completions;
     bool allOnMainThread = true;
     for (int i = 0; i < count; ++i) {
-        HttpClient().send(HttpRequest::get(m_server.url("/number/" + std::to_string(i))), [&](const HttpResult& result) {
-            allOnMainThread = allOnMainThread && RunLoop::main().isMainThread();
-            ++completions[result.response.body];
-            EXPECT_TRUE(result.succeeded()) << result.error->description;
-        });
+        HttpClient().send(HttpRequest::get(m_server.url("/number/" + std::to_string(i))),
+            [&](const HttpResult& result) {
+                allOnMainThread = allOnMainThread && RunLoop::main().isMainThread();
+                ++completions[result.response.body];
+                EXPECT_TRUE(result.succeeded()) << result.error->description;
+            });
     }
     ASSERT_TRUE(waitFor([&] { return completions.size() == count; }));
     // Completions come in the order the exchanges end: one sent now comes after any second one.
     bool last = false;
-    HttpClient().send(HttpRequest::get(m_server.url("/number/" + std::to_string(count))), [&](const HttpResult&) { last = true; });
+    HttpClient().send(HttpRequest::get(m_server.url("/number/" + std::to_string(count))),
+        [&](const HttpResult&) { last = true; });
     ASSERT_TRUE(waitFor([&] { return last; }));
     EXPECT_TRUE(allOnMainThread);
     for (int i = 0; i < count; ++i)
@@ -243,9 +245,8 @@ TEST_F(HttpClientTest, RequestStartedOnABackgroundThreadCompletesOnTheMainThread
 
 TEST_F(HttpClientTest, SynchronousFetchAnswersInLine)
 {
-    auto fetched = std::async(std::launch::async, [&] {
-        return HttpClient().fetch(HttpRequest::get(answerUrl(200, "text/plain", "in line")));
-    });
+    auto fetched = std::async(std::launch::async,
+        [&] { return HttpClient().fetch(HttpRequest::get(answerUrl(200, "text/plain", "in line"))); });
     auto result = fetched.get();
     ASSERT_TRUE(result.succeeded());
     EXPECT_EQ(result.response.body, "in line");
@@ -282,7 +283,8 @@ TEST_F(HttpClientTest, ACompletionIsLetGoOnTheMainThread)
     std::optional<bool> releasedOnMain;
     auto witness = std::make_shared<ReleaseWitness>(&releasedOnMain);
     bool delivered = false;
-    HttpClient().send(HttpRequest::get(answerUrl(200, "text/plain", "ok")), [&, witness](const HttpResult&) { delivered = true; });
+    HttpClient().send(HttpRequest::get(answerUrl(200, "text/plain", "ok")),
+        [&, witness](const HttpResult&) { delivered = true; });
     witness.reset();
     ASSERT_TRUE(waitFor([&] { return delivered && releasedOnMain.has_value(); }));
     EXPECT_TRUE(*releasedOnMain);
@@ -295,7 +297,8 @@ TEST_F(HttpClientTest, ACancelledRequestNeverCompletes)
     bool delivered = false;
     std::optional<bool> releasedOnMain;
     auto witness = std::make_shared<ReleaseWitness>(&releasedOnMain);
-    auto sent = HttpClient().send(HttpRequest::get(m_server.url("/stall")), [&, witness](const HttpResult&) { delivered = true; });
+    auto sent = HttpClient().send(HttpRequest::get(m_server.url("/stall")),
+        [&, witness](const HttpResult&) { delivered = true; });
     witness.reset();
     ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 1; }));
 
@@ -313,9 +316,11 @@ TEST_F(HttpClientTest, ShutdownDoesNotWaitForTheNetwork)
     bool delivered = false;
     std::optional<bool> releasedOnMain;
     auto witness = std::make_shared<ReleaseWitness>(&releasedOnMain);
-    HttpClient(*worker).send(HttpRequest::get(m_server.url("/stall")), [&, witness](const HttpResult&) { delivered = true; });
+    HttpClient(*worker).send(HttpRequest::get(m_server.url("/stall")),
+        [&, witness](const HttpResult&) { delivered = true; });
     witness.reset();
-    auto stalled = std::async(std::launch::async, [&] { return HttpClient(*worker).fetch(HttpRequest::get(m_server.url("/stall"))); });
+    auto stalled = std::async(std::launch::async,
+        [&] { return HttpClient(*worker).fetch(HttpRequest::get(m_server.url("/stall"))); });
     ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 2; }));
 
     worker.reset();

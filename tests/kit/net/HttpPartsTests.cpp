@@ -1,6 +1,6 @@
 #include "kit/net/HttpRequest.h"
-#include "kit/net/HttpSafety.h"
 #include "kit/net/HttpResponse.h"
+#include "kit/net/HttpSafety.h"
 #include "kit/net/ResponseHeadReader.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,8 @@ TEST(HttpSafety, HeaderNamesAreTokensAndValuesHaveNoLineBreaks)
     for (auto value : { std::string("a\rb"), std::string("a\nb"), std::string("a\0b", 3) })
         EXPECT_FALSE(HttpSafety::isHeaderValue(value));
 
-    HttpHeaders headers { { "Referer", "r" }, { "X-Empty", "" }, { "Transfer-Encoding", "chunked" }, { "Bad Name", "v" } };
+    HttpHeaders headers { { "Referer", "r" }, { "X-Empty", "" }, { "Transfer-Encoding", "chunked" },
+        { "Bad Name", "v" } };
     EXPECT_EQ(HttpSafety::headerLines(headers), (std::vector<std::string> { "Referer: r", "X-Empty;" }));
 }
 

@@ -25,7 +25,8 @@ protected:
 TEST_F(UrlOpenerTest, OpensWebAddressesAsOneArgument)
 {
     EXPECT_TRUE(UrlOpener::open("https://example.invalid/rate?id=1&x=$(reboot)"));
-    EXPECT_EQ(m_launched, (std::vector<std::vector<std::string>> { { "xdg-open", "https://example.invalid/rate?id=1&x=$(reboot)" } }));
+    EXPECT_EQ(m_launched,
+        (std::vector<std::vector<std::string>> { { "xdg-open", "https://example.invalid/rate?id=1&x=$(reboot)" } }));
     EXPECT_EQ(m_resigned, (std::vector<std::string> { "https://example.invalid/rate?id=1&x=$(reboot)" }));
 }
 

@@ -48,7 +48,10 @@ protected:
         window->setRootViewController(page);
     }
 
-    static std::shared_ptr<kit::AdInterstitial> interstitial() { return kit::AdInterstitial::shared(kit::Settings::shared().adKey()); }
+    static std::shared_ptr<kit::AdInterstitial> interstitial()
+    {
+        return kit::AdInterstitial::shared(kit::Settings::shared().adKey());
+    }
 
     std::shared_ptr<kit::AdBannerView> addBanner()
     {

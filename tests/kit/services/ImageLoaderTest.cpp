@@ -1,7 +1,7 @@
+#include "kit/services/ImageLoader.h"
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/RunLoop.h"
-#include "kit/services/ImageLoader.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "tests/kit/net/TestServer.h"
@@ -103,10 +103,12 @@ TEST_F(ImageLoaderTest, ANewerLoadIntoAViewNeverShowsTheOlderPicture)
     holdRequests();
     auto view = ImageView::make();
     std::vector<std::string> finished;
-    loader().load(view, "http://127.0.0.1:9/slow.jpg", placeholder, {}, [&](const Image&, bool) { finished.push_back("slow"); });
+    loader().load(view, "http://127.0.0.1:9/slow.jpg", placeholder, {},
+        [&](const Image&, bool) { finished.push_back("slow"); });
     ASSERT_TRUE(settles([&] { return held.size() == 1; }));
     EXPECT_EQ(view->image(), placeholder);
-    loader().load(view, "http://127.0.0.1:9/fast.png", placeholder, {}, [&](const Image&, bool) { finished.push_back("fast"); });
+    loader().load(view, "http://127.0.0.1:9/fast.png", placeholder, {},
+        [&](const Image&, bool) { finished.push_back("fast"); });
     ASSERT_TRUE(settles([&] { return held.size() == 2; }));
 
     held[1].completion(answer(200, logo));
@@ -178,7 +180,8 @@ TEST_F(ImageLoaderTest, AFailureKeepsThePlaceholder)
     for (const auto& c : cases) {
         auto button = Button::make();
         std::optional<bool> succeeded;
-        loader().load(button, c.url, ControlState::Normal, placeholder, {}, [&](const Image&, bool ok) { succeeded = ok; });
+        loader().load(button, c.url, ControlState::Normal, placeholder, {},
+            [&](const Image&, bool ok) { succeeded = ok; });
         if (c.result) {
             ASSERT_TRUE(settles([&] { return !held.empty(); }));
             held.front().completion(*c.result);
@@ -238,7 +241,8 @@ TEST_F(ImageLoaderTest, ViewsAskingForOneAddressShareOneRequest)
         std::string url;
         HttpResult result;
         bool succeeds;
-    } cases[] = { { "http://127.0.0.1:9/shown.jpg", answer(200, red), true }, { "http://127.0.0.1:9/missing.jpg", answer(404, ""), false } };
+    } cases[] = { { "http://127.0.0.1:9/shown.jpg", answer(200, red), true },
+        { "http://127.0.0.1:9/missing.jpg", answer(404, ""), false } };
     for (const auto& c : cases) {
         loader().reset();
         holdRequests();
@@ -368,7 +372,8 @@ TEST_F(ImageLoaderTest, TheLoaderOffTheMainThreadStopsTheDebugBuild)
     auto offMain = [](const std::function<void()>& call) { std::thread(call).join(); };
     EXPECT_DEATH(offMain([] { ImageLoader::shared(); }), "ImageLoader::shared.* was called off the main thread");
     ImageCache cache;
-    EXPECT_DEATH(offMain([&] { cache.memoryEntry("http://127.0.0.1:9/a.png"); }), "ImageCache::memoryEntry.* was called off the main thread");
+    EXPECT_DEATH(offMain([&] { cache.memoryEntry("http://127.0.0.1:9/a.png"); }),
+        "ImageCache::memoryEntry.* was called off the main thread");
     // The calls a view's owner makes, through a loader reached on the main thread.
     ImageLoader& shared = loader();
     auto view = ImageView::make({ 0, 0, 10, 10 });
@@ -376,7 +381,10 @@ TEST_F(ImageLoaderTest, TheLoaderOffTheMainThreadStopsTheDebugBuild)
     const std::pair<const char*, std::function<void()>> calls[] = {
         { "ImageLoader::load", [&] { shared.load(view, "http://127.0.0.1:9/a.png"); } },
         { "ImageLoader::load", [&] { shared.load(button, "http://127.0.0.1:9/a.png", ControlState::Normal); } },
-        { "ImageLoader::loadData", [&] { shared.loadData(view, kit::Data { 1, 2, 3 }); } },
+        { "ImageLoader::loadData",
+            [&] {
+                shared.loadData(view, kit::Data { 1, 2, 3 });
+            } },
         { "ImageLoader::cancel", [&] { shared.cancel(*view); } },
         { "ImageLoader::setFetch", [&] { shared.setFetch({}); } },
     };

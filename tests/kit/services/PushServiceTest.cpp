@@ -35,7 +35,10 @@ public:
             });
     }
 
-    void didRegisterForRemoteNotifications(kit::Application&, const kit::Data& deviceToken) override { token = deviceToken; }
+    void didRegisterForRemoteNotifications(kit::Application&, const kit::Data& deviceToken) override
+    {
+        token = deviceToken;
+    }
     void didReceiveRemoteNotificationWithCompletion(kit::Application&, const kit::Value& userInfo,
         const std::function<void(kit::BackgroundFetchResult)>& completion) override
     {
@@ -75,25 +78,28 @@ protected:
     }
 
     // A look at the spool runs off the main thread; its results come back with a post.
-    void finishLook() { ASSERT_TRUE(loop().runUntil([] { return !kit::PushService::shared().isPollingSpool(); }, 30)); }
+    void finishLook()
+    {
+        ASSERT_TRUE(loop().runUntil([] { return !kit::PushService::shared().isPollingSpool(); }, 30));
+    }
 
     // Keeps what it is given, off the main thread, and answers it as added; fails while `failing`.
     void useStore()
     {
-        kit::PushService::shared().setMessageStore([this](const std::vector<kit::PushService::SpooledMessage>& messages)
-                                                       -> std::optional<kit::Array> {
-            EXPECT_FALSE(kit::RunLoop::main().isMainThread());
-            std::vector<std::string> identities;
-            for (const auto& message : messages)
-                identities.push_back(message.identity);
-            asked.push_back(identities);
-            if (failing)
-                return std::nullopt;
-            kit::Array added;
-            for (const auto& message : messages)
-                added.push_back(message.payload);
-            return added;
-        });
+        kit::PushService::shared().setMessageStore(
+            [this](const std::vector<kit::PushService::SpooledMessage>& messages) -> std::optional<kit::Array> {
+                EXPECT_FALSE(kit::RunLoop::main().isMainThread());
+                std::vector<std::string> identities;
+                for (const auto& message : messages)
+                    identities.push_back(message.identity);
+                asked.push_back(identities);
+                if (failing)
+                    return std::nullopt;
+                kit::Array added;
+                for (const auto& message : messages)
+                    added.push_back(message.payload);
+                return added;
+            });
     }
 
     std::shared_ptr<RecordingDelegate> delegate { std::make_shared<RecordingDelegate>() };
@@ -121,11 +127,13 @@ TEST_F(PushServiceTest, SpoolHandsOverBothShapesInNameOrderAndSetsMalformedFiles
     loop().advance(kit::PushService::kSpoolPollInterval / 2);
     finishLook();
 
-    EXPECT_EQ(delegate->arrivals, (std::vector<std::string> {
-                                      R"(remote {"params":"abc","type":2})",
-                                      R"(remote {"params":"e30=","type":4})",
-                                      R"(stored [{"content":{"data":{"title":"t"}}},{"content":{"data":{"title":"u"}}}])",
-                                  })) << "remotes in name order, then the look's messages at once";
+    EXPECT_EQ(delegate->arrivals,
+        (std::vector<std::string> {
+            R"(remote {"params":"abc","type":2})",
+            R"(remote {"params":"e30=","type":4})",
+            R"(stored [{"content":{"data":{"title":"t"}}},{"content":{"data":{"title":"u"}}}])",
+        }))
+        << "remotes in name order, then the look's messages at once";
     auto names = namesInSpool();
     ASSERT_EQ(names.size(), 5u);
     EXPECT_EQ(names[0], ".020.json");
@@ -204,11 +212,12 @@ TEST_F(PushServiceTest, LaunchNotificationAndDriverCallsArriveInOrderOnTheRunLoo
     EXPECT_TRUE(delegate->arrivals.empty()) << "never inside the call";
 
     loop().runPending();
-    EXPECT_EQ(delegate->arrivals, (std::vector<std::string> {
-                                      R"(remote {"type":3})",
-                                      R"(message {"content":"not a dictionary"})",
-                                      R"(remote {"type":"7"})",
-                                  }));
+    EXPECT_EQ(delegate->arrivals,
+        (std::vector<std::string> {
+            R"(remote {"type":3})",
+            R"(message {"content":"not a dictionary"})",
+            R"(remote {"type":"7"})",
+        }));
 }
 
 TEST_F(PushServiceTest, RegistrationHandsTheDelegateATokenKeptAcrossLaunches)

@@ -40,10 +40,7 @@ protected:
     }
 
     // A finger that pulls the list by `distance` (positive: down) and lets go without speed.
-    void pull(double distance)
-    {
-        drag(*window, { 160, 220 - distance / 2 }, { 160, 220 + distance / 2 }, 10, 0.2);
-    }
+    void pull(double distance) { drag(*window, { 160, 220 - distance / 2 }, { 160, 220 + distance / 2 }, 10, 0.2); }
 
     std::shared_ptr<Window> window;
     std::shared_ptr<Rows> rows;
@@ -110,7 +107,8 @@ TEST_F(RefreshControlTest, APullPastTheHeaderRefreshesWhenLetGo)
     window->sendTouch(TouchPhase::Ended, { 160, 300 });
     EXPECT_EQ(refreshes, 1);
     loop().advance(kSettle);
-    EXPECT_EQ(table->contentOffset().y, -RefreshControl::kHeaderHeight) << "the list comes to rest with the header in view";
+    EXPECT_EQ(table->contentOffset().y, -RefreshControl::kHeaderHeight)
+        << "the list comes to rest with the header in view";
     EXPECT_EQ(header->frame().y(), -RefreshControl::kHeaderHeight);
 
     header->removeFromSuperview();
@@ -129,7 +127,8 @@ TEST_F(RefreshControlTest, TheFooterLoadsMoreAfterTheEndAndOnEmptyContent)
     pull(-200);
     EXPECT_EQ(loads, 1);
     loop().advance(kSettle);
-    EXPECT_EQ(table->contentOffset().y, end + RefreshControl::kFooterHeight) << "the footer stays in view while loading";
+    EXPECT_EQ(table->contentOffset().y, end + RefreshControl::kFooterHeight)
+        << "the footer stays in view while loading";
     rows->count = 40;
     table->reloadData();
     footer->endRefreshing();
@@ -176,7 +175,8 @@ TEST_F(RefreshControlTest, TheWheelReachesTheEndOfAListAndLoadsMore)
     EXPECT_FALSE(table->isDragging());
     EXPECT_EQ(loads, 1);
     loop().advance(kSettle);
-    EXPECT_EQ(table->contentOffset().y, end + RefreshControl::kFooterHeight) << "the footer stays in view while loading";
+    EXPECT_EQ(table->contentOffset().y, end + RefreshControl::kFooterHeight)
+        << "the footer stays in view while loading";
 
     auto grid = CollectionView::make({ 0, 0, 320, 400 }, CollectionViewFlowLayout::make());
     auto empty = std::make_shared<NoItems>();

@@ -18,7 +18,8 @@ protected:
     void SetUp() override
     {
         m_home = std::filesystem::temp_directory_path()
-            / ("nurrivideo-kit-services-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            / ("nurrivideo-kit-services-" + std::to_string(getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_home);
         setenv("NURRIVIDEO_HOME", m_home.c_str(), 1);
         kit::testing::resetProcessState();

@@ -44,12 +44,18 @@ public:
 
     bool shouldAutorotate() const override { return rotates; }
     OrientationMask supportedInterfaceOrientations() const override { return allowed; }
-    void willRotateTo(InterfaceOrientation o, double) override { events.push_back("will rotate " + std::to_string(int(o))); }
+    void willRotateTo(InterfaceOrientation o, double) override
+    {
+        events.push_back("will rotate " + std::to_string(int(o)));
+    }
     void willAnimateRotationTo(InterfaceOrientation o, double) override
     {
         events.push_back("animate " + std::to_string(int(o)) + " at " + std::to_string(int(view()->bounds().width())));
     }
-    void didRotateFrom(InterfaceOrientation o) override { events.push_back("did rotate from " + std::to_string(int(o))); }
+    void didRotateFrom(InterfaceOrientation o) override
+    {
+        events.push_back("did rotate from " + std::to_string(int(o)));
+    }
 
 protected:
     void viewDidLoad() override { events.push_back("loaded"); }
@@ -103,8 +109,8 @@ TEST_F(ApplicationTest, TheLifeCycleRunsInOrder)
     app().terminate();
     app().terminate();
     EXPECT_EQ(delegate->events,
-        (std::vector<std::string> { "launch with push", "active", "resign", "active", "resign", "background", "foreground",
-            "active", "resign", "background", "foreground", "active", "terminate" }));
+        (std::vector<std::string> { "launch with push", "active", "resign", "active", "resign", "background",
+            "foreground", "active", "resign", "background", "foreground", "active", "terminate" }));
     EXPECT_TRUE(app().isTerminated());
 }
 
@@ -229,7 +235,8 @@ TEST_F(ApplicationTest, APageLoadsItsViewOnceAndHearsItComeAndGo)
     EXPECT_TRUE(window->isKeyWindow());
     EXPECT_EQ(view->superview(), window);
     window->setRootViewController(std::make_shared<Page>());
-    EXPECT_EQ(page->events, (std::vector<std::string> { "loaded", "will appear", "did appear", "will disappear", "did disappear" }));
+    EXPECT_EQ(page->events,
+        (std::vector<std::string> { "loaded", "will appear", "did appear", "will disappear", "did disappear" }));
     EXPECT_EQ(view->superview(), nullptr);
 
     auto container = ViewController::make();

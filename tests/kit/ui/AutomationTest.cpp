@@ -65,7 +65,8 @@ TEST_F(AutomationTest, FindsVisibleViewsByWhatTheyShow)
     EXPECT_EQ(driver.find(ViewQuery::byClass("kit::Button")), button);
     EXPECT_EQ(driver.find(ViewQuery::byClass("utton")), nullptr);
     EXPECT_NE(driver.find(ViewQuery::byImage("全屏播放-播放")), nullptr);
-    EXPECT_EQ(driver.findAll(ViewQuery::byText("播放")).size(), 2u) << "the button and its title label, front-most first";
+    EXPECT_EQ(driver.findAll(ViewQuery::byText("播放")).size(), 2u)
+        << "the button and its title label, front-most first";
     EXPECT_EQ(driver.findAll(ViewQuery::byText("播放")).front(), button->titleLabel());
     label->setHidden(true);
     EXPECT_EQ(driver.find(ViewQuery::byText("稍等,影片正在玩命加载！")), nullptr);
@@ -83,7 +84,9 @@ TEST_F(AutomationTest, TapsAndDragsAreTheWindowsOwnTouches)
     twice->onAction = [this](GestureRecognizer&) { events.push_back("double"); };
     auto pan = PanGestureRecognizer::make();
     Point moved;
-    pan->onAction = [&](GestureRecognizer& r) { moved = static_cast<PanGestureRecognizer&>(r).translationInView(nullptr); };
+    pan->onAction = [&](GestureRecognizer& r) {
+        moved = static_cast<PanGestureRecognizer&>(r).translationInView(nullptr);
+    };
     for (auto r : std::initializer_list<std::shared_ptr<GestureRecognizer>> { single, twice, pan })
         label->addGestureRecognizer(r);
     label->setUserInteractionEnabled(true);
@@ -105,7 +108,9 @@ TEST_F(AutomationTest, DumpsTheTreeWithFramesInWindowPoints)
     std::string dump = driver.dumpTree();
     EXPECT_NE(dump.find("kit::Window (0,0,320,568)"), std::string::npos) << dump;
     EXPECT_NE(dump.find("  kit::View (0,0,320,568)"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("    kit::Button (20,100,80,40) tag=7 title=\"播放\" image=\"全屏播放-播放\" enabled=\"1\" selected=\"0\""),
+    EXPECT_NE(
+        dump.find(
+            "    kit::Button (20,100,80,40) tag=7 title=\"播放\" image=\"全屏播放-播放\" enabled=\"1\" selected=\"0\""),
         std::string::npos)
         << dump;
     EXPECT_NE(dump.find("      kit::View (30,110,30,30) hidden alpha=0.5"), std::string::npos) << dump;
@@ -137,7 +142,8 @@ TEST_F(AutomationTest, AdvanceLetsBackgroundWorkLandBeforeTheClockMovesOn)
     auto timer = Timer::schedule(0.5, false, [&addLabel, serial](Timer&) {
         DispatchQueue::global().async([&addLabel, serial] {
             serial->async([&addLabel] {
-                RunLoop::main().post([&addLabel] { RunLoop::main().postAfter(0.2, [&addLabel] { addLabel("已到达"); }); });
+                RunLoop::main().post(
+                    [&addLabel] { RunLoop::main().postAfter(0.2, [&addLabel] { addLabel("已到达"); }); });
             });
         });
     });
@@ -157,20 +163,20 @@ TEST_F(AutomationTest, ScriptsRunLineByLineAndStopAtTheFirstFailure)
     auto sink = std::make_shared<TextSink>();
     window->setFocusedTextInput(sink);
     auto snapshot = home() / "script.png";
-    auto result = driver.runScriptText(
-        "# a comment\n"
-        "tap title=播放\n"
-        "tap \"播放\"\n"
-        "tap 60 120\n"
-        "type \"你好 world\"\n"
-        "key return\n"
-        "rotate landscape-left\n"
-        "advance 0.3\n"
-        "expect tag=7\n"
-        "home\n"
-        "return\n"
-        "dump\n"
-        "snapshot " + snapshot.string() + "\n");
+    auto result = driver.runScriptText("# a comment\n"
+                                       "tap title=播放\n"
+                                       "tap \"播放\"\n"
+                                       "tap 60 120\n"
+                                       "type \"你好 world\"\n"
+                                       "key return\n"
+                                       "rotate landscape-left\n"
+                                       "advance 0.3\n"
+                                       "expect tag=7\n"
+                                       "home\n"
+                                       "return\n"
+                                       "dump\n"
+                                       "snapshot "
+        + snapshot.string() + "\n");
     EXPECT_TRUE(result.ok) << result.line << ": " << result.message;
     EXPECT_EQ(events.size(), 3u);
     EXPECT_EQ(sink->text, "你好 world\n");

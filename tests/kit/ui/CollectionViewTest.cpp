@@ -72,9 +72,10 @@ TEST(CollectionViewFlowLayoutTest, PlacesItemsInJustifiedRowsForAGivenWidth)
             5 + threeColumns(320).height + 10, 5 + 3 * threeColumns(320).height + 2 * 10 + 5 },
         { "three columns, item spacing 1", 320, threeColumns(320), 10, 1, { 5, 5, 5, 5 }, 3,
             { 5, 110 + 5.0 / 6, 216 + 2.0 / 3 }, 0, 5 + threeColumns(320).height + 5 },
-        { "two columns, 375: 5 apart, 5 from the edges", 375, twoColumns(375), 10, 5, { 5, 5, 5, 5 }, 4, { 5, 190 }, 5 + 138 + 10,
-            5 + 2 * 138 + 10 + 5 },
-        { "terms, two a row", 320, { 148.5, 40 }, 1, 1, { 1, 1, 1, 1 }, 3, { 1, 170.5 }, 1 + 40 + 1, 1 + 2 * 40 + 1 + 1 },
+        { "two columns, 375: 5 apart, 5 from the edges", 375, twoColumns(375), 10, 5, { 5, 5, 5, 5 }, 4, { 5, 190 },
+            5 + 138 + 10, 5 + 2 * 138 + 10 + 5 },
+        { "terms, two a row", 320, { 148.5, 40 }, 1, 1, { 1, 1, 1, 1 }, 3, { 1, 170.5 }, 1 + 40 + 1,
+            1 + 2 * 40 + 1 + 1 },
         { "an item wider than half: one a row", 320, { 200, 50 }, 10, 10, {}, 2, { 0 }, 60, 110 },
         { "an item wider than the view", 320, { 400, 50 }, 10, 10, { 0, 8, 0, 8 }, 1, { 8 }, 0, 50 },
         { "no items: the insets alone", 320, { 50, 50 }, 10, 10, { 5, 5, 7, 5 }, 0, {}, 0, 12 },
@@ -159,7 +160,8 @@ TEST_F(CollectionViewTest, ANewLayoutPlacesTheItemsAgain)
 
     grid->collectionViewLayout()->setMinimumLineSpacing(20);
     grid->layoutIfNeeded();
-    EXPECT_EQ(grid->cellForItem(IndexPath::forItem(2, 0))->frame().y(), 5 + 121.5 + 20) << "a changed layout lays out again";
+    EXPECT_EQ(grid->cellForItem(IndexPath::forItem(2, 0))->frame().y(), 5 + 121.5 + 20)
+        << "a changed layout lays out again";
 }
 
 TEST_F(CollectionViewTest, ATapChoosesAnItemUnlessItsCellTakesNoTouches)

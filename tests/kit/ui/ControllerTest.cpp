@@ -137,8 +137,9 @@ TEST_F(ControllerTest, APushSetsTheBackItemAndHidesTheTabBarBeforeThePageLoads)
 
     loop().advance(NavigationController::kTransitionDuration);
     window->layoutIfNeeded();
-    EXPECT_EQ(log, (Log { "will show pushed", "pushed didLoad", "root willDisappear", "pushed willAppear",
-                        "root didDisappear", "pushed didAppear", "did show pushed" }));
+    EXPECT_EQ(log,
+        (Log { "will show pushed", "pushed didLoad", "root willDisappear", "pushed willAppear", "root didDisappear",
+            "pushed didAppear", "did show pushed" }));
     EXPECT_EQ(pushed->view()->frame(), (Rect { 0, 64, 320, 568 - 64 })) << "the page takes the tab bar's room";
     EXPECT_EQ(root->view()->superview(), nullptr);
     auto backView = pushed->navigationItem()->leftBarButtonItem()->view();
@@ -162,7 +163,8 @@ TEST_F(ControllerTest, PoppingToAPageLetsEveryPageAboveItGo)
     loop().advance(NavigationController::kTransitionDuration);
 
     navigation->setViewControllers({ root, second, third });
-    EXPECT_EQ(navigation->viewControllers(), (NavigationController::Pages { root, second, third })) << "nothing changes";
+    EXPECT_EQ(navigation->viewControllers(), (NavigationController::Pages { root, second, third }))
+        << "nothing changes";
 
     auto popped = navigation->popToViewController(*root, true);
     EXPECT_EQ(popped, (NavigationController::Pages { third, second }));
@@ -198,8 +200,9 @@ TEST_F(ControllerTest, TheEdgeSwipePopsWhenAllowedAndCanBeCalledOff)
     drag(*window, { 5, 300 }, { 60, 300 }, 10, 0.2);
     loop().advance(1);
     EXPECT_EQ(navigation->topViewController(), pushed) << "a short drag released still is called off";
-    EXPECT_EQ(log, (Log { "pushed willDisappear", "root willAppear", "pushed willAppear", "root willDisappear",
-                        "root didDisappear", "pushed didAppear" }));
+    EXPECT_EQ(log,
+        (Log { "pushed willDisappear", "root willAppear", "pushed willAppear", "root willDisappear",
+            "root didDisappear", "pushed didAppear" }));
 
     drag(*window, { 100, 300 }, { 300, 300 });
     loop().advance(1);
@@ -235,7 +238,8 @@ TEST_F(ControllerTest, RotationReachesTheTopPageAndSwapsTheBounds)
     EXPECT_EQ(player->boundsWhenRotating, (Rect { 0, 0, 568, 320 }));
     loop().advance(Application::kRotationDuration);
     window->layoutIfNeeded();
-    EXPECT_EQ(player->view()->frame(), (Rect { 0, 20 + 32, 568, 320 - 20 - 32 })) << "laid out again under a landscape bar";
+    EXPECT_EQ(player->view()->frame(), (Rect { 0, 20 + 32, 568, 320 - 20 - 32 }))
+        << "laid out again under a landscape bar";
     EXPECT_EQ(navigation->navigationBar()->frame().width(), 568);
 
     Device::current().setOrientation(DeviceOrientation::Portrait);
@@ -259,9 +263,12 @@ TEST_F(ControllerTest, PoppingALandscapeOnlyPageTurnsTheWindowToWhatThePageBelow
         InterfaceOrientation expected;
     };
     const Case cases[] = {
-        { "the device turned back first", DeviceOrientation::Portrait, OrientationMask::Portrait, InterfaceOrientation::Portrait },
-        { "the device still landscape", DeviceOrientation::LandscapeLeft, OrientationMask::Portrait, InterfaceOrientation::Portrait },
-        { "a page below that allows landscape", DeviceOrientation::LandscapeLeft, OrientationMask::All, InterfaceOrientation::LandscapeRight },
+        { "the device turned back first", DeviceOrientation::Portrait, OrientationMask::Portrait,
+            InterfaceOrientation::Portrait },
+        { "the device still landscape", DeviceOrientation::LandscapeLeft, OrientationMask::Portrait,
+            InterfaceOrientation::Portrait },
+        { "a page below that allows landscape", DeviceOrientation::LandscapeLeft, OrientationMask::All,
+            InterfaceOrientation::LandscapeRight },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,7 +312,9 @@ TEST_F(ControllerTest, TabsShowTheSelectedPageAndPassItsAppearance)
 
     log.clear();
     tabBar->setSelectedIndex(1);
-    EXPECT_EQ(log, (Log { "first willDisappear", "first didDisappear", "second didLoad", "second willAppear", "second didAppear" }));
+    EXPECT_EQ(log,
+        (Log { "first willDisappear", "first didDisappear", "second didLoad", "second willAppear",
+            "second didAppear" }));
     EXPECT_EQ(tabBar->selectedViewController(), second);
     EXPECT_EQ(first->view()->superview(), nullptr);
     tabBar->setSelectedIndex(7);
@@ -376,7 +385,10 @@ TEST_F(ControllerTest, APageThatHidesTheBarAsItAppearsTakesTheWholeScreen)
 
     protected:
         void viewWillAppear(bool animated) override { navigationController()->setNavigationBarHidden(true, animated); }
-        void viewWillDisappear(bool animated) override { navigationController()->setNavigationBarHidden(false, animated); }
+        void viewWillDisappear(bool animated) override
+        {
+            navigationController()->setNavigationBarHidden(false, animated);
+        }
     };
     auto root = page("root");
     auto navigation = showInTab(root);

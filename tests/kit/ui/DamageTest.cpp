@@ -97,11 +97,20 @@ TEST_F(DamageTest, ChangesDrawnIntoTheKeptSurfaceMatchAFullDraw)
                 s.label->setNumberOfLines(0);
                 s.label->setText("one\ntwo\nthree\nfour");
             } },
-        { "view moved", [](Scene& s) { s.shadowed->setCenter({ 100, 480 }); } },
+        { "view moved",
+            [](Scene& s) {
+                s.shadowed->setCenter({ 100, 480 });
+            } },
         { "parent hidden, subview outside it", [](Scene& s) { s.parent->setHidden(true); } },
-        { "parent moved, subview outside it", [](Scene& s) { s.parent->setCenter({ 200, 140 }); } },
+        { "parent moved, subview outside it",
+            [](Scene& s) {
+                s.parent->setCenter({ 200, 140 });
+            } },
         { "subview removed", [](Scene& s) { s.outsider->removeFromSuperview(); } },
-        { "scrolled by the bounds", [](Scene& s) { s.clipper->setBounds({ 0, 30, 120, 80 }); } },
+        { "scrolled by the bounds",
+            [](Scene& s) {
+                s.clipper->setBounds({ 0, 30, 120, 80 });
+            } },
         { "background colour", [](Scene& s) { s.clipped->setBackgroundColor(Color::rgb(90, 90, 90)); } },
         { "shadow grown", [](Scene& s) { s.shadowed->layer().setShadowRadius(14); } },
         { "shadow taken away", [](Scene& s) { s.shadowed->layer().setShadowOpacity(0); } },
@@ -112,10 +121,11 @@ TEST_F(DamageTest, ChangesDrawnIntoTheKeptSurfaceMatchAFullDraw)
                 s.shadowed->setCenter({ 100, 240 });
                 s.window->sendSubviewToBack(*s.shadowed);
             } },
-        { "spinner turned", [](Scene& s) {
-             s.spinner->startAnimating();
-             loop().advance(0.1);
-         } },
+        { "spinner turned",
+            [](Scene& s) {
+                s.spinner->startAnimating();
+                loop().advance(0.1);
+            } },
     };
     double windowArea = Screen::main().bounds().size.width * Screen::main().bounds().size.height;
     for (const Case& c : cases) {

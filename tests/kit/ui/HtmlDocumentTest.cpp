@@ -24,16 +24,18 @@ TEST(HtmlDocumentTest, KeepsTheTextAndDropsWhatIsNotText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(HtmlDocument::parse(c.html).plainText(), c.text) << c.html;
-    for (std::string_view garbage : { "\xff\xfe<<<>>", "<p>\xc3 broken \xe4\xb8</p>", "<a href=\"\x01\">x", "</p></p><<!--" })
+    for (std::string_view garbage :
+        { "\xff\xfe<<<>>", "<p>\xc3 broken \xe4\xb8</p>", "<a href=\"\x01\">x", "</p></p><<!--" })
         HtmlDocument::parse(garbage, {}, "http://127.0.0.1/").plainText();
 }
 
 TEST(HtmlDocumentTest, HeadingsTitleAndLinks)
 {
-    auto document = HtmlDocument::parse("<html><head><title> 关于 我们 </title><script>x()</script></head><body>"
-                                        "<h2>Heading</h2><p>See <a href=\"/faq?id=1\">the FAQ</a> or "
-                                        "<a href=\"javascript:run()\">this</a> and <a href=\"https://example.org/\">more</a></p>"
-                                        "</body></html>",
+    auto document = HtmlDocument::parse(
+        "<html><head><title> 关于 我们 </title><script>x()</script></head><body>"
+        "<h2>Heading</h2><p>See <a href=\"/faq?id=1\">the FAQ</a> or "
+        "<a href=\"javascript:run()\">this</a> and <a href=\"https://example.org/\">more</a></p>"
+        "</body></html>",
         {}, "http://127.0.0.1:8080/pages/about.jsp");
     EXPECT_EQ(document.title(), "关于 我们");
     ASSERT_EQ(document.blocks().size(), 2u);
@@ -44,7 +46,8 @@ TEST(HtmlDocumentTest, HeadingsTitleAndLinks)
     ASSERT_EQ(paragraph.links.size(), 2u) << "a script link is plain text";
     EXPECT_EQ(paragraph.links[0], (HtmlLink { 4, 11, "http://127.0.0.1:8080/faq?id=1" }));
     EXPECT_EQ(paragraph.links[1].url, "https://example.org/");
-    EXPECT_EQ(paragraph.text.substr(paragraph.links[1].start, paragraph.links[1].end - paragraph.links[1].start), "more");
+    EXPECT_EQ(paragraph.text.substr(paragraph.links[1].start, paragraph.links[1].end - paragraph.links[1].start),
+        "more");
 }
 
 TEST(HtmlDocumentTest, TheServersCharsetWinsOverThePagesOwn)

@@ -19,7 +19,8 @@ public:
 
 std::shared_ptr<Button> buttonTitled(View& root, const std::string& title)
 {
-    if (auto button = std::dynamic_pointer_cast<Button>(root.shared_from_this()); button && button->currentTitle() == title)
+    if (auto button = std::dynamic_pointer_cast<Button>(root.shared_from_this());
+        button && button->currentTitle() == title)
         return button;
     for (auto& subview : root.subviews())
         if (auto found = buttonTitled(*subview, title))

@@ -41,7 +41,8 @@ Image decoded(const Bytes& bytes, int coverWidth = 0, int coverHeight = 0)
 Rgba storedPixel(const Image& image, int x, int y)
 {
     std::uint32_t argb;
-    std::memcpy(&argb, cairo_image_surface_get_data(image.surface()) + y * cairo_image_surface_get_stride(image.surface()) + x * 4, 4);
+    std::memcpy(&argb,
+        cairo_image_surface_get_data(image.surface()) + y * cairo_image_surface_get_stride(image.surface()) + x * 4, 4);
     return { static_cast<int>(argb >> 16 & 0xff), static_cast<int>(argb >> 8 & 0xff), static_cast<int>(argb & 0xff),
         static_cast<int>(argb >> 24) };
 }
@@ -94,7 +95,8 @@ Bytes pngOf(const PngKind& kind)
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &bytes, appendBytes, nullptr);
     png_set_IHDR(png, info, kSide, kSide, kind.bitDepth, kind.colorType,
-        kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
     if (kind.colorType == PNG_COLOR_TYPE_PALETTE) {
         png_color palette[4];
         png_byte alpha[4];
@@ -118,11 +120,20 @@ Bytes pngOf(const PngKind& kind)
             Rgba c = drawnAs(kind, quadrantAt(x, y));
             std::vector<int> samples;
             switch (kind.colorType) {
-            case PNG_COLOR_TYPE_PALETTE: samples = { (y >= kSide / 2) * 2 + (x >= kSide / 2) }; break;
-            case PNG_COLOR_TYPE_GRAY: samples = { c.r }; break;
-            case PNG_COLOR_TYPE_GRAY_ALPHA: samples = { c.r, c.a }; break;
-            case PNG_COLOR_TYPE_RGB: samples = { c.r, c.g, c.b }; break;
-            default: samples = { c.r, c.g, c.b, c.a };
+            case PNG_COLOR_TYPE_PALETTE:
+                samples = { (y >= kSide / 2) * 2 + (x >= kSide / 2) };
+                break;
+            case PNG_COLOR_TYPE_GRAY:
+                samples = { c.r };
+                break;
+            case PNG_COLOR_TYPE_GRAY_ALPHA:
+                samples = { c.r, c.a };
+                break;
+            case PNG_COLOR_TYPE_RGB:
+                samples = { c.r, c.g, c.b };
+                break;
+            default:
+                samples = { c.r, c.g, c.b, c.a };
             }
             std::uint8_t* out = rows[y].data() + static_cast<std::size_t>(x) * channels * bytesPerSample;
             for (int sample : samples) {
@@ -166,14 +177,14 @@ Bytes pngOfPixels(int width, int height, png_uint_32 format, const Bytes& pixels
 // come back close), written by libjpeg.
 struct JpegKind {
     const char* name;
-    J_COLOR_SPACE input;   // the colours given to the writer
-    J_COLOR_SPACE stored;  // as the file holds them
+    J_COLOR_SPACE input;  // the colours given to the writer
+    J_COLOR_SPACE stored; // as the file holds them
     bool progressive;
 };
 
 constexpr int kJpegSide = 16;
-const std::array<Rgba, 4> kJpegQuadrants = { Rgba { 255, 0, 0, 255 }, Rgba { 0, 0, 255, 255 }, Rgba { 255, 255, 255, 255 },
-    Rgba { 0, 160, 0, 255 } };
+const std::array<Rgba, 4> kJpegQuadrants = { Rgba { 255, 0, 0, 255 }, Rgba { 0, 0, 255, 255 },
+    Rgba { 255, 255, 255, 255 }, Rgba { 0, 160, 0, 255 } };
 
 Rgba jpegQuadrantAt(int x, int y, int side = kJpegSide)
 {
@@ -282,9 +293,10 @@ TEST(PictureDecoding, EveryKindOfPngGivesItsPixels)
         for (int y = 0; y < kSide; ++y) {
             for (int x = 0; x < kSide; ++x) {
                 Rgba want = premultiplied(drawnAs(kind, quadrantAt(x, y))), got = storedPixel(image, x, y);
-                ASSERT_TRUE(std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1 && std::abs(got.b - want.b) <= 1
-                    && got.a == want.a)
-                    << kind.name << " at " << x << "," << y << ": " << got.r << " " << got.g << " " << got.b << " " << got.a;
+                ASSERT_TRUE(std::abs(got.r - want.r) <= 1 && std::abs(got.g - want.g) <= 1
+                    && std::abs(got.b - want.b) <= 1 && got.a == want.a)
+                    << kind.name << " at " << x << "," << y << ": " << got.r << " " << got.g << " " << got.b << " "
+                    << got.a;
             }
         }
     }
@@ -348,8 +360,8 @@ TEST(PictureDecoding, TruncatedOrDamagedDataGivesAnEmptyImage)
     EXPECT_TRUE(decoded(jpeg).isEmpty());
     EXPECT_TRUE(decoded(withDeclaredSize(whole.at("JPEG"), 0, 16)).isEmpty());
     // Other formats stb_image once read are no longer pictures here.
-    const Bytes bmp = { 'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0,
-        0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    const Bytes bmp = { 'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24,
+        0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
     EXPECT_TRUE(decoded(bmp).isEmpty());
 }
 
@@ -373,10 +385,13 @@ TEST(PictureDecoding, APictureIsDecodedToCoverTheViewsSize)
     };
     for (const auto& c : cases) {
         // A PNG, which is always decoded whole and then scaled.
-        const Bytes png = pngOfPixels(c.width, c.height, PNG_FORMAT_RGB, Bytes(static_cast<std::size_t>(c.width) * c.height * 3, 90));
+        const Bytes png = pngOfPixels(c.width, c.height, PNG_FORMAT_RGB,
+            Bytes(static_cast<std::size_t>(c.width) * c.height * 3, 90));
         Image picture = decoded(png, c.coverWidth, c.coverHeight);
-        EXPECT_EQ(picture.pixelWidth(), c.wantWidth) << c.width << "x" << c.height << " for " << c.coverWidth << "x" << c.coverHeight;
-        EXPECT_EQ(picture.pixelHeight(), c.wantHeight) << c.width << "x" << c.height << " for " << c.coverWidth << "x" << c.coverHeight;
+        EXPECT_EQ(picture.pixelWidth(), c.wantWidth)
+            << c.width << "x" << c.height << " for " << c.coverWidth << "x" << c.coverHeight;
+        EXPECT_EQ(picture.pixelHeight(), c.wantHeight)
+            << c.width << "x" << c.height << " for " << c.coverWidth << "x" << c.coverHeight;
         EXPECT_EQ(picture.scale(), 1);
         EXPECT_NEAR(storedPixel(picture, picture.pixelWidth() - 1, picture.pixelHeight() - 1).g, 90, 1);
     }
@@ -390,7 +405,8 @@ TEST(PictureDecoding, AJpegIsDecodedAtAReducedSize)
     struct Case {
         int coverWidth, coverHeight, wantSide;
     };
-    for (const Case& c : { Case { 16, 16, 16 }, Case { 8, 2, 8 }, Case { 20, 20, 20 }, Case { 64, 64, 64 }, Case { 0, 0, 64 } }) {
+    for (const Case& c :
+        { Case { 16, 16, 16 }, Case { 8, 2, 8 }, Case { 20, 20, 20 }, Case { 64, 64, 64 }, Case { 0, 0, 64 } }) {
         Image image = decoded(jpeg, c.coverWidth, c.coverHeight);
         ASSERT_EQ(image.pixelWidth(), c.wantSide) << c.coverWidth;
         ASSERT_EQ(image.pixelHeight(), c.wantSide) << c.coverWidth;
@@ -443,8 +459,10 @@ TEST(PictureDecoding, APictureOverTheBudgetIsRefusedAtAnySize)
     EXPECT_TRUE(decoded(bomb, 100, 100).isEmpty());
     // 4,097 × 4,096 passes 64 MiB; a side of 16,385 passes the limit on sides.
     for (auto [width, height] : { std::pair { 4097, 4096 }, { 16385, 1 } })
-        EXPECT_TRUE(decoded(withDeclaredSize(jpegOf(kBaseline), width, height), 8, 8).isEmpty()) << width << "x" << height;
-    EXPECT_FALSE(decoded(withDeclaredSize(jpegOf(kBaseline), 16, 16)).isEmpty()) << "the patching keeps a whole picture";
+        EXPECT_TRUE(decoded(withDeclaredSize(jpegOf(kBaseline), width, height), 8, 8).isEmpty())
+            << width << "x" << height;
+    EXPECT_FALSE(decoded(withDeclaredSize(jpegOf(kBaseline), 16, 16)).isEmpty())
+        << "the patching keeps a whole picture";
 }
 
 // Every seed of the picture fuzz target decodes safely and keeps the target's properties.
@@ -455,7 +473,8 @@ TEST(PictureDecoding, EveryFuzzSeedIsDecodedSafely)
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         const Bytes bytes = readFile(entry.path());
         ++seeds;
-        EXPECT_TRUE(std::async(std::launch::async, [&] { return fuzzcheck::checkPicture(bytes); }).get()) << entry.path();
+        EXPECT_TRUE(std::async(std::launch::async, [&] { return fuzzcheck::checkPicture(bytes); }).get())
+            << entry.path();
         if (!decoded(bytes).isEmpty())
             ++pictures;
     }

@@ -4,10 +4,10 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/Device.h"
-#include "kit/ui/Screen.h"
-#include "kit/ui/ScrollView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Renderer.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/SdlBackend.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
@@ -83,7 +83,10 @@ int differingPixels(SDL_Window* sdlWindow, Window& window)
         for (int x = 0; x < shown->w; ++x) {
             std::uint32_t a = 0, b = 0;
             std::memcpy(&a, static_cast<const std::uint8_t*>(shown->pixels) + y * shown->pitch + x * 4, 4);
-            std::memcpy(&b, cairo_image_surface_get_data(full.surface()) + y * cairo_image_surface_get_stride(full.surface()) + x * 4, 4);
+            std::memcpy(&b,
+                cairo_image_surface_get_data(full.surface()) + y * cairo_image_surface_get_stride(full.surface())
+                    + x * 4,
+                4);
             differing += (a & 0xffffff) != (b & 0xffffff);
         }
     }

@@ -218,7 +218,8 @@ TEST_F(TableViewTest, EditingTogglesSeveralRowsAndTheListShrinksAfterDeletion)
     EXPECT_EQ(rows->told, (std::vector<std::string> { "select 1", "select 4", "deselect 1" }))
         << "a row that cannot be edited takes no tap";
     EXPECT_EQ(rowsOf(table->indexPathsForSelectedRows()), (std::vector<int> { 4 }));
-    EXPECT_EQ(table->cellForRow(IndexPath::forRow(4, 0))->contentView()->frame().x(), TableViewCell::kSelectionMarkWidth);
+    EXPECT_EQ(table->cellForRow(IndexPath::forRow(4, 0))->contentView()->frame().x(),
+        TableViewCell::kSelectionMarkWidth);
 
     // Select all from code: the delegate hears nothing.
     rows->told.clear();

@@ -88,9 +88,9 @@ TEST_F(TextFieldTest, EditingEventsComeInThePlatformsOrder)
     press(Key::Backspace);
     press(Key::Return);
     EXPECT_EQ(log,
-        (Log { "should begin", "did begin", "[began]", "should change 0+0 \"a\"", "[changed]", "should change 1+0 \"中文\"",
-            "[changed]", "should change 2+1 \"\"", "[changed]", "should return", "[ended on exit]", "should end", "did end",
-            "[ended]" }));
+        (Log { "should begin", "did begin", "[began]", "should change 0+0 \"a\"", "[changed]",
+            "should change 1+0 \"中文\"", "[changed]", "should change 2+1 \"\"", "[changed]", "should return",
+            "[ended on exit]", "should end", "did end", "[ended]" }));
     EXPECT_EQ(field->text(), "a中");
     EXPECT_FALSE(field->isFirstResponder()) << "an action waiting for the return key takes the keyboard away";
     EXPECT_EQ(window->focusedTextInput(), nullptr);
@@ -189,9 +189,18 @@ struct Step {
     bool shift { false };
     const char* typed { nullptr };
 };
-Step key(Key k) { return { k, false, nullptr }; }
-Step shift(Key k) { return { k, true, nullptr }; }
-Step typed(const char* text) { return { Key::Return, false, text }; }
+Step key(Key k)
+{
+    return { k, false, nullptr };
+}
+Step shift(Key k)
+{
+    return { k, true, nullptr };
+}
+Step typed(const char* text)
+{
+    return { Key::Return, false, text };
+}
 
 } // namespace
 

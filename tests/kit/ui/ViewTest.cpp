@@ -7,10 +7,10 @@
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
+#include "kit/ui/TabBarItem.h"
 #include "kit/ui/TextLayout.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/TouchDispatcher.h"
-#include "kit/ui/TabBarItem.h"
 #include "kit/ui/ViewController.h"
 
 #include <cmath>
@@ -265,12 +265,14 @@ TEST_F(ViewTest, ViewsAndPagesTouchedOffTheMainThreadStopTheDebugBuild)
     };
     EXPECT_DEATH(offMain([&] { view->setHidden(true); }), "View::setHidden.* was called off the main thread");
     EXPECT_DEATH(offMain([&] { view->addSubview(View::make()); }), "called off the main thread");
-    EXPECT_DEATH(offMain([] { ViewController::make()->view(); }), "ViewController::view.* was called off the main thread");
+    EXPECT_DEATH(offMain([] { ViewController::make()->view(); }),
+        "ViewController::view.* was called off the main thread");
     // A control's actions run where the pages are: a reply that fires one from its own thread stops.
     auto button = Button::make();
-    EXPECT_DEATH(offMain([&] { button->addAction(ControlEvent::TouchUpInside, [](Control&) { }); }),
+    EXPECT_DEATH(offMain([&] { button->addAction(ControlEvent::TouchUpInside, [](Control&) {}); }),
         "Control::addAction.* was called off the main thread");
-    EXPECT_DEATH(offMain([&] { button->sendActions(ControlEvent::TouchUpInside); }), "Control::sendActions.* was called off the main thread");
+    EXPECT_DEATH(offMain([&] { button->sendActions(ControlEvent::TouchUpInside); }),
+        "Control::sendActions.* was called off the main thread");
     // The rest of the main thread's objects that are not views.
     const std::pair<const char*, std::function<void()>> others[] = {
         { "Application::shared", [] { Application::shared(); } },

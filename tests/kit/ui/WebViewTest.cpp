@@ -24,7 +24,8 @@ protected:
                                  "<h1>常见问题</h1><p>Read <a href=\"/faq\">the answers</a>.</p></body></html>",
                 "text/html; charset=utf-8");
         });
-        server.routes().Get("/missing", [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
+        server.routes().Get("/missing",
+            [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
         server.routes().Get("/picture", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("\x89PNG....", "image/png");
         });
