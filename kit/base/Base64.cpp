@@ -81,6 +81,8 @@ bool decodeOnto(std::string_view text, Bytes& out)
             flushBlock();
         // Most of a long text is whole quads of the alphabet: four at once.
         if (filled == 0 && padding == 0 && end - at >= 4) {
+            // The table holds numbers, not characters: a negative one marks what is not a sextet.
+            // NOLINTNEXTLINE(bugprone-signed-char-misuse,cert-str34-c)
             const int a = table[at[0]], b = table[at[1]], c = table[at[2]], d = table[at[3]];
             if ((a | b | c | d) >= 0) {
                 const auto quad = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);

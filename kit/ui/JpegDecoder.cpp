@@ -3,10 +3,12 @@
 
 #include <cairo.h>
 
-// jpeglib.h needs FILE and size_t declared first.
+// jpeglib.h needs FILE and size_t declared first, and jerror.h needs jpeglib.h.
 #include <cstdio>
-#include <jerror.h>
+
 #include <jpeglib.h>
+
+#include <jerror.h>
 
 #include <algorithm>
 #include <bit>
