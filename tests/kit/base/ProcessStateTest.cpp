@@ -72,10 +72,8 @@ TEST_F(ProcessStateTest, TheBaseObjectsGoBackToTheirStart)
     ASSERT_TRUE(kit::Settings::shared().set("apiBaseUrl", "http://10.0.0.9:1"));
 
     // The end of the case, and the next one in a home of its own.
-    kit::testing::resetProcessState();
-    TempHome::TearDown();
-    TempHome::SetUp();
-    kit::testing::resetProcessState();
+    TearDown();
+    SetUp();
 
     EXPECT_FALSE(loop.usesManualClock());
     loop.useManualClock(true);
