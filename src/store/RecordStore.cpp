@@ -43,22 +43,23 @@ std::map<std::string, RecordStore*>& registry()
     return *stores;
 }
 
-// One change applied to records of the given status, as a read-change-write of the file would:
-// nothing when it changed nothing (refused for a damaged file, or its edit answered false). The
-// list is copied once (pointers, not records).
-std::optional<RecordList> applied(const RecordStore::Change& change, const RecordList& records, Status& status)
+// One change applied in place to records of the given status, as a read-change-write of the file
+// would: false, and the records as they were, when it changed nothing (refused for a damaged file,
+// or its edit answered false, which an edit does only when it changed nothing).
+bool applyTo(const RecordStore::Change& change, RecordList& records, Status& status)
 {
-    RecordList edited; // a damaged file's records start afresh
     if (status == Status::Damaged) {
         if (change.whenDamaged == RecordStore::WhenDamaged::WriteNothing)
-            return std::nullopt;
-    } else {
-        edited = records;
+            return false;
+        RecordList fresh; // a damaged file's records start afresh
+        if (!change.edit(fresh))
+            return false;
+        records = std::move(fresh);
+    } else if (!change.edit(records)) {
+        return false;
     }
-    if (!change.edit(edited))
-        return std::nullopt;
-    status = change.removeFileWhenEmpty && edited.empty() ? Status::Missing : Status::Ok;
-    return edited;
+    status = change.removeFileWhenEmpty && records.empty() ? Status::Missing : Status::Ok;
+    return true;
 }
 
 // Applies the pending changes in order to records of the given status; those that change nothing
@@ -66,10 +67,8 @@ std::optional<RecordList> applied(const RecordStore::Change& change, const Recor
 template<typename PendingChanges>
 void applyAll(const PendingChanges& changes, RecordList& records, Status& status)
 {
-    for (const auto& pending : changes) {
-        if (auto edited = applied(*pending.change, records, status))
-            records = std::move(*edited);
-    }
+    for (const auto& pending : changes)
+        applyTo(*pending.change, records, status);
 }
 
 } // namespace
@@ -155,15 +154,16 @@ std::optional<std::uint64_t> RecordStore::applyLocked(Change change)
     if (m_stopped || !change.edit)
         return std::nullopt;
     // Held by the store alone (no reader, no write, not the file's records): changed in place, so
-    // that a storm of changes does not copy the list once for each.
-    if (m_current.use_count() == 1 && m_status != Status::Damaged) {
-        if (!change.edit(*m_current))
+    // that a storm of changes does not copy the list once for each. Held elsewhere too: changed in
+    // a copy (pointers, not records), published only when the change took.
+    if (m_current.use_count() == 1) {
+        if (!applyTo(change, *m_current, m_status))
             return std::nullopt;
-        m_status = change.removeFileWhenEmpty && m_current->empty() ? Status::Missing : Status::Ok;
-    } else if (auto edited = applied(change, *m_current, m_status)) {
-        m_current = std::make_shared<RecordList>(std::move(*edited));
     } else {
-        return std::nullopt;
+        auto edited = std::make_shared<RecordList>(*m_current);
+        if (!applyTo(change, *edited, m_status))
+            return std::nullopt;
+        m_current = std::move(edited);
     }
     std::function<void()> afterWrite = std::exchange(change.afterWrite, nullptr);
     m_pending.push_back({ std::make_shared<const Change>(std::move(change)), std::move(afterWrite), ++m_accepted });
