@@ -12,7 +12,10 @@
 #include "kit/services/RemoteNotificationDelegate.h"
 #include "kit/ui/Application.h"
 
+#include <map>
 #include <random>
+#include <set>
+#include <utility>
 
 namespace kit {
 
@@ -43,6 +46,53 @@ Data deviceTokenOfThisInstall()
 std::shared_ptr<RemoteNotificationDelegate> remoteNotificationDelegate()
 {
     return std::dynamic_pointer_cast<RemoteNotificationDelegate>(Application::shared().delegate());
+}
+
+void handToDelegate(const Value& remoteNotification)
+{
+    if (auto delegate = remoteNotificationDelegate())
+        delegate->didReceiveRemoteNotificationWithCompletion(Application::shared(), remoteNotification,
+            [](BackgroundFetchResult) {});
+}
+
+// What a look hands to the main thread: a remote notification's payload, or an array of stored
+// messages that arrived one after another.
+using HandOver = std::pair<PushSpool::Kind, Value>;
+
+// The look's arrivals in the order their files were taken, each stored message in its file's place
+// and what was stored before this look ahead of them all. A remote notification is handed over only
+// once its file is gone, so it never comes twice.
+std::vector<HandOver> inArrivalOrder(const std::vector<PushSpool::Arrival>& arrivals,
+    std::vector<PushService::StoredMessage> stored)
+{
+    std::set<std::string> ofThisLook;
+    for (const auto& arrival : arrivals)
+        if (arrival.kind == PushSpool::Kind::Message)
+            ofThisLook.insert(arrival.identity);
+    Array run;
+    std::map<std::string, Value> storedNow;
+    for (auto& message : stored) {
+        if (ofThisLook.contains(message.identity))
+            storedNow.emplace(std::move(message.identity), std::move(message.record));
+        else
+            run.push_back(std::move(message.record));
+    }
+    std::vector<HandOver> handOvers;
+    auto endRun = [&] {
+        if (!run.empty())
+            handOvers.emplace_back(PushSpool::Kind::Message, Value(std::exchange(run, {})));
+    };
+    for (const auto& arrival : arrivals) {
+        if (arrival.kind == PushSpool::Kind::Message) {
+            if (auto found = storedNow.find(arrival.identity); found != storedNow.end())
+                run.push_back(found->second);
+        } else if (PushSpool::remove(arrival)) {
+            endRun();
+            handOvers.emplace_back(PushSpool::Kind::RemoteNotification, arrival.payload);
+        }
+    }
+    endRun();
+    return handOvers;
 }
 
 } // namespace
@@ -77,11 +127,7 @@ void PushService::start(const LaunchOptions& options)
 
 void PushService::deliverRemoteNotification(Value userInfo)
 {
-    RunLoop::main().post([userInfo = std::move(userInfo)] {
-        if (auto delegate = remoteNotificationDelegate())
-            delegate->didReceiveRemoteNotificationWithCompletion(Application::shared(), userInfo,
-                [](BackgroundFetchResult) {});
-    });
+    RunLoop::main().post([userInfo = std::move(userInfo)] { handToDelegate(userInfo); });
 }
 
 void PushService::deliverMessage(Value userInfo)
@@ -97,8 +143,7 @@ void PushService::setMessageStore(MessageStore store)
     m_messageStore = std::move(store);
 }
 
-// Off the main thread: one look at the spool. Messages are removed only once stored; a remote
-// notification is handed over only once its file is gone, so it never comes twice.
+// Off the main thread: one look at the spool. Messages are removed only once stored.
 void PushService::pollSpool()
 {
     KIT_ASSERT_MAIN_THREAD();
@@ -112,28 +157,25 @@ void PushService::pollSpool()
     m_spoolQueue->async([store = m_messageStore, firstAsk, folder = PushSpool::defaultFolder()] {
         auto arrivals = PushSpool(folder).peek(kSpoolBatch);
         std::vector<SpooledMessage> messages;
-        std::vector<Value> remotes;
-        for (auto& arrival : arrivals) {
+        for (const auto& arrival : arrivals)
             if (arrival.kind == PushSpool::Kind::Message)
                 messages.push_back({ arrival.payload, arrival.identity });
-            else if (PushSpool::remove(arrival))
-                remotes.push_back(std::move(arrival.payload));
-        }
-        std::optional<Array> answered;
-        if (store && (firstAsk || !messages.empty()) && (answered = store(messages))) {
+        std::optional<std::vector<StoredMessage>> stored;
+        if (store && (firstAsk || !messages.empty()) && (stored = store(messages))) {
             for (const auto& arrival : arrivals)
                 if (arrival.kind == PushSpool::Kind::Message)
                     PushSpool::remove(arrival);
         }
-        RunLoop::main().post([remotes = std::move(remotes), answered = std::move(answered)] {
+        auto handOvers = inArrivalOrder(arrivals, stored ? std::move(*stored) : std::vector<StoredMessage> {});
+        RunLoop::main().post([handOvers = std::move(handOvers)] {
             auto& service = PushService::shared();
             service.m_pollInFlight = false;
-            for (const auto& userInfo : remotes)
-                if (auto delegate = remoteNotificationDelegate())
-                    delegate->didReceiveRemoteNotificationWithCompletion(Application::shared(), userInfo,
-                        [](BackgroundFetchResult) {});
-            if (answered && !answered->empty())
-                NotificationCenter::defaultCenter().post(kMessagesStoredNotification, &service, {}, Value(*answered));
+            for (const auto& [kind, value] : handOvers) {
+                if (kind == PushSpool::Kind::RemoteNotification)
+                    handToDelegate(value);
+                else
+                    NotificationCenter::defaultCenter().post(kMessagesStoredNotification, &service, {}, value);
+            }
         });
     });
 }
