@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,11 @@ struct State {
     int held { 0 };
     int stopped { 0 };
     int syncError { 0 };
+    // A gate that holds writes to one file, and one that holds renames onto one path.
+    std::string writeGatePath;
+    int writesHeld { 0 };
+    std::string renameGateTarget;
+    int renamesHeld { 0 };
     bool limited { false };
     std::string folder;
     std::int64_t spaceLeft { 0 };
@@ -60,14 +66,52 @@ int syncResult(int result)
     return -1;
 }
 
-bool isUnderLimitedFolder(int fd, const std::string& folder)
+// The path of the regular file open as `fd`; nothing for anything else (a socket, a pipe).
+std::optional<std::string> regularFilePath(int fd)
 {
     struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
+        return std::nullopt;
     char target[PATH_MAX];
     auto length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
-    return length > 0 && std::string_view(target, static_cast<std::size_t>(length)).starts_with(folder);
+    if (length <= 0)
+        return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(length));
+}
+
+bool isUnderLimitedFolder(int fd, const std::string& folder)
+{
+    auto path = regularFilePath(fd);
+    return path && path->starts_with(folder);
+}
+
+// Holds the caller while the gate for `path` is closed on `gatePath`, counting it in `held`.
+void holdWhileGated(std::string (State::*gatePath), int(State::*held), const std::string& path)
+{
+    auto& shared = state();
+    std::unique_lock lock(shared.mutex);
+    if ((shared.*gatePath).empty() || path != shared.*gatePath)
+        return;
+    ++(shared.*held);
+    shared.changed.notify_all();
+    shared.changed.wait(lock, [&] { return (shared.*gatePath).empty(); });
+    --(shared.*held);
+}
+
+std::string resolvedPath(const std::filesystem::path& path)
+{
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(path, error);
+    auto resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.string() : resolved.string();
+}
+
+bool waitForHeld(int(State::*held), double seconds)
+{
+    auto& shared = state();
+    std::unique_lock lock(shared.mutex);
+    return shared.changed.wait_for(
+        lock, std::chrono::duration<double>(seconds), [&] { return shared.*held > 0; });
 }
 
 // How many of `count` bytes a write to `fd` may put on disk.
@@ -117,6 +161,50 @@ bool waitForHeldSync(double seconds)
     return shared.changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return shared.held > 0; });
 }
 
+void closeWriteGate(const std::filesystem::path& path)
+{
+    auto gated = resolvedPath(path);
+    std::lock_guard lock(state().mutex);
+    state().writeGatePath = gated;
+}
+
+void openWriteGate()
+{
+    std::lock_guard lock(state().mutex);
+    state().writeGatePath.clear();
+    state().changed.notify_all();
+}
+
+int writesHeld()
+{
+    std::lock_guard lock(state().mutex);
+    return state().writesHeld;
+}
+
+bool waitForHeldWrite(double seconds)
+{
+    return waitForHeld(&State::writesHeld, seconds);
+}
+
+void closeRenameGate(const std::filesystem::path& target)
+{
+    auto gated = resolvedPath(target);
+    std::lock_guard lock(state().mutex);
+    state().renameGateTarget = gated;
+}
+
+void openRenameGate()
+{
+    std::lock_guard lock(state().mutex);
+    state().renameGateTarget.clear();
+    state().changed.notify_all();
+}
+
+bool waitForHeldRename(double seconds)
+{
+    return waitForHeld(&State::renamesHeld, seconds);
+}
+
 void failSyncs(int error)
 {
     std::lock_guard lock(state().mutex);
@@ -158,10 +246,32 @@ extern "C" int fdatasync(int fd)
 extern "C" ssize_t write(int fd, const void* bytes, size_t count)
 {
     static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    bool gated = false;
+    {
+        std::lock_guard lock(state().mutex);
+        gated = !state().writeGatePath.empty();
+    }
+    if (gated) {
+        if (auto path = regularFilePath(fd))
+            holdWhileGated(&State::writeGatePath, &State::writesHeld, *path);
+    }
     auto allowed = count == 0 ? 0 : allowedBytes(fd, count);
     if (count > 0 && allowed == 0) {
         errno = ENOSPC;
         return -1;
     }
     return next(fd, bytes, allowed);
+}
+
+extern "C" int rename(const char* from, const char* to)
+{
+    static auto next = real<int (*)(const char*, const char*)>("rename");
+    bool gated = false;
+    {
+        std::lock_guard lock(state().mutex);
+        gated = !state().renameGateTarget.empty();
+    }
+    if (gated)
+        holdWhileGated(&State::renameGateTarget, &State::renamesHeld, resolvedPath(to));
+    return next(from, to);
 }
