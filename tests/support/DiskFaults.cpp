@@ -200,6 +200,12 @@ void openRenameGate()
     state().changed.notify_all();
 }
 
+int renamesHeld()
+{
+    std::lock_guard lock(state().mutex);
+    return state().renamesHeld;
+}
+
 bool waitForHeldRename(double seconds)
 {
     return waitForHeld(&State::renamesHeld, seconds);

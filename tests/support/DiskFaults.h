@@ -32,6 +32,7 @@ bool waitForHeldWrite(double seconds = 30);
 // While closed, every rename onto `target` waits at the gate until it opens.
 void closeRenameGate(const std::filesystem::path& target);
 void openRenameGate();
+int renamesHeld();
 // Waits (up to `seconds` of real time) until a rename waits at the gate.
 bool waitForHeldRename(double seconds = 30);
 
