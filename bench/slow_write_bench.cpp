@@ -140,9 +140,8 @@ int main(int argc, char** argv)
             taken = latencies;
         }
         auto latency = figuresOf(taken);
-        std::printf("%-14s %6zu %9.2f %9.2f %9.2f %8d %12.2f\n", (std::to_string(delay) + " ms").c_str(),
-            taken.size(), latency.min, latency.median, latency.max, fileWrites.load() / runs,
-            figuresOf(seconds).median);
+        std::printf("%-14s %6zu %9.2f %9.2f %9.2f %8d %12.2f\n", (std::to_string(delay) + " ms").c_str(), taken.size(),
+            latency.min, latency.median, latency.max, fileWrites.load() / runs, figuresOf(seconds).median);
         std::fflush(stdout);
     }
     writeDelayMs = 0;

@@ -39,12 +39,6 @@ std::optional<HttpError> DiskBacklog::failure() const
     return m_failure;
 }
 
-std::int64_t DiskBacklog::pending() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_pending;
-}
-
 bool DiskBacklog::wakeLocked()
 {
     bool waiting = m_waiting;

@@ -24,7 +24,6 @@ public:
     // The disk refused a piece; the first error is kept. True when the waiting worker is to go on now.
     bool fail(HttpError error);
     std::optional<HttpError> failure() const;
-    std::int64_t pending() const;
 
 private:
     bool wakeLocked();

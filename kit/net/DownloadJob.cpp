@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -459,7 +459,8 @@ void DownloadJob::runAgainOnDisk()
         m_worker->add(shared_from_this());
 }
 
-// A disk that failed tells more than what the network did meanwhile.
+// The job's own finding (a text page, a write that failed) tells more than what the network did
+// meanwhile.
 void DownloadJob::failOnDisk(std::optional<HttpError> error)
 {
     closeFile();
@@ -467,8 +468,7 @@ void DownloadJob::failOnDisk(std::optional<HttpError> error)
         return;
     removeIfLeftEmpty();
     auto failure = m_ownError ? m_ownError : m_backlog.failure();
-    m_report(DownloadEvent::failed(
-        failure.value_or(error.value_or(HttpError::make(HttpError::Code::ConnectionLost)))));
+    m_report(DownloadEvent::failed(failure.value_or(error.value_or(HttpError::make(HttpError::Code::ConnectionLost)))));
 }
 
 // A partial file this job made and never wrote to (a text page came, or nothing did) is no partial

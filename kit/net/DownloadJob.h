@@ -35,7 +35,8 @@ class HttpWorker;
 // a wrong start) fails and keeps the partial file. A 416 whose total is the partial size completes
 // it; another 416 starts from zero once. Other statuses fail and keep the partial file. Before the
 // rename the file's size must equal the total when one is known; the file and its folder are synced.
-// Every error of the disk fails the transfer (DiskFull when it is full). A transfer that receives
+// Every error of the disk fails the transfer (DiskFull when it is full), and so does, at once, a total
+// beyond the free space of the partial file's folder (DiskFull). A transfer that receives
 // nothing for the idle time-out (connecting included) times out; time-outs are retried a given
 // number of times. Progress is reported at most ten times a second.
 //
@@ -58,8 +59,8 @@ public:
         double idleTimeout { 60 };
         int timeoutRetries { 2 };
     };
-    // Called on the worker thread, the report of a finished file on the disk queue; reports arrive
-    // in order, ending with Finished or Failed.
+    // Called on the worker thread, the last report (Finished or Failed) on the disk queue; reports
+    // arrive in order.
     using Report = std::function<void(DownloadEvent)>;
 
     DownloadJob(Settings settings, Report report);
@@ -82,7 +83,6 @@ public:
     bool receiveHeaderLine(std::string_view line) override;
     BodyIntake receiveBody(std::string_view bytes) override;
     bool finish(std::optional<HttpError> error) override;
-    void abandon() override { closeFile(); }
     // Worker thread: hands over a gathered piece that waited long enough, and reports progress held
     // back for want of time, once its interval has passed.
     void flushHeld();

@@ -12,8 +12,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,7 +111,7 @@ private:
     std::weak_ptr<FailMineManageDelegate> m_minedelegate;
     std::map<std::uint64_t, Figures> m_figures;
     std::set<std::uint64_t> m_discarded; // transfer ids, main thread
-    std::vector<Intake> m_intakes; // under m_mutex
+    std::vector<Intake> m_intakes;       // under m_mutex
     // The transfers queued for each episode (by id text): whether an episode has one is a look-up,
     // not a pass over every transfer (thousands of them after a launch resume). Under m_mutex.
     mutable std::map<std::string, std::vector<std::weak_ptr<kit::DownloadTransfer>>, std::less<>> m_queued;

@@ -185,7 +185,8 @@ TEST_F(DownLoadManageTests, ALengthNoDiskHoldsFailsAtOnceAsAFullDisk)
     for (const Case& test : { Case { "41", "1000000000000000" }, Case { "42", "9223372036854775807" },
              Case { "43", "1000000000000000000000000000000" } }) {
         SCOPED_TRACE(test.length);
-        manager().addToCurrentLoadListByDic(record(test.id, server.url(std::string("/declares?length=") + test.length)));
+        manager().addToCurrentLoadListByDic(
+            record(test.id, server.url(std::string("/declares?length=") + test.length)));
         ASSERT_TRUE(waitForEnd(test.id));
         EXPECT_EQ(delegate->calls.back(), std::string("fail ") + test.id);
         EXPECT_EQ(std::count(delegate->calls.begin(), delegate->calls.end(), std::string("before ") + test.id), 0)

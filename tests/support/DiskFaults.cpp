@@ -86,7 +86,7 @@ bool isUnderLimitedFolder(int fd, const std::string& folder)
 }
 
 // Holds the caller while the gate for `path` is closed on `gatePath`, counting it in `held`.
-void holdWhileGated(std::string (State::*gatePath), int(State::*held), const std::string& path)
+void holdWhileGated(std::string(State::*gatePath), int(State::*held), const std::string& path)
 {
     auto& shared = state();
     std::unique_lock lock(shared.mutex);
@@ -110,8 +110,7 @@ bool waitForHeld(int(State::*held), double seconds)
 {
     auto& shared = state();
     std::unique_lock lock(shared.mutex);
-    return shared.changed.wait_for(
-        lock, std::chrono::duration<double>(seconds), [&] { return shared.*held > 0; });
+    return shared.changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return shared.*held > 0; });
 }
 
 // How many of `count` bytes a write to `fd` may put on disk.
