@@ -14,6 +14,12 @@
 namespace kit::testing::DiskFaults {
 namespace {
 
+// Closed while it names a path.
+struct PathGate {
+    std::string path;
+    int held { 0 };
+};
+
 struct State {
     std::mutex mutex;
     std::condition_variable changed;
@@ -22,10 +28,8 @@ struct State {
     int stopped { 0 };
     int syncError { 0 };
     // A gate that holds writes to one file, and one that holds renames onto one path.
-    std::string writeGatePath;
-    int writesHeld { 0 };
-    std::string renameGateTarget;
-    int renamesHeld { 0 };
+    PathGate writes;
+    PathGate renames;
     bool limited { false };
     std::string folder;
     std::int64_t spaceLeft { 0 };
@@ -85,19 +89,6 @@ bool isUnderLimitedFolder(int fd, const std::string& folder)
     return path && path->starts_with(folder);
 }
 
-// Holds the caller while the gate for `path` is closed on `gatePath`, counting it in `held`.
-void holdWhileGated(std::string(State::*gatePath), int(State::*held), const std::string& path)
-{
-    auto& shared = state();
-    std::unique_lock lock(shared.mutex);
-    if ((shared.*gatePath).empty() || path != shared.*gatePath)
-        return;
-    ++(shared.*held);
-    shared.changed.notify_all();
-    shared.changed.wait(lock, [&] { return (shared.*gatePath).empty(); });
-    --(shared.*held);
-}
-
 std::string resolvedPath(const std::filesystem::path& path)
 {
     std::error_code error;
@@ -106,11 +97,45 @@ std::string resolvedPath(const std::filesystem::path& path)
     return error ? absolute.string() : resolved.string();
 }
 
-bool waitForHeld(int(State::*held), double seconds)
+bool isClosed(PathGate State::*gate)
+{
+    std::lock_guard lock(state().mutex);
+    return !(state().*gate).path.empty();
+}
+
+// Holds the caller while `gate` is closed on `path`.
+void holdWhileClosed(PathGate State::*gate, const std::string& path)
 {
     auto& shared = state();
     std::unique_lock lock(shared.mutex);
-    return shared.changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return shared.*held > 0; });
+    auto& closed = shared.*gate;
+    if (closed.path.empty() || path != closed.path)
+        return;
+    ++closed.held;
+    shared.changed.notify_all();
+    shared.changed.wait(lock, [&] { return closed.path.empty(); });
+    --closed.held;
+}
+
+void setGate(PathGate State::*gate, std::string path)
+{
+    std::lock_guard lock(state().mutex);
+    (state().*gate).path = std::move(path);
+    state().changed.notify_all();
+}
+
+int heldAt(PathGate State::*gate)
+{
+    std::lock_guard lock(state().mutex);
+    return (state().*gate).held;
+}
+
+bool waitForHeld(PathGate State::*gate, double seconds)
+{
+    auto& shared = state();
+    std::unique_lock lock(shared.mutex);
+    return shared.changed.wait_for(lock, std::chrono::duration<double>(seconds),
+        [&] { return (shared.*gate).held > 0; });
 }
 
 // How many of `count` bytes a write to `fd` may put on disk.
@@ -162,52 +187,36 @@ bool waitForHeldSync(double seconds)
 
 void closeWriteGate(const std::filesystem::path& path)
 {
-    auto gated = resolvedPath(path);
-    std::lock_guard lock(state().mutex);
-    state().writeGatePath = gated;
+    setGate(&State::writes, resolvedPath(path));
 }
-
 void openWriteGate()
 {
-    std::lock_guard lock(state().mutex);
-    state().writeGatePath.clear();
-    state().changed.notify_all();
+    setGate(&State::writes, {});
 }
-
 int writesHeld()
 {
-    std::lock_guard lock(state().mutex);
-    return state().writesHeld;
+    return heldAt(&State::writes);
 }
-
 bool waitForHeldWrite(double seconds)
 {
-    return waitForHeld(&State::writesHeld, seconds);
+    return waitForHeld(&State::writes, seconds);
 }
 
 void closeRenameGate(const std::filesystem::path& target)
 {
-    auto gated = resolvedPath(target);
-    std::lock_guard lock(state().mutex);
-    state().renameGateTarget = gated;
+    setGate(&State::renames, resolvedPath(target));
 }
-
 void openRenameGate()
 {
-    std::lock_guard lock(state().mutex);
-    state().renameGateTarget.clear();
-    state().changed.notify_all();
+    setGate(&State::renames, {});
 }
-
 int renamesHeld()
 {
-    std::lock_guard lock(state().mutex);
-    return state().renamesHeld;
+    return heldAt(&State::renames);
 }
-
 bool waitForHeldRename(double seconds)
 {
-    return waitForHeld(&State::renamesHeld, seconds);
+    return waitForHeld(&State::renames, seconds);
 }
 
 void failSyncs(int error)
@@ -251,14 +260,9 @@ extern "C" int fdatasync(int fd)
 extern "C" ssize_t write(int fd, const void* bytes, size_t count)
 {
     static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
-    bool gated = false;
-    {
-        std::lock_guard lock(state().mutex);
-        gated = !state().writeGatePath.empty();
-    }
-    if (gated) {
+    if (isClosed(&State::writes)) {
         if (auto path = regularFilePath(fd))
-            holdWhileGated(&State::writeGatePath, &State::writesHeld, *path);
+            holdWhileClosed(&State::writes, *path);
     }
     auto allowed = count == 0 ? 0 : allowedBytes(fd, count);
     if (count > 0 && allowed == 0) {
@@ -271,12 +275,7 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count)
 extern "C" int rename(const char* from, const char* to)
 {
     static auto next = real<int (*)(const char*, const char*)>("rename");
-    bool gated = false;
-    {
-        std::lock_guard lock(state().mutex);
-        gated = !state().renameGateTarget.empty();
-    }
-    if (gated)
-        holdWhileGated(&State::renameGateTarget, &State::renamesHeld, resolvedPath(to));
+    if (isClosed(&State::renames))
+        holdWhileClosed(&State::renames, resolvedPath(to));
     return next(from, to);
 }
