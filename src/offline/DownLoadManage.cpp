@@ -187,14 +187,16 @@ void DownLoadManage::discardWhenEnded(const kit::DownloadTransfer& transfer)
 }
 
 // Whether the transfer's end is to be dropped; if so its files go now (the rename came after the
-// delete that meant them).
+// delete that meant them). A download of the episode queued again meanwhile starts as this report
+// arrives: the partial file is then its own.
 bool DownLoadManage::discarded(const kit::DownloadTransfer& transfer)
 {
     if (m_discarded.erase(transfer.id()) == 0)
         return false;
     m_figures.erase(transfer.id());
     FileManage::deleteFile(transfer.destination());
-    FileManage::deleteFile(transfer.partialPath());
+    if (!hasOtherTransferFor(transfer))
+        FileManage::deleteFile(transfer.partialPath());
     return true;
 }
 
