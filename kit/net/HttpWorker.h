@@ -34,11 +34,15 @@ public:
     void add(std::shared_ptr<HttpJob> job);
     // Removes the job's exchange soon; nothing more of it is called except abandon() at shutdown.
     void cancel(const std::shared_ptr<HttpJob>& job);
+    // The job's exchange, paused when the job could not take a piece of the body, goes on soon: the
+    // job is handed that piece again. Nothing for an exchange that is not paused. Any thread.
+    void resume(const std::shared_ptr<HttpJob>& job);
 
 private:
     struct Transfer {
         std::shared_ptr<HttpJob> job;
         TransferDeadline deadline;
+        bool paused { false };
     };
 
     static size_t deliverBody(char* data, size_t size, size_t count, void* transfer) noexcept;
@@ -47,7 +51,9 @@ private:
 
     void run();
     bool takeCommands();
+    CURL* handleOf(const std::shared_ptr<HttpJob>& job) const;
     void start(const std::shared_ptr<HttpJob>& job);
+    void unpause(CURL* handle);
     void collectFinished();
     void endOverdue();
     int pollMilliseconds() const;
@@ -58,6 +64,7 @@ private:
     std::mutex m_mutex;
     std::vector<std::shared_ptr<HttpJob>> m_toAdd;
     std::vector<std::shared_ptr<HttpJob>> m_toCancel;
+    std::vector<std::weak_ptr<HttpJob>> m_toResume;
     bool m_stopping { false };
 
     // Worker thread only.
