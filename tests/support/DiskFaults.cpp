@@ -17,6 +17,8 @@ struct State {
     std::mutex mutex;
     std::condition_variable changed;
     bool gateClosed { false };
+    std::thread::id watched;
+    int watchedSyncs { 0 };
     int held { 0 };
     int stopped { 0 };
     int syncError { 0 };
@@ -41,6 +43,10 @@ void waitAtGate()
 {
     auto& shared = state();
     std::unique_lock lock(shared.mutex);
+    if (std::this_thread::get_id() == shared.watched) {
+        ++shared.watchedSyncs;
+        return;
+    }
     if (!shared.gateClosed)
         return;
     ++shared.held;
@@ -115,6 +121,19 @@ bool waitForHeldSync(double seconds)
     auto& shared = state();
     std::unique_lock lock(shared.mutex);
     return shared.changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return shared.held > 0; });
+}
+
+void watchThread(std::thread::id thread)
+{
+    std::lock_guard lock(state().mutex);
+    state().watched = thread;
+    state().watchedSyncs = 0;
+}
+
+int syncsOnWatchedThread()
+{
+    std::lock_guard lock(state().mutex);
+    return state().watchedSyncs;
 }
 
 void failSyncs(int error)
