@@ -148,6 +148,11 @@ void DownloadJob::start(HttpWorker& worker)
     });
 }
 
+void DownloadJob::inDiskOrder(std::function<void()> step)
+{
+    diskQueue().async(std::move(step));
+}
+
 bool DownloadJob::cancel()
 {
     auto stage = Stage::Running;

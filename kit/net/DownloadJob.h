@@ -68,6 +68,9 @@ public:
 
     // Adds the job to the worker once the disk steps queued so far have run.
     void start(HttpWorker& worker);
+    // Any thread, never waiting: runs `step` on the disk queue, after the disk steps queued so far
+    // and before any job started later opens its file.
+    static void inDiskOrder(std::function<void()> step);
 
     // Any thread, never waiting. Once it returns true the job reports nothing, never renames its
     // file into place, and no further change to the partial file starts (a piece being appended at

@@ -1,5 +1,6 @@
 #include "kit/net/FileDownloader.h"
 
+#include "kit/base/FileStore.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/DownloadJob.h"
 
@@ -67,6 +68,14 @@ FileDownloader::CancelOutcome FileDownloader::cancel(const std::shared_ptr<Downl
     transfer->m_silenced = true;
     transfer->m_state = DownloadTransfer::State::Cancelled;
     return CancelOutcome::Cancelled;
+}
+
+void FileDownloader::removeFiles(std::vector<std::filesystem::path> paths)
+{
+    DownloadJob::inDiskOrder([paths = std::move(paths)] {
+        for (const auto& path : paths)
+            FileStore::removeRecursively(path);
+    });
 }
 
 void FileDownloader::cancelAll()

@@ -55,6 +55,11 @@ public:
 
     // Main thread, never waiting on the network or the disk.
     CancelOutcome cancel(const std::shared_ptr<DownloadTransfer>& transfer);
+    // Any thread, never waiting. Removes the files (or folders) at `paths` as the transfers started
+    // so far leave them, after the disk steps they queued (a completed one's rename) and before any
+    // transfer started later opens its files: a transfer queued after this call never loses a file
+    // to it, nor resumes from one it removes.
+    static void removeFiles(std::vector<std::filesystem::path> paths);
     // Main thread. Stops every running and waiting transfer and reports each once as failed
     // (Cancelled), later on the main thread. A transfer that had already ended reports its own end
     // instead (its completion, when its file is in place).

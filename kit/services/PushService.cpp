@@ -23,24 +23,33 @@ namespace {
 
 constexpr std::size_t kDeviceTokenSize = 32;
 
-// The install's token: read from the config folder, else made from the system's random source
-// and kept there. A file of the wrong size is moved aside, never overwritten. A token that cannot
-// be kept is still good for this run.
-Data deviceTokenOfThisInstall()
+std::filesystem::path deviceTokenPath()
 {
-    auto path = AppFolders::config() / "push-token";
+    return AppFolders::config() / "push-token";
+}
+
+// The install's token as the config folder keeps it; nothing when there is none. A file of the
+// wrong size is moved aside, never overwritten.
+std::optional<std::string> keptDeviceToken()
+{
+    auto path = deviceTokenPath();
     auto file = FileStore::read(path);
     if (file.status == FileStore::Status::Ok && file.bytes.size() == kDeviceTokenSize)
-        return Data(file.bytes.begin(), file.bytes.end());
+        return std::move(file.bytes);
     if (file.status != FileStore::Status::Missing)
         FileStore::moveAside(path);
+    return std::nullopt;
+}
+
+// A new install's token, from the system's random source.
+std::string newDeviceToken()
+{
     std::random_device random;
     std::uniform_int_distribution<int> byte(0, 255);
     std::string bytes(kDeviceTokenSize, '\0');
     for (char& b : bytes)
         b = static_cast<char>(byte(random));
-    FileStore::writeAtomically(path, bytes);
-    return Data(bytes.begin(), bytes.end());
+    return bytes;
 }
 
 std::shared_ptr<RemoteNotificationDelegate> remoteNotificationDelegate()
@@ -104,14 +113,26 @@ PushService& PushService::shared()
     return tracked;
 }
 
+// The token is read, or made and kept, on a queue of its own: the main thread never waits on the
+// disk. A new token goes to the delegate before it is kept (one that cannot be kept is still good
+// for this run); a registration behind it on the queue reads it kept.
 void PushService::registerForRemoteNotifications(Types types)
 {
     KIT_ASSERT_MAIN_THREAD();
     m_types = types;
-    RunLoop::main().post([] {
-        Data token = deviceTokenOfThisInstall();
-        if (auto delegate = remoteNotificationDelegate())
-            delegate->didRegisterForRemoteNotifications(Application::shared(), token);
+    if (!m_tokenQueue)
+        m_tokenQueue = DispatchQueue::makeSerial("kit.PushService.token");
+    m_tokenQueue->async([registration = m_registration] {
+        auto kept = keptDeviceToken();
+        std::string bytes = kept ? *kept : newDeviceToken();
+        RunLoop::main().post([registration, token = Data(bytes.begin(), bytes.end())] {
+            if (registration != PushService::shared().m_registration)
+                return; // for a service reset since
+            if (auto delegate = remoteNotificationDelegate())
+                delegate->didRegisterForRemoteNotifications(Application::shared(), token);
+        });
+        if (!kept)
+            FileStore::writeAtomically(deviceTokenPath(), bytes);
     });
 }
 
@@ -188,6 +209,9 @@ void PushService::reset()
     m_spoolTimer.reset();
     if (m_spoolQueue)
         m_spoolQueue->waitIdle();
+    if (m_tokenQueue)
+        m_tokenQueue->waitIdle();
+    ++m_registration;
     m_messageStore = {};
     m_pollInFlight = false;
     m_storeAsked = false;

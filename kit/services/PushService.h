@@ -4,6 +4,7 @@
 #include "kit/ui/ApplicationDelegate.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,8 +63,8 @@ public:
         = std::function<std::optional<std::vector<StoredMessage>>(const std::vector<SpooledMessage>& messages)>;
     void setMessageStore(MessageStore store);
 
-    // Asks for the given kinds of notification; the device token reaches the application delegate
-    // on a later pass of the run loop.
+    // Asks for the given kinds of notification; the device token, read or made off the main thread,
+    // reaches the application delegate on the main thread later.
     void registerForRemoteNotifications(Types types);
     Types registeredTypes() const { return m_types; }
 
@@ -99,6 +100,8 @@ private:
     std::optional<Data> m_deviceToken;
     std::shared_ptr<Timer> m_spoolTimer;
     std::shared_ptr<DispatchQueue> m_spoolQueue;
+    std::shared_ptr<DispatchQueue> m_tokenQueue;
+    std::uint64_t m_registration { 0 }; // counts resets: a token on its way to a reset service is dropped
     MessageStore m_messageStore;
     bool m_pollInFlight { false };
     bool m_storeAsked { false }; // since start, by a look that had a store

@@ -40,13 +40,19 @@ CancelOutcome cancel(const std::shared_ptr<kit::DownloadTransfer>& transfer)
     return queue ? queue->cancel(transfer) : CancelOutcome::NotQueued;
 }
 
-void deleteEpisodeFiles(const kit::Value& record)
+// The files of the episodes as the cancelled transfers leave them go off the main thread, in the
+// downloads' own disk order: a download of one of these episodes queued afterwards, while the
+// records are still being written, starts from nothing and keeps what it makes.
+void deleteEpisodeFiles(const std::vector<kit::Value>& records)
 {
-    const kit::Value& id = record[KSBDownloadRecord::Id];
-    if (auto finished = KSBDownloadRecord::finishedFilePath(id))
-        FileManage::deleteFile(*finished);
-    if (auto partial = KSBDownloadRecord::partialFilePath(id))
-        FileManage::deleteFile(*partial);
+    std::vector<std::filesystem::path> files;
+    for (const kit::Value& record : records) {
+        const kit::Value& id = record[KSBDownloadRecord::Id];
+        for (auto path : { KSBDownloadRecord::finishedFilePath(id), KSBDownloadRecord::partialFilePath(id) })
+            if (path)
+                files.push_back(std::move(*path));
+    }
+    kit::FileDownloader::removeFiles(std::move(files));
 }
 
 // Cancels every transfer without reports and answers, in queue order, the ids of those whose record
@@ -74,20 +80,15 @@ std::vector<std::string> stopQueueRemembering(const std::function<bool(const kit
 void removeRecords(const std::function<bool(const kit::Value& record)>& picked)
 {
     RecordStore& store = DownloadRecords::store();
-    auto removed = std::make_shared<std::vector<kit::Value>>();
+    std::vector<kit::Value> removed;
     for (const kit::Value& record : *store.records())
         if (picked(record))
-            removed->push_back(record);
-    if (removed->empty())
+            removed.push_back(record);
+    if (removed.empty())
         return;
-    // The files go once the write that drops the records was tried, on the records' queue. The
-    // transfers were cancelled before: nothing writes these files any more.
-    store.change({ .edit = [picked](RecordList& records) { return !records.extract(picked).empty(); },
-        .afterWrite =
-            [removed] {
-                for (const kit::Value& record : *removed)
-                    deleteEpisodeFiles(record);
-            } });
+    store.change({ .edit = [picked](RecordList& records) { return !records.extract(picked).empty(); } });
+    // The transfers were cancelled before: nothing more is written to these files.
+    deleteEpisodeFiles(removed);
 }
 
 // Of the records now in the file, those whose id is among `ids`, in the order of `ids`, leaving out

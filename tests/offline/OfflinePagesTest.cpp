@@ -309,6 +309,41 @@ TEST_F(OfflinePagesTest, ADeleteShowsAtOnceAndTheFileFollowsOffTheMainThread)
     EXPECT_EQ(storedIds(), std::vector<std::string> { "14001" });
 }
 
+// A delete, then the same episode queued again at once, while the records' write waits: the files
+// the delete meant go, and the new download keeps its own, before and after the write.
+TEST_F(OfflinePagesTest, AnEpisodeDownloadedAgainRightAfterItsDeleteKeepsItsNewFile)
+{
+    writeDownloadList({ record("1002", 12001), record("1004", 14001) });
+    writeFile(finished(12001), 10);
+    auto whole = [] {
+        std::error_code error;
+        return std::filesystem::is_regular_file(finished(12001), error)
+            && std::filesystem::file_size(finished(12001), error) > 1000000;
+    };
+    openOffline();
+    {
+        nv::testing::FileLockGate gate(kit::AppFolders::caches() / "locationMovie.plist");
+        offline->enterTheEditClick();
+        select(*offline->tableview(), *offline->editMode(), { 0 });
+        offline->deleteSelectDataClick();
+        ASSERT_EQ(offline->tableview()->numberOfRowsInSection(0), 1);
+
+        kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr, record("1002", 12001));
+        ASSERT_TRUE(waitFor([] { return !queuedIds().empty(); }));
+        ASSERT_TRUE(waitFor([&] {
+            auto row = episodeRow(*offline->tableview(), 1);
+            return queuedIds().empty() && row && row->loadLabel()->text() == "完成";
+        }));
+        EXPECT_TRUE(whole());
+    }
+    ASSERT_TRUE(settling::backgroundWorkDone());
+    EXPECT_EQ(storedIds(), (std::vector<std::string> { "14001", "12001" }));
+    EXPECT_TRUE(whole()) << "the records' write took nothing with it";
+    comeBack();
+    ASSERT_EQ(offline->tableview()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(episodeRow(*offline->tableview(), 1)->loadLabel()->text(), "完成");
+}
+
 TEST_F(OfflinePagesTest, DeletingNothingWritesNothingAndEndsTheEditMode)
 {
     writeDownloadList({ record("1002", 12001), record("1004", 14001) });

@@ -24,6 +24,8 @@ struct State {
     std::mutex mutex;
     std::condition_variable changed;
     bool gateClosed { false };
+    std::thread::id watched;
+    int watchedSyncs { 0 };
     int held { 0 };
     int stopped { 0 };
     int syncError { 0 };
@@ -51,6 +53,10 @@ void waitAtGate()
 {
     auto& shared = state();
     std::unique_lock lock(shared.mutex);
+    if (std::this_thread::get_id() == shared.watched) {
+        ++shared.watchedSyncs;
+        return;
+    }
     if (!shared.gateClosed)
         return;
     ++shared.held;
@@ -217,6 +223,19 @@ int renamesHeld()
 bool waitForHeldRename(double seconds)
 {
     return waitForHeld(&State::renames, seconds);
+}
+
+void watchThread(std::thread::id thread)
+{
+    std::lock_guard lock(state().mutex);
+    state().watched = thread;
+    state().watchedSyncs = 0;
+}
+
+int syncsOnWatchedThread()
+{
+    std::lock_guard lock(state().mutex);
+    return state().watchedSyncs;
 }
 
 void failSyncs(int error)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <thread>
 
 // Faults of the disk for the test program that links DiskFaults.cpp: it defines its own fsync,
 // fdatasync, write and rename, which stand in for the C library's in everything linked into the program
@@ -17,6 +18,11 @@ int syncsHeld();
 int syncsStopped();
 // Waits (up to `seconds` of real time) until a sync waits at the gate.
 bool waitForHeldSync(double seconds = 30);
+
+// Syncs made on this thread from now on (the main thread, which must never make one) are counted,
+// and pass a closed gate at once, so a case tells them without waiting for ever.
+void watchThread(std::thread::id thread);
+int syncsOnWatchedThread();
 
 // While set (not 0), every fsync and fdatasync fails with this error, after doing its work.
 void failSyncs(int error);

@@ -262,8 +262,7 @@ TEST_F(PushServiceTest, RegistrationHandsTheDelegateATokenKeptAcrossLaunches)
     auto& push = kit::PushService::shared();
     push.registerForRemoteNotifications(Types::Badge | Types::Sound | Types::Alert);
     EXPECT_FALSE(delegate->token);
-    loop().runPending();
-    ASSERT_TRUE(delegate->token);
+    ASSERT_TRUE(loop().runUntil([this] { return delegate->token.has_value(); }, 30));
     EXPECT_EQ(delegate->token->size(), 32u);
     EXPECT_FALSE(push.deviceToken()) << "absent until the app hands it back";
     push.registerDeviceToken(*delegate->token);
@@ -271,8 +270,9 @@ TEST_F(PushServiceTest, RegistrationHandsTheDelegateATokenKeptAcrossLaunches)
 
     auto first = *delegate->token;
     push.reset();
+    delegate->token.reset();
     push.registerForRemoteNotifications(Types::Alert);
-    loop().runPending();
+    ASSERT_TRUE(loop().runUntil([this] { return delegate->token.has_value(); }, 30));
     EXPECT_EQ(delegate->token, first);
 }
 
