@@ -99,5 +99,4 @@ void OffLineTableViewCell::layOutStateLine(double textX)
     m_loadLabel->setFrame({ textX, kY, stateWidth, kHeight });
     const double sizeX = textX + stateWidth + kGap;
     m_fileSizeLabel->setFrame({ sizeX, kY, std::max(0.0, lineEnd - sizeX), kHeight });
-});
 }
