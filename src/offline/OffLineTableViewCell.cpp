@@ -87,14 +87,16 @@ void OffLineTableViewCell::layoutSubviews()
 }
 
 // The state takes the width of its text and the sizes the rest of the line, which reaches the
-// state button's frame (its picture is narrower) or, while the button is hidden, the panel's edge.
-// In edit mode the row is 38 points narrower, and a fixed 60-point state column cut the sizes short.
-// A new state always comes with a new button picture or the button hidden, each of which lays the
-// row out again.
+// state button's picture or, while the button is hidden, the panel's edge. In edit mode the row is
+// 38 points narrower, and a fixed 60-point state column cut the sizes short. A new state always
+// comes with a new button picture or the button hidden, each of which lays the row out again.
 void OffLineTableViewCell::layOutStateLine(double textX)
 {
     constexpr double kMaxStateWidth = 60, kGap = 4, kY = 58, kHeight = 18;
-    const double lineEnd = m_loadButton->isHidden() ? m_backview->frame().maxX() - 8 : m_loadButton->frame().x();
+    const kit::Rect button = m_loadButton->frame();
+    const double lineEnd = m_loadButton->isHidden()
+        ? m_backview->frame().maxX() - 8
+        : button.x() + m_loadButton->imageRect(m_loadButton->contentRect(m_loadButton->bounds())).x();
     const double stateWidth = std::min(kMaxStateWidth, std::ceil(m_loadLabel->sizeThatFits({}).width));
     m_loadLabel->setFrame({ textX, kY, stateWidth, kHeight });
     const double sizeX = textX + stateWidth + kGap;

@@ -261,9 +261,9 @@ TEST_F(OfflinePagesTest, TheDiskBarTellsTheSpaceOfTheRealFileSystem)
 
     // The bar, drawn three times as tall, lies under the whole text and inside the strip.
     const auto& label = *offline->diskInfo();
-    const kit::Rect text = label.convertRectTo(label.textRectForBounds(label.bounds()), offline->infoView().get());
+    const kit::Rect drawn = label.convertRectTo(label.textRectForBounds(label.bounds()), offline->infoView().get());
     const kit::Rect bar = offline->diskProgress()->frame();
-    EXPECT_GE(bar.y(), text.maxY());
+    EXPECT_GE(bar.y(), drawn.maxY());
     EXPECT_LE(bar.maxY(), offline->infoView()->bounds().height());
 }
 
@@ -295,8 +295,11 @@ TEST_F(OfflinePagesTest, EpisodeRowsShowTheirSizesWholeInAndOutOfEditMode)
             EXPECT_EQ(sizes.text(), expected[index]);
             EXPECT_LE(sizes.sizeThatFits({}).width, sizes.frame().width()) << "cut short";
             EXPECT_GE(sizes.frame().x(), cell->loadLabel()->frame().maxX());
-            if (!cell->loadButton()->isHidden())
-                EXPECT_LE(sizes.frame().maxX(), cell->loadButton()->frame().x());
+            const auto& button = *cell->loadButton();
+            const kit::Rect picture = button.convertRectTo(button.imageRect(button.contentRect(button.bounds())),
+                sizes.superview().get());
+            if (!button.isHidden())
+                EXPECT_LE(sizes.frame().maxX(), picture.x()) << "over the state button";
         }
     }
 }

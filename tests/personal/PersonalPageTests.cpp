@@ -85,7 +85,11 @@ TEST_F(PersonalPage, TheNoNetworkBarSitsUnderTheHeaderAndMovesTheGridDown)
         SCOPED_TRACE(kit::networkStatusName(c.network));
         kit::ReachabilityMonitor::setOverride(c.network);
         loop().advance(0.1);
-        auto bar = driver.find(kit::ViewQuery::byTitle("当前网络不可用"));
+        // The drawer's own bar: the tab page under it shows one too.
+        std::shared_ptr<kit::View> bar;
+        for (const auto& view : driver.findAll(kit::ViewQuery::byTitle("当前网络不可用")))
+            if (view->isDescendantOf(*personal()->view()))
+                bar = view;
         ASSERT_EQ(bar != nullptr, c.bar);
         if (bar)
             EXPECT_TRUE(sameRect(inWindow(*bar), { 0, 64, 320, 40 }));
