@@ -110,12 +110,35 @@ struct SdlBackend::Impl {
             return;
         width = w;
         height = h;
+        const int display = SDL_GetWindowDisplayIndex(window);
         SDL_SetWindowSize(window, w, h);
+        keepOnDisplay(display);
         releaseSurface();
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         attached = presenter->attach(surface);
         if (auto key = Application::shared().keyWindow())
             key->markNeedsDisplay();
+    }
+
+    // A window turned to landscape where it stood in portrait could reach past the display's edge
+    // (a 1136-pixel window 320 pixels in on a 1280-pixel screen): it moves back onto the display
+    // it was on, within the part that panels and docks leave.
+    void keepOnDisplay(int display)
+    {
+        SDL_Rect usable {};
+        if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+            return;
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+            top = left = bottom = right = 0;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        const Rect frame { double(x - left), double(y - top), double(width + left + right),
+            double(height + top + bottom) };
+        const Rect placed = SdlBackend::keptWithin(frame,
+            { double(usable.x), double(usable.y), double(usable.w), double(usable.h) });
+        if (placed != frame)
+            SDL_SetWindowPosition(window, int(placed.x()) + left, int(placed.y()) + top);
     }
 
     void followApplication()
@@ -300,6 +323,10 @@ struct SdlBackend::Impl {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return application.handleKey(Key::Return);
+        case SDLK_ESCAPE:
+            return application.handleKey(Key::Back);
+        case SDLK_TAB:
+            return application.handleKey(Key::NextField, shift);
         case SDLK_F2:
             return application.handleKey(shift ? Key::RotateOtherWay : Key::Rotate);
         case SDLK_F3:
@@ -481,6 +508,15 @@ double SdlBackend::fittingScale()
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
         return Screen::main().scale();
     return Screen::fittingScale({ static_cast<double>(usable.w), static_cast<double>(usable.h) });
+}
+
+Rect SdlBackend::keptWithin(const Rect& frame, const Rect& area)
+{
+    auto kept = [](double start, double length, double areaStart, double areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return { kept(frame.x(), frame.width(), area.x(), area.width()),
+        kept(frame.y(), frame.height(), area.y(), area.height()), frame.width(), frame.height() };
 }
 
 Size SdlBackend::windowPixelSize() const

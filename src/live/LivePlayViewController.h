@@ -65,6 +65,8 @@ public:
     // turns back to portrait with the device before it leaves.
     bool shouldAutorotate() const override { return true; }
     kit::OrientationMask supportedInterfaceOrientations() const override;
+    // The back key does what the player's back button does, while that takes touches.
+    bool goBack() override { return m_playView && m_playView->btnBack()->activate(); }
 
     // The player view's messages.
     bool answers(Operation operation) const override;

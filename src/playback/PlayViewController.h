@@ -126,6 +126,8 @@ public:
         return m_inputs.fromOffLine ? kit::OrientationMask::LandscapeRight : kit::OrientationMask::All;
     }
     void willAnimateRotationTo(kit::InterfaceOrientation orientation, double duration) override;
+    // The back key does what the player's back button does (the page hides the navigation bar).
+    bool goBack() override;
 
     // Detail, episodes and sources
     void setDataVoieoDetail();

@@ -258,6 +258,50 @@ TEST_F(OfflinePagesTest, TheDiskBarTellsTheSpaceOfTheRealFileSystem)
     const double used = offline->diskProgress()->progress();
     EXPECT_GT(used, 0);
     EXPECT_LT(used, 1);
+
+    // The bar, drawn three times as tall, lies under the whole text and inside the strip.
+    const auto& label = *offline->diskInfo();
+    const kit::Rect drawn = label.convertRectTo(label.textRectForBounds(label.bounds()), offline->infoView().get());
+    const kit::Rect bar = offline->diskProgress()->frame();
+    EXPECT_GE(bar.y(), drawn.maxY());
+    EXPECT_LE(bar.maxY(), offline->infoView()->bounds().height());
+}
+
+// The sizes of an episode row show whole, in edit mode too, where the row is narrower: beside the
+// state, short of the state button (a finished episode hides it).
+TEST_F(OfflinePagesTest, EpisodeRowsShowTheirSizesWholeInAndOutOfEditMode)
+{
+    writeFile(finished(12001), 2500000);
+    writeFile(partial(12002), 30000000);
+    auto second = record("1002", 12002), third = record("1002", 12003);
+    second.set("TotalFileSize", kit::Value("95000000"));
+    third.set("TotalFileSize", kit::Value("1234000000"));
+    writeDownloadList({ record("1002", 12001), second, third });
+    openOffline();
+    offline->didSelectRow(*offline->tableview(), { 0, 0 });
+    loop().advance(1);
+    auto series = std::dynamic_pointer_cast<FinderTableViewController>(navigation->topViewController());
+    ASSERT_NE(series, nullptr);
+    const char* expected[] = { "2M/2M", "30M/95M", "0M/1234M" };
+    for (bool editing : { false, true }) {
+        if (editing)
+            series->finderNavDeleteClick();
+        for (int index = 0; index < 3; ++index) {
+            auto cell = episodeRow(*series->tableview(), index);
+            ASSERT_NE(cell, nullptr);
+            cell->layoutIfNeeded();
+            const auto& sizes = *cell->fileSizeLabel();
+            SCOPED_TRACE(std::string(editing ? "editing, row " : "row ") + std::to_string(index));
+            EXPECT_EQ(sizes.text(), expected[index]);
+            EXPECT_LE(sizes.sizeThatFits({}).width, sizes.frame().width()) << "cut short";
+            EXPECT_GE(sizes.frame().x(), cell->loadLabel()->frame().maxX());
+            const auto& button = *cell->loadButton();
+            const kit::Rect picture = button.convertRectTo(button.imageRect(button.contentRect(button.bounds())),
+                sizes.superview().get());
+            if (!button.isHidden())
+                EXPECT_LE(sizes.frame().maxX(), picture.x()) << "over the state button";
+        }
+    }
 }
 
 TEST_F(OfflinePagesTest, ADeleteWhileAnIntakeAddsARecordLosesNeither)
