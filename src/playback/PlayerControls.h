@@ -5,6 +5,7 @@
 #include <string>
 
 namespace kit {
+class MediaPlayer;
 class PanGestureRecognizer;
 class Slider;
 } // namespace kit
@@ -19,6 +20,8 @@ class PlayerControls : public std::enable_shared_from_this<PlayerControls> {
 public:
     // Hours, minutes and seconds, "00:00:00".
     static std::string timeFormatted(std::int64_t seconds);
+    // The player played its source to the end and waits there.
+    static bool hasEnded(const kit::MediaPlayer& player);
 
     // Playback was prepared with this duration (milliseconds): the display follows the player.
     void prepared(KSBplayVideoView& view, std::int64_t duration);
@@ -49,6 +52,7 @@ private:
     void changeBrightness(double velocityY);
     void panEnded(KSBplayVideoView& view);
     void fadeOutPanel(double duration);
+    void seek(KSBplayVideoView& view, std::int64_t milliseconds) const;
 
     bool m_following { false };
     std::int64_t m_duration { 0 };
