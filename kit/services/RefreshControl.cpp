@@ -1,6 +1,7 @@
 #include "kit/services/RefreshControl.h"
 
 #include "kit/ui/Painter.h"
+#include "kit/ui/PanGestureRecognizer.h"
 
 #include <algorithm>
 
@@ -10,6 +11,14 @@ namespace {
 
 const Color kTextColor = Color::rgb(90, 90, 90);
 constexpr double kArrowGap = 30;
+
+// The wheel drags the content without a finger: the scroll view's own pan is not under way.
+bool isWheelDrag(const ScrollView& scrollView)
+{
+    const auto state = scrollView.panGestureRecognizer()->state();
+    return scrollView.isDragging() && state != GestureRecognizer::State::Began
+        && state != GestureRecognizer::State::Changed;
+}
 
 } // namespace
 
@@ -99,12 +108,14 @@ void RefreshControl::scrollViewChanged(std::string_view key)
     if (m_state == State::Refreshing)
         return;
     if (key == "dragging" && !scrollView->isDragging()) {
+        // Pulled past the whole control, the content settles against the grown inset with the
+        // control in view; a wheel that only reached the end leaves it to slide into view.
         if (m_state == State::Pulling)
-            startRefreshing(false);
+            startRefreshing(pulledDistance(*scrollView) < m_height);
         return;
     }
     if (scrollView->isDragging())
-        setState(pulledDistance(*scrollView) >= m_height ? State::Pulling : State::Idle);
+        setState(pulledFarEnough(*scrollView) ? State::Pulling : State::Idle);
 }
 
 void RefreshControl::beginRefreshing()
@@ -217,6 +228,14 @@ double RefreshControl::pulledDistance(const ScrollView& scrollView) const
 {
     double offset = scrollView.contentOffset().y;
     return m_edge == Edge::Top ? restingEdge(scrollView) - offset : offset - restingEdge(scrollView);
+}
+
+bool RefreshControl::pulledFarEnough(const ScrollView& scrollView) const
+{
+    const double pulled = pulledDistance(scrollView);
+    if (m_edge == Edge::Bottom && isWheelDrag(scrollView))
+        return pulled >= 0;
+    return pulled >= m_height;
 }
 
 void RefreshControl::place(ScrollView& scrollView)

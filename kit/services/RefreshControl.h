@@ -26,6 +26,11 @@ namespace kit {
 // its action, once. endRefreshing gives the inset back and the content slides to where it rests
 // again.
 //
+// The wheel pulls no such distance: turned at a hand's pace, each notch is a drag of its own that
+// the rubber band holds to a fraction of the footer. So a footer counts a wheel that brings the
+// content to its end as pulled far enough, and loads more when the wheel rests, as a desktop list
+// does. A header still wants the full pull, by wheel or finger: refreshing replaces the list.
+//
 // beginRefreshing from code does the same as a release, and shows the control. While the
 // control is refreshing, a further beginRefreshing (from code or by pulling) does nothing:
 // the refresh under way goes on and the action does not run a second time, so a page that
@@ -83,6 +88,8 @@ private:
     double restingEdge(const ScrollView& scrollView) const;
     // How far past its edge the content is pulled now (negative: not that far yet).
     double pulledDistance(const ScrollView& scrollView) const;
+    // Whether a release now would start refreshing.
+    bool pulledFarEnough(const ScrollView& scrollView) const;
     // Puts the control just outside the content at its edge.
     void place(ScrollView& scrollView);
     // The inset to add at the control's edge so that it stays in view while refreshing.

@@ -50,15 +50,26 @@ void KSBRecommendTableCell::addviewsWithColumn(int column, int number)
         return;
     removeTiles();
     const kit::Size tile = PosterGrid::rowTile(column);
+    const double pitch = linePitch(column);
     for (int k = 0; k < number; ++k) {
         const int line = k / column;
         const double x = kTileSpacing + (k % column) * (tile.width + kTileSpacing);
-        const double y = PosterGrid::singlePrecision(kBandHeight + line * tile.height);
+        const double y = PosterGrid::singlePrecision(kBandHeight + line * pitch);
         m_tiles.push_back(makeTile({ x, y, tile.width, tile.height }, k + 1));
     }
-    const int lines = number < 1 ? 0 : (number + column - 1) / column;
     const double width = kit::Screen::main().bounds().width();
-    setFrame({ 0, 0, width, PosterGrid::singlePrecision(lines * tile.height + kBandHeight) });
+    setFrame({ 0, 0, width, heightFor(column, number) });
+}
+
+double KSBRecommendTableCell::linePitch(int column)
+{
+    return PosterGrid::rowTile(column).height + KSBViewMovie::nameOverhang();
+}
+
+double KSBRecommendTableCell::heightFor(int column, int number)
+{
+    const int lines = number < 1 ? 0 : (number + column - 1) / column;
+    return PosterGrid::singlePrecision(lines * linePitch(column) + kBandHeight);
 }
 
 void KSBRecommendTableCell::removeTiles()

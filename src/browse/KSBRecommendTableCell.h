@@ -23,6 +23,10 @@ public:
     // to the lines they take plus the band. Any column count but 2 and 3 builds nothing and
     // leaves the frame as it is; no tiles give a row of the band alone.
     void addviewsWithColumn(int column, int number);
+    // From one line of tiles to the next: a tile and the room its name runs below it.
+    static double linePitch(int column);
+    // The height addviewsWithColumn gives a row of `number` tiles in `column` (2 or 3) columns.
+    static double heightFor(int column, int number);
 
     const std::shared_ptr<kit::View>& viewCont() const { return m_viewCont; }
     const std::shared_ptr<kit::Label>& head() const { return m_head; }

@@ -3,6 +3,8 @@
 #include "kit/ui/TextLayout.h"
 #include "src/widgets/UIImageViewKSB.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kFontSize = 12;
@@ -96,17 +98,34 @@ void KSBViewMovie::setRecommendDataVideoInfoWithInfo(const std::shared_ptr<KSBHo
 void KSBViewMovie::fitName()
 {
     const double width = m_nameView->bounds().width() - 2 * kNameInset;
-    double height = kNamePadding;
-    if (!m_name->text().empty()) {
-        kit::TextLayout layout(m_name->text(), m_name->font());
-        layout.setWidth(width);
-        layout.setLineBreakMode(m_name->lineBreakMode());
-        const double whole = layout.size().height;
-        layout.setMaximumLines(m_name->numberOfLines());
-        const double shown = layout.size().height;
-        height = whole > shown ? shown : whole + kNamePadding;
-    }
-    m_name->setFrame({ kNameInset, 0, width, height });
+    m_name->setFrame({ kNameInset, 0, width, nameHeight(*m_name, width) });
+}
+
+double KSBViewMovie::nameHeight(const kit::Label& name, double width)
+{
+    if (name.text().empty())
+        return kNamePadding;
+    kit::TextLayout layout(name.text(), name.font());
+    layout.setWidth(width);
+    layout.setLineBreakMode(name.lineBreakMode());
+    const double whole = layout.size().height;
+    layout.setMaximumLines(name.numberOfLines());
+    const double shown = layout.size().height;
+    return whole > shown ? shown : whole + kNamePadding;
+}
+
+// A two-line name reaches deepest: its label has the room under the text, and the label centres
+// the text in itself. Measured once, since the fonts stay as they are.
+double KSBViewMovie::nameOverhang()
+{
+    static const double overhang = [] {
+        auto name = makeLabel(2);
+        name->setText("名\n名");
+        constexpr double kWide = 1000;
+        const kit::Rect label { kNameInset, 0, kWide, nameHeight(*name, kWide) };
+        return std::max(0.0, name->textRectForBounds(label).maxY() - kNameStripHeight);
+    }();
+    return overhang;
 }
 
 // A picture text that names no picture shows the placeholder, so a reused tile never keeps the

@@ -36,6 +36,11 @@ public:
     const std::shared_ptr<kit::Label>& Score() const { return m_score; }
     const std::shared_ptr<KSBVideoInfoModel>& VideoInfo() const { return m_videoInfo; }
 
+    // How far below the tile the text of the longest name shown runs: two lines of the name's
+    // font, with the room under them, are taller than the name strip. A list that stacks tiles
+    // leaves this much between them, or the tile below covers the second line.
+    static double nameOverhang();
+
     static constexpr double kNameStripHeight = 30;
     static constexpr double kCornerRadius = 8;
     static constexpr const char* kPlaceholder = "默认加载图";
@@ -43,6 +48,9 @@ public:
 private:
     void layOut(double width, double height, double captionStripTop, double captionStripHeight);
     void fitName();
+    // The height of a name label `width` wide for its text: one line or two and a little room, a
+    // longer name two lines exactly.
+    static double nameHeight(const kit::Label& name, double width);
     void showPoster(const kit::Value& picture);
 
     std::shared_ptr<kit::ImageView> m_imageView;

@@ -12,7 +12,6 @@
 #include "src/browse/HomeSections.h"
 #include "src/browse/KSBRecommendTableCell.h"
 #include "src/browse/MoreAndMoreViewController.h"
-#include "src/browse/PosterGrid.h"
 #include "src/browse/RateTheAppGate.h"
 #include "src/browse/RegistrationSettings.h"
 #include "src/browse/VideoCollectionViewController.h"
@@ -374,10 +373,8 @@ double RecommendViewController::rowHeight(const kit::Value& section)
     constexpr double kBand = KSBRecommendTableCell::kBandHeight;
     constexpr double kStrip = 10;
     const std::int64_t columns = section["Columns"].integerValue();
-    const std::int64_t items = static_cast<std::int64_t>(section["HomeVideoList"].count());
+    const auto items = static_cast<int>(section["HomeVideoList"].count());
     if (columns != 2 && columns != 3)
         return kBand + kStrip;
-    const std::int64_t lines = (items + columns - 1) / columns;
-    const double tile = PosterGrid::rowTile(static_cast<int>(columns)).height;
-    return PosterGrid::singlePrecision(static_cast<double>(lines) * tile + kBand) + kStrip;
+    return KSBRecommendTableCell::heightFor(static_cast<int>(columns), items) + kStrip;
 }

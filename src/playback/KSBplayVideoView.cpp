@@ -304,6 +304,12 @@ void KSBplayVideoView::playClick()
     tell([&](auto& delegate) { delegate.KSBplayVideoViewWithplayClick(*this, *m_btnPlay); });
 }
 
+void KSBplayVideoView::showPlayerState()
+{
+    m_btnPlay->setImage(
+        kit::Image::named(m_carrier.isPlaying() ? PlayerCarrier::kPausePicture : PlayerCarrier::kPlayPicture));
+}
+
 void KSBplayVideoView::nextClick()
 {
     tell([&](auto& delegate) { delegate.KSBplayVideoViewWithnextClick(*this, *m_btnNext); });

@@ -61,6 +61,10 @@ public:
     void PortraitView();
     // Hides or shows the three bars; in landscape the status bar and the banner holder follow.
     void setViewHidden(bool hidden);
+    // The play button shows what the player does now ("全屏播放-暂停" while it plays), after a
+    // change the page made itself: the end of the last episode, a seek that plays on from it. (A
+    // press of the button or a double tap shows the state that follows the page's toggle.)
+    void showPlayerState();
 
     // The loading indicator over the picture.
     void showLoadingVideo();

@@ -60,6 +60,11 @@ std::int64_t PlayHistoryRecorder::resumePosition(const kit::Value& movieId, cons
     return KSBHistoryRecord::resumePosition(last[1]);
 }
 
+std::int64_t PlayHistoryRecorder::startingPoint(std::int64_t position, std::int64_t duration)
+{
+    return duration > 0 && position >= duration - kWatchedToTheEnd ? 0 : position;
+}
+
 void PlayHistoryRecorder::record(const Playing& playing)
 {
     auto made = entry(playing);

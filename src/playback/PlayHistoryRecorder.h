@@ -40,6 +40,11 @@ public:
     // The position of the newest record of the video when that record is of the episode given
     // (1-based, decimal text); 0 otherwise.
     static std::int64_t resumePosition(const kit::Value& movieId, const std::string& episodeNumber);
+    // Where a visit starts from a history position (milliseconds) in media of `duration` (0:
+    // unknown): from the beginning when the position lies within kWatchedToTheEnd of the end, so
+    // that a film watched to its end plays again rather than ending at once.
+    static std::int64_t startingPoint(std::int64_t position, std::int64_t duration);
+    static constexpr std::int64_t kWatchedToTheEnd = 5000;
 
     // The record to write, or nothing when none may be written: every source invalid, a player
     // error, no source address, or, online, no category name, name or poster.

@@ -105,5 +105,8 @@ void PlayViewController::playNextEpisode()
     if (auto next = m_events.next(*m_playView)) {
         startPlayVoieo(*next, 0);
         m_episodes.reload();
+        return;
     }
+    // The last episode ended (or "next" was pressed on it): the player waits, paused.
+    m_playView->showPlayerState();
 }

@@ -22,6 +22,9 @@ void PlayViewController::togglePlayback()
         AdviewInstertView();
         player->pause();
     } else {
+        // A film that ended plays again from its beginning.
+        if (PlayerControls::hasEnded(*player))
+            player->seekTo(0);
         player->start();
     }
 }

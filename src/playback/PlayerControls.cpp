@@ -38,6 +38,12 @@ std::string PlayerControls::timeFormatted(std::int64_t seconds)
     return text;
 }
 
+bool PlayerControls::hasEnded(const kit::MediaPlayer& player)
+{
+    const std::int64_t duration = player.duration();
+    return !player.isPlaying() && duration > 0 && player.currentPosition() >= duration;
+}
+
 void PlayerControls::prepared(KSBplayVideoView& view, std::int64_t duration)
 {
     m_following = true;
@@ -99,8 +105,21 @@ void PlayerControls::sliderMoved(KSBplayVideoView& view, const kit::Slider& slid
 void PlayerControls::sliderReleased(KSBplayVideoView& view, const kit::Slider& slider)
 {
     m_following = true;
-    if (auto player = view.myMedia())
-        player->seekTo(millisecondsAt(slider.value(), m_duration));
+    seek(view, millisecondsAt(slider.value(), m_duration));
+}
+
+// A film that ended waits at its end; a seek back from there plays on from the new place.
+void PlayerControls::seek(KSBplayVideoView& view, std::int64_t milliseconds) const
+{
+    auto player = view.myMedia();
+    if (!player)
+        return;
+    const bool ended = hasEnded(*player);
+    player->seekTo(milliseconds);
+    if (ended && !hasEnded(*player)) {
+        player->start();
+        view.showPlayerState();
+    }
 }
 
 void PlayerControls::pan(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer)
@@ -164,8 +183,8 @@ void PlayerControls::panEnded(KSBplayVideoView& view)
         m_following = true;
         m_sound->fadeOutPanel(kSeekPanelFade);
         // Under a second there is nothing to seek by the slider.
-        if (auto player = view.myMedia(); player && m_duration >= 1000)
-            player->seekTo(millisecondsAt(view.slider()->value(), m_duration));
+        if (m_duration >= 1000)
+            seek(view, millisecondsAt(view.slider()->value(), m_duration));
     }
     m_sound->panEnded();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 namespace kit {
+class MediaPlayer;
 class PanGestureRecognizer;
 class Slider;
 } // namespace kit
@@ -20,6 +21,8 @@ class PlayerControls {
 public:
     // Hours, minutes and seconds, "00:00:00".
     static std::string timeFormatted(std::int64_t seconds);
+    // The player played its source to the end and waits there.
+    static bool hasEnded(const kit::MediaPlayer& player);
 
     // Playback was prepared with this duration (milliseconds): the display follows the player.
     void prepared(KSBplayVideoView& view, std::int64_t duration);
@@ -48,6 +51,7 @@ private:
     void panChanged(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);
     void stepSlider(KSBplayVideoView& view, double velocityX);
     void panEnded(KSBplayVideoView& view);
+    void seek(KSBplayVideoView& view, std::int64_t milliseconds) const;
 
     bool m_following { false };
     std::int64_t m_duration { 0 };

@@ -46,6 +46,7 @@ void PlayerEvents::prepared(KSBplayVideoView& view, kit::MediaPlayer& player, st
         position = m_inputs.recentTime != 0
             ? m_inputs.recentTime
             : PlayHistoryRecorder::resumePosition(m_inputs.model->movieId(), m_episodes.playingNumber());
+        position = PlayHistoryRecorder::startingPoint(position, player.duration());
         m_playStartTime = false;
     } else {
         position = std::exchange(m_keptPosition, 0);

@@ -1,6 +1,7 @@
 #include "CatalogueTest.h"
 
 #include "kit/services/RefreshControl.h"
+#include "kit/ui/AutomationDriver.h"
 #include "src/browse/ClassDetailsViewController.h"
 #include "src/browse/PosterGrid.h"
 #include "src/playback/PlayViewController.h"
@@ -168,6 +169,38 @@ TEST_F(ClassDetailsTest, ACategoryWithoutChildCategoriesStillLoadsItsFirstPage)
     EXPECT_TRUE(page->Sengmented1()->array4Btn().empty());
     EXPECT_EQ(lastCall("getVideoList")["VideoType"].stringValue(), "");
     EXPECT_EQ(page->dataAry().size(), 10u);
+}
+
+// A desktop's wheel turned at a hand's pace makes each notch a short drag of its own: scrolled to
+// the end of the grid that way, it loads the next page, whose posters then scroll into view.
+TEST_F(ClassDetailsTest, TheWheelAtAHandsPaceLoadsTheNextPage)
+{
+    startServer();
+    auto page = openCategory(2, "电视剧");
+    ASSERT_EQ(page->dataAry().size(), 10u);
+    kit::AutomationDriver driver;
+    const auto& grid = page->collectionview();
+    const kit::Rect area = grid->convertRectTo(grid->bounds(), nullptr);
+    const kit::Point over { area.midX(), area.midY() };
+    // A notch, and the wheel still for longer than a run of notches lasts.
+    auto notch = [&] {
+        driver.scrollWheel(over, { 0, 40 });
+        return driver.advance(kit::ScrollView::kWheelPause + 0.05);
+    };
+
+    for (int k = 0; k < 30 && callsOf("getVideoList").size() < 2; ++k)
+        ASSERT_TRUE(notch());
+    ASSERT_EQ(callsOf("getVideoList").size(), 2u) << "the wheel reached the end and asked for more";
+    EXPECT_EQ(lastCall("getVideoList")["Page"].stringValue(), "2");
+    ASSERT_TRUE(waitForPage(*page, 3));
+    ASSERT_EQ(page->dataAry().size(), 20u);
+    EXPECT_EQ(grid->numberOfItemsInSection(0), 20);
+    const std::string firstOfPageTwo = nameAt(*page, 10);
+    EXPECT_NE(firstOfPageTwo.find("第2页"), std::string::npos) << firstOfPageTwo;
+
+    ASSERT_TRUE(notch());
+    ASSERT_TRUE(notch());
+    EXPECT_TRUE(driver.find(kit::ViewQuery::byText(firstOfPageTwo))) << "page 2's posters scroll into view";
 }
 
 // Pages append; an empty page still moves the counter on; a failed page is asked for again; a

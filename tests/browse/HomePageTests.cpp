@@ -12,7 +12,6 @@
 #include "src/browse/DisclaimerView.h"
 #include "src/browse/KSBRecommendTableCell.h"
 #include "src/browse/MoreAndMoreViewController.h"
-#include "src/browse/PosterGrid.h"
 #include "src/browse/RecommendViewController.h"
 #include "src/browse/RegistrationSettings.h"
 #include "src/browse/VideoCollectionViewController.h"
@@ -418,7 +417,7 @@ TEST_F(HomePageTest, ATappedBannerOpensWhatItsLinkTypeNames)
     }
 }
 
-// Rows are as tall as their tiles' lines under the band, plus the grey strip; a column count the
+// Rows are as tall as the row built for the section, plus the grey strip; a column count the
 // row cannot build gives the band and the strip alone.
 TEST_F(HomePageTest, RowHeightsComeFromTheSection)
 {
@@ -426,10 +425,14 @@ TEST_F(HomePageTest, RowHeightsComeFromTheSection)
         return kit::Value(kit::Dictionary { { "Columns", std::move(columns) },
             { "HomeVideoList", kit::Array(static_cast<std::size_t>(items), kit::Dictionary {}) } });
     };
-    const double h3 = PosterGrid::rowTile(3).height, h2 = PosterGrid::rowTile(2).height;
-    EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(section(3, 7)), PosterGrid::singlePrecision(3 * h3 + 40) + 10);
-    EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(section("2", 4)),
-        PosterGrid::singlePrecision(2 * h2 + 40) + 10);
+    // The row built for the section, as the page builds it.
+    auto built = [](int columns, int items) {
+        auto row = KSBRecommendTableCell::make();
+        row->addviewsWithColumn(columns, items);
+        return row->frame().height();
+    };
+    EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(section(3, 7)), built(3, 7) + 10);
+    EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(section("2", 4)), built(2, 4) + 10);
     EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(section(3, 0)), 50);
     EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(section(4, 6)), 50);
     EXPECT_DOUBLE_EQ(RecommendViewController::rowHeight(kit::Value()), 50);

@@ -186,17 +186,17 @@ TEST_F(SectionRowTest, SevenTilesInThreeColumnsTakeThreeLinesUnderTheBand)
         ASSERT_EQ(found, row->tiles()[k]);
         const double x = 5 + (k % 3) * (tile.width + 5);
         const int line = k / 3;
-        const double y = static_cast<float>(40 + line * tile.height);
+        const double y = static_cast<float>(40 + line * KSBRecommendTableCell::linePitch(3));
         EXPECT_TRUE(sameRect(found->frame(), { x, y, tile.width, tile.height })) << k;
     }
-    EXPECT_EQ(row->frame().height(), static_cast<float>(3 * tile.height + 40));
+    EXPECT_EQ(row->frame().height(), static_cast<float>(3 * KSBRecommendTableCell::linePitch(3) + 40));
     EXPECT_EQ(row->frame().width(), 320);
 }
 
 TEST_F(SectionRowTest, ARebuiltRowHoldsOnlyItsNewTilesAndOddColumnCountsBuildNothing)
 {
     row->addviewsWithColumn(2, 5);
-    EXPECT_EQ(row->frame().height(), static_cast<float>(3 * PosterGrid::rowTile(2).height + 40));
+    EXPECT_EQ(row->frame().height(), static_cast<float>(3 * KSBRecommendTableCell::linePitch(2) + 40));
     const auto first = row->tiles();
 
     row->addviewsWithColumn(3, 2);
@@ -205,7 +205,7 @@ TEST_F(SectionRowTest, ARebuiltRowHoldsOnlyItsNewTilesAndOddColumnCountsBuildNot
     EXPECT_EQ(row->tiles().size(), 2u);
     EXPECT_FALSE(row->viewCont()->viewWithTag(3));
     const double height = row->frame().height();
-    EXPECT_EQ(height, static_cast<float>(PosterGrid::rowTile(3).height + 40));
+    EXPECT_EQ(height, static_cast<float>(KSBRecommendTableCell::linePitch(3) + 40));
 
     for (int columns : { 4, 1, 0, -3 }) {
         row->addviewsWithColumn(columns, 6);
@@ -217,6 +217,36 @@ TEST_F(SectionRowTest, ARebuiltRowHoldsOnlyItsNewTilesAndOddColumnCountsBuildNot
         row->addviewsWithColumn(3, none);
         EXPECT_TRUE(row->tiles().empty());
         EXPECT_EQ(row->frame().height(), 40);
+    }
+}
+
+// Two lines of a name (or the two shown of a longer one) are taller than the 30-point strip under
+// the poster: the lines of tiles stand far enough apart that every name shows whole, above the
+// posters of the next line and inside the row, and no farther apart than the deepest name needs.
+TEST_F(SectionRowTest, EveryLineOfANameShowsAboveTheTilesBelowIt)
+{
+    const char* names[] = { "雪山", "一二三四五六七八九十一二三四",
+        "一个名字长得要占三行甚至更多行的电视剧一个名字长得要占三行甚至更多行" };
+    for (int columns : { 3, 2 }) {
+        row->addviewsWithColumn(columns, 2 * columns + 1);
+        row->layoutIfNeeded();
+        const auto& tiles = row->tiles();
+        const auto perLine = static_cast<std::size_t>(columns);
+        double deepestOverhang = 0;
+        for (std::size_t k = 0; k < tiles.size(); ++k) {
+            auto& tile = *tiles[k];
+            tile.setDataVideoInfoWithInfo(video({ { "Name", names[k % 3] } }));
+            const kit::Label& name = *tile.Name();
+            const kit::Rect text = name.convertRectTo(name.textRectForBounds(name.bounds()), row->viewCont().get());
+            const double below = k + perLine < tiles.size() ? tiles[k + perLine]->frame().y() : row->frame().height();
+            EXPECT_GE(text.y(), tile.frame().y() + tile.imageView()->frame().height()) << columns << " " << k;
+            EXPECT_LE(text.maxY(), below + 1e-3) << columns << " columns, tile " << k << ": " << names[k % 3];
+            deepestOverhang = std::max(deepestOverhang, text.maxY() - tile.frame().maxY());
+        }
+        EXPECT_GT(deepestOverhang, 0) << "the names do run below their tiles";
+        EXPECT_NEAR(KSBRecommendTableCell::linePitch(columns) - PosterGrid::rowTile(columns).height, deepestOverhang,
+            0.01)
+            << "the lines of tiles are no farther apart than the names need";
     }
 }
 

@@ -14,6 +14,7 @@
 #include "kit/ui/Slider.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "src/playback/PlayerControls.h"
 #include "src/playback/progressView.h"
 
 namespace {
@@ -285,6 +286,50 @@ TEST_F(PlayPageControlsTest, InPortraitTheFullScreenButtonTurnsTheDevice)
     openPlaying();
     page->KSBplayVideoViewWithfullScreenClick(player(), *player().btnFullScreen());
     EXPECT_EQ(kit::Device::current().orientation(), kit::DeviceOrientation::LandscapeLeft);
+}
+
+// 断桥 (one episode of six seconds) played to its end waits there, paused, and its play button
+// shows that. A seek back from the end, by the slider or a pan, plays on from there; the play
+// button plays the film again from its beginning.
+TEST_F(PlayPageControlsTest, AtTheEndTheButtonShowsThePlayerWaitsAndASeekFromThereRunsOn)
+{
+    openPlaying("1006");
+    auto media = player().myMedia();
+    auto picture = [this] { return player().btnPlay()->currentImage().name(); };
+    auto playToTheEnd = [&] {
+        media->seekTo(media->duration() - 300);
+        return waitFor([&] { return PlayerControls::hasEnded(*media) && picture() == "全屏播放-播放"; });
+    };
+    auto runsOn = [&] {
+        const std::int64_t from = media->currentPosition();
+        return waitFor([&] { return media->currentPosition() >= from + 400; });
+    };
+
+    ASSERT_TRUE(playToTheEnd()) << "the player waits at its end, and the button shows it";
+    auto& slider = *player().slider();
+    page->KSBplayVideoViewWithsliderdownChanged(player(), slider);
+    slider.setValue(0.1);
+    page->KSBplayVideoViewWithsliderClickChanged(player(), slider);
+    page->KSBplayVideoViewWithsliderUpDownChanged(player(), slider);
+    EXPECT_TRUE(media->isPlaying());
+    EXPECT_EQ(picture(), "全屏播放-暂停");
+    EXPECT_LT(media->currentPosition(), 1000);
+    EXPECT_TRUE(runsOn()) << "playback runs on from the slider's place";
+
+    ASSERT_TRUE(playToTheEnd());
+    drag({ 200, 100 }, { 150, 100 }, 2);
+    EXPECT_TRUE(media->isPlaying());
+    EXPECT_EQ(picture(), "全屏播放-暂停");
+    EXPECT_LT(media->currentPosition(), media->duration() - 1000);
+    EXPECT_TRUE(runsOn()) << "playback runs on from where the pan went back to";
+
+    ASSERT_TRUE(playToTheEnd());
+    const auto& button = *player().btnPlay();
+    tap(button.convertToWindow({ button.bounds().midX(), button.bounds().midY() }));
+    EXPECT_TRUE(media->isPlaying());
+    EXPECT_EQ(picture(), "全屏播放-暂停");
+    EXPECT_LT(media->currentPosition(), 1000);
+    EXPECT_TRUE(runsOn()) << "the film plays again from its beginning";
 }
 
 TEST_F(PlayPageControlsTest, PausingAsksForTheInterstitialFirstAndStartingDoesNot)

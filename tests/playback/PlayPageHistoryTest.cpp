@@ -10,6 +10,7 @@
 #include "kit/ui/Toast.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/playback/PlayHistoryWriter.h"
+#include "src/playback/PlayerControls.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/widgets/KSBSengmentedControl.h"
 #include "tests/support/FreshProcess.h"
@@ -57,9 +58,11 @@ TEST_F(PlayPageHistoryTest, TheLastEpisodeWatchedPlaysInItsSegmentFromItsPositio
     EXPECT_GE(page->playView()->myMedia()->currentPosition(), 2400);
 }
 
+// Episode 23 of 1004 is ten seconds long; its record, the newest, holds `recorded`.
 struct ResumeCase {
     std::int64_t recentEpisode;
     std::int64_t recentTime;
+    std::int64_t recorded;
     std::int64_t expectedAtLeast;
     std::int64_t expectedBelow;
 };
@@ -69,7 +72,7 @@ class PlayPageResumeTest : public PlayPageHistoryTest, public ::testing::WithPar
 TEST_P(PlayPageResumeTest, OpenedFromTheHistoryTheFirstPrepareSeeksByTheRecordOfThatEpisodeOnly)
 {
     const ResumeCase& resume = GetParam();
-    writeHistory({ record("1004", "23", 2500, "14023") });
+    writeHistory({ record("1004", "23", resume.recorded, "14023") });
     open("1004", [&](PlayViewController& page) {
         page.setIsFromRecent(true);
         page.setCurrentRecentNumber(resume.recentEpisode);
@@ -82,9 +85,36 @@ TEST_P(PlayPageResumeTest, OpenedFromTheHistoryTheFirstPrepareSeeksByTheRecordOf
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, PlayPageResumeTest,
-    ::testing::Values(ResumeCase { 22, 4000, 3900, 5000 }, // the position the history page hands over
-        ResumeCase { 22, 0, 2400, 3500 },                  // the newest record is this episode's
-        ResumeCase { 4, 0, 0, 900 }));                     // the newest record is another episode's
+    ::testing::Values(ResumeCase { 22, 4000, 2500, 3900, 5000 }, // the position the history page hands over
+        ResumeCase { 22, 0, 2500, 2400, 3500 },                  // the newest record is this episode's
+        ResumeCase { 4, 0, 2500, 0, 900 },                       // the newest record is another episode's
+        ResumeCase { 22, 4500, 2500, 4400, 5500 },               // more than the last seconds are left
+        ResumeCase { 22, 6000, 2500, 0, 900 },                   // within the last seconds: from the start
+        ResumeCase { 22, 0, 10000, 0, 900 },                     // the record of an episode watched to its end
+        ResumeCase { 22, 0, 3'723'000, 0, 900 }));               // a position past the end
+
+// 断桥 played to its end and left: the record holds its very end, and the next visit plays the
+// film from its beginning instead of ending at once.
+TEST_F(PlayPageHistoryTest, AFilmWatchedToItsEndPlaysAgainFromItsBeginning)
+{
+    open("1006");
+    ASSERT_TRUE(waitForPrepared());
+    auto media = page->playView()->myMedia();
+    media->seekTo(media->duration());
+    ASSERT_TRUE(waitFor([&] { return PlayerControls::hasEnded(*media); }));
+    leave();
+    kit::Array records = historyRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["CurrentTime"].integerValue(), records[0]["TotalTime"].integerValue());
+
+    open("1006");
+    ASSERT_TRUE(waitForPrepared());
+    media = page->playView()->myMedia();
+    EXPECT_LT(media->currentPosition(), 1000);
+    EXPECT_TRUE(media->isPlaying());
+    const std::int64_t from = media->currentPosition();
+    EXPECT_TRUE(waitFor([&] { return media->currentPosition() >= from + 400; })) << "it plays on";
+}
 
 TEST_F(PlayPageHistoryTest, LeavingWritesTheRecordOfThePlayingEpisode)
 {

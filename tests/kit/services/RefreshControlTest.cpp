@@ -164,12 +164,12 @@ TEST_F(RefreshControlTest, TheWheelReachesTheEndOfAListAndLoadsMore)
         ASSERT_TRUE(window->sendScrollWheel({ 160, 220 }, { 0, 120 }));
         loop().advance(1.0 / 60);
     }
-    EXPECT_EQ(loads, 0) << "reaching the end is not yet pulling past it";
     for (int step = 0; step < 10; ++step) {
         window->sendScrollWheel({ 160, 220 }, { 0, 40 });
         loop().advance(1.0 / 60);
     }
     EXPECT_TRUE(table->isDragging());
+    EXPECT_EQ(footer->stateLabel()->text(), "松开立即加载");
     EXPECT_EQ(loads, 0) << "the wheel still turns";
     loop().advance(ScrollView::kWheelPause);
     EXPECT_FALSE(table->isDragging());
@@ -189,4 +189,55 @@ TEST_F(RefreshControlTest, TheWheelReachesTheEndOfAListAndLoadsMore)
         window->sendScrollWheel({ 160, 200 }, { 0, 40 });
     loop().advance(ScrollView::kWheelPause);
     EXPECT_EQ(gridLoads, 1);
+}
+
+// Turned at a hand's pace, each notch is a drag of its own and pulls the content a fraction of the
+// footer past the end: the notch that brings the content to the end loads more all the same, and
+// none before it. A notch back up does not; the header still wants a full pull; a finger's short
+// pull past the end loads nothing.
+TEST_F(RefreshControlTest, TheWheelAtAHandsPaceLoadsMoreAtTheEndOnly)
+{
+    constexpr double kNotch = 40;
+    constexpr double kHandsPace = ScrollView::kWheelPause + 0.05;
+    int loads = 0;
+    auto footer = RefreshControl::attachFooter(*table, [&] { ++loads; });
+    table->layoutIfNeeded();
+    const double end = table->maximumContentOffset().y;
+    auto notch = [&](double delta) {
+        ASSERT_TRUE(window->sendScrollWheel({ 160, 220 }, { 0, delta }));
+        loop().advance(kHandsPace);
+        EXPECT_FALSE(table->isDragging());
+    };
+
+    for (int k = 0; k < 10; ++k)
+        notch(-kNotch);
+    loop().advance(kSettle);
+    EXPECT_EQ(refreshes, 0) << "notches at the top pull the header only part of its way";
+    EXPECT_EQ(table->contentOffset().y, 0);
+
+    table->setContentOffset({ 0, end });
+    pull(-30);
+    loop().advance(kSettle);
+    EXPECT_EQ(loads, 0) << "a finger's pull short of the footer loads nothing";
+    table->setContentOffset({ 0, 0 });
+
+    int notches = 0;
+    while (loads == 0 && table->contentOffset().y < end + 1) {
+        const double before = table->contentOffset().y;
+        notch(kNotch);
+        ++notches;
+        EXPECT_EQ(loads, before + kNotch >= end ? 1 : 0) << "at " << before;
+    }
+    EXPECT_EQ(notches, static_cast<int>(end / kNotch)) << "the notch that reaches the end loads";
+    loop().advance(kSettle);
+    EXPECT_EQ(table->contentOffset().y, end + RefreshControl::kFooterHeight);
+
+    rows->count = 40;
+    table->reloadData();
+    footer->endRefreshing();
+    loop().advance(kSettle);
+    table->setContentOffset({ 0, table->maximumContentOffset().y });
+    notch(-kNotch);
+    loop().advance(kSettle);
+    EXPECT_EQ(loads, 1) << "a notch back up from the end loads nothing";
 }
