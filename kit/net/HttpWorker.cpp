@@ -1,5 +1,6 @@
 #include "kit/net/HttpWorker.h"
 
+#include "kit/base/ProcessState.h"
 #include "kit/net/HttpJob.h"
 #include "kit/net/HttpSafety.h"
 #include "kit/net/ReachabilityMonitor.h"
@@ -65,7 +66,9 @@ HttpJob& HttpWorker::receivingJob(void* transfer)
 HttpWorker& HttpWorker::shared()
 {
     static HttpWorker worker;
-    return worker;
+    static HttpWorker& tracked = ProcessState::track(worker, ProcessState::Stage::StopWork,
+        &HttpWorker::abandonUnfinished);
+    return tracked;
 }
 
 HttpWorker::HttpWorker()
@@ -84,7 +87,7 @@ HttpWorker::~HttpWorker()
     }
     curl_multi_wakeup(m_multi);
     m_thread.join();
-    abandonAll();
+    abandonAll(std::move(m_toAdd));
     curl_multi_cleanup(m_multi);
 }
 
@@ -111,6 +114,14 @@ void HttpWorker::cancel(const std::shared_ptr<HttpJob>& job)
     curl_multi_wakeup(m_multi);
 }
 
+void HttpWorker::abandonUnfinished()
+{
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t asked = ++m_abandonsAsked;
+    curl_multi_wakeup(m_multi);
+    m_abandoned.wait(lock, [&] { return m_abandonsDone >= asked || m_stopping; });
+}
+
 void HttpWorker::run()
 {
     while (takeCommands()) {
@@ -126,12 +137,24 @@ bool HttpWorker::takeCommands()
 {
     std::vector<std::shared_ptr<HttpJob>> toAdd;
     std::vector<std::shared_ptr<HttpJob>> toCancel;
+    std::uint64_t abandons = 0;
     {
         std::lock_guard lock(m_mutex);
         if (m_stopping)
             return false;
         toAdd.swap(m_toAdd);
         toCancel.swap(m_toCancel);
+        if (m_abandonsDone != m_abandonsAsked)
+            abandons = m_abandonsAsked;
+    }
+    if (abandons != 0) {
+        // What was added before the ask never starts. The jobs are told without the lock: they may
+        // add or cancel others.
+        abandonAll(std::move(toAdd));
+        std::lock_guard lock(m_mutex);
+        m_abandonsDone = abandons;
+        m_abandoned.notify_all();
+        return true;
     }
     for (auto& job : toAdd)
         start(job);
@@ -238,7 +261,7 @@ void HttpWorker::end(const std::shared_ptr<HttpJob>& job, std::optional<HttpErro
     curl_multi_wakeup(m_multi);
 }
 
-void HttpWorker::abandonAll()
+void HttpWorker::abandonAll(std::vector<std::shared_ptr<HttpJob>> waiting)
 {
     for (auto& [handle, transfer] : m_running) {
         curl_multi_remove_handle(m_multi, handle);
@@ -246,9 +269,8 @@ void HttpWorker::abandonAll()
         transfer.job->abandon();
     }
     m_running.clear();
-    for (auto& job : m_toAdd)
+    for (auto& job : waiting)
         job->abandon();
-    m_toAdd.clear();
 }
 
 } // namespace kit
