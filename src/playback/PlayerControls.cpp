@@ -1,5 +1,6 @@
 #include "src/playback/PlayerControls.h"
 
+#include "kit/base/ProcessState.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PanGestureRecognizer.h"
@@ -29,6 +30,11 @@ struct PanFlags {
     bool rightSide { false };
 };
 PanFlags s_pan;
+// No pan under way after a reset of the process state.
+[[maybe_unused]] const bool s_panTracked = [] {
+    kit::ProcessState::onReset(kit::ProcessState::Stage::Objects, [] { s_pan = {}; });
+    return true;
+}();
 
 // Milliseconds at a slider fraction of a duration, in the single precision the display uses.
 std::int64_t millisecondsAt(double fraction, std::int64_t duration)
