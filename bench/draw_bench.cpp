@@ -20,6 +20,10 @@
 //   home SECONDS [--tile-posters]
 //                              the same with a home page: a banner over rows of three posters with a
 //                              section title each
+//   --wheel[=RATE] (grid and home)
+//                              scrolled by the mouse wheel instead: a thread of its own sends the
+//                              window wheel events RATE times a second (125, a USB mouse's rate), as
+//                              the window system hands them over, at the same speed
 // The SDL modes open a real window: run them under a display (Xvfb in bench/compare-drawing.sh).
 
 #include "kit/base/RunLoop.h"
@@ -42,7 +46,10 @@
 
 #include <cairo.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -53,6 +60,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -357,6 +365,8 @@ public:
     std::string mode;
     double seconds { 20 };
     bool tilePosters { false };
+    // Wheel events a second; 0: scrolled by a timer at the display's rate.
+    double wheelRate { 0 };
     SdlBackend* backend { nullptr };
 
     bool didFinishLaunching(Application&, const LaunchOptions&) override
@@ -372,7 +382,10 @@ public:
         page->view()->addSubview(scroller);
         addBars(*page->view());
         Timer::schedule(kSettling, false, [this](Timer&) { startMeasuring(); });
-        ticker = Timer::schedule(kStep, true, [this](Timer&) { step(); });
+        if (wheelRate > 0)
+            wheelThread = std::jthread([this](std::stop_token stop) { turnWheel(stop); });
+        else
+            ticker = Timer::schedule(kStep, true, [this](Timer&) { step(); });
         backend->setFrameObserver([this] { framePresented(); });
         return true;
     }
@@ -399,6 +412,8 @@ private:
     static constexpr double kStep = 1.0 / 60;
     // Points per step: a brisk scroll, in fractions of a pixel as a glide gives them.
     static constexpr double kSpeed = 7.3;
+    // Points the window moves the content for one notch.
+    static constexpr double kPointsPerNotch = 40;
 
     std::shared_ptr<ScrollView> makeGrid()
     {
@@ -466,6 +481,36 @@ private:
         scroller->setContentOffset({ offset.x, next });
     }
 
+    // Off the main thread, as a wheel's events come in from the window system: fractions of a notch
+    // at a steady rate, down to the end and back (the main thread turns the direction round).
+    void turnWheel(const std::stop_token& stop)
+    {
+        const double notches = kSpeed / kStep / wheelRate / kPointsPerNotch;
+        auto next = std::chrono::steady_clock::now();
+        while (!stop.stop_requested()) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(1 / wheelRate));
+            std::this_thread::sleep_until(next);
+            SDL_Event event {};
+            event.type = SDL_MOUSEWHEEL;
+            event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            // Wheel up moves the content back towards its start.
+            event.wheel.preciseY = static_cast<float>(-wheelDirection.load() * notches);
+            event.wheel.mouseX = 320;
+            event.wheel.mouseY = 568;
+            SDL_PushEvent(&event);
+        }
+    }
+
+    void followWheel()
+    {
+        double y = scroller->contentOffset().y;
+        if (y >= scroller->maximumContentOffset().y)
+            wheelDirection = -1;
+        else if (y <= scroller->minimumContentOffset().y)
+            wheelDirection = 1;
+    }
+
     void startMeasuring()
     {
         measuring = true;
@@ -478,6 +523,8 @@ private:
 
     void framePresented()
     {
+        if (wheelRate > 0)
+            followWheel();
         if (!measuring)
             return;
         double at = now();
@@ -490,16 +537,22 @@ private:
         double elapsed = now() - startedAt;
         int frames = backend->framesDrawn() - framesAtStart;
         double cpu = threadCpuSeconds() - cpuAtStart;
-        std::printf("%s%s: %.1f frames/s, main-thread CPU %.2f ms/frame, worst frame %.1f ms (%d frames in %.1f s)\n",
-            mode.c_str(), tilePosters ? " (posters at tile size)" : "", frames / elapsed,
+        std::string wheel = wheelRate > 0 ? " (wheel, " + std::to_string(std::lround(wheelRate)) + " events/s)" : "";
+        std::printf("%s%s%s: %.1f frames/s, main-thread CPU %.2f ms/frame, worst frame %.1f ms (%d frames in %.1f s)\n",
+            mode.c_str(), tilePosters ? " (posters at tile size)" : "", wheel.c_str(), frames / elapsed,
             frames ? cpu * 1000 / frames : 0.0, worstFrame * 1000, frames, elapsed);
-        ticker->invalidate();
+        if (ticker)
+            ticker->invalidate();
+        wheelThread.request_stop();
         Application::shared().terminate();
     }
 
     std::shared_ptr<Window> window;
     std::shared_ptr<ScrollView> scroller;
     std::shared_ptr<Timer> ticker;
+    std::atomic<int> wheelDirection { 1 };
+    // Last: stopped and joined before what it reads goes.
+    std::jthread wheelThread;
     std::vector<Image> posters;
     double direction { 1 };
     bool measuring { false };
@@ -511,12 +564,18 @@ private:
 };
 
 // Runs a scroll benchmark in a window of its own (scale 2, the phone's pixels).
-int scrolling(const std::string& mode, double seconds, bool tilePosters)
+int scrolling(const std::string& mode, double seconds, const std::vector<std::string>& flags)
 {
     auto bench = std::make_shared<ScrollBench>();
     bench->mode = mode;
     bench->seconds = seconds;
-    bench->tilePosters = tilePosters;
+    bench->tilePosters = std::ranges::count(flags, "--tile-posters") > 0;
+    for (const auto& flag : flags) {
+        if (flag == "--wheel")
+            bench->wheelRate = 125;
+        else if (flag.starts_with("--wheel="))
+            bench->wheelRate = std::max(1.0, std::atof(flag.c_str() + 8));
+    }
     SdlBackend backend(2.0);
     bench->backend = &backend;
     auto& application = Application::shared();
@@ -534,7 +593,7 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
             "usage: nurrivideo-draw-bench frames [--runs N] | spinner S | idle S | video FILE [--stop S] |\n"
-            "                             grid S [--tile-posters] | home S [--tile-posters]\n");
+            "                             grid S [--tile-posters] [--wheel[=RATE]] | home S [...]\n");
         return 2;
     }
     std::string mode = argv[1];
@@ -542,7 +601,8 @@ int main(int argc, char** argv)
     if (mode == "frames")
         return frames(argc > 3 && !std::strcmp(argv[2], "--runs") ? std::max(1, std::atoi(argv[3])) : 20);
     if (mode == "grid" || mode == "home")
-        return scrolling(mode, argc > 2 ? std::atof(argv[2]) : 10, argc > 3 && !std::strcmp(argv[3], "--tile-posters"));
+        return scrolling(mode, argc > 2 ? std::atof(argv[2]) : 10,
+            std::vector<std::string>(argv + std::min(argc, 3), argv + argc));
     auto delegate = std::make_shared<BenchDelegate>();
     delegate->mode = mode;
     if (mode == "video") {

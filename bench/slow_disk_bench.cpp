@@ -9,7 +9,7 @@
 #include "kit/net/FileDownloader.h"
 #include "kit/net/HttpClient.h"
 
-#include <httplib.h>
+#include "paced_file_server.h"
 
 #include <algorithm>
 #include <atomic>
@@ -75,20 +75,8 @@ int main(int argc, char** argv)
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const std::string file(8 << 20, 'x');
 
-    httplib::Server server;
-    server.Get("/small",
-        [](const httplib::Request&, httplib::Response& response) { response.set_content("ok", "text/plain"); });
-    server.Get("/episode", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(file.size(), "video/mp4",
-            [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                // A loopback server at the pace of a fast network: 256 kB every 5 ms.
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                return sink.write(file.data() + offset, std::min<std::size_t>(256 * 1024, file.size() - offset));
-            });
-    });
-    int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    auto url = [&](const char* path) { return "http://127.0.0.1:" + std::to_string(port) + path; };
+    PacedFileServer server(file);
+    auto url = [&](const char* path) { return server.url(path); };
 
     char folderTemplate[] = "/tmp/nv-slow-disk-XXXXXX";
     std::filesystem::path folder = ::mkdtemp(folderTemplate);
@@ -144,8 +132,6 @@ int main(int argc, char** argv)
     }
     measuring = false;
     other.join();
-    server.stop();
-    serving.join();
     std::filesystem::remove_all(folder);
 
     std::printf("fsync and fdatasync delayed %d ms, %d runs\n", syncDelayMs.load(), runs);

@@ -21,14 +21,19 @@ inline bool checkJson(std::string_view bytes)
     return kit::Json::parse(kit::Json::write(*value)) == value;
 }
 
-// Whatever reads writes back, in either form, to bytes that read again.
+// Whatever reads, strictly or with undecodable data read as missing, writes back in either form to
+// bytes that read again; what reads strictly reads the same either way.
 inline bool checkPropertyList(std::string_view bytes)
 {
-    auto value = kit::PropertyList::read(bytes);
-    if (!value)
+    using BadData = kit::PropertyList::BadData;
+    auto strict = kit::PropertyList::read(bytes);
+    auto lenient = kit::PropertyList::read(bytes, BadData::ReadsAsMissing);
+    if (strict && strict != lenient)
+        return false;
+    if (!lenient)
         return true;
-    return kit::PropertyList::read(kit::PropertyList::writeXml(*value)).has_value()
-        && kit::PropertyList::read(kit::PropertyList::writeBinary(*value)).has_value();
+    return kit::PropertyList::read(kit::PropertyList::writeXml(*lenient)).has_value()
+        && kit::PropertyList::read(kit::PropertyList::writeBinary(*lenient)).has_value();
 }
 
 inline bool checkKeyedArchive(std::string_view bytes)

@@ -5,11 +5,11 @@
 
 namespace kit {
 
-std::optional<Value> PropertyList::read(std::string_view bytes)
+std::optional<Value> PropertyList::read(std::string_view bytes, BadData badData)
 {
     if (BinaryPropertyList::looksBinary(bytes))
         return BinaryPropertyList::read(bytes);
-    return XmlPropertyList::read(bytes);
+    return XmlPropertyList::read(bytes, badData);
 }
 
 std::string PropertyList::writeXml(const Value& value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/base/Value.h"
+#include "kit/base/XmlPropertyList.h"
 
 #include <functional>
 #include <optional>
@@ -14,8 +15,10 @@ namespace kit {
 // boolean, data, array, dictionary.
 class PropertyList {
 public:
+    using BadData = XmlPropertyList::BadData;
     // Reads an XML or binary property list (told apart by its first bytes); nothing when damaged.
-    static std::optional<Value> read(std::string_view bytes);
+    // `badData` says what an XML list's undecodable <data> does (a binary list's data is raw bytes).
+    static std::optional<Value> read(std::string_view bytes, BadData badData = BadData::DamagesTheList);
     // Writes the XML form: plist 1.0 DTD, sorted keys, escaped text, data as Base64. Characters
     // XML 1.0 forbids (controls other than tab, LF and CR; U+FFFE, U+FFFF) are written as U+FFFD.
     static std::string writeXml(const Value& value);

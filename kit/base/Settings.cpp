@@ -82,6 +82,11 @@ std::optional<std::map<std::string, std::string, std::less<>>> parse(const std::
     return values;
 }
 
+std::string fileText(const std::map<std::string, std::string, std::less<>>& values)
+{
+    return nlohmann::json(values).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 } // namespace
 
 Settings& Settings::shared()
@@ -142,7 +147,10 @@ void Settings::reload()
     }
     if (file.status != FileStore::Status::Missing)
         FileStore::moveAside(m_path);
-    write();
+    // The defaults, to show what can be changed, written without waiting for a sync: the first read
+    // is the launch's, on the main thread, and a power cut that loses them loses nothing the next
+    // read does not make again.
+    FileStore::writeAtomically(m_path, fileText(effectiveValues()), FileStore::Durability::Cached);
 }
 
 std::filesystem::path Settings::path() const
@@ -163,9 +171,7 @@ std::map<std::string, std::string, std::less<>> Settings::effectiveValues() cons
 bool Settings::write() const
 {
     PathLock lock(m_path);
-    nlohmann::json json(effectiveValues());
-    return FileStore::writeAtomically(m_path,
-        json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    return FileStore::writeAtomically(m_path, fileText(effectiveValues()));
 }
 
 } // namespace kit

@@ -8,7 +8,7 @@
 
 namespace kit {
 
-// Text rules: lengths counted in UTF-16 code units as the app's design counts characters, UTF-8
+// Text rules: lengths counted in UTF-16 code units, the app's unit for a text's characters, UTF-8
 // checks, decoding of bodies in a declared charset, and printf-style formatting.
 class Text {
 public:
@@ -16,7 +16,7 @@ public:
     // 2. A byte that is not valid UTF-8 counts 1, as its replacement character would.
     static std::size_t utf16Length(std::string_view utf8);
     // The leading part of a UTF-8 text that holds at most `units` UTF-16 code units, never
-    // splitting a character. `utf16Prefix(url, 21) == prefix` is the design's "first 21 characters".
+    // splitting a character. `utf16Prefix(url, 21) == prefix` compares a URL's first 21 characters.
     static std::string_view utf16Prefix(std::string_view utf8, std::size_t units);
 
     // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.

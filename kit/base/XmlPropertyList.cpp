@@ -300,8 +300,9 @@ struct Tag {
 // named entities, character references and CDATA.
 class Reader {
 public:
-    explicit Reader(std::string_view text)
+    Reader(std::string_view text, XmlPropertyList::BadData badData)
         : m_text(text)
+        , m_badData(badData)
     {
     }
 
@@ -527,9 +528,11 @@ private:
             }
         }
         kit::Data bytes;
-        if (!Base64::decodeAppending(base64, bytes))
-            return std::nullopt;
-        return Value(std::move(bytes));
+        if (Base64::decodeAppending(base64, bytes))
+            return Value(std::move(bytes));
+        if (m_badData == XmlPropertyList::BadData::ReadsAsMissing)
+            return Value();
+        return std::nullopt;
     }
 
     std::optional<Value> readContainer(const Tag& open, std::size_t depth)
@@ -552,7 +555,8 @@ private:
             auto element = readValue(*tag, depth + 1);
             if (!element)
                 return std::nullopt;
-            // A value with no form here (a date) counts as missing.
+            // A value with no form here (a date), or one read as missing, counts as missing: no key
+            // of a dictionary, a null in an array.
             if (!isDictionary)
                 container.append(std::move(*element));
             else if (!element->isNull())
@@ -589,14 +593,15 @@ private:
     }
 
     std::string_view m_text;
+    XmlPropertyList::BadData m_badData;
     std::size_t m_position { 0 };
 };
 
 } // namespace
 
-std::optional<Value> XmlPropertyList::read(std::string_view text)
+std::optional<Value> XmlPropertyList::read(std::string_view text, BadData badData)
 {
-    return Reader(text).document();
+    return Reader(text, badData).document();
 }
 
 std::string XmlPropertyList::write(const Value& value)

@@ -15,7 +15,13 @@ namespace kit {
 // U+FFFF) is written as character references, so every string reads back exactly.
 class XmlPropertyList {
 public:
-    static std::optional<Value> read(std::string_view text);
+    // What a reader makes of a <data> element whose text is not Base64 (an odd length, "=" inside,
+    // a character outside the alphabet): the whole list is damaged, or that one value reads as
+    // missing (as a date does) and the rest of the list stands. Damage to the XML itself (a cut
+    // file, a bad nesting, a wrong root) damages the list either way.
+    enum class BadData { DamagesTheList, ReadsAsMissing };
+
+    static std::optional<Value> read(std::string_view text, BadData badData = BadData::DamagesTheList);
     // A null has no property-list form: it is left out of dictionaries and arrays; a null at the
     // top gives an empty plist element, which reads back as null.
     static std::string write(const Value& value);

@@ -25,8 +25,11 @@ public:
 
     // Readies the sound system; the player calls it on the main thread.
     static void initialize();
-    // The sound device when one opens, else a sink that discards samples in real time.
+    // The sound device when one opens, else a sink that discards samples in real time; the first
+    // time no device opens, kNoDeviceNotice goes to standard error.
     static std::unique_ptr<AudioSink> open(Format wanted, Fill fill);
+
+    static constexpr const char* kNoDeviceNotice = "No sound device is available: videos play without sound.";
 };
 
 } // namespace kit

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include <dlfcn.h>
+
 namespace kit {
 
 namespace {
@@ -16,13 +18,36 @@ Uint16 bufferFrames(int sampleRate)
     return static_cast<Uint16>(std::min(frames, 8192));
 }
 
+void quietAlsaError(const char*, int, const char*, int, const char*, ...)
+{
+}
+
+// SDL's ALSA driver loads libasound, which prints its own errors on standard error ("ALSA lib
+// pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default" and seven more) for every device it
+// cannot open: on a machine without a sound card, each video played added eight lines. The player
+// says once itself that it plays without sound, so the library's error handler, in the library SDL
+// loads (the same soname), is replaced by a quiet one. Nothing is linked: where the library is
+// missing, SDL cannot use it either. It stays loaded, so the handler lasts.
+void quietAlsaLibrary()
+{
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler")))
+        setHandler(&quietAlsaError);
+}
+
 } // namespace
 
 bool SdlAudioSink::initialize()
 {
     static std::once_flag once;
     static bool ready = false;
-    std::call_once(once, [] { ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; });
+    std::call_once(once, [] {
+        quietAlsaLibrary();
+        ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    });
     return ready;
 }
 

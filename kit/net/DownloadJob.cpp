@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +18,14 @@ namespace kit {
 
 namespace {
 
-// Pieces handed over by libcurl: fewer, larger writes than its 16 kB default.
-constexpr long bufferBytes = 256 * 1024;
+// libcurl hands the body over 16 kB at a time, whatever its receive buffer; the body is gathered into
+// pieces of this size for the disk. A larger receive buffer still saves reads of the socket.
+constexpr long receiveBufferBytes = 256 * 1024;
+constexpr std::size_t pieceBytes = 256 * 1024;
+// A piece that fills slowly (a slow network) goes to the disk after this long all the same.
+constexpr auto pieceWait = std::chrono::milliseconds(500);
+// Bytes received but not yet written past which the transfer waits for the disk.
+constexpr std::int64_t backlogBytes = 4 * 1024 * 1024;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
 
 struct ContentRange {
@@ -71,11 +78,23 @@ std::optional<std::int64_t> headerNumber(const HttpHeaders& headers, std::string
     return value ? number(*value) : std::nullopt;
 }
 
-// libcurl calls this often, also while nothing arrives, so progress held back reaches the main
-// thread even when the bytes stop coming.
-int flushProgress(void* job, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
+// Content-Length as a size: -1 when absent or no number; digits beyond any size (more than 2^63 - 1)
+// count as the largest, which no disk holds.
+std::int64_t declaredLength(const HttpHeaders& headers)
 {
-    static_cast<DownloadJob*>(job)->flushHeldProgress();
+    auto text = headers.value("Content-Length").value_or("");
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range && end == text.data() + text.size())
+        return std::numeric_limits<std::int64_t>::max();
+    return number(text).value_or(-1);
+}
+
+// libcurl calls this often, also while nothing arrives, so bytes and progress held back reach the
+// disk and the main thread even when the bytes stop coming.
+int flushHeldBytes(void* job, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
+{
+    static_cast<DownloadJob*>(job)->flushHeld();
     return 0;
 }
 
@@ -107,6 +126,7 @@ HttpError diskError(int error)
 DownloadJob::DownloadJob(Settings settings, Report report)
     : m_settings(std::move(settings))
     , m_report(std::move(report))
+    , m_backlog(backlogBytes)
     , m_retriesLeft(m_settings.timeoutRetries)
 {
 }
@@ -121,10 +141,16 @@ DownloadJob::~DownloadJob()
 // this one opens the file as they left it.
 void DownloadJob::start(HttpWorker& worker)
 {
-    diskQueue().async([self = shared_from_this(), &worker] {
+    m_worker = &worker;
+    diskQueue().async([self = shared_from_this()] {
         if (!self->isCancelled())
-            worker.add(self);
+            self->m_worker->add(self);
     });
+}
+
+void DownloadJob::inDiskOrder(std::function<void()> step)
+{
+    diskQueue().async(std::move(step));
 }
 
 bool DownloadJob::cancel()
@@ -177,8 +203,8 @@ std::optional<HttpError> DownloadJob::configure(CURL* handle)
             curl_easy_setopt(handle, CURLOPT_HTTPHEADER, m_requestHeaders);
         }
     }
-    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, bufferBytes);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, flushProgress);
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, receiveBufferBytes);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, flushHeldBytes);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, m_settings.userAgent.c_str());
@@ -224,7 +250,7 @@ bool DownloadJob::decide()
     case 200: {
         // The whole file, also when a range was asked for: the partial file starts afresh.
         m_offset = 0;
-        return accept(Decision::Write, headerNumber(headers, "Content-Length").value_or(-1));
+        return accept(Decision::Write, declaredLength(headers));
     }
     case 206:
         return decidePartial();
@@ -262,6 +288,9 @@ bool DownloadJob::accept(Decision decision, std::int64_t totalBytes)
 {
     if (isCancelled())
         return false;
+    // A length no disk here can hold fails at once, before anything of it is stored or reported.
+    if (decision == Decision::Write && !hasRoomFor(totalBytes))
+        return reject(HttpError::make(HttpError::Code::DiskFull));
     if (decision == Decision::Write && m_offset == 0) {
         if (auto error = startFileAfresh(totalBytes))
             return reject(*error);
@@ -274,6 +303,17 @@ bool DownloadJob::accept(Decision decision, std::int64_t totalBytes)
         m_report(DownloadEvent::bytesReceived(m_offset));
     m_lastReport = {}; // the first bytes go at once
     return true;
+}
+
+// Whether the bytes still to come fit in the download folder's free space; an unknown total does.
+bool DownloadJob::hasRoomFor(std::int64_t totalBytes) const
+{
+    if (totalBytes < 0)
+        return true;
+    auto space = FileStore::diskSpace(m_settings.partialPath.parent_path());
+    if (space.total == 0)
+        return true; // not known: the writes will tell
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(totalBytes - m_offset, 0)) <= space.free;
 }
 
 // Before the first byte of a file from its start: the old validators go before the old bytes, and
@@ -310,22 +350,61 @@ bool DownloadJob::restartFromZero()
     return false;
 }
 
-bool DownloadJob::receiveBody(std::string_view bytes)
+HttpJob::BodyIntake DownloadJob::receiveBody(std::string_view bytes)
 {
     if (m_decision == Decision::Complete)
-        return true; // the body of a 416 is no part of the file
-    if (m_decision != Decision::Write || isCancelled() || !writeAll(bytes))
-        return false;
-    m_written += static_cast<std::int64_t>(bytes.size());
-    m_unreported += static_cast<std::int64_t>(bytes.size());
+        return BodyIntake::Taken; // the body of a 416 is no part of the file
+    if (m_decision != Decision::Write || isCancelled())
+        return BodyIntake::Refused;
+    if (auto failure = m_backlog.failure()) {
+        m_ownError = std::move(failure);
+        return BodyIntake::Refused;
+    }
+    auto size = static_cast<std::int64_t>(bytes.size());
+    if (!m_backlog.admit(size))
+        return BodyIntake::Paused; // the disk queue resumes the transfer once it has caught up
+    if (m_piece.empty())
+        m_pieceStarted = std::chrono::steady_clock::now();
+    m_piece.append(bytes);
+    if (m_piece.size() >= pieceBytes)
+        handOverPiece();
+    m_written += size;
+    m_unreported += size;
     reportProgress(false);
-    return true;
+    return BodyIntake::Taken;
 }
 
-void DownloadJob::flushHeldProgress()
+void DownloadJob::flushHeld()
 {
-    if (m_decision == Decision::Write)
-        reportProgress(false);
+    if (m_decision != Decision::Write)
+        return;
+    if (!m_piece.empty() && std::chrono::steady_clock::now() - m_pieceStarted >= pieceWait)
+        handOverPiece();
+    reportProgress(false);
+}
+
+// The disk queue writes the pieces in the order they are handed over.
+void DownloadJob::handOverPiece()
+{
+    if (m_piece.empty())
+        return;
+    diskQueue().async([self = shared_from_this(), piece = std::move(m_piece)] { self->writePiece(piece); });
+    m_piece = std::string();
+    m_piece.reserve(pieceBytes);
+}
+
+// On the disk queue. A cancelled job changes the file no more, and after a failed write no later
+// piece lands behind the gap.
+void DownloadJob::writePiece(const std::string& piece)
+{
+    bool wake = false;
+    if (!isCancelled() && !m_backlog.failure()) {
+        if (auto error = writeAll(piece))
+            wake = m_backlog.fail(*error);
+    }
+    wake = m_backlog.written(static_cast<std::int64_t>(piece.size())) || wake;
+    if (wake)
+        m_worker->resume(shared_from_this());
 }
 
 // Each report is a post to the main thread: at most ten a second, however fast the bytes come.
@@ -341,46 +420,60 @@ void DownloadJob::reportProgress(bool force)
     m_lastReport = now;
 }
 
-bool DownloadJob::writeAll(std::string_view bytes)
+std::optional<HttpError> DownloadJob::writeAll(std::string_view bytes)
 {
     while (!bytes.empty()) {
         auto written = ::write(m_file, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0) {
-            m_ownError = diskError(written < 0 ? errno : ENOSPC);
-            return false;
-        }
+        if (written <= 0)
+            return diskError(written < 0 ? errno : ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return std::nullopt;
 }
 
+// The worker is done with the run; what comes next waits on the disk queue behind the run's pieces,
+// and the job stays alive there. A run again goes back to the worker from there (see start()).
 bool DownloadJob::finish(std::optional<HttpError> error)
 {
-    bool succeeded = !error && !m_ownError && (m_decision == Decision::Write || m_decision == Decision::Complete);
     if (isCancelled())
         return false;
     reportProgress(true);
-    if (!succeeded)
-        closeFile(); // the next run, if any, opens the file as it then is
-    if (m_decision == Decision::Restart)
-        return true;
-    if (error && error->code == HttpError::Code::TimedOut && m_decision != Decision::Reject && m_retriesLeft > 0) {
+    handOverPiece(); // bytes received are the partial file's, whatever comes next
+    bool succeeded = !error && !m_ownError && (m_decision == Decision::Write || m_decision == Decision::Complete);
+    bool retried = error && error->code == HttpError::Code::TimedOut && m_decision != Decision::Reject
+        && m_retriesLeft > 0;
+    if (retried)
         --m_retriesLeft;
-        return true;
-    }
-    if (succeeded) {
-        // The job stays alive for the disk queue; the worker is done with it.
-        diskQueue().async([self = shared_from_this()] { self->completeOnDisk(); });
-        return false;
-    }
-    if (!endUnlessCancelled())
-        return false;
-    removeIfLeftEmpty();
-    m_report(
-        DownloadEvent::failed(m_ownError.value_or(error.value_or(HttpError::make(HttpError::Code::ConnectionLost)))));
+    auto self = shared_from_this();
+    if (succeeded)
+        diskQueue().async([self] { self->completeOnDisk(); });
+    else if (m_decision == Decision::Restart || retried)
+        diskQueue().async([self] { self->runAgainOnDisk(); });
+    else
+        diskQueue().async([self, error = std::move(error)] { self->failOnDisk(error); });
     return false;
+}
+
+// The next run opens the file as the pieces before left it.
+void DownloadJob::runAgainOnDisk()
+{
+    closeFile();
+    if (!isCancelled())
+        m_worker->add(shared_from_this());
+}
+
+// The job's own finding (a text page, a write that failed) tells more than what the network did
+// meanwhile.
+void DownloadJob::failOnDisk(std::optional<HttpError> error)
+{
+    closeFile();
+    if (!endUnlessCancelled())
+        return;
+    removeIfLeftEmpty();
+    auto failure = m_ownError ? m_ownError : m_backlog.failure();
+    m_report(DownloadEvent::failed(failure.value_or(error.value_or(HttpError::make(HttpError::Code::ConnectionLost)))));
 }
 
 // A partial file this job made and never wrote to (a text page came, or nothing did) is no partial
@@ -392,12 +485,15 @@ void DownloadJob::removeIfLeftEmpty()
         ResumeValidators::remove(m_settings.partialPath);
 }
 
-// On the disk queue: the file is synced before it takes its name, so a name never stands for bytes
-// not yet on disk. A cancel that came first leaves the partial file as it is: the stage moves on
-// only once, so once cancel() returned true no rename follows.
+// On the disk queue, after the last piece: the file is synced before it takes its name, so a name
+// never stands for bytes not yet on disk. A cancel that came first leaves the partial file as it is:
+// the stage moves on only once, so once cancel() returned true no rename follows.
 void DownloadJob::completeOnDisk()
 {
-    auto error = syncAndClose();
+    auto error = m_backlog.failure();
+    auto synced = syncAndClose();
+    if (!error)
+        error = synced;
     if (!endUnlessCancelled())
         return;
     if (!error)

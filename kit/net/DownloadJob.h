@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/net/DiskBacklog.h"
 #include "kit/net/DownloadEvent.h"
 #include "kit/net/HttpJob.h"
 #include "kit/net/ResponseHeadReader.h"
@@ -34,14 +35,20 @@ class HttpWorker;
 // a wrong start) fails and keeps the partial file. A 416 whose total is the partial size completes
 // it; another 416 starts from zero once. Other statuses fail and keep the partial file. Before the
 // rename the file's size must equal the total when one is known; the file and its folder are synced.
-// Every error of the disk fails the transfer (DiskFull when it is full). A transfer that receives
+// Every error of the disk fails the transfer (DiskFull when it is full), and so does, at once, a total
+// beyond the free space of the partial file's folder (DiskFull). A transfer that receives
 // nothing for the idle time-out (connecting included) times out; time-outs are retried a given
 // number of times. Progress is reported at most ten times a second.
 //
-// Syncing and renaming the finished file run on a serial queue of their own, and a job starts only
-// after the steps queued there before it (an earlier job's on the same file), so the worker thread,
-// which serves every other exchange and keeps their deadlines, never waits on a sync. No lock is
-// held across a disk step: cancel() only flips the job's stage, which the disk steps look at.
+// The body reaches the disk on a serial queue of its own, never on the worker thread, which serves
+// every other exchange and keeps their deadlines: the worker gathers it into pieces of 256 kB (or
+// what came within half a second) and hands them over in order; while a few MB wait for the disk the
+// worker pauses this transfer alone, and the disk queue lets it go on once it has caught up. A run
+// that is retried or restarted goes back to the worker only after the disk queue has written what
+// the run before it received. Syncing and renaming the finished file run on the same queue, after
+// the last piece, and a job starts only after the steps queued there before it (an earlier job's on
+// the same file). No lock is held across a disk step: cancel() only flips the job's stage, which the
+// disk steps look at.
 class DownloadJob final : public HttpJob, public std::enable_shared_from_this<DownloadJob> {
 public:
     struct Settings {
@@ -52,8 +59,8 @@ public:
         double idleTimeout { 60 };
         int timeoutRetries { 2 };
     };
-    // Called on the worker thread, the report of a finished file on the disk queue; reports arrive
-    // in order, ending with Finished or Failed.
+    // Called on the worker thread, the last report (Finished or Failed) on the disk queue; reports
+    // arrive in order.
     using Report = std::function<void(DownloadEvent)>;
 
     DownloadJob(Settings settings, Report report);
@@ -61,11 +68,15 @@ public:
 
     // Adds the job to the worker once the disk steps queued so far have run.
     void start(HttpWorker& worker);
+    // Any thread, never waiting: runs `step` on the disk queue, after the disk steps queued so far
+    // and before any job started later opens its file.
+    static void inDiskOrder(std::function<void()> step);
 
     // Any thread, never waiting. Once it returns true the job reports nothing, never renames its
-    // file into place, and the worker starts no further change to the partial file (a piece being
-    // appended at that moment may still land; the worker runs a later job after it). False when the
-    // job had already ended (its last report is on its way).
+    // file into place, and no further change to the partial file starts (a piece being appended at
+    // that moment may still land; a later job starts after it). False when the job had already
+    // ended: its last report (finished or failed) is on its way, and the file takes its name when
+    // that report is a finish.
     bool cancel();
     bool isCancelled() const { return m_stage == Stage::Cancelled; }
 
@@ -73,11 +84,11 @@ public:
     HttpTimeLimits timeLimits() const override;
     std::optional<HttpError> configure(CURL* handle) override;
     bool receiveHeaderLine(std::string_view line) override;
-    bool receiveBody(std::string_view bytes) override;
+    BodyIntake receiveBody(std::string_view bytes) override;
     bool finish(std::optional<HttpError> error) override;
-    void abandon() override { closeFile(); }
-    // Worker thread: reports progress held back for want of time, once its interval has passed.
-    void flushHeldProgress();
+    // Worker thread: hands over a gathered piece that waited long enough, and reports progress held
+    // back for want of time, once its interval has passed.
+    void flushHeld();
 
 private:
     enum class Decision { Undecided, Write, Complete, Restart, Reject };
@@ -90,10 +101,15 @@ private:
     std::optional<HttpError> startFileAfresh(std::int64_t totalBytes);
     bool reject(HttpError error);
     bool restartFromZero();
-    bool writeAll(std::string_view bytes);
+    bool hasRoomFor(std::int64_t totalBytes) const;
+    void handOverPiece();
+    void writePiece(const std::string& piece);
+    std::optional<HttpError> writeAll(std::string_view bytes);
     void reportProgress(bool force);
     bool endUnlessCancelled();
     void removeIfLeftEmpty();
+    void runAgainOnDisk();
+    void failOnDisk(std::optional<HttpError> error);
     void completeOnDisk();
     std::optional<HttpError> syncAndClose();
     std::optional<HttpError> moveIntoPlace();
@@ -102,13 +118,18 @@ private:
     Settings m_settings;
     Report m_report;
     std::atomic<Stage> m_stage { Stage::Running };
+    HttpWorker* m_worker { nullptr };
+    DiskBacklog m_backlog;
 
-    // The worker thread's, then (after finish) the disk queue's.
+    // The worker thread's while no piece is on its way to the disk, else the disk queue's: opened and
+    // started afresh by the worker, written and closed on the disk queue.
     int m_file { -1 };
     bool m_createdFile { false }; // this job made the partial file
     std::int64_t m_onDisk { 0 };  // the partial file's size when the request went out
     std::int64_t m_offset { 0 };  // the bytes on disk the request goes on from
-    std::int64_t m_written { 0 }; // bytes of this response written
+    std::int64_t m_written { 0 }; // bytes of this response taken from the network
+    std::string m_piece;          // the worker's, gathered for the next write
+    std::chrono::steady_clock::time_point m_pieceStarted;
     std::int64_t m_totalBytes { -1 };
     std::optional<ResumeValidators> m_validators; // of the partial file, when resumed
     curl_slist* m_requestHeaders { nullptr };

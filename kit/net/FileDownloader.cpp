@@ -1,5 +1,6 @@
 #include "kit/net/FileDownloader.h"
 
+#include "kit/base/FileStore.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/DownloadJob.h"
 
@@ -51,17 +52,30 @@ bool FileDownloader::isQueued(const DownloadTransfer& transfer) const
             [&transfer](const auto& waiting) { return waiting.get() == &transfer; });
 }
 
-void FileDownloader::cancel(const std::shared_ptr<DownloadTransfer>& transfer)
+// A running transfer whose job had already ended stays the running one until its last report
+// arrives, so that the next one starts after it as ever.
+FileDownloader::CancelOutcome FileDownloader::cancel(const std::shared_ptr<DownloadTransfer>& transfer)
 {
     std::lock_guard lock(m_mutex);
     if (transfer && transfer == m_running) {
+        if (!m_runningJob->cancel())
+            return CancelOutcome::AlreadyEnded;
         stopRunningLocked();
         startNextLocked();
     } else if (std::erase(m_waiting, transfer) == 0) {
-        return;
+        return CancelOutcome::NotQueued;
     }
     transfer->m_silenced = true;
     transfer->m_state = DownloadTransfer::State::Cancelled;
+    return CancelOutcome::Cancelled;
+}
+
+void FileDownloader::removeFiles(std::vector<std::filesystem::path> paths)
+{
+    DownloadJob::inDiskOrder([paths = std::move(paths)] {
+        for (const auto& path : paths)
+            FileStore::removeRecursively(path);
+    });
 }
 
 void FileDownloader::cancelAll()
@@ -69,9 +83,10 @@ void FileDownloader::cancelAll()
     std::vector<std::shared_ptr<DownloadTransfer>> stopped;
     {
         std::lock_guard lock(m_mutex);
-        if (m_running && m_runningJob->cancel())
+        if (m_running && m_runningJob->cancel()) {
             stopped.push_back(m_running);
-        stopRunningLocked();
+            stopRunningLocked();
+        }
         stopped.insert(stopped.end(), m_waiting.begin(), m_waiting.end());
         m_waiting.clear();
     }

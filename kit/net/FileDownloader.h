@@ -41,13 +41,28 @@ public:
     // Whether the transfer is running or waiting here, without copying the queue. Any thread.
     bool isQueued(const DownloadTransfer& transfer) const;
 
-    // Main thread, never waiting on the network or the disk. Nothing more is reported for the
-    // transfer, not even what is already on its way, its file never takes the destination's name,
-    // and its partial file is left as it is.
-    void cancel(const std::shared_ptr<DownloadTransfer>& transfer);
+    // What a cancel came to.
+    enum class CancelOutcome {
+        // Stopped: nothing more is reported for the transfer, not even what is already on its way,
+        // its file never takes the destination's name, and its partial file is left as it is.
+        Cancelled,
+        // Too late: the transfer had already ended and stays as it was. Its last report still comes
+        // on the main thread; when that is onFinished, the file is in place.
+        AlreadyEnded,
+        // Neither running nor waiting here (its end was reported before): nothing changed.
+        NotQueued,
+    };
+
+    // Main thread, never waiting on the network or the disk.
+    CancelOutcome cancel(const std::shared_ptr<DownloadTransfer>& transfer);
+    // Any thread, never waiting. Removes the files (or folders) at `paths` as the transfers started
+    // so far leave them, after the disk steps they queued (a completed one's rename) and before any
+    // transfer started later opens its files: a transfer queued after this call never loses a file
+    // to it, nor resumes from one it removes.
+    static void removeFiles(std::vector<std::filesystem::path> paths);
     // Main thread. Stops every running and waiting transfer and reports each once as failed
-    // (Cancelled), later on the main thread. A transfer that had just completed reports its
-    // completion instead.
+    // (Cancelled), later on the main thread. A transfer that had already ended reports its own end
+    // instead (its completion, when its file is in place).
     void cancelAll();
 
     // A transfer that receives nothing for this long times out, and is retried timeoutRetries

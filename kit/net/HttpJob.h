@@ -26,8 +26,15 @@ public:
     // One header line of any response on the way, hops and interim answers included. False
     // aborts the exchange.
     virtual bool receiveHeaderLine(std::string_view line) = 0;
-    // A piece of the body. False aborts the exchange.
-    virtual bool receiveBody(std::string_view bytes) = 0;
+    // What became of a piece of the body.
+    enum class BodyIntake {
+        Taken,
+        // Nothing of it taken for now: the worker pauses the exchange, and the same bytes come again
+        // once the job asks the worker to go on (HttpWorker::resume).
+        Paused,
+        Refused, // aborts the exchange
+    };
+    virtual BodyIntake receiveBody(std::string_view bytes) = 0;
     // The exchange is over (nothing when it succeeded). Returning true asks the worker to run
     // the job again, on a fresh handle.
     virtual bool finish(std::optional<HttpError> error) = 0;

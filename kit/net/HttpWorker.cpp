@@ -35,14 +35,27 @@ std::optional<HttpError> admissionError(const HttpJob& job)
 } // namespace
 
 // libcurl is C: nothing may be thrown through it, and a callback that fails aborts the exchange.
+// A piece the job cannot take yet pauses the exchange: libcurl keeps it and hands it over again
+// once resume() lets the exchange go on, and the exchange does not count as idle meanwhile.
 size_t HttpWorker::deliverBody(char* data, size_t size, size_t count, void* transfer) noexcept
 {
     size_t length = size * count;
     try {
-        return receivingJob(transfer).receiveBody({ data, length }) ? length : 0;
+        switch (receivingJob(transfer).receiveBody({ data, length })) {
+        case HttpJob::BodyIntake::Taken:
+            return length;
+        case HttpJob::BodyIntake::Paused: {
+            auto& running = *static_cast<Transfer*>(transfer);
+            running.paused = true;
+            running.deadline.hold();
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        case HttpJob::BodyIntake::Refused:
+            break;
+        }
     } catch (...) {
-        return 0;
     }
+    return 0;
 }
 
 size_t HttpWorker::deliverHeaderLine(char* data, size_t size, size_t count, void* transfer) noexcept
@@ -122,6 +135,15 @@ void HttpWorker::abandonUnfinished()
     m_abandoned.wait(lock, [&] { return m_abandonsDone >= asked || m_stopping; });
 }
 
+void HttpWorker::resume(const std::shared_ptr<HttpJob>& job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_toResume.push_back(job);
+    }
+    curl_multi_wakeup(m_multi);
+}
+
 void HttpWorker::run()
 {
     while (takeCommands()) {
@@ -137,6 +159,7 @@ bool HttpWorker::takeCommands()
 {
     std::vector<std::shared_ptr<HttpJob>> toAdd;
     std::vector<std::shared_ptr<HttpJob>> toCancel;
+    std::vector<std::weak_ptr<HttpJob>> toResume;
     std::uint64_t abandons = 0;
     {
         std::lock_guard lock(m_mutex);
@@ -144,6 +167,7 @@ bool HttpWorker::takeCommands()
             return false;
         toAdd.swap(m_toAdd);
         toCancel.swap(m_toCancel);
+        toResume.swap(m_toResume);
         if (m_abandonsDone != m_abandonsAsked)
             abandons = m_abandonsAsked;
     }
@@ -159,12 +183,32 @@ bool HttpWorker::takeCommands()
     for (auto& job : toAdd)
         start(job);
     for (auto& job : toCancel) {
-        auto running = std::find_if(m_running.begin(), m_running.end(),
-            [&](auto& entry) { return entry.second.job == job; });
-        if (running != m_running.end())
-            remove(running->first);
+        if (CURL* handle = handleOf(job))
+            remove(handle);
+    }
+    for (auto& weak : toResume) {
+        if (CURL* handle = handleOf(weak.lock()))
+            unpause(handle);
     }
     return true;
+}
+
+CURL* HttpWorker::handleOf(const std::shared_ptr<HttpJob>& job) const
+{
+    auto running = std::find_if(m_running.begin(), m_running.end(),
+        [&](auto& entry) { return job && entry.second.job == job; });
+    return running == m_running.end() ? nullptr : running->first;
+}
+
+// libcurl may hand the kept piece over within curl_easy_pause, and the job may pause again there.
+void HttpWorker::unpause(CURL* handle)
+{
+    auto& transfer = m_running.at(handle);
+    if (!transfer.paused)
+        return;
+    transfer.paused = false;
+    transfer.deadline.release(Clock::now());
+    curl_easy_pause(handle, CURLPAUSE_CONT);
 }
 
 void HttpWorker::start(const std::shared_ptr<HttpJob>& job)

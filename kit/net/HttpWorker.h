@@ -40,11 +40,15 @@ public:
     // Abandons every exchange running or waiting, and returns once the worker thread has done so:
     // nothing of them is called afterwards. The thread goes on for later jobs.
     void abandonUnfinished();
+    // The job's exchange, paused when the job could not take a piece of the body, goes on soon: the
+    // job is handed that piece again. Nothing for an exchange that is not paused. Any thread.
+    void resume(const std::shared_ptr<HttpJob>& job);
 
 private:
     struct Transfer {
         std::shared_ptr<HttpJob> job;
         TransferDeadline deadline;
+        bool paused { false };
     };
 
     static size_t deliverBody(char* data, size_t size, size_t count, void* transfer) noexcept;
@@ -53,7 +57,9 @@ private:
 
     void run();
     bool takeCommands();
+    CURL* handleOf(const std::shared_ptr<HttpJob>& job) const;
     void start(const std::shared_ptr<HttpJob>& job);
+    void unpause(CURL* handle);
     void collectFinished();
     void endOverdue();
     int pollMilliseconds() const;
@@ -65,6 +71,7 @@ private:
     std::mutex m_mutex;
     std::vector<std::shared_ptr<HttpJob>> m_toAdd;
     std::vector<std::shared_ptr<HttpJob>> m_toCancel;
+    std::vector<std::weak_ptr<HttpJob>> m_toResume;
     bool m_stopping { false };
     // abandonUnfinished() asks by moving the first on and waits for the second to catch up.
     std::uint64_t m_abandonsAsked { 0 };

@@ -59,14 +59,14 @@ bool RequestJob::receiveHeaderLine(std::string_view line)
     return true;
 }
 
-bool RequestJob::receiveBody(std::string_view bytes)
+HttpJob::BodyIntake RequestJob::receiveBody(std::string_view bytes)
 {
     if (m_body.size() + bytes.size() > m_request.maximumBodySize) {
         m_tooLarge = true;
-        return false;
+        return BodyIntake::Refused;
     }
     m_body.append(bytes);
-    return true;
+    return BodyIntake::Taken;
 }
 
 bool RequestJob::finish(std::optional<HttpError> error)

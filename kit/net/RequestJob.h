@@ -24,7 +24,7 @@ public:
     HttpTimeLimits timeLimits() const override;
     std::optional<HttpError> configure(CURL* handle) override;
     bool receiveHeaderLine(std::string_view line) override;
-    bool receiveBody(std::string_view bytes) override;
+    BodyIntake receiveBody(std::string_view bytes) override;
     bool finish(std::optional<HttpError> error) override;
     void abandon() override;
 

@@ -26,12 +26,23 @@ void TransferDeadline::received(Clock::time_point now)
     m_lastReceived = now;
 }
 
+void TransferDeadline::hold()
+{
+    m_held = true;
+}
+
+void TransferDeadline::release(Clock::time_point now)
+{
+    m_held = false;
+    m_lastReceived = now;
+}
+
 std::optional<TransferDeadline::Clock::time_point> TransferDeadline::due() const
 {
     std::optional<Clock::time_point> due;
     if (m_limits.whole)
         due = m_start + *m_limits.whole;
-    if (m_limits.idle)
+    if (m_limits.idle && !m_held)
         due = std::min(due.value_or(Clock::time_point::max()), m_lastReceived + *m_limits.idle);
     return due;
 }

@@ -25,6 +25,10 @@ public:
 
     // Bytes arrived: the idle span starts again from here.
     void received(Clock::time_point now);
+    // The exchange waits on its own job (a download's disk is behind): no idle span runs while it is
+    // held, and a fresh one starts when it goes on. The whole limit keeps running.
+    void hold();
+    void release(Clock::time_point now);
     // The time past which the exchange has timed out; nothing for one without limits.
     std::optional<Clock::time_point> due() const;
 
@@ -32,6 +36,7 @@ private:
     HttpTimeLimits m_limits;
     Clock::time_point m_start;
     Clock::time_point m_lastReceived;
+    bool m_held { false };
 };
 
 } // namespace kit

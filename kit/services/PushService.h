@@ -4,6 +4,7 @@
 #include "kit/ui/ApplicationDelegate.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,10 +27,12 @@ class Timer;
 //
 // The spool is read off the main thread, up to kSpoolBatch files a look. Its in-app messages go to
 // the app's message store, in one call per look on that same background thread, and their files
-// are removed only once the store has kept them; then kMessagesStoredNotification tells the main
-// thread, once per look, what the store answered. The first look after start asks the store even
-// when no message waits, so the app can take up what an earlier run kept but never announced.
-// Without a store, messages wait in the spool.
+// are removed only once the store has kept them. Then the main thread takes the look in the order
+// its files were taken: each remote notification in its place, and kMessagesStoredNotification
+// once for each run of stored messages between them (what the store answered for an earlier look
+// or run comes first), so that a notification that came after a message acts on that message. The
+// first look after start asks the store even when no message waits, so the app can take up what an
+// earlier run kept but never announced. Without a store, messages wait in the spool.
 // Main thread only, except the two deliver calls, which are safe from any thread.
 class PushService {
 public:
@@ -40,21 +43,28 @@ public:
     static constexpr const char* kMessageNotification = "kit.PushService.didReceiveMessage";
     static constexpr double kSpoolPollInterval = 0.5;
     static constexpr std::size_t kSpoolBatch = 500;
-    // User info: the array of messages the store answered for a look at the spool.
+    // User info: an array of messages the store answered, in the order they arrived, with no
+    // remote notification between them.
     static constexpr const char* kMessagesStoredNotification = "kit.PushService.didStoreMessages";
 
     struct SpooledMessage {
         Value payload;
         std::string identity; // its file's: the same however often that file is read (PushSpool)
     };
+    // A message the app is to announce, as the store keeps it, and the identity of the file it came in.
+    struct StoredMessage {
+        Value record;
+        std::string identity;
+    };
     // Keeps messages from the spool (none, at the first look), skipping those whose identity it
-    // already holds. Runs off the main thread. Answers the messages the app is to announce, or
-    // nothing when it could not keep them (their files stay for the next look).
-    using MessageStore = std::function<std::optional<Array>(const std::vector<SpooledMessage>& messages)>;
+    // already holds. Runs off the main thread. Answers the messages the app is to announce, in the
+    // order they arrived, or nothing when it could not keep them (their files stay for the next look).
+    using MessageStore
+        = std::function<std::optional<std::vector<StoredMessage>>(const std::vector<SpooledMessage>& messages)>;
     void setMessageStore(MessageStore store);
 
-    // Asks for the given kinds of notification; the device token reaches the application delegate
-    // on a later pass of the run loop.
+    // Asks for the given kinds of notification; the device token, read or made off the main thread,
+    // reaches the application delegate on the main thread later.
     void registerForRemoteNotifications(Types types);
     Types registeredTypes() const { return m_types; }
 
@@ -90,6 +100,8 @@ private:
     std::optional<Data> m_deviceToken;
     std::shared_ptr<Timer> m_spoolTimer;
     std::shared_ptr<DispatchQueue> m_spoolQueue;
+    std::shared_ptr<DispatchQueue> m_tokenQueue;
+    std::uint64_t m_registration { 0 }; // counts resets: a token on its way to a reset service is dropped
     MessageStore m_messageStore;
     bool m_pollInFlight { false };
     bool m_storeAsked { false }; // since start, by a look that had a store

@@ -359,6 +359,14 @@ void Application::handleKey(Key key, bool extendSelection)
         if (input)
             input->pressEditingKey(key, extendSelection);
         break;
+    case Key::Back:
+        if (window)
+            window->goBack();
+        break;
+    case Key::NextField:
+        if (window)
+            window->focusNextTextField(extendSelection);
+        break;
     case Key::Rotate:
         device.setOrientation(portrait ? DeviceOrientation::LandscapeLeft : DeviceOrientation::Portrait);
         break;

@@ -113,7 +113,7 @@ public:
     void setKeyWindow(const std::shared_ptr<Window>& window) { m_keyWindow = window; }
 
     // Input other than touches, as the backend or the driver receives it.
-    // `extendSelection` when Shift is held with an editing key.
+    // `extendSelection` when Shift is held with an editing key (with NextField: the field before).
     void handleKey(Key key, bool extendSelection = false);
     // A wheel or touchpad step of `delta` points over a window point.
     void handleScrollWheel(Point location, Point delta);

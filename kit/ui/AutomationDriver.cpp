@@ -145,6 +145,8 @@ const std::map<std::string, Key, std::less<>> kKeys {
     { "copy", Key::Copy },
     { "cut", Key::Cut },
     { "paste", Key::Paste },
+    { "escape", Key::Back },
+    { "tab", Key::NextField },
     { "rotate", Key::Rotate },
     { "rotate-other-way", Key::RotateOtherWay },
     { "home", Key::Home },

@@ -35,6 +35,14 @@ void Control::sendActions(ControlEvent event)
             (*target.action)(*this);
 }
 
+bool Control::activate()
+{
+    if (!isEnabled() || !isUserInteractionEnabled())
+        return false;
+    sendActions(ControlEvent::TouchUpInside);
+    return true;
+}
+
 bool Control::hasActions(ControlEvent events) const
 {
     return std::any_of(m_targets.begin(), m_targets.end(),

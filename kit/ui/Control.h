@@ -57,6 +57,9 @@ public:
     void sendActions(ControlEvent event);
     // Whether an action waits for any of `events`.
     bool hasActions(ControlEvent events) const;
+    // What a tap on the control does (its touch-up-inside actions), from a key: only while it is
+    // enabled and takes touches. False when it did nothing.
+    bool activate();
 
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);

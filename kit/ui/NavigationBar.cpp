@@ -143,6 +143,14 @@ std::shared_ptr<View> NavigationBar::makeBackButton()
     return button;
 }
 
+bool NavigationBar::pressBack()
+{
+    if (!m_backItem || m_left.empty())
+        return false;
+    auto control = std::dynamic_pointer_cast<Control>(m_left.front());
+    return control && control->activate();
+}
+
 // The bar follows its top item and the items on show: a change of any of them builds the
 // content again.
 void NavigationBar::observeItems()

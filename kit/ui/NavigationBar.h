@@ -48,6 +48,9 @@ public:
 
     // The default back button was tapped.
     std::function<void()> onBack;
+    // Taps the way back the bar shows: the top item's first left item (a page's own back item) or
+    // the default back button; none without a page to go back to. False when nothing was tapped.
+    bool pressBack();
 
     static constexpr double kContentHeight = 44;
     static constexpr double kLandscapeContentHeight = 32;

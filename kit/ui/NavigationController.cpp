@@ -145,6 +145,15 @@ OrientationMask NavigationController::supportedInterfaceOrientations() const
     return top ? top->supportedInterfaceOrientations() : ViewController::supportedInterfaceOrientations();
 }
 
+bool NavigationController::goBack()
+{
+    if (isTransitioning())
+        return true;
+    if (auto top = topViewController(); top && top->goBack())
+        return true;
+    return m_stack.size() > 1 && !m_barHidden && m_bar->pressBack();
+}
+
 void NavigationController::childViewControllersDidChange()
 {
     // A page taken out by hand leaves the stack too.

@@ -60,6 +60,10 @@ public:
 
     bool shouldAutorotate() const override;
     OrientationMask supportedInterfaceOrientations() const override;
+    // The top page's own way back, else the bar's back button (a page's own back item in its
+    // place included) while the bar shows; nothing on the root page. A transition under way takes
+    // the key.
+    bool goBack() override;
 
     static constexpr double kTransitionDuration = 0.35;
     static constexpr double kBarFadeDuration = 0.2;

@@ -8,10 +8,6 @@
 
 namespace kit {
 
-namespace {
-constexpr double kBarHeight = 2;
-}
-
 std::shared_ptr<ProgressView> ProgressView::make(const Rect& frame)
 {
     return std::make_shared<ProgressView>(frame);

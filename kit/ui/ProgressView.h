@@ -23,6 +23,9 @@ public:
 
     void automationProperties(AutomationProperties& properties) const override;
 
+    // The bar's height, drawn across the middle of a taller view.
+    static constexpr double kBarHeight = 2;
+
 protected:
     void draw(Painter& painter) override;
 

@@ -15,10 +15,12 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kit {
@@ -28,7 +30,7 @@ namespace {
 // Points the content moves for one notch of a mouse wheel; a touchpad sends fractions of one.
 constexpr double kWheelPointsPerNotch = 40;
 // Longest sleep when nothing is scheduled: the loop still looks at the window now and then.
-constexpr int kIdleMilliseconds = 500;
+constexpr double kIdleSeconds = 0.5;
 
 // SDL falls back on these when no display can be reached; they show nothing.
 bool showsNothing(const char* driver)
@@ -108,12 +110,35 @@ struct SdlBackend::Impl {
             return;
         width = w;
         height = h;
+        const int display = SDL_GetWindowDisplayIndex(window);
         SDL_SetWindowSize(window, w, h);
+        keepOnDisplay(display);
         releaseSurface();
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         attached = presenter->attach(surface);
         if (auto key = Application::shared().keyWindow())
             key->markNeedsDisplay();
+    }
+
+    // A window turned to landscape where it stood in portrait could reach past the display's edge
+    // (a 1136-pixel window 320 pixels in on a 1280-pixel screen): it moves back onto the display
+    // it was on, within the part that panels and docks leave.
+    void keepOnDisplay(int display)
+    {
+        SDL_Rect usable {};
+        if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+            return;
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+            top = left = bottom = right = 0;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        const Rect frame { double(x - left), double(y - top), double(width + left + right),
+            double(height + top + bottom) };
+        const Rect placed = SdlBackend::keptWithin(frame,
+            { double(usable.x), double(usable.y), double(usable.w), double(usable.h) });
+        if (placed != frame)
+            SDL_SetWindowPosition(window, int(placed.x()) + left, int(placed.y()) + top);
     }
 
     void followApplication()
@@ -188,10 +213,35 @@ struct SdlBackend::Impl {
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
-    // Milliseconds until the display is ready for the next picture (one per refresh).
-    int millisecondsUntilNextPresent() const
+    // Seconds until the display is ready for the next picture (one per refresh): none when the
+    // present itself waits for the refresh, else the time left to the next on the pacer's grid.
+    double secondsUntilNextPresent() const
     {
-        return static_cast<int>(std::ceil(pacer.secondsUntilNextFrame(seconds()) * 1000));
+        return presenter->presentsOnRefresh() ? 0 : pacer.secondsUntilNextFrame(seconds());
+    }
+
+    // The grid of refreshes follows the display the window is on.
+    void followRefreshRate()
+    {
+        SDL_DisplayMode mode {};
+        int display = SDL_GetWindowDisplayIndex(window);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            pacer.setRefreshInterval(1.0 / mode.refresh_rate);
+    }
+
+    // Waits up to `limit` seconds for an event and handles it. SDL counts a wait in whole
+    // milliseconds of its tick clock, so it may end up to a millisecond early: what is left then is
+    // slept, so that a wait for the next refresh ends on it rather than a millisecond either side
+    // (no event is taken in that last millisecond; it waits in SDL's queue).
+    void waitForEvent(double limit)
+    {
+        const double deadline = seconds() + limit;
+        SDL_Event event;
+        int whole = static_cast<int>(limit * 1000);
+        if (whole > 0 ? SDL_WaitEventTimeout(&event, whole) : SDL_PollEvent(&event))
+            return handle(event);
+        if (double left = deadline - seconds(); left > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(left));
     }
 
     void handlePendingEvents()
@@ -273,6 +323,10 @@ struct SdlBackend::Impl {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return application.handleKey(Key::Return);
+        case SDLK_ESCAPE:
+            return application.handleKey(Key::Back);
+        case SDLK_TAB:
+            return application.handleKey(Key::NextField, shift);
         case SDLK_F2:
             return application.handleKey(shift ? Key::RotateOtherWay : Key::Rotate);
         case SDLK_F3:
@@ -326,6 +380,8 @@ struct SdlBackend::Impl {
                 application.resignActive();
             else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 application.becomeActive();
+            else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                followRefreshRate();
             else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
                 if (auto key = application.keyWindow())
                     key->markNeedsDisplay();
@@ -401,9 +457,7 @@ bool SdlBackend::open()
         event.type = wake;
         SDL_PushEvent(&event);
     });
-    SDL_DisplayMode mode {};
-    if (SDL_GetWindowDisplayMode(m_impl->window, &mode) == 0 && mode.refresh_rate > 0)
-        m_impl->pacer.setRefreshInterval(1.0 / mode.refresh_rate);
+    m_impl->followRefreshRate();
     m_impl->fitToScreen();
     return true;
 }
@@ -420,20 +474,19 @@ int SdlBackend::run()
         if (application.isTerminated())
             break;
         // At most one picture per refresh of the display, and none while nothing changed.
-        int untilPresent = m_impl->millisecondsUntilNextPresent();
+        double untilPresent = m_impl->secondsUntilNextPresent();
         bool changed = m_impl->hasChanges();
         if (changed && untilPresent == 0) {
             m_impl->draw();
             // Drawn: the loop sleeps until the next timer or event, unless an animation goes on.
             changed = m_impl->hasChanges();
+            untilPresent = m_impl->secondsUntilNextPresent();
         }
         double untilTimer = loop.secondsUntilNextTimer();
-        int wait = untilTimer < 0 ? kIdleMilliseconds : static_cast<int>(std::ceil(untilTimer * 1000));
+        double wait = untilTimer < 0 ? kIdleSeconds : std::min(untilTimer, kIdleSeconds);
         if (changed)
-            wait = std::min(wait, std::max(untilPresent, 1));
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, std::clamp(wait, 0, kIdleMilliseconds)))
-            m_impl->handle(event);
+            wait = std::min(wait, untilPresent);
+        m_impl->waitForEvent(wait);
     }
     m_impl->close();
     return 0;
@@ -455,6 +508,15 @@ double SdlBackend::fittingScale()
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
         return Screen::main().scale();
     return Screen::fittingScale({ static_cast<double>(usable.w), static_cast<double>(usable.h) });
+}
+
+Rect SdlBackend::keptWithin(const Rect& frame, const Rect& area)
+{
+    auto kept = [](double start, double length, double areaStart, double areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return { kept(frame.x(), frame.width(), area.x(), area.width()),
+        kept(frame.y(), frame.height(), area.y(), area.height()), frame.width(), frame.height() };
 }
 
 Size SdlBackend::windowPixelSize() const

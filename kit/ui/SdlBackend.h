@@ -15,9 +15,11 @@ namespace kit {
 // mouse is the finger and its wheel (or the touchpad) scrolls; typed and input-method text
 // goes to the focused text input, with the editing keys (arrows, Home, End, Backspace, Delete,
 // Shift to select, Ctrl+A, C, X, V) and the desktop's clipboard; the input method's candidates
-// show at the caret. F2 turns the device (Shift+F2 the other way), F3 is the home button (press
-// again to come back), F10 or Ctrl+Q quits; losing and regaining the window's focus resign and
-// reactivate the app.
+// show at the caret. Escape goes back as the navigation bar's back button does (Backspace only
+// edits); Tab moves to the next text field (Shift+Tab to the one before). F2 turns the device
+// (Shift+F2 the other way), F3 is the home button (press again to come back), F10 or Ctrl+Q
+// quits; losing and regaining the window's focus resign and reactivate the app. A turned window
+// stays within the usable area of the display it is on.
 class SdlBackend : public Backend {
 public:
     // No scale: the largest that fits the display.
@@ -36,6 +38,10 @@ public:
     int framesDrawn() const;
     // Called after each frame is shown (benchmarks time the frames with it).
     void setFrameObserver(std::function<void()> observer);
+
+    // Where a window's frame (its borders included) goes so that it lies within a display's usable
+    // area: moved as little as it takes; one larger than the area keeps its left or top edge on it.
+    static Rect keptWithin(const Rect& frame, const Rect& area);
 
 private:
     static double fittingScale();

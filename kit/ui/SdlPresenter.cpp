@@ -87,6 +87,8 @@ public:
     explicit RendererPresenter(SDL_Renderer* renderer)
         : m_renderer(renderer)
     {
+        SDL_RendererInfo info {};
+        m_onRefresh = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     }
     ~RendererPresenter() override
     {
@@ -142,6 +144,8 @@ public:
             texture->release();
     }
 
+    bool presentsOnRefresh() const override { return m_onRefresh; }
+
 private:
     void upload(const std::vector<PixelRect>& changed)
     {
@@ -165,6 +169,7 @@ private:
     cairo_surface_t* m_surface { nullptr };
     SDL_Texture* m_drawing { nullptr };
     SDL_BlendMode m_overPictures { SDL_BLENDMODE_BLEND };
+    bool m_onRefresh { false };
     std::vector<std::unique_ptr<SdlVideoTexture>> m_videoTextures;
 };
 
@@ -192,8 +197,11 @@ std::unique_ptr<SdlPresenter> SdlPresenter::make(SDL_Window* window)
     bool rendererChosen = chosen && *chosen;
     if (!rendererChosen && !hasRenderNode())
         return std::make_unique<SurfacePresenter>(window);
-    // Presents are paced by the backend's loop (one per refresh at most, none without a change).
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rendererChosen ? 0 : SDL_RENDERER_ACCELERATED)) {
+    // Each present waits for the display's refresh, so a picture is shown whole and the loop draws
+    // the next one as the display takes this one (SDL_RENDER_VSYNC=0 turns that off: the backend's
+    // loop then keeps one present a refresh on its own clock).
+    Uint32 flags = (rendererChosen ? 0 : SDL_RENDERER_ACCELERATED) | SDL_RENDERER_PRESENTVSYNC;
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) {
         if (SdlVideoTexture::paysOff(renderer))
             return std::make_unique<RendererPresenter>(renderer);
         SDL_DestroyRenderer(renderer);

@@ -34,6 +34,9 @@ public:
     virtual void present(const std::vector<PixelRect>& changed, const Window& window) = 0;
     // The renderer lost its textures: what they held must be taken in again.
     virtual void texturesLost() { }
+    // Whether present() shows the picture on the display's next refresh and returns once it is
+    // shown (vertical sync): the loop then needs no clock of its own to keep one picture a refresh.
+    virtual bool presentsOnRefresh() const { return false; }
 };
 
 } // namespace kit

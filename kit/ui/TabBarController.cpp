@@ -134,4 +134,10 @@ OrientationMask TabBarController::supportedInterfaceOrientations() const
     return selected ? selected->supportedInterfaceOrientations() : ViewController::supportedInterfaceOrientations();
 }
 
+bool TabBarController::goBack()
+{
+    auto selected = selectedViewController();
+    return selected && selected->goBack();
+}
+
 } // namespace kit

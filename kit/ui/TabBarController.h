@@ -36,6 +36,8 @@ public:
 
     bool shouldAutorotate() const override;
     OrientationMask supportedInterfaceOrientations() const override;
+    // The selected page's.
+    bool goBack() override;
 
 protected:
     void loadView() override;

@@ -80,6 +80,10 @@ public:
     // no longer supports the orientation it is drawn in.
     void setNeedsUpdateOfSupportedInterfaceOrientations();
 
+    // The back key: does what this page's way back does (a container asks the page it shows
+    // first). True when something went back; by default nothing does.
+    virtual bool goBack() { return false; }
+
 protected:
     // Makes the page's view; the default is a plain view as large as the screen.
     virtual void loadView();

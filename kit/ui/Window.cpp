@@ -6,10 +6,13 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TapGestureRecognizer.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/ViewController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kit {
 
@@ -50,6 +53,42 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     if (m_visible)
         m_rootViewController->endAppearanceTransition();
     m_rootViewController->setNeedsUpdateOfSupportedInterfaceOrientations();
+}
+
+bool Window::goBack()
+{
+    return m_rootViewController && m_rootViewController->goBack();
+}
+
+namespace {
+
+// The text fields a finger could reach, in the order of the view tree.
+void collectTextFields(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<TextField>>& fields)
+{
+    if (view->isHidden() || view->alpha() < 0.01 || !view->isUserInteractionEnabled())
+        return;
+    if (auto field = std::dynamic_pointer_cast<TextField>(view); field && field->isEnabled())
+        fields.push_back(field);
+    for (const auto& subview : view->subviews())
+        collectTextFields(subview, fields);
+}
+
+} // namespace
+
+bool Window::focusNextTextField(bool backwards)
+{
+    std::vector<std::shared_ptr<TextField>> fields;
+    collectTextFields(shared_from_this(), fields);
+    if (fields.empty())
+        return false;
+    auto focused = std::dynamic_pointer_cast<TextField>(focusedTextInput());
+    auto at = std::find(fields.begin(), fields.end(), focused);
+    std::size_t next = 0;
+    if (at == fields.end())
+        next = backwards ? fields.size() - 1 : 0;
+    else
+        next = (static_cast<std::size_t>(at - fields.begin()) + (backwards ? fields.size() - 1 : 1)) % fields.size();
+    return fields[next]->becomeFirstResponder();
 }
 
 void Window::makeKeyAndVisible()

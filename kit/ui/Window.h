@@ -38,6 +38,14 @@ public:
     std::shared_ptr<TextInputTarget> focusedTextInput() const { return m_focusedTextInput.lock(); }
     void setFocusedTextInput(const std::shared_ptr<TextInputTarget>& target);
 
+    // The back key: the root page's way back (ViewController::goBack). False when nothing went back.
+    bool goBack();
+    // The key that moves between text fields: the keyboard goes to the next text field the window
+    // shows and a finger could tap, in the order of the view tree, around to the first (the one
+    // before with `backwards`); with none focused, to the first (or the last). False when there is
+    // none to go to.
+    bool focusNextTextField(bool backwards = false);
+
     // What changed since the window was last drawn, in window points; taking it clears it.
     DamageRegion takeDamage();
     bool hasDamage() const { return !m_damage.isEmpty(); }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-// The addresses and names the app's design compiles in. Here they come from the settings file, so
-// they are never part of the program text; none of them is ever logged or shown.
+// The addresses and names the app talks to and sends. They come from the settings file, so they
+// are never part of the program text; none of them is ever logged or shown.
 
 // The API server: "http://" and the host, no trailing slash.
 std::string KSBApiBaseUrl();

@@ -409,6 +409,15 @@ kit::OrientationMask FLSideSlipViewController::supportedInterfaceOrientations() 
                                 : ViewController::supportedInterfaceOrientations();
 }
 
+bool FLSideSlipViewController::goBack()
+{
+    if (m_showingLeftView) {
+        tapInRootController();
+        return true;
+    }
+    return m_rootViewController && m_rootViewController->goBack();
+}
+
 void FLSideSlipViewController::willRotateTo(kit::InterfaceOrientation orientation, double duration)
 {
     ViewController::willRotateTo(orientation, duration);

@@ -83,6 +83,9 @@ public:
     kit::OrientationMask supportedInterfaceOrientations() const override;
     void willRotateTo(kit::InterfaceOrientation orientation, double duration) override;
     void willAnimateRotationTo(kit::InterfaceOrientation orientation, double duration) override;
+    // The back key closes the open left page, as a tap on the root page does; closed, the root
+    // page's way back.
+    bool goBack() override;
 
     // State, for the pages and tests that look at the drawer.
     bool showingLeftView() const { return m_showingLeftView; }

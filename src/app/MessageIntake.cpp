@@ -16,12 +16,16 @@ std::int64_t sequenceOf(const kit::Value& record)
     return record[KSBMessageRecord::spoolSequence].integerValue();
 }
 
-// The spool messages beyond `countedThrough`, in file order.
-kit::Array uncounted(const RecordList& records, std::int64_t countedThrough)
+// The unread spool messages beyond `countedThrough`, in file order. A message already read is never
+// counted again: the mark lives with the count in the settings, and a lost settings file takes both
+// back to 0 while the messages keep their read marks.
+std::vector<kit::PushService::StoredMessage> uncounted(const RecordList& records, std::int64_t countedThrough)
 {
-    kit::Array found;
-    std::copy_if(records.begin(), records.end(), std::back_inserter(found),
-        [countedThrough](const kit::Value& record) { return sequenceOf(record) > countedThrough; });
+    std::vector<kit::PushService::StoredMessage> found;
+    for (const auto& record : records) {
+        if (sequenceOf(record) > countedThrough && MessageFile::isUnread(record))
+            found.push_back({ record, record[KSBMessageRecord::spoolIdentity].stringValue() });
+    }
     return found;
 }
 
@@ -81,7 +85,8 @@ kit::Value MessageIntake::keepDelivered(const kit::Value& userInfo)
 }
 
 // With nothing to add (the first look of a run), the file is only read: a damaged one stays as it is.
-std::optional<kit::Array> MessageIntake::keepSpooled(const std::vector<kit::PushService::SpooledMessage>& messages)
+std::optional<std::vector<kit::PushService::StoredMessage>> MessageIntake::keepSpooled(
+    const std::vector<kit::PushService::SpooledMessage>& messages)
 {
     const std::int64_t countedThrough = AppDefaults::newsPageCountedThrough();
     RecordStore& store = MessageFile::store();

@@ -10,8 +10,9 @@
 // Keeps in-app messages in "Message.plist" as unread records, the newest last. A message from the
 // push spool also carries its file's identity, so a file read twice is kept once, and a sequence
 // number that says whether "NewsPage" counts it yet (AppDefaults::newsPageCountedThrough): the
-// spool's store answers every kept spool message not yet counted, so what a run kept but quit
-// before counting is counted by the next run's first look.
+// spool's store answers every kept spool message not yet counted and still unread, so what a run
+// kept but quit before counting is counted by the next run's first look, and a message read is
+// never counted again.
 class MessageIntake {
 public:
     MessageIntake() = delete;
@@ -26,9 +27,10 @@ public:
 
     // The push spool's message store (off the main thread): keeps the messages whose identity the
     // file does not hold yet, in one write, numbered on from the last spool message kept or counted.
-    // Answers every kept spool message beyond the counted one, in file order; nothing when the
-    // file could not take the new ones.
-    static std::optional<kit::Array> keepSpooled(const std::vector<kit::PushService::SpooledMessage>& messages);
+    // Answers every kept spool message beyond the counted one that is still unread, in file order;
+    // nothing when the file could not take the new ones.
+    static std::optional<std::vector<kit::PushService::StoredMessage>> keepSpooled(
+        const std::vector<kit::PushService::SpooledMessage>& messages);
 
     // The highest sequence number among the records; nothing when none came from the spool.
     static std::optional<std::int64_t> lastSequence(const kit::Array& records);

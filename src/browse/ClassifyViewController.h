@@ -2,10 +2,10 @@
 
 #include "kit/base/Value.h"
 #include "kit/ui/CollectionView.h"
-#include "src/browse/PromptBars.h"
 #include "src/browse/TabPageHeader.h"
 #include "src/widgets/KSBBaseViewController.h"
 #include "src/widgets/KSBNetDelegateClass.h"
+#include "src/widgets/PromptBars.h"
 
 #include <memory>
 #include <optional>

@@ -7,7 +7,8 @@
 
 // The sizes every poster grid shares, from the width of the main screen at the moment they are
 // asked for: the items of three- and two-column grids, the tiles of a home section row, and the
-// flow layout of the grids. Heights are kept in single precision, as the grids were designed.
+// flow layout of the grids. Heights are kept in single precision; the
+// home sections that add them up round their sums the same way, so their rows meet the items'.
 class PosterGrid {
 public:
     PosterGrid() = delete;

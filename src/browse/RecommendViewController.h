@@ -10,12 +10,12 @@
 #include "src/browse/KSBAdvertisingView.h"
 #include "src/browse/KSBAdvertisingViewDelegate.h"
 #include "src/browse/KSBRecommendTableCellDelegate.h"
-#include "src/browse/PromptBars.h"
 #include "src/browse/TabPageHeader.h"
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/widgets/KSBBaseViewController.h"
 #include "src/widgets/KSBNetDelegateRecommend.h"
 #include "src/widgets/KSBpromptsViewDelegate.h"
+#include "src/widgets/PromptBars.h"
 
 #include <memory>
 #include <optional>

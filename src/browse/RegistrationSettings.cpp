@@ -19,20 +19,20 @@ void RegistrationSettings::restoreUid()
     KSBsharedManger::startManger().setUid(kit::UserDefaults::standard().stringValue(DefaultsKey::uid));
 }
 
+// One change of the defaults, written off the main thread: the file never holds some of the reply's
+// settings without the others.
 void RegistrationSettings::store(const kit::Value& data)
 {
-    auto& defaults = kit::UserDefaults::standard();
+    kit::Dictionary values;
     if (auto uid = textOf(data["Uid"]); uid && !uid->empty()) {
         KSBsharedManger::startManger().setUid(*uid);
-        defaults.set(DefaultsKey::uid, kit::Value(*uid));
+        values.emplace(std::string(DefaultsKey::uid), kit::Value(*uid));
     }
     for (std::string_view key : kSettings) {
-        if (auto text = textOf(data[key]))
-            defaults.set(key, kit::Value(*text));
-        else
-            defaults.remove(key);
+        auto text = textOf(data[key]);
+        values.emplace(std::string(key), text ? kit::Value(*text) : kit::Value());
     }
-    defaults.synchronize();
+    kit::UserDefaults::standard().setValues(std::move(values));
 }
 
 bool RegistrationSettings::allowsDisclaimer(const kit::Value& data)

@@ -10,8 +10,7 @@ namespace {
 constexpr double kBarHeight = 60;
 constexpr double kBottomBarHeight = 40;
 constexpr double kBarAlpha = 0.7;
-// The reload button sits where the design measures it from: 110 points left of a 50-point control
-// 10 points in from the right edge.
+// The reload button starts 170 points in from the top bar's right edge, clear of the sound button.
 constexpr double kReloadRightInset = 170;
 
 } // namespace

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "kit/base/Value.h"
-#include "kit/services/AdBannerDelegate.h"
 #include "kit/services/AdBannerView.h"
-#include "kit/services/AdBrowserDelegate.h"
-#include "kit/services/AdInterstitialDelegate.h"
 #include "kit/ui/PropertyObservers.h"
 #include "kit/ui/TableView.h"
-#include "kit/ui/TableViewDataSource.h"
-#include "kit/ui/TableViewDelegate.h"
+#include "src/live/LiveAdSlots.h"
+#include "src/live/LiveChannelTable.h"
 #include "src/live/LivePlayView.h"
 #include "src/live/LivePlayViewDelegate.h"
 #include "src/live/ProgrammeSchedule.h"
+#include "src/playback/SoundAndBrightness.h"
 #include "src/widgets/KSBBaseViewController.h"
 
 #include <functional>
@@ -31,14 +29,9 @@ class progressView;
 // and brightness swipes, an ad banner and interstitials. The controls hide 4 s after each
 // prepare. The back button, the only way out, tears the player down and restores portrait, the
 // navigation bar, the status bar and the idle timer. Timers and delayed calls hold the page
-// weakly. Main thread only.
-class LivePlayViewController : public KSBBaseViewController,
-                               public LivePlayViewDelegate,
-                               public kit::TableViewDataSource,
-                               public kit::TableViewDelegate,
-                               public kit::AdBannerDelegate,
-                               public kit::AdInterstitialDelegate,
-                               public kit::AdBrowserDelegate {
+// weakly. The channel table, the ads and the sound and brightness are its collaborators. Main
+// thread only.
+class LivePlayViewController : public KSBBaseViewController, public LivePlayViewDelegate {
 public:
     // Inputs, set before the page loads: the channel to play and the category's channels.
     const kit::Value& modelDic() const { return m_modelDic; }
@@ -52,20 +45,14 @@ public:
     void checkAndUpdateTheName();
     // Hides the top bar, the channel-list button and the bottom bar; the channel table stays.
     void hidTwoView();
-    void HidTable();
-    // The interstitial: the back button takes no touches until 3.3 s later (or until the ad
-    // expires or is dismissed); it shows after 0.3 s.
-    void AdviewInstertView();
-    void delayMethod();
-    void expiration();
 
     const std::shared_ptr<LivePlayView>& playView() const { return m_playView; }
-    const std::shared_ptr<kit::TableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<kit::AdBannerView>& adView() const { return m_adView; }
-    const std::shared_ptr<progressView>& pro() const { return m_pro; }
+    const std::shared_ptr<kit::TableView>& tableView() const { return m_channels->tableView(); }
+    const std::shared_ptr<kit::AdBannerView>& adView() const { return m_ads->adView(); }
+    // The brightness panel while a brightness swipe shows it.
+    const std::shared_ptr<progressView>& pro() const { return m_sound->panel(); }
     const std::shared_ptr<kit::Timer>& myTimer() const { return m_myTimer; }
     bool isadviewShow() const { return m_isadviewShow; }
-    double systemVolumeBefore() const { return m_systemVolumeBefore; }
     const kit::Value& nowModelDic() const { return m_nowModelDic; }
     const ProgrammeSchedule& zhiBoProgram() const { return m_zhiBoProgram; }
     const std::optional<std::string>& currentName() const { return m_currentName; }
@@ -78,6 +65,8 @@ public:
     // turns back to portrait with the device before it leaves.
     bool shouldAutorotate() const override { return true; }
     kit::OrientationMask supportedInterfaceOrientations() const override;
+    // The back key does what the player's back button does, while that takes touches.
+    bool goBack() override { return m_playView && m_playView->btnBack()->activate(); }
 
     // The player view's messages.
     bool answers(Operation operation) const override;
@@ -97,29 +86,8 @@ public:
     void LivePlayViewWithmediaPlayerBufferingUpdate(LivePlayView& view, kit::MediaPlayer& player, int percent) override;
     void LivePlayViewWithmediaPlayerBufferingEnd(LivePlayView& view, kit::MediaPlayer& player) override;
 
-    // The channel table.
-    int numberOfRowsInSection(kit::TableView&, int section) override;
-    std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
-    std::optional<double> heightForRow(kit::TableView&, const kit::IndexPath&) override;
-    std::optional<double> heightForHeaderInSection(kit::TableView&, int section) override;
-    void didSelectRow(kit::TableView& table, const kit::IndexPath& indexPath) override;
-
-    // The ad service: this page presents the ads' full-screen views; an interstitial that expires
-    // or is dismissed gives the back button its touches back.
-    std::shared_ptr<kit::ViewController> viewControllerForPresentingAds() override;
-    bool adInterstitialDidExpire(kit::AdInterstitial& interstitial) override;
-    void adInterstitialDidDismiss(kit::AdInterstitial& interstitial) override;
-
     static constexpr double kHideAfter = 4.0;
-    static constexpr double kInterstitialDelay = 0.3;
-    static constexpr double kBackReturnsAfter = 3.0;
-    static constexpr double kRowFlashDuration = 0.3;
-    static constexpr double kTableHidesAfter = 0.5;
-    static constexpr double kTableShowDuration = 0.2;
-    static constexpr double kPanelFadeDuration = 0.5;
-    static constexpr double kStep = 0.01;
     static constexpr const char* kCannotPlay = "无法播放，请重新加载";
-    static constexpr const char* kBrightnessPicture = "更多-屏幕亮度-大";
 
 protected:
     void viewDidLoad() override;
@@ -132,26 +100,17 @@ private:
     void topBarHiddenChanged();
     void scheduleHideTimer();
     void hideControlsSoon();
-    void makeBanner();
-    void showBanner();
-    void setSoundPicture(bool muted);
-    void panBegan(kit::PanGestureRecognizer& recognizer);
-    void panChanged(kit::PanGestureRecognizer& recognizer);
-    void panEnded();
-    void changeVolume(double velocityY);
-    void changeBrightness(double velocityY);
-    void backTakesTouches(bool takes);
+    void channelChosen(const kit::Value& channel);
+    // Pauses while playing, with an interstitial, or starts.
+    void togglePlayback();
     kit::MediaPlayer* player() const;
-    // Runs `action` on the page after `seconds`, unless the page is gone by then.
-    void after(double seconds, void (LivePlayViewController::*action)());
 
-    std::shared_ptr<progressView> m_pro;
-    double m_systemVolumeBefore { 0 };
+    std::shared_ptr<SoundAndBrightness> m_sound { std::make_shared<SoundAndBrightness>() };
     std::shared_ptr<kit::Timer> m_myTimer;
     bool m_isadviewShow { false };
     std::shared_ptr<LivePlayView> m_playView;
-    std::shared_ptr<kit::AdBannerView> m_adView;
-    std::shared_ptr<kit::TableView> m_tableView;
+    std::shared_ptr<LiveAdSlots> m_ads;
+    std::shared_ptr<LiveChannelTable> m_channels;
     kit::Value m_modelDic { kit::Dictionary {} };
     kit::Value m_nowModelDic;
     std::shared_ptr<const kit::Array> m_listArray { std::make_shared<const kit::Array>() };
@@ -160,6 +119,4 @@ private:
     std::shared_ptr<kit::Observation> m_topBarObservation;
     WallClock m_wallClock;
     bool m_leaving { false };
-    bool m_panVertical { false };
-    bool m_panRightHalf { false };
 };

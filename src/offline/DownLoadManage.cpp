@@ -204,6 +204,26 @@ bool DownLoadManage::hasQueuedTransfer(std::string_view idText, const kit::Downl
     return other;
 }
 
+void DownLoadManage::discardWhenEnded(const kit::DownloadTransfer& transfer)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    m_discarded.insert(transfer.id());
+}
+
+// Whether the transfer's end is to be dropped; if so its files go now (the rename came after the
+// delete that meant them). A download of the episode queued again meanwhile starts as this report
+// arrives: the partial file is then its own.
+bool DownLoadManage::discarded(const kit::DownloadTransfer& transfer)
+{
+    if (m_discarded.erase(transfer.id()) == 0)
+        return false;
+    m_figures.erase(transfer.id());
+    FileManage::deleteFile(transfer.destination());
+    if (!hasOtherTransferFor(transfer))
+        FileManage::deleteFile(transfer.partialPath());
+    return true;
+}
+
 kit::NetworkStatus DownLoadManage::probeReachability()
 {
     return kit::ReachabilityMonitor::currentStatus();
@@ -296,6 +316,8 @@ void DownLoadManage::reportProgress(const KSBDownloadKey& key, const Figures& fi
 void DownLoadManage::finished(kit::DownloadTransfer& transfer)
 {
     KIT_ASSERT_MAIN_THREAD();
+    if (discarded(transfer))
+        return;
     KSBDownloadKey key = keyOf(transfer);
     // The whole file judges, not only what the last response added.
     bool tooShort = transfer.receivedBytes() < kShortBodyBytes;
@@ -320,6 +342,8 @@ void DownLoadManage::finished(kit::DownloadTransfer& transfer)
 void DownLoadManage::failed(kit::DownloadTransfer& transfer, const kit::HttpError& error)
 {
     KIT_ASSERT_MAIN_THREAD();
+    if (discarded(transfer))
+        return;
     KSBDownloadKey key = keyOf(transfer);
     // A disk that failed is told to the user, whatever the network does.
     bool diskFailed = error.code == kit::HttpError::Code::DiskFull || error.code == kit::HttpError::Code::WriteFailed;

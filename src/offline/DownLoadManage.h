@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,10 @@ public:
     void startDownLoadFileByDictionary(const kit::Value& record, const KSBDownloadKey& key);
     // Whether a transfer for the episode is running or waiting.
     bool hasTransferFor(std::string_view idText) const;
+    // Main thread. For a transfer of a removed episode whose cancel came too late (it had already
+    // ended): its end, when reported, removes its finished and partial files and touches no record
+    // and no page, as if the cancel had come in time.
+    void discardWhenEnded(const kit::DownloadTransfer& transfer);
 
     // The reachability of the outside probe host, answered at once without looking anything up.
     static kit::NetworkStatus probeReachability();
@@ -90,6 +95,7 @@ private:
     void failed(kit::DownloadTransfer& transfer, const kit::HttpError& error);
     void reportProgress(const KSBDownloadKey& key, const Figures& figures);
     bool hasOtherTransferFor(const kit::DownloadTransfer& transfer) const;
+    bool discarded(const kit::DownloadTransfer& transfer);
     // Whether a transfer other than `except` runs or waits for the episode; those that left the queue
     // are dropped from m_queued on the way.
     bool hasQueuedTransfer(std::string_view idText, const kit::DownloadTransfer* except) const;
@@ -106,7 +112,8 @@ private:
     std::weak_ptr<DownLoadManageDelegate> m_delegate;
     std::weak_ptr<FailMineManageDelegate> m_minedelegate;
     std::map<std::uint64_t, Figures> m_figures;
-    std::vector<Intake> m_intakes; // under m_mutex
+    std::set<std::uint64_t> m_discarded; // transfer ids, main thread
+    std::vector<Intake> m_intakes;       // under m_mutex
     // The transfers queued for each episode (by id text): whether an episode has one is a look-up,
     // not a pass over every transfer (thousands of them after a launch resume). Under m_mutex.
     mutable std::map<std::string, std::vector<std::weak_ptr<kit::DownloadTransfer>>, std::less<>> m_queued;

@@ -67,7 +67,9 @@ void DownLoadViewController::addMySubViews()
     m_diskInfo->setFont(kit::Font::system(14));
     m_diskInfo->setTextColor(ShellColors::offlineText());
     m_diskInfo->setTextAlignment(kit::TextAlignment::Center);
-    m_diskProgress = kit::ProgressView::make(kit::Rect(0, 30, width, 10));
+    // As thin as a progress bar is drawn, so three times as tall it lies under the text (28 to
+    // 34 points down), not over its lower part.
+    m_diskProgress = kit::ProgressView::make(kit::Rect(0, 30, width, kit::ProgressView::kBarHeight));
     m_diskProgress->setBackgroundColor(kit::Color::rgb(0, 145, 243));
     m_diskProgress->setTransform(kit::AffineTransform::makeScale(1, 3));
     m_infoView->addSubview(m_diskInfo);

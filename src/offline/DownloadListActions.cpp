@@ -32,24 +32,33 @@ std::vector<std::shared_ptr<kit::DownloadTransfer>> queuedTransfers()
     return queue ? queue->transfers() : std::vector<std::shared_ptr<kit::DownloadTransfer>>();
 }
 
-void cancel(const std::shared_ptr<kit::DownloadTransfer>& transfer)
+using CancelOutcome = kit::FileDownloader::CancelOutcome;
+
+CancelOutcome cancel(const std::shared_ptr<kit::DownloadTransfer>& transfer)
 {
-    if (auto queue = DownLoadManage::DefaultManage().netWorkQueue())
-        queue->cancel(transfer);
+    auto queue = DownLoadManage::DefaultManage().netWorkQueue();
+    return queue ? queue->cancel(transfer) : CancelOutcome::NotQueued;
 }
 
-void deleteEpisodeFiles(const kit::Value& record)
+// The files of the episodes as the cancelled transfers leave them go off the main thread, in the
+// downloads' own disk order: a download of one of these episodes queued afterwards, while the
+// records are still being written, starts from nothing and keeps what it makes.
+void deleteEpisodeFiles(const std::vector<kit::Value>& records)
 {
-    const kit::Value& id = record[KSBDownloadRecord::Id];
-    if (auto finished = KSBDownloadRecord::finishedFilePath(id))
-        FileManage::deleteFile(*finished);
-    if (auto partial = KSBDownloadRecord::partialFilePath(id))
-        FileManage::deleteFile(*partial);
+    std::vector<std::filesystem::path> files;
+    for (const kit::Value& record : records) {
+        const kit::Value& id = record[KSBDownloadRecord::Id];
+        for (auto path : { KSBDownloadRecord::finishedFilePath(id), KSBDownloadRecord::partialFilePath(id) })
+            if (path)
+                files.push_back(std::move(*path));
+    }
+    kit::FileDownloader::removeFiles(std::move(files));
 }
 
 // Cancels every transfer without reports and answers, in queue order, the ids of those whose record
-// was marked queued.
-std::vector<std::string> stopQueueRemembering()
+// was marked queued. A transfer that had already ended reports its own end and is not queued again;
+// when its episode is among the `picked` for the delete, its end removes its files.
+std::vector<std::string> stopQueueRemembering(const std::function<bool(const kit::Value& record)>& picked)
 {
     std::vector<std::string> queued;
     const auto records = DownloadRecords::store().records();
@@ -57,9 +66,13 @@ std::vector<std::string> stopQueueRemembering()
         const std::string id = idOf(*transfer);
         auto record = std::find_if(records->begin(), records->end(),
             [&id](const kit::Value& candidate) { return candidate[KSBDownloadRecord::Id].decimalText() == id; });
-        if (!id.empty() && record != records->end() && (*record)[KSBDownloadRecord::IsDownLoad].boolValue())
+        bool known = !id.empty() && record != records->end();
+        if (cancel(transfer) == CancelOutcome::AlreadyEnded) {
+            if (known && picked(*record))
+                DownLoadManage::DefaultManage().discardWhenEnded(*transfer);
+        } else if (known && (*record)[KSBDownloadRecord::IsDownLoad].boolValue()) {
             queued.push_back(id);
-        cancel(transfer);
+        }
     }
     return queued;
 }
@@ -67,20 +80,15 @@ std::vector<std::string> stopQueueRemembering()
 void removeRecords(const std::function<bool(const kit::Value& record)>& picked)
 {
     RecordStore& store = DownloadRecords::store();
-    auto removed = std::make_shared<std::vector<kit::Value>>();
+    std::vector<kit::Value> removed;
     for (const kit::Value& record : *store.records())
         if (picked(record))
-            removed->push_back(record);
-    if (removed->empty())
+            removed.push_back(record);
+    if (removed.empty())
         return;
-    // The files go once the write that drops the records was tried, on the records' queue. The
-    // transfers were cancelled before: nothing writes these files any more.
-    store.change({ .edit = [picked](RecordList& records) { return !records.extract(picked).empty(); },
-        .afterWrite =
-            [removed] {
-                for (const kit::Value& record : *removed)
-                    deleteEpisodeFiles(record);
-            } });
+    store.change({ .edit = [picked](RecordList& records) { return !records.extract(picked).empty(); } });
+    // The transfers were cancelled before: nothing more is written to these files.
+    deleteEpisodeFiles(removed);
 }
 
 // Of the records now in the file, those whose id is among `ids`, in the order of `ids`, leaving out
@@ -97,15 +105,22 @@ std::vector<kit::Value> survivors(const std::vector<std::string>& ids,
     return left;
 }
 
-int cancelTransfersOf(std::string_view idText)
+// What stopping an episode's transfers came to.
+struct Stopped {
+    int cancelled { 0 };
+    bool alreadyEnded { false }; // one had ended: its own report tells how the episode ends
+};
+
+Stopped cancelTransfersOf(std::string_view idText)
 {
-    int cancelled = 0;
+    Stopped stopped;
     for (const auto& transfer : queuedTransfers())
         if (idOf(*transfer) == idText) {
-            cancel(transfer);
-            ++cancelled;
+            auto outcome = cancel(transfer);
+            stopped.cancelled += outcome == CancelOutcome::Cancelled ? 1 : 0;
+            stopped.alreadyEnded = stopped.alreadyEnded || outcome == CancelOutcome::AlreadyEnded;
         }
-    return cancelled;
+    return stopped;
 }
 
 void showWaiting(OffLineTableViewCell& cell)
@@ -135,7 +150,7 @@ void deleteRecords(std::string_view field, const std::vector<std::string>& texts
     auto picked = [field, &texts](const kit::Value& record) {
         return std::find(texts.begin(), texts.end(), record[field].decimalText()) != texts.end();
     };
-    std::vector<std::string> stopped = stopQueueRemembering();
+    std::vector<std::string> stopped = stopQueueRemembering(picked);
     removeRecords(picked);
     for (const kit::Value& record : survivors(stopped, picked))
         requeue(record);
@@ -152,7 +167,12 @@ void stopOrContinue(const kit::Value& record, OffLineTableViewCell& cell, Requeu
         showWaiting(cell);
         queued = true;
     } else if (label == EpisodeRowState::kLoadingText || label == EpisodeRowState::kWaitingText) {
-        if (cancelTransfersOf(record[KSBDownloadRecord::Id].decimalText()) > 0)
+        Stopped stopped = cancelTransfersOf(record[KSBDownloadRecord::Id].decimalText());
+        // Too late to pause: the transfer's own report marks the record and the row ("完成" for a
+        // whole file).
+        if (stopped.alreadyEnded)
+            return;
+        if (stopped.cancelled > 0)
             showPaused(cell);
     }
     FileManage::updateTheDictonary(record[KSBDownloadRecord::Id].decimalText(), recordFilePath(),

@@ -6,6 +6,9 @@
 #include "src/widgets/ShellColors.h"
 #include "src/widgets/WeakCall.h"
 
+#include <algorithm>
+#include <cmath>
+
 OffLineTableViewCell::OffLineTableViewCell()
     : kit::TableViewCell(Style::Default, kReuseIdentifier)
     , m_backview(CellParts::roundedPanel())
@@ -31,6 +34,8 @@ OffLineTableViewCell::OffLineTableViewCell()
              std::shared_ptr<kit::View>(m_loadLabel), std::shared_ptr<kit::View>(m_loadButton),
              std::shared_ptr<kit::View>(m_loadProgressView), std::shared_ptr<kit::View>(m_fileSizeLabel) })
         contentView()->addSubview(part);
+    // The sizes' line reaches further while the button is hidden.
+    m_buttonHidden = m_loadButton->observers().observe("hidden", [this](std::string_view) { setNeedsLayout(); });
 }
 
 void OffLineTableViewCell::setDic(kit::Value record)
@@ -56,6 +61,7 @@ void OffLineTableViewCell::applyState(const EpisodeRowState& state)
 void OffLineTableViewCell::setLoadButtonImage(const std::string& name)
 {
     m_loadButton->setImage(name.empty() ? kit::Image() : kit::Image::named(name));
+    setNeedsLayout();
 }
 
 void OffLineTableViewCell::loadButtonClick()
@@ -75,8 +81,24 @@ void OffLineTableViewCell::layoutSubviews()
     double textWidth = width - textX - 60;
     m_nameLabel->setFrame({ textX, 14, textWidth, 20 });
     m_numberLabel->setFrame({ textX, 36, textWidth, 18 });
-    m_loadLabel->setFrame({ textX, 58, 60, 18 });
-    m_fileSizeLabel->setFrame({ textX + 60, 58, textWidth - 60, 18 });
     m_loadProgressView->setFrame({ textX, 80, textWidth, 6 });
     m_loadButton->setFrame({ width - 56, 33, 40, 40 });
+    layOutStateLine(textX);
+}
+
+// The state takes the width of its text and the sizes the rest of the line, which reaches the
+// state button's picture or, while the button is hidden, the panel's edge. In edit mode the row is
+// 38 points narrower, and a fixed 60-point state column cut the sizes short. A new state always
+// comes with a new button picture or the button hidden, each of which lays the row out again.
+void OffLineTableViewCell::layOutStateLine(double textX)
+{
+    constexpr double kMaxStateWidth = 60, kGap = 4, kY = 58, kHeight = 18;
+    const kit::Rect button = m_loadButton->frame();
+    const double lineEnd = m_loadButton->isHidden()
+        ? m_backview->frame().maxX() - 8
+        : button.x() + m_loadButton->imageRect(m_loadButton->contentRect(m_loadButton->bounds())).x();
+    const double stateWidth = std::min(kMaxStateWidth, std::ceil(m_loadLabel->sizeThatFits({}).width));
+    m_loadLabel->setFrame({ textX, kY, stateWidth, kHeight });
+    const double sizeX = textX + stateWidth + kGap;
+    m_fileSizeLabel->setFrame({ sizeX, kY, std::max(0.0, lineEnd - sizeX), kHeight });
 }

@@ -49,6 +49,8 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void layOutStateLine(double textX);
+
     kit::Value m_dic;
     std::weak_ptr<OffLineTableViewCellDelegate> m_delegate;
     std::shared_ptr<kit::View> m_backview;
@@ -59,4 +61,5 @@ private:
     std::shared_ptr<kit::Button> m_loadButton;
     std::shared_ptr<kit::ProgressView> m_loadProgressView;
     std::shared_ptr<kit::Label> m_fileSizeLabel;
+    std::shared_ptr<kit::Observation> m_buttonHidden;
 };

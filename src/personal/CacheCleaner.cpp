@@ -33,14 +33,18 @@ void CacheCleaner::clearCaches(std::function<void()> done)
 }
 
 // Once a transfer's cancel returns, its worker writes and renames nothing more and nothing of it is
-// reported, so no episode file and no record comes back after the folder is gone.
+// reported, so no episode file and no record comes back after the folder is gone. One that had
+// already ended removes its files when its end is reported, and changes no record.
 void CacheCleaner::stopDownloads()
 {
-    auto queue = DownLoadManage::DefaultManage().netWorkQueue();
+    auto& manager = DownLoadManage::DefaultManage();
+    auto queue = manager.netWorkQueue();
     if (!queue)
         return;
-    for (const auto& transfer : queue->transfers())
-        queue->cancel(transfer);
+    for (const auto& transfer : queue->transfers()) {
+        if (queue->cancel(transfer) == kit::FileDownloader::CancelOutcome::AlreadyEnded)
+            manager.discardWhenEnded(*transfer);
+    }
 }
 
 // The record files' locks are held while they go, so a write under way (another process's too)

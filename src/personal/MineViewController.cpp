@@ -15,12 +15,13 @@ void MineViewController::viewDidLoad()
     }
     dataresult();
     addSubViewTable();
-    m_noNetwork.follow(KSBsharedManger::startManger().NetworkStatus(), *view());
+    m_bars->setNetworkStatus(KSBsharedManger::startManger().NetworkStatus());
     DownLoadManage::DefaultManage().createQuue();
 }
 
 void MineViewController::updateNet(KSBNetworkStatus status)
 {
-    m_noNetwork.follow(status, *view());
+    if (m_bars)
+        m_bars->setNetworkStatus(status);
     followNetworkForDownloads(status);
 }

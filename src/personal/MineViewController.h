@@ -9,9 +9,10 @@
 #include "src/widgets/KSBBaseViewController.h"
 #include "src/widgets/KSBNetDelegateMine.h"
 #include "src/widgets/KSBPushDelegate.h"
-#include "src/widgets/NoNetworkPrompt.h"
+#include "src/widgets/PromptBars.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
     const std::vector<std::string>& data() const { return m_data; }
     const std::vector<std::string>& imgs() const { return m_imgs; }
     const std::shared_ptr<kit::CollectionView>& collectionview() const { return m_collectionview; }
+    // The no-network bar under the header, with the grid below it.
+    const std::optional<PromptBars>& bars() const { return m_bars; }
 
     int numberOfItemsInSection(kit::CollectionView&, int section) override;
     std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView& grid,
@@ -73,12 +76,13 @@ private:
     void followNetworkForDownloads(KSBNetworkStatus status);
     // The items by "IOSDownLoad" as it is now; built once.
     void dataresult();
-    // The header and the grid, three quarters of the screen wide.
+    // The header and, under it, the no-network bar's place and the grid, three quarters of the
+    // screen wide.
     void addSubViewTable();
 
     std::vector<std::string> m_data;
     std::vector<std::string> m_imgs;
     std::shared_ptr<kit::CollectionView> m_collectionview;
-    NoNetworkPrompt m_noNetwork;
+    std::optional<PromptBars> m_bars;
     std::vector<std::string> m_recordCurrentLoad;
 };

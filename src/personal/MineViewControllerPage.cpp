@@ -45,8 +45,11 @@ void MineViewController::addSubViewTable()
     const double side = (drawerWidth - 3 * kSpacing) / 2;
     layout->setItemSize({ side, side });
     layout->setSectionInset({ kSpacing, kSpacing, kSpacing, kSpacing });
-    m_collectionview = kit::CollectionView::make({ 0, kHeaderHeight, drawerWidth, screen.height() - kHeaderHeight },
-        layout);
+    // Under the header as under a tab page's navigation bar: the no-network bar at its top and the
+    // grid below it.
+    auto body = kit::View::make({ 0, kHeaderHeight, drawerWidth, screen.height() - kHeaderHeight });
+    view()->addSubview(body);
+    m_collectionview = kit::CollectionView::make(body->bounds(), layout);
     m_collectionview->setBackgroundColor(ShellColors::pageBackground());
     m_collectionview->setAlwaysBounceVertical(true);
     auto self = sharedFrom(this);
@@ -54,7 +57,9 @@ void MineViewController::addSubViewTable()
     m_collectionview->setDelegate(self);
     m_collectionview->registerCell(MineCollectionViewCell::kIdentifier,
         [] { return std::make_shared<MineCollectionViewCell>(); });
-    view()->addSubview(m_collectionview);
+    body->addSubview(m_collectionview);
+    m_bars.emplace(body);
+    m_bars->setContentView(m_collectionview);
 }
 
 void MineViewController::viewWillAppear(bool animated)

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kVolumeStep = 0.01;
-
 kit::Application& application()
 {
     return kit::Application::shared();
@@ -86,35 +84,4 @@ void PlayFullScreen::toPortrait(KSBplayVideoView& view)
     view.PortraitView();
     m_around.portrait.setHidden(false);
     m_around.episodes.reload();
-}
-
-void PlayFullScreen::switchSound(KSBplayVideoView& view)
-{
-    const double volume = application().volume();
-    if (volume > 0) {
-        application().setVolume(0);
-        m_volumeBefore = volume;
-        setFullScreenImage(view, "全屏播放-静音");
-    } else if (m_volumeBefore > 0) {
-        application().setVolume(m_volumeBefore);
-        setFullScreenImage(view, "全屏播放-有声");
-    }
-}
-
-void PlayFullScreen::stepVolume(KSBplayVideoView& view, double velocityY)
-{
-    const double volume = application().volume();
-    if (velocityY > 0) {
-        application().setVolume(volume - kVolumeStep);
-        if (isLandscape(view) && application().volume() == 0) {
-            m_volumeBefore = 0;
-            setFullScreenImage(view, "全屏播放-静音");
-        }
-    } else {
-        application().setVolume(volume + kVolumeStep);
-        if (isLandscape(view) && application().volume() > 0) {
-            m_volumeBefore = application().volume();
-            setFullScreenImage(view, "全屏播放-有声");
-        }
-    }
 }

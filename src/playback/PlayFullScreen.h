@@ -16,8 +16,7 @@ class PlayLandscapeList;
 class PlayPortraitLayout;
 
 // The play page's turns between portrait (the player over the top two fifths, the portrait views
-// below it) and full-screen landscape (the player alone), and the full-screen button's sound
-// switch, which in landscape mutes and restores the application volume. Owned by the page, told of
+// below it) and full-screen landscape (the player alone). Owned by the page, told of
 // the views it shows and hides around the player (its fellow collaborators); main thread only.
 class PlayFullScreen {
 public:
@@ -48,15 +47,7 @@ public:
     void toLandscape(KSBplayVideoView& view, const BannerForHolder& banner);
     // The player over the top two fifths, the status bar and the portrait views shown.
     void toPortrait(KSBplayVideoView& view);
-    // The full-screen button in landscape: mutes, keeping the volume, or restores a kept one.
-    void switchSound(KSBplayVideoView& view);
-    // One step of a vertical pan's volume change (down lowers it); in landscape the button shows
-    // whether there is sound, and reaching 0 keeps 0 as the volume to restore.
-    void stepVolume(KSBplayVideoView& view, double velocityY);
-
-    double volumeBefore() const { return m_volumeBefore; }
 
 private:
     Around m_around;
-    double m_volumeBefore { 0 };
 };

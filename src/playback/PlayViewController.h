@@ -126,6 +126,8 @@ public:
         return m_inputs.fromOffLine ? kit::OrientationMask::LandscapeRight : kit::OrientationMask::All;
     }
     void willAnimateRotationTo(kit::InterfaceOrientation orientation, double duration) override;
+    // The back key does what the player's back button does (the page hides the navigation bar).
+    bool goBack() override;
 
     // Detail, episodes and sources
     void setDataVoieoDetail();
@@ -187,7 +189,7 @@ public:
     }
     void KSBplayVideoViewWithpanGestureClick(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer) override
     {
-        m_controls->pan(view, recognizer, m_fullScreen);
+        m_controls->pan(view, recognizer);
     }
 
     // Controls
@@ -295,10 +297,7 @@ public:
     bool playStartTime() const { return m_events.playStartTime(); }
     bool isadviewShow() const { return m_events.isadviewShow(); }
     bool playError() const { return m_events.playError(); }
-    bool isTimer() const { return m_controls->isFollowing(); }
-    std::int64_t TimeNumber() const { return m_controls->duration(); }
     std::int64_t currentTimeNumber() const { return m_events.keptPosition(); }
-    double TimingNumber() const { return m_controls->autoHideTicks(); }
     const std::vector<std::string>& haveCacheArray() const { return m_downloads.queued(); }
     bool hasDeparted() const { return m_departed; }
 

@@ -34,7 +34,7 @@ bool PlayViewController::isLandscapeMode() const
 void PlayViewController::KSBplayVideoViewWithfullScreenClick(KSBplayVideoView&, kit::Button&)
 {
     if (isLandscapeMode())
-        m_fullScreen.switchSound(*m_playView);
+        m_controls->switchSound(*m_playView);
     else
         hengping();
 }

@@ -18,6 +18,11 @@ void PlayViewController::KSBplayVideoViewWithbackClick(KSBplayVideoView&, kit::V
         departure(false);
 }
 
+bool PlayViewController::goBack()
+{
+    return m_playView && m_playView->btnBack()->activate();
+}
+
 void PlayViewController::departure(bool mayReturnToOpener)
 {
     if (m_departed)

@@ -1,10 +1,9 @@
 #include "src/playback/PlayerControls.h"
 
-#include "kit/base/ProcessState.h"
 #include "kit/media/MediaPlayer.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PanGestureRecognizer.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/Slider.h"
 #include "src/playback/KSBplayVideoView.h"
 #include "src/playback/PlayFullScreen.h"
@@ -20,21 +19,7 @@ constexpr double kTicksBeforeHiding = 16;
 constexpr double kHiddenByTap = 17;
 // Seconds of the slider one change of a horizontal pan moves.
 constexpr double kPanStepSeconds = 3;
-constexpr double kBrightnessStep = 0.01;
 constexpr double kSeekPanelFade = 0.1;
-constexpr double kBrightnessPanelFade = 0.5;
-
-// How a pan began, kept from its beginning to its end; one pan at a time for the whole app.
-struct PanFlags {
-    bool vertical { false };
-    bool rightSide { false };
-};
-PanFlags s_pan;
-// No pan under way after a reset of the process state.
-[[maybe_unused]] const bool s_panTracked = [] {
-    kit::ProcessState::onReset(kit::ProcessState::Stage::Objects, [] { s_pan = {}; });
-    return true;
-}();
 
 // Milliseconds at a slider fraction of a duration, in the single precision the display uses.
 std::int64_t millisecondsAt(double fraction, std::int64_t duration)
@@ -118,14 +103,14 @@ void PlayerControls::sliderReleased(KSBplayVideoView& view, const kit::Slider& s
         player->seekTo(millisecondsAt(slider.value(), m_duration));
 }
 
-void PlayerControls::pan(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer, PlayFullScreen& sound)
+void PlayerControls::pan(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer)
 {
     switch (recognizer.state()) {
     case kit::GestureRecognizer::State::Began:
         panBegan(view, recognizer);
         break;
     case kit::GestureRecognizer::State::Changed:
-        panChanged(view, recognizer, sound);
+        panChanged(view, recognizer);
         break;
     case kit::GestureRecognizer::State::Ended:
         panEnded(view);
@@ -135,28 +120,25 @@ void PlayerControls::pan(KSBplayVideoView& view, kit::PanGestureRecognizer& reco
     }
 }
 
+// A horizontal pan seeks and shows the panel; a vertical one on the left half shows the panel for
+// the brightness.
 void PlayerControls::panBegan(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer)
 {
-    const kit::Point translation = recognizer.translationInView(&view);
-    s_pan.vertical = translation.x == 0 && translation.y != 0;
-    if (!s_pan.vertical)
+    const SoundAndBrightness::Pan& pan = SoundAndBrightness::panBegan(view, recognizer);
+    if (!pan.vertical)
         m_following = false;
-    auto carrier = recognizer.view();
-    s_pan.rightSide = carrier && recognizer.locationInView(&view).x >= carrier->center().x;
-    if (m_panel || (s_pan.vertical && s_pan.rightSide))
-        return;
-    m_panel = progressView::make(view);
+    if (!(pan.vertical && pan.rightSide))
+        m_sound->showPanel(view);
 }
 
-void PlayerControls::panChanged(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer, PlayFullScreen& sound)
+// In portrait the full-screen button is no sound button: the volume changes and nothing follows it.
+void PlayerControls::panChanged(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer)
 {
     const kit::Point velocity = recognizer.velocityInView(&view);
-    if (!s_pan.vertical)
+    if (!SoundAndBrightness::pan().vertical)
         stepSlider(view, velocity.x);
-    else if (s_pan.rightSide)
-        sound.stepVolume(view, velocity.y);
     else
-        changeBrightness(velocity.y);
+        m_sound->panChanged(velocity.y, PlayFullScreen::isLandscape(view) ? view.btnFullScreen().get() : nullptr);
 }
 
 void PlayerControls::stepSlider(KSBplayVideoView& view, double velocityX)
@@ -170,50 +152,25 @@ void PlayerControls::stepSlider(KSBplayVideoView& view, double velocityX)
     slider->setValue(slider->value() + (forward ? step : -step));
     const std::string text = timeFormatted(millisecondsAt(slider->value(), m_duration) / 1000);
     view.currentTime()->setText(text);
-    if (m_panel) {
-        m_panel->imageView()->setImage(kit::Image::named(forward ? "全屏播放-快进" : "全屏播放-快退"));
-        m_panel->label()->setText(text);
+    if (const auto& panel = m_sound->panel()) {
+        panel->imageView()->setImage(kit::Image::named(forward ? "全屏播放-快进" : "全屏播放-快退"));
+        panel->label()->setText(text);
     }
-}
-
-void PlayerControls::changeBrightness(double velocityY)
-{
-    kit::Screen& screen = kit::Screen::main();
-    const double brightness = screen.brightness();
-    screen.setBrightness(velocityY > 0 ? brightness - kBrightnessStep : brightness + kBrightnessStep);
-    if (!m_panel)
-        return;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.f", (brightness - kBrightnessStep) * 100 + 1);
-    m_panel->imageView()->setImage(kit::Image::named("更多-屏幕亮度-大"));
-    m_panel->label()->setText(std::string(text) + "％");
 }
 
 void PlayerControls::panEnded(KSBplayVideoView& view)
 {
-    if (!s_pan.vertical) {
+    if (!SoundAndBrightness::pan().vertical) {
         m_following = true;
-        fadeOutPanel(kSeekPanelFade);
+        m_sound->fadeOutPanel(kSeekPanelFade);
         // Under a second there is nothing to seek by the slider.
         if (auto player = view.myMedia(); player && m_duration >= 1000)
             player->seekTo(millisecondsAt(view.slider()->value(), m_duration));
-    } else if (!s_pan.rightSide) {
-        fadeOutPanel(kBrightnessPanelFade);
     }
-    s_pan.vertical = false;
+    m_sound->panEnded();
 }
 
-void PlayerControls::fadeOutPanel(double duration)
+void PlayerControls::switchSound(KSBplayVideoView& view)
 {
-    auto panel = m_panel;
-    if (!panel)
-        return;
-    std::weak_ptr<PlayerControls> weakControls = weak_from_this();
-    kit::View::animate(
-        duration, [panel] { panel->setAlpha(0); },
-        [weakControls, panel](bool) {
-            panel->removeFromSuperview();
-            if (auto controls = weakControls.lock(); controls && controls->m_panel == panel)
-                controls->m_panel.reset();
-        });
+    m_sound->switchSound(*view.btnFullScreen());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/playback/SoundAndBrightness.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,13 +11,12 @@ class PanGestureRecognizer;
 class Slider;
 } // namespace kit
 class KSBplayVideoView;
-class PlayFullScreen;
-class progressView;
 
 // The play page's answers to the player's controls: the position display on the 1/3-second tick
 // with the bars' auto-hide, the slider, and the pan on the picture (horizontal: seek; vertical on
-// the right half: volume; on the left half: brightness). Owned by the page; main thread only.
-class PlayerControls : public std::enable_shared_from_this<PlayerControls> {
+// the right half: volume; on the left half: brightness), and the full-screen button's sound switch
+// in landscape. Owned by the page; main thread only.
+class PlayerControls {
 public:
     // Hours, minutes and seconds, "00:00:00".
     static std::string timeFormatted(std::int64_t seconds);
@@ -36,22 +37,20 @@ public:
     void sliderDown() { freeze(); }
     void sliderMoved(KSBplayVideoView& view, const kit::Slider& slider) const;
     void sliderReleased(KSBplayVideoView& view, const kit::Slider& slider);
-    void pan(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer, PlayFullScreen& sound);
+    void pan(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);
+    // The full-screen button in landscape: mutes, keeping the volume, or restores a kept one.
+    void switchSound(KSBplayVideoView& view);
 
-    bool isFollowing() const { return m_following; }
     std::int64_t duration() const { return m_duration; }
-    double autoHideTicks() const { return m_autoHideTicks; }
 
 private:
     void panBegan(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);
-    void panChanged(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer, PlayFullScreen& sound);
+    void panChanged(KSBplayVideoView& view, kit::PanGestureRecognizer& recognizer);
     void stepSlider(KSBplayVideoView& view, double velocityX);
-    void changeBrightness(double velocityY);
     void panEnded(KSBplayVideoView& view);
-    void fadeOutPanel(double duration);
 
     bool m_following { false };
     std::int64_t m_duration { 0 };
     double m_autoHideTicks { 0 };
-    std::shared_ptr<progressView> m_panel;
+    std::shared_ptr<SoundAndBrightness> m_sound { std::make_shared<SoundAndBrightness>() };
 };

@@ -12,7 +12,8 @@ RecordFile::Contents RecordFile::read(const std::filesystem::path& path)
         return { Status::Damaged, {}, kit::FileStore::stampOf(path) };
     if (file.bytes.empty())
         return { Status::Ok, {}, file.stamp };
-    auto list = kit::PropertyList::read(file.bytes);
+    // A poster whose Base64 is damaged costs its record the picture, not the file all its records.
+    auto list = kit::PropertyList::read(file.bytes, kit::PropertyList::BadData::ReadsAsMissing);
     if (!list || !list->isArray())
         return { Status::Damaged, {}, file.stamp };
     return { Status::Ok, std::move(*list->asArray()), file.stamp };

@@ -28,6 +28,7 @@ public:
         MoveAsideAndStart, // move it aside (kept for a look) and start again from no records
     };
 
-    // An empty file reads as no records. Elements that are not dictionaries are kept as they are.
+    // An empty file reads as no records. Elements that are not dictionaries are kept as they are. A
+    // <data> value that does not decode reads as missing: its record keeps every other value.
     static Contents read(const std::filesystem::path& path);
 };

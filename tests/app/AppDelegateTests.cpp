@@ -1,6 +1,7 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/PropertyList.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Settings.h"
 #include "kit/base/UserDefaults.h"
@@ -15,13 +16,16 @@
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/MainTabBarController.h"
 #include "src/browse/RecommendViewController.h"
+#include "src/browse/RegistrationSettings.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadRecords.h"
 #include "src/personal/MineViewController.h"
+#include "src/store/AppDefaults.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/store/RecordFile.h"
 #include "tests/app/ShellTest.h"
+#include "tests/support/DiskFaults.h"
 #include "tests/support/RecordFiles.h"
 
 #include <mutex>
@@ -146,8 +150,51 @@ TEST_F(AppLaunch, BuildsTheShellIntoTheDrawerWithThePersonalPageOnTheLeft)
     using Types = kit::PushService::Types;
     EXPECT_EQ(push.registeredTypes(), Types::Badge | Types::Sound | Types::Alert);
     EXPECT_TRUE(push.isStarted());
-    EXPECT_TRUE(push.deviceToken()) << "the token came back to the service";
+    EXPECT_TRUE(loop().runUntil([&push] { return push.deviceToken().has_value(); }, 30))
+        << "the token came back to the service";
     EXPECT_EQ(KSBsharedManger::startManger().NetworkStatus(), KSBNetworkStatusWiFi);
+}
+
+// With every sync of the disk held, the launch and the registration's settings neither sync nor
+// wait on the main thread: the launch finishes, the token reaches the app, the settings read back,
+// and their files are written once the disk lets them.
+TEST_F(AppLaunch, TheLaunchWritesItsFilesOffTheMainThread)
+{
+    namespace DiskFaults = kit::testing::DiskFaults;
+    struct HeldSyncs {
+        HeldSyncs()
+        {
+            DiskFaults::watchThread(std::this_thread::get_id());
+            DiskFaults::closeSyncGate();
+        }
+        ~HeldSyncs()
+        {
+            DiskFaults::openSyncGate();
+            DiskFaults::watchThread({});
+        }
+    } held;
+    const auto token = kit::AppFolders::config() / "push-token";
+    const auto defaults = kit::AppFolders::config() / "defaults.plist";
+
+    launch();
+    auto& push = kit::PushService::shared();
+    ASSERT_TRUE(loop().runUntil([&push] { return push.deviceToken().has_value(); }, 30));
+    RegistrationSettings::store(kit::Dictionary { { "Uid", "10044" }, { "ShareUrl", "http://share.example/" } });
+    EXPECT_EQ(kit::UserDefaults::standard().stringValue(DefaultsKey::uid), "10044");
+    ASSERT_TRUE(DiskFaults::waitForHeldSync());
+    EXPECT_EQ(DiskFaults::syncsOnWatchedThread(), 0);
+    EXPECT_FALSE(std::filesystem::exists(token)) << "kept only once the disk has it";
+
+    DiskFaults::openSyncGate();
+    ASSERT_TRUE(loop().runUntil(
+        [&] {
+            auto kept = kit::FileStore::read(token).bytes;
+            auto stored = kit::PropertyList::read(kit::FileStore::read(defaults).bytes);
+            return kit::Data(kept.begin(), kept.end()) == *push.deviceToken() && stored
+                && (*stored)[DefaultsKey::uid] == kit::Value("10044");
+        },
+        30));
+    EXPECT_EQ(DiskFaults::syncsOnWatchedThread(), 0);
 }
 
 TEST_F(AppLaunch, TheSharePlatformsTakeTheStoredShareLinkElseTheBuiltInOne)

@@ -8,6 +8,7 @@
 #include "kit/services/PushService.h"
 #include "kit/services/PushSpool.h"
 #include "src/app/MessageIntake.h"
+#include "src/store/AppDefaults.h"
 #include "src/store/KSBMessageRecord.h"
 #include "src/store/RecordFile.h"
 #include "tests/app/ShellTest.h"
@@ -61,9 +62,10 @@ protected:
 
     // The spool's store, where the push service calls it: off the main thread, since it waits for
     // the message file.
-    static std::optional<kit::Array> keepSpooled(const std::vector<kit::PushService::SpooledMessage>& messages)
+    static std::optional<std::vector<kit::PushService::StoredMessage>> keepSpooled(
+        const std::vector<kit::PushService::SpooledMessage>& messages)
     {
-        std::optional<kit::Array> uncounted;
+        std::optional<std::vector<kit::PushService::StoredMessage>> uncounted;
         nv::testing::offTheMainThread([&] { uncounted = MessageIntake::keepSpooled(messages); });
         return uncounted;
     }
@@ -150,6 +152,57 @@ TEST_F(SpoolMessages, MessagesKeptByARunThatQuitWithTheirFilesWaitingAreKeptOnce
 TEST_F(SpoolMessages, MessagesKeptByARunThatQuitAfterRemovingTheirFilesAreCountedOnce)
 {
     nextRunAfterAQuitBeforeCounting(FilesLeft::Removed);
+}
+
+// A remote notification clears every reminder scheduled before it, also when it came in the same
+// look at the spool as the message that scheduled one; a message after it keeps its reminder.
+TEST_F(SpoolMessages, ARemoteNotificationCancelsTheRemindersOfTheMessagesBeforeItInTheSameLook)
+{
+    const std::string remote = R"({"kind":"remote","payload":{"type":7}})";
+    launch();
+    drop("000001.json", messageFile("先"));
+    drop("000002.json", remote);
+    ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
+    EXPECT_TRUE(spoolEmpty());
+    EXPECT_EQ(newsPage(), "1");
+    EXPECT_EQ(reminders(), 0u) << "a message, then a remote notification";
+
+    drop("000003.json", remote);
+    drop("000004.json", messageFile("后"));
+    ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
+    EXPECT_TRUE(spoolEmpty());
+    EXPECT_EQ(storedTitles(), (std::vector<std::string> { "先", "后" }));
+    EXPECT_EQ(newsPage(), "2");
+    ASSERT_EQ(reminders(), 1u) << "a remote notification, then a message";
+    EXPECT_EQ(kit::LocalNotificationScheduler::shared().scheduledNotifications()[0].alertBody, "后");
+}
+
+// The count's mark lives in the settings with the count; the read marks live in the message file.
+// With the settings lost, messages already read are not counted again, and new ones still are.
+TEST_F(SpoolMessages, MessagesReadBeforeTheSettingsWereLostAreNotCountedAgain)
+{
+    for (const char* name : { "000001.json", "000002.json", "000003.json" })
+        drop(name, messageFile(name));
+    keptByARunThatQuit();
+    std::filesystem::remove_all(spool());
+    ASSERT_TRUE(
+        nv::testing::changeRecordFile(messages(), RecordFile::WhenDamaged::WriteNothing, [](kit::Array& records) {
+            for (auto& record : records)
+                record.set(KSBMessageRecord::isExamine, KSBMessageRecord::read);
+            return true;
+        }));
+    EXPECT_EQ(newsPage(), "");
+
+    launch();
+    ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
+    EXPECT_EQ(AppDefaults::newsPage(), 0) << "no message came and none is unread";
+    EXPECT_EQ(reminders(), 0u);
+
+    drop("000004.json", messageFile("新的"));
+    ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
+    EXPECT_EQ(storedTitles(), (std::vector<std::string> { "000001.json", "000002.json", "000003.json", "新的" }));
+    EXPECT_EQ(newsPage(), "1");
+    EXPECT_EQ(reminders(), 1u);
 }
 
 // A message delivered to the app and a message from the spool live side by side; only the spool's

@@ -1,10 +1,17 @@
 #include "DownloadTest.h"
 #include "ShortIdleTimeout.h"
+#include "kit/base/DispatchQueue.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/Window.h"
+#include "src/offline/DownloadListActions.h"
+#include "src/offline/EpisodeRowState.h"
+#include "src/offline/OffLineTableViewCell.h"
 #include "tests/support/DiskFaults.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -163,6 +170,79 @@ TEST_F(DownLoadManageTests, AFullDiskMarksTheEpisodeFailedTellsTheUserAndResumes
     EXPECT_TRUE(fileBytes(finished("30")) == content);
     EXPECT_EQ(server.requests().back(), "/episode/600000 bytes=" + std::to_string(kept) + "-");
     EXPECT_EQ(stored("30")["IsFail"].stringValue(), "Success");
+}
+
+// A length no disk holds (or no size field) fails the episode at once as a full disk: the user is
+// told, the record is marked failed, and no absurd size is stored or shown.
+TEST_F(DownLoadManageTests, ALengthNoDiskHoldsFailsAtOnceAsAFullDisk)
+{
+    auto window = kit::Window::make();
+    window->makeKeyAndVisible();
+    struct Case {
+        const char* id;
+        const char* length;
+    };
+    for (const Case& test : { Case { "41", "1000000000000000" }, Case { "42", "9223372036854775807" },
+             Case { "43", "1000000000000000000000000000000" } }) {
+        SCOPED_TRACE(test.length);
+        manager().addToCurrentLoadListByDic(
+            record(test.id, server.url(std::string("/declares?length=") + test.length)));
+        ASSERT_TRUE(waitForEnd(test.id));
+        EXPECT_EQ(delegate->calls.back(), std::string("fail ") + test.id);
+        EXPECT_EQ(std::count(delegate->calls.begin(), delegate->calls.end(), std::string("before ") + test.id), 0)
+            << "sizes were stored and shown";
+        EXPECT_EQ(kit::Toast::shared()->text(), "存储空间不足。");
+        kit::Value stored = DownloadTest::stored(test.id);
+        EXPECT_EQ(stored["IsFail"].stringValue(), "Fail");
+        EXPECT_FALSE(stored["IsDownLoad"].boolValue());
+        EXPECT_TRUE(stored["TotalFileSize"].isNull()) << stored["TotalFileSize"].stringValue();
+        EXPECT_FALSE(std::filesystem::exists(partial(test.id)));
+    }
+}
+
+// A pause or a delete that comes once the transfer has ended (its file synced, the rename under way)
+// is too late to stop it. The pause leaves the episode finished, as its report tells; the delete
+// still removes the episode, its file included, once the rename is done, and nothing is reported.
+TEST_F(DownLoadManageTests, APauseOrDeleteTooLateForTheTransferActsOnItsEnd)
+{
+    std::string content = EpisodeServer::bytes(300000);
+    struct RenameGate {
+        ~RenameGate() { kit::testing::DiskFaults::openRenameGate(); }
+    } guard;
+    auto endTransferAtTheRename = [&](const std::string& id) {
+        kit::testing::DiskFaults::closeRenameGate(finished(id));
+        manager().addToCurrentLoadListByDic(record(id, server.url("/episode/300000")));
+        // The intake runs on the main loop.
+        return waitFor([] { return kit::testing::DiskFaults::renamesHeld() > 0; });
+    };
+    auto letTheRenameGo = [] {
+        kit::testing::DiskFaults::openRenameGate();
+        EXPECT_TRUE(waitFor([] { return kit::DispatchQueue::blocksInFlight() == 0; }));
+        kit::RunLoop::main().runPending();
+        DownloadRecords::store().waitIdle();
+    };
+    auto requeue = [](const kit::Value&) { ADD_FAILURE() << "nothing is queued again"; };
+
+    ASSERT_TRUE(endTransferAtTheRename("51"));
+    auto cell = std::make_shared<OffLineTableViewCell>();
+    cell->loadLabel()->setText(EpisodeRowState::kLoadingText);
+    DownloadListActions::stopOrContinue(stored("51"), *cell, DownloadListActions::Requeues::Paused, requeue);
+    EXPECT_EQ(cell->loadLabel()->text(), EpisodeRowState::kLoadingText) << "shown paused";
+    letTheRenameGo();
+    ASSERT_TRUE(waitForEnd("51"));
+    EXPECT_EQ(delegate->calls.back(), "after 51 0");
+    EXPECT_EQ(stored("51")["IsFail"].stringValue(), "Success");
+    EXPECT_EQ(fileBytes(finished("51")), content);
+
+    ASSERT_TRUE(endTransferAtTheRename("52"));
+    DownloadListActions::deleteRecords("Id", { "52" }, requeue);
+    letTheRenameGo();
+    EXPECT_TRUE(waitFor([] { return !manager().hasTransferFor("52"); }));
+    kit::RunLoop::main().runPending();
+    EXPECT_FALSE(delegate->ended("52"));
+    EXPECT_TRUE(stored("52").isNull());
+    EXPECT_FALSE(std::filesystem::exists(finished("52")));
+    EXPECT_FALSE(std::filesystem::exists(partial("52")));
 }
 
 TEST_F(DownLoadManageTests, AFailureNeverDeletesAWholeFinishedEpisode)

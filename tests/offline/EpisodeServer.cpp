@@ -73,6 +73,16 @@ EpisodeServer::EpisodeServer()
                 return false;
             });
     });
+    m_server.Get("/declares", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_header("Content-Length", request.get_param_value("length"));
+        response.set_chunked_content_provider("video/mp4", [](std::size_t offset, httplib::DataSink& sink) {
+            if (offset > 0)
+                return false;
+            auto piece = bytes(4096);
+            sink.write(piece.data(), piece.size());
+            return true;
+        });
+    });
     m_server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
         response.status = 404;
         response.set_content("no such episode", "text/html");

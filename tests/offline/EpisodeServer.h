@@ -16,6 +16,7 @@
 //   /chunked/N            N bytes without a Content-Length
 //   /auto-rate/N?v=TEXT   N bytes with the header "auto_rate: TEXT"
 //   /stops-midway/N       the first half, then nothing until the server stops; ranges served whole
+//   /declares?length=TEXT "Content-Length: TEXT", then 4096 bytes
 //   /missing              404
 // Every request's path and Range header are kept.
 class EpisodeServer {

@@ -253,6 +253,50 @@ TEST_F(OfflinePagesTest, TheDiskBarTellsTheSpaceOfTheRealFileSystem)
     const double used = offline->diskProgress()->progress();
     EXPECT_GT(used, 0);
     EXPECT_LT(used, 1);
+
+    // The bar, drawn three times as tall, lies under the whole text and inside the strip.
+    const auto& label = *offline->diskInfo();
+    const kit::Rect drawn = label.convertRectTo(label.textRectForBounds(label.bounds()), offline->infoView().get());
+    const kit::Rect bar = offline->diskProgress()->frame();
+    EXPECT_GE(bar.y(), drawn.maxY());
+    EXPECT_LE(bar.maxY(), offline->infoView()->bounds().height());
+}
+
+// The sizes of an episode row show whole, in edit mode too, where the row is narrower: beside the
+// state, short of the state button (a finished episode hides it).
+TEST_F(OfflinePagesTest, EpisodeRowsShowTheirSizesWholeInAndOutOfEditMode)
+{
+    writeFile(finished(12001), 2500000);
+    writeFile(partial(12002), 30000000);
+    auto second = record("1002", 12002), third = record("1002", 12003);
+    second.set("TotalFileSize", kit::Value("95000000"));
+    third.set("TotalFileSize", kit::Value("1234000000"));
+    writeDownloadList({ record("1002", 12001), second, third });
+    openOffline();
+    offline->didSelectRow(*offline->tableview(), { 0, 0 });
+    loop().advance(1);
+    auto series = std::dynamic_pointer_cast<FinderTableViewController>(navigation->topViewController());
+    ASSERT_NE(series, nullptr);
+    const char* expected[] = { "2M/2M", "30M/95M", "0M/1234M" };
+    for (bool editing : { false, true }) {
+        if (editing)
+            series->finderNavDeleteClick();
+        for (int index = 0; index < 3; ++index) {
+            auto cell = episodeRow(*series->tableview(), index);
+            ASSERT_NE(cell, nullptr);
+            cell->layoutIfNeeded();
+            const auto& sizes = *cell->fileSizeLabel();
+            SCOPED_TRACE(std::string(editing ? "editing, row " : "row ") + std::to_string(index));
+            EXPECT_EQ(sizes.text(), expected[index]);
+            EXPECT_LE(sizes.sizeThatFits({}).width, sizes.frame().width()) << "cut short";
+            EXPECT_GE(sizes.frame().x(), cell->loadLabel()->frame().maxX());
+            const auto& button = *cell->loadButton();
+            const kit::Rect picture = button.convertRectTo(button.imageRect(button.contentRect(button.bounds())),
+                sizes.superview().get());
+            if (!button.isHidden())
+                EXPECT_LE(sizes.frame().maxX(), picture.x()) << "over the state button";
+        }
+    }
 }
 
 TEST_F(OfflinePagesTest, ADeleteWhileAnIntakeAddsARecordLosesNeither)
@@ -302,6 +346,41 @@ TEST_F(OfflinePagesTest, ADeleteShowsAtOnceAndTheFileFollowsOffTheMainThread)
         EXPECT_EQ(kit::FileStore::read(path).bytes, before);
     }
     EXPECT_EQ(storedIds(), std::vector<std::string> { "14001" });
+}
+
+// A delete, then the same episode queued again at once, while the records' write waits: the files
+// the delete meant go, and the new download keeps its own, before and after the write.
+TEST_F(OfflinePagesTest, AnEpisodeDownloadedAgainRightAfterItsDeleteKeepsItsNewFile)
+{
+    writeDownloadList({ record("1002", 12001), record("1004", 14001) });
+    writeFile(finished(12001), 10);
+    auto whole = [] {
+        std::error_code error;
+        return std::filesystem::is_regular_file(finished(12001), error)
+            && std::filesystem::file_size(finished(12001), error) > 1000000;
+    };
+    openOffline();
+    {
+        nv::testing::FileLockGate gate(kit::AppFolders::caches() / "locationMovie.plist");
+        offline->enterTheEditClick();
+        select(*offline->tableview(), *offline->editMode(), { 0 });
+        offline->deleteSelectDataClick();
+        ASSERT_EQ(offline->tableview()->numberOfRowsInSection(0), 1);
+
+        kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr, record("1002", 12001));
+        ASSERT_TRUE(waitFor([] { return !queuedIds().empty(); }));
+        ASSERT_TRUE(waitFor([&] {
+            auto row = episodeRow(*offline->tableview(), 1);
+            return queuedIds().empty() && row && row->loadLabel()->text() == "完成";
+        }));
+        EXPECT_TRUE(whole());
+    }
+    ASSERT_TRUE(settling::backgroundWorkDone());
+    EXPECT_EQ(storedIds(), (std::vector<std::string> { "14001", "12001" }));
+    EXPECT_TRUE(whole()) << "the records' write took nothing with it";
+    comeBack();
+    ASSERT_EQ(offline->tableview()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(episodeRow(*offline->tableview(), 1)->loadLabel()->text(), "完成");
 }
 
 TEST_F(OfflinePagesTest, DeletingNothingWritesNothingAndEndsTheEditMode)

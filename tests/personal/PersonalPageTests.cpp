@@ -1,3 +1,4 @@
+#include "kit/net/ReachabilityMonitor.h"
 #include "kit/services/PushService.h"
 #include "src/personal/MineCollectController.h"
 #include "src/personal/SetUpViewController.h"
@@ -56,12 +57,67 @@ TEST_F(PersonalPage, TheGridIsTwoSquareColumnsInsideTheDrawer)
     start();
     openDrawer();
     auto grid = personal()->collectionview();
-    EXPECT_TRUE(sameRect(grid->frame(), { 0, 64, 240, 504 }));
+    EXPECT_TRUE(sameRect(grid->convertRectTo(grid->bounds(), nullptr), { 0, 64, 240, 504 }));
     const double side = (240 - 45) / 2.0;
     EXPECT_TRUE(sameRect(grid->frameForItem(kit::IndexPath::forItem(0, 0)), { 15, 15, side, side }));
     EXPECT_TRUE(sameRect(grid->frameForItem(kit::IndexPath::forItem(1, 0)), { 30 + side, 15, side, side }));
     EXPECT_TRUE(sameRect(grid->frameForItem(kit::IndexPath::forItem(2, 0)), { 15, 30 + side, side, side }));
     ASSERT_TRUE(driver.find(kit::ViewQuery::byText("个人中心")));
+}
+
+// Offline, the no-network bar sits under the "个人中心" header, as under a tab page's navigation bar,
+// and the grid moves down by its height; back on Wi-Fi both are as before.
+TEST_F(PersonalPage, TheNoNetworkBarSitsUnderTheHeaderAndMovesTheGridDown)
+{
+    start();
+    openDrawer();
+    auto grid = personal()->collectionview();
+    auto inWindow = [](const kit::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
+    const struct {
+        kit::NetworkStatus network;
+        bool bar;
+        kit::Rect grid;
+    } cases[] = {
+        { kit::NetworkStatus::None, true, { 0, 104, 240, 464 } },
+        { kit::NetworkStatus::WiFi, false, { 0, 64, 240, 504 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kit::networkStatusName(c.network));
+        kit::ReachabilityMonitor::setOverride(c.network);
+        loop().advance(0.1);
+        // The drawer's own bar: the tab page under it shows one too.
+        std::shared_ptr<kit::View> bar;
+        for (const auto& view : driver.findAll(kit::ViewQuery::byTitle("当前网络不可用")))
+            if (view->isDescendantOf(*personal()->view()))
+                bar = view;
+        ASSERT_EQ(bar != nullptr, c.bar);
+        if (bar)
+            EXPECT_TRUE(sameRect(inWindow(*bar), { 0, 64, 320, 40 }));
+        EXPECT_TRUE(sameRect(inWindow(*grid), c.grid));
+        ASSERT_TRUE(driver.find(kit::ViewQuery::byText("个人中心")));
+    }
+    kit::ReachabilityMonitor::setOverride(std::nullopt);
+}
+
+// Escape, through the driver: it closes the open drawer as a tap on the tab page does, pops a page
+// opened from it through the page's back item, and leaves a tab's root page (its menu button
+// untouched).
+TEST_F(PersonalPage, EscapeClosesTheDrawerPopsItsPagesAndLeavesATabsRootPage)
+{
+    start();
+    auto escape = [this] { ASSERT_TRUE(driver.runScriptText("key escape\nadvance 1\n").ok); };
+    openDrawer();
+    escape();
+    EXPECT_FALSE(delegate->root()->showingLeftView());
+
+    escape();
+    EXPECT_FALSE(delegate->root()->showingLeftView()) << "the menu button is no way back";
+    EXPECT_EQ(selectedStack()->viewControllers().size(), 1u);
+
+    openItem("我的收藏");
+    ASSERT_TRUE(std::dynamic_pointer_cast<MineCollectController>(topPage()));
+    escape();
+    EXPECT_EQ(selectedStack()->viewControllers().size(), 1u);
 }
 
 TEST_F(PersonalPage, TheMessagesDotFollowsTheUnreadCountAndStoresItBack)

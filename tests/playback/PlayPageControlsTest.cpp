@@ -38,6 +38,18 @@ protected:
         for (int i = 0; i < count; ++i)
             loop().advance(kTick);
     }
+    // Whether a tick shows the player's position: over a time label that says otherwise, it does.
+    bool displayFollowsThePlayer()
+    {
+        const auto& label = player().currentTime();
+        const std::string shown = label->text();
+        label->setText("--:--:--");
+        ticks(1);
+        const bool follows = label->text() != "--:--:--";
+        if (!follows)
+            label->setText(shown);
+        return follows;
+    }
     void singleTap()
     {
         auto recognizer = kit::TapGestureRecognizer::make();
@@ -82,13 +94,10 @@ TEST_F(PlayPageControlsTest, TheBarsHideAfterSixteenTicksAndASingleTapTogglesThe
     EXPECT_FALSE(barsHidden());
     ticks(1);
     EXPECT_TRUE(barsHidden());
-    EXPECT_EQ(page->TimingNumber(), 16);
     ticks(5);
-    EXPECT_EQ(page->TimingNumber(), 16) << "the counter stands while the bars are hidden";
 
     singleTap();
     EXPECT_FALSE(barsHidden());
-    EXPECT_EQ(page->TimingNumber(), 0);
     ticks(15);
     EXPECT_FALSE(barsHidden());
     ticks(1);
@@ -98,7 +107,14 @@ TEST_F(PlayPageControlsTest, TheBarsHideAfterSixteenTicksAndASingleTapTogglesThe
     ticks(3);
     singleTap();
     EXPECT_TRUE(barsHidden()) << "a tap while they show hides them at once";
-    EXPECT_EQ(page->TimingNumber(), 17);
+    ticks(20);
+    EXPECT_TRUE(barsHidden());
+    // Shown by the player view itself, not by a tap: the count is past the hiding tick.
+    player().setViewHidden(false);
+    ticks(20);
+    EXPECT_FALSE(barsHidden()) << "only a tap starts the count again";
+    singleTap();
+    EXPECT_TRUE(barsHidden());
     singleTap();
     EXPECT_FALSE(barsHidden());
 }
@@ -155,8 +171,8 @@ TEST_F(PlayPageControlsTest, HoldingTheSliderFreezesTheDisplayAndReleasingItSeek
     EXPECT_EQ(player().currentTime()->text(), "00:00:03");
 
     page->KSBplayVideoViewWithsliderUpDownChanged(player(), slider);
-    EXPECT_TRUE(page->isTimer());
     EXPECT_GE(player().myMedia()->currentPosition(), 2900);
+    EXPECT_TRUE(displayFollowsThePlayer());
 }
 
 TEST_F(PlayPageControlsTest, ASliderReleasedOutsideSeeksNothingAndTheDisplayStaysFrozen)
@@ -167,7 +183,7 @@ TEST_F(PlayPageControlsTest, ASliderReleasedOutsideSeeksNothingAndTheDisplayStay
     slider.setValue(0.8);
     page->KSBplayVideoViewWithsliderClickChanged(player(), slider);
     ticks(3);
-    EXPECT_FALSE(page->isTimer());
+    EXPECT_FALSE(displayFollowsThePlayer());
     EXPECT_LT(player().myMedia()->currentPosition(), 2000);
     EXPECT_EQ(slider.value(), 0.8);
 }
@@ -179,13 +195,13 @@ TEST_F(PlayPageControlsTest, AHorizontalPanStepsTheSliderAndSeeksWhenTheFingerLi
     drag({ 60, 100 }, { 200, 104 });
     const double after = player().slider()->value();
     EXPECT_GT(after, before + 0.25);
-    EXPECT_TRUE(page->isTimer());
     const std::int64_t target = static_cast<std::int64_t>(
-        static_cast<float>(after) * static_cast<float>(page->TimeNumber()));
+        static_cast<float>(after) * static_cast<float>(player().myMedia()->duration()));
     EXPECT_NEAR(static_cast<double>(player().myMedia()->currentPosition()), static_cast<double>(target), 200);
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(panel()->imageView()->image().name(), "全屏播放-快进");
     EXPECT_EQ(panel()->label()->text(), player().currentTime()->text());
+    EXPECT_TRUE(displayFollowsThePlayer()) << "again once the finger lifts";
     loop().advance(0.2);
     EXPECT_EQ(panel(), nullptr) << "the panel fades out and goes";
 
@@ -201,10 +217,10 @@ TEST_F(PlayPageControlsTest, APanThatBeginsWithAnyHorizontalPartIsASeek)
     window->sendTouch(kit::TouchPhase::Began, { 100, 80 });
     loop().advance(1.0 / 60);
     window->sendTouch(kit::TouchPhase::Moved, { 102, 100 });
-    EXPECT_FALSE(page->isTimer()) << "the position display stops for a seek";
+    EXPECT_FALSE(displayFollowsThePlayer()) << "the position display stops for a seek";
     EXPECT_NE(panel(), nullptr);
     window->sendTouch(kit::TouchPhase::Ended, { 102, 100 });
-    EXPECT_TRUE(page->isTimer());
+    EXPECT_TRUE(displayFollowsThePlayer());
 }
 
 TEST_F(PlayPageControlsTest, AVerticalPanOnTheRightChangesTheVolumeWithoutAPanel)
@@ -215,7 +231,7 @@ TEST_F(PlayPageControlsTest, AVerticalPanOnTheRightChangesTheVolumeWithoutAPanel
     EXPECT_LT(kit::Application::shared().volume(), 0.5);
     EXPECT_GT(kit::Application::shared().volume(), 0.4);
     EXPECT_EQ(panel(), nullptr);
-    EXPECT_TRUE(page->isTimer());
+    EXPECT_TRUE(displayFollowsThePlayer()) << "a vertical pan seeks nothing";
 
     const double lowered = kit::Application::shared().volume();
     drag({ 250, 180 }, { 250, 70 });

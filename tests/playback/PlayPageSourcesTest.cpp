@@ -35,7 +35,6 @@ TEST_F(PlayPageSourcesTest, ACatalogueVideoWithoutHistoryPlaysTheFirstEpisodeFro
     EXPECT_EQ(page->playInSourceNum(), 0);
     EXPECT_FALSE(page->ComplexFlag());
     EXPECT_EQ(page->currentURLString(), url("{CLOUD}/media/clip-a.mp4"));
-    EXPECT_TRUE(page->isTimer());
     EXPECT_FALSE(page->playStartTime());
     EXPECT_EQ(mediaPaths(), std::vector<std::string> { "/media/clip-a.mp4" });
     EXPECT_TRUE(page->playView()->prompt()->isHidden());
@@ -239,7 +238,7 @@ TEST_F(PlayPageSourcesTest, AnAddressFromTheServerNeverOpensAFileOfThisDevice)
     ASSERT_TRUE(settling::repliesTakenIn());
     EXPECT_FALSE(apiCalls("parseVideoUrl").empty());
     EXPECT_TRUE(page->ComplexFlag());
-    EXPECT_EQ(page->TimeNumber(), 0) << "nothing was prepared";
+    EXPECT_EQ(page->playView()->totalTime()->text(), "00:00:00") << "nothing was prepared";
     EXPECT_TRUE(page->playView()->myMedia()->duration() == 0);
 }
 

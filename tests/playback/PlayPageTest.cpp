@@ -9,7 +9,9 @@
 #include "kit/media/MediaPlayer.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "kit/services/AdInterstitial.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/Toast.h"
+#include "src/playback/KSBplayVideoView.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/store/KSBsharedManger.h"
@@ -155,7 +157,7 @@ bool PlayPageTest::waitForDetail()
 
 bool PlayPageTest::waitForPrepared()
 {
-    return waitFor([this] { return page->TimeNumber() > 0; });
+    return waitFor([this] { return page->playView()->totalTime()->text() != "00:00:00"; });
 }
 
 void PlayPageTest::waitForBackgroundJobs()

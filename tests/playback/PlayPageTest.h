@@ -45,7 +45,7 @@ protected:
     static bool waitFor(const std::function<bool()>& condition, double limit = 15);
     // A successful detail reply has been taken in.
     bool waitForDetail();
-    // Playback has been prepared: the page knows the duration.
+    // Playback has been prepared: the player's bar shows the duration.
     bool waitForPrepared();
     // The history job and every other background job have ended.
     static void waitForBackgroundJobs();

@@ -1,6 +1,7 @@
 #include "src/store/FileManage.h"
 
 #include "StoreTestHome.h"
+#include "kit/base/Base64.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
 
@@ -76,8 +77,11 @@ TEST_F(FileManageTests, ANullInARecordIsLeftOutOfTheFile)
 
 TEST_F(FileManageTests, ADamagedFileIsMovedAsideBeforeAWriteReplacesIt)
 {
+    const std::string whole = kit::PropertyList::writeXml(kit::Value(kit::Array { record(1, "A"), record(2, "A") }));
     const std::string damaged[] = {
         "not a property list", kit::PropertyList::writeXml(kit::Value(kit::Dictionary { { "Id", 1 } })), // not an array
+        whole.substr(0, whole.size() / 2),                                                               // cut short
+        "<plist><array><dict><key>Id</key><integer>1</integer></array></dict></plist>",                  // bad nesting
     };
     for (const std::string& bytes : damaged) {
         writeBytes(downloads(), bytes);
@@ -96,6 +100,43 @@ TEST_F(FileManageTests, ADamagedFileIsMovedAsideBeforeAWriteReplacesIt)
     ASSERT_TRUE(FileManage::writeMovieInfoDic(record(9, "A"), downloads()));
     EXPECT_EQ(FileManage::readPlistFile(downloads()).size(), 1u);
     EXPECT_TRUE(putAside(downloads()).empty());
+}
+
+// A poster whose Base64 is damaged costs its record the picture, not the file its records: the
+// others read whole, nothing is moved aside, and the next write keeps them all.
+TEST_F(FileManageTests, ADamagedPosterLosesOnlyItself)
+{
+    const std::string poster = kit::Base64::encode("poster of 3");
+    const std::string damagedPosters[] = {
+        poster + "A",                                        // not a whole number of quads
+        poster.substr(0, 4) + "=" + poster.substr(5),        // "=" inside
+        poster.substr(0, 4) + "\xC3\xA9" + poster.substr(4), // not ASCII
+        poster.substr(0, 4) + "&#0;" + poster.substr(4),     // a NUL character
+    };
+    kit::Array records;
+    for (int id = 1; id <= 500; ++id)
+        records.push_back(record(id, "A",
+            { { "Name", "片" + std::to_string(id) }, { "Picture", kit::Data { 1, 2, std::uint8_t(id) } } }));
+    records[2].set("Picture", kit::Data { 'p', 'o', 's', 't', 'e', 'r', ' ', 'o', 'f', ' ', '3' });
+    const std::string good = kit::PropertyList::writeXml(kit::Value(records));
+    ASSERT_NE(good.find(poster), std::string::npos);
+    for (const std::string& damagedPoster : damagedPosters) {
+        SCOPED_TRACE(damagedPoster);
+        std::string bytes = good;
+        bytes.replace(bytes.find(poster), poster.size(), damagedPoster);
+        writeBytes(downloads(), bytes);
+
+        kit::Array read = FileManage::readPlistFile(downloads());
+        ASSERT_EQ(read.size(), records.size());
+        EXPECT_FALSE(read[2].contains("Picture"));
+        EXPECT_EQ(read[2]["Name"], kit::Value("片3"));
+        EXPECT_EQ(read[3], records[3]);
+
+        ASSERT_TRUE(FileManage::writeMovieInfoDic(record(501, "B"), downloads()));
+        EXPECT_EQ(FileManage::readPlistFile(downloads()).size(), records.size() + 1);
+        EXPECT_TRUE(putAside(downloads()).empty());
+        EXPECT_TRUE(kit::PropertyList::read(bytesOf(downloads()))) << "the damaged value is not written back";
+    }
 }
 
 TEST_F(FileManageTests, UpdatesChangeOneRecordOrLeaveTheFileByteForByte)

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,13 +14,24 @@
 namespace kit::testing::DiskFaults {
 namespace {
 
+// Closed while it names a path.
+struct PathGate {
+    std::string path;
+    int held { 0 };
+};
+
 struct State {
     std::mutex mutex;
     std::condition_variable changed;
     bool gateClosed { false };
+    std::thread::id watched;
+    int watchedSyncs { 0 };
     int held { 0 };
     int stopped { 0 };
     int syncError { 0 };
+    // A gate that holds writes to one file, and one that holds renames onto one path.
+    PathGate writes;
+    PathGate renames;
     bool limited { false };
     std::string folder;
     std::int64_t spaceLeft { 0 };
@@ -41,6 +53,10 @@ void waitAtGate()
 {
     auto& shared = state();
     std::unique_lock lock(shared.mutex);
+    if (std::this_thread::get_id() == shared.watched) {
+        ++shared.watchedSyncs;
+        return;
+    }
     if (!shared.gateClosed)
         return;
     ++shared.held;
@@ -60,14 +76,72 @@ int syncResult(int result)
     return -1;
 }
 
-bool isUnderLimitedFolder(int fd, const std::string& folder)
+// The path of the regular file open as `fd`; nothing for anything else (a socket, a pipe).
+std::optional<std::string> regularFilePath(int fd)
 {
     struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
+        return std::nullopt;
     char target[PATH_MAX];
     auto length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
-    return length > 0 && std::string_view(target, static_cast<std::size_t>(length)).starts_with(folder);
+    if (length <= 0)
+        return std::nullopt;
+    return std::string(target, static_cast<std::size_t>(length));
+}
+
+bool isUnderLimitedFolder(int fd, const std::string& folder)
+{
+    auto path = regularFilePath(fd);
+    return path && path->starts_with(folder);
+}
+
+std::string resolvedPath(const std::filesystem::path& path)
+{
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(path, error);
+    auto resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.string() : resolved.string();
+}
+
+bool isClosed(PathGate State::*gate)
+{
+    std::lock_guard lock(state().mutex);
+    return !(state().*gate).path.empty();
+}
+
+// Holds the caller while `gate` is closed on `path`.
+void holdWhileClosed(PathGate State::*gate, const std::string& path)
+{
+    auto& shared = state();
+    std::unique_lock lock(shared.mutex);
+    auto& closed = shared.*gate;
+    if (closed.path.empty() || path != closed.path)
+        return;
+    ++closed.held;
+    shared.changed.notify_all();
+    shared.changed.wait(lock, [&] { return closed.path.empty(); });
+    --closed.held;
+}
+
+void setGate(PathGate State::*gate, std::string path)
+{
+    std::lock_guard lock(state().mutex);
+    (state().*gate).path = std::move(path);
+    state().changed.notify_all();
+}
+
+int heldAt(PathGate State::*gate)
+{
+    std::lock_guard lock(state().mutex);
+    return (state().*gate).held;
+}
+
+bool waitForHeld(PathGate State::*gate, double seconds)
+{
+    auto& shared = state();
+    std::unique_lock lock(shared.mutex);
+    return shared.changed.wait_for(lock, std::chrono::duration<double>(seconds),
+        [&] { return (shared.*gate).held > 0; });
 }
 
 // How many of `count` bytes a write to `fd` may put on disk.
@@ -117,6 +191,53 @@ bool waitForHeldSync(double seconds)
     return shared.changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return shared.held > 0; });
 }
 
+void closeWriteGate(const std::filesystem::path& path)
+{
+    setGate(&State::writes, resolvedPath(path));
+}
+void openWriteGate()
+{
+    setGate(&State::writes, {});
+}
+int writesHeld()
+{
+    return heldAt(&State::writes);
+}
+bool waitForHeldWrite(double seconds)
+{
+    return waitForHeld(&State::writes, seconds);
+}
+
+void closeRenameGate(const std::filesystem::path& target)
+{
+    setGate(&State::renames, resolvedPath(target));
+}
+void openRenameGate()
+{
+    setGate(&State::renames, {});
+}
+int renamesHeld()
+{
+    return heldAt(&State::renames);
+}
+bool waitForHeldRename(double seconds)
+{
+    return waitForHeld(&State::renames, seconds);
+}
+
+void watchThread(std::thread::id thread)
+{
+    std::lock_guard lock(state().mutex);
+    state().watched = thread;
+    state().watchedSyncs = 0;
+}
+
+int syncsOnWatchedThread()
+{
+    std::lock_guard lock(state().mutex);
+    return state().watchedSyncs;
+}
+
 void failSyncs(int error)
 {
     std::lock_guard lock(state().mutex);
@@ -158,10 +279,22 @@ extern "C" int fdatasync(int fd)
 extern "C" ssize_t write(int fd, const void* bytes, size_t count)
 {
     static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (isClosed(&State::writes)) {
+        if (auto path = regularFilePath(fd))
+            holdWhileClosed(&State::writes, *path);
+    }
     auto allowed = count == 0 ? 0 : allowedBytes(fd, count);
     if (count > 0 && allowed == 0) {
         errno = ENOSPC;
         return -1;
     }
     return next(fd, bytes, allowed);
+}
+
+extern "C" int rename(const char* from, const char* to)
+{
+    static auto next = real<int (*)(const char*, const char*)>("rename");
+    if (isClosed(&State::renames))
+        holdWhileClosed(&State::renames, resolvedPath(to));
+    return next(from, to);
 }

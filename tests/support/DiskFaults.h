@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <thread>
 
 // Faults of the disk for the test program that links DiskFaults.cpp: it defines its own fsync,
-// fdatasync and write, which stand in for the C library's in everything linked into the program
+// fdatasync, write and rename, which stand in for the C library's in everything linked into the program
 // (the kit and app libraries are static), and pass through to them unless a test sets a fault.
 namespace kit::testing::DiskFaults {
 
@@ -18,8 +19,28 @@ int syncsStopped();
 // Waits (up to `seconds` of real time) until a sync waits at the gate.
 bool waitForHeldSync(double seconds = 30);
 
+// Syncs made on this thread from now on (the main thread, which must never make one) are counted,
+// and pass a closed gate at once, so a case tells them without waiting for ever.
+void watchThread(std::thread::id thread);
+int syncsOnWatchedThread();
+
 // While set (not 0), every fsync and fdatasync fails with this error, after doing its work.
 void failSyncs(int error);
+
+// While closed, every write to the file at `path` waits at the gate until it opens: a disk that takes
+// as long as the test wants to write. Writes to other files go on.
+void closeWriteGate(const std::filesystem::path& path);
+void openWriteGate();
+int writesHeld();
+// Waits (up to `seconds` of real time) until a write waits at the gate.
+bool waitForHeldWrite(double seconds = 30);
+
+// While closed, every rename onto `target` waits at the gate until it opens.
+void closeRenameGate(const std::filesystem::path& target);
+void openRenameGate();
+int renamesHeld();
+// Waits (up to `seconds` of real time) until a rename waits at the gate.
+bool waitForHeldRename(double seconds = 30);
 
 // Writes to regular files under `folder` may put `bytes` more on disk; past that they fail with
 // ENOSPC (a write that would cross the limit writes up to it). Nothing set: no limit.

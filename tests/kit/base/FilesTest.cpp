@@ -4,9 +4,12 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using kit::AppFolders;
@@ -23,6 +26,18 @@ std::vector<std::string> names(const std::filesystem::path& folder)
     for (auto& entry : std::filesystem::directory_iterator(folder))
         found.push_back(entry.path().filename().string());
     return found;
+}
+
+// Whether another process could take the lock on `path` now: a descriptor of its own asks the
+// lock file without waiting.
+bool freeForAnotherProcess(const std::filesystem::path& path)
+{
+    const int fd = ::open(PathLock::lockFilePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
 }
 
 } // namespace
@@ -146,9 +161,18 @@ TEST_F(FilesTest, PathLockLosesNoRecordUnderManyThreads)
     EXPECT_EQ(std::count(contents.begin(), contents.end(), '\n'), Threads * RecordsEach);
 }
 
-TEST_F(FilesTest, PathLockCanBeTakenAgainByItsHolder)
+// A holder taking the lock again (a write inside a read-change-write) keeps it until its outermost
+// release: letting go of the inner hold must not let another process in.
+TEST_F(FilesTest, PathLockTakenAgainByItsHolderHoldsUntilTheOuterRelease)
 {
-    PathLock outer(home() / "record");
-    PathLock inner(home() / "record");
-    SUCCEED();
+    const auto record = home() / "record";
+    {
+        PathLock outer(record);
+        {
+            PathLock inner(home() / "." / "record");
+            EXPECT_FALSE(freeForAnotherProcess(record));
+        }
+        EXPECT_FALSE(freeForAnotherProcess(record)) << "the outer hold still has it";
+    }
+    EXPECT_TRUE(freeForAnotherProcess(record));
 }

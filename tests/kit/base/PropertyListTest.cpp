@@ -315,6 +315,32 @@ TEST(PropertyList, DamagedXmlGivesNothing)
         EXPECT_FALSE(PropertyList::read(text)) << text.substr(0, 80);
 }
 
+// Base64 that does not decode damages the whole list, unless the reader is told to read such a
+// value as missing: then the rest of the list stands. Damage to the XML damages it either way.
+TEST(PropertyList, UndecodableDataCanReadAsMissing)
+{
+    using BadData = PropertyList::BadData;
+    auto list = [](std::string_view data) {
+        return "<plist><array><dict><key>Id</key><integer>3</integer><key>Picture</key><data>" + std::string(data)
+            + "</data></dict><data>" + std::string(data) + "</data><string>next</string></array></plist>";
+    };
+    const Value rest(kit::Array { Value(kit::Dictionary { { "Id", 3 } }), Value(), Value("next") });
+    const char* undecodable[] = { "AAAAA", "AA=AAAAA",
+        "AA\xC3\xA9"
+        "AA",
+        "AA&#0;AA" };
+    for (const char* data : undecodable) {
+        SCOPED_TRACE(data);
+        EXPECT_FALSE(PropertyList::read(list(data)));
+        EXPECT_EQ(PropertyList::read(list(data), BadData::ReadsAsMissing), rest);
+    }
+    const char* damagedXml[] = { "AA&bogus;AA", "AAAA<b/>", "AAAA</string>", "AA&#xD800;AA" };
+    for (const char* data : damagedXml)
+        EXPECT_FALSE(PropertyList::read(list(data), BadData::ReadsAsMissing)) << data;
+    EXPECT_FALSE(PropertyList::read(list("AAAA").substr(0, 90), BadData::ReadsAsMissing)) << "cut short";
+    EXPECT_EQ(PropertyList::read(list("AAEC"), BadData::ReadsAsMissing), PropertyList::read(list("AAEC")));
+}
+
 // A hand-made binary property list: the objects after the header, then the offset table and the
 // trailer, with one-byte offsets and references.
 std::string binaryList(std::vector<std::string> const& objects, std::uint8_t top = 0, std::uint8_t referenceWidth = 1)

@@ -127,6 +127,8 @@ protected:
     void TearDown() override
     {
         DiskFaults::openSyncGate();
+        DiskFaults::openWriteGate();
+        DiskFaults::openRenameGate();
         DiskFaults::failSyncs(0);
         DiskFaults::unlimitSpace();
         m_downloader.reset();
@@ -174,6 +176,19 @@ protected:
         });
         routes.Get("/login-page", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<html>please log in</html>", "text/html");
+        });
+        routes.Get("/large", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(m_large, "video/mp4");
+        });
+        routes.Get("/declares", [this](const httplib::Request&, httplib::Response& response) {
+            // A head announcing m_declared bytes, then a few of them.
+            response.set_header("Content-Length", m_declared);
+            response.set_content_provider("video/mp4", [this](std::size_t offset, httplib::DataSink& sink) {
+                if (offset > 0)
+                    return false;
+                sink.write(m_content.data(), 4096);
+                return true;
+            });
         });
         routes.Get("/small",
             [](const httplib::Request&, httplib::Response& response) { response.set_content("small", "text/plain"); });
@@ -249,6 +264,8 @@ protected:
 
     fs::path m_folder;
     std::string m_content { patternBytes(fileSize) };
+    std::string m_large;
+    std::string m_declared;
     std::shared_ptr<FileDownloader> m_downloader;
     std::map<std::uint64_t, Report> m_reports;
     std::string m_userAgent;
@@ -576,6 +593,88 @@ TEST_F(FileDownloaderTest, ASlowSyncHoldsUpNeitherOtherRequestsNorCancel)
     EXPECT_TRUE(holds(partial("episode"), m_content));
 }
 
+// A disk whose writes stall (a slow card) holds up neither the worker's other exchanges nor the rest
+// of the body, which waits in memory up to a bound and then pauses the transfer; once the disk goes on
+// the file ends whole.
+TEST_F(FileDownloaderTest, HeldWritesHoldUpNoOtherRequestAndTheFileEndsWhole)
+{
+    m_large = patternBytes(8 << 20);
+    DiskFaults::closeWriteGate(partial("episode"));
+    auto transfer = enqueue("/large");
+    ASSERT_TRUE(DiskFaults::waitForHeldWrite());
+
+    std::optional<HttpResult> other;
+    HttpClient().send(HttpRequest::get(m_server.url("/small")), [&](const HttpResult& result) { other = result; });
+    EXPECT_TRUE(waitFor([&] { return other.has_value(); }, 60));
+    EXPECT_EQ(DiskFaults::writesHeld(), 1) << "the other request waited for the write";
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->response.body, "small");
+    EXPECT_EQ(m_reports[transfer->id()].endings, 0);
+
+    DiskFaults::openWriteGate();
+    ASSERT_TRUE(waitForEnd(transfer));
+    EXPECT_EQ(m_reports[transfer->id()].calls.back(), "finished");
+    EXPECT_TRUE(holds(destination("episode"), m_large));
+}
+
+// A cancel between the final sync and the rename: either the cancel came in time and the file never
+// takes its name, or it came too late and the completion is reported with the file whole. Never a
+// whole file at its name that nobody was told of.
+TEST_F(FileDownloaderTest, ACancelAtTheRenameEitherStopsItOrLetsTheCompletionBeReported)
+{
+    for (bool cancelBeforeTheSyncEnds : { true, false }) {
+        SCOPED_TRACE(cancelBeforeTheSyncEnds ? "cancel during the sync" : "cancel at the held rename");
+        auto name = cancelBeforeTheSyncEnds ? std::string("synced") : std::string("renamed");
+        if (cancelBeforeTheSyncEnds)
+            DiskFaults::closeSyncGate();
+        DiskFaults::closeRenameGate(destination(name));
+        auto transfer = enqueue("/file", name);
+        if (cancelBeforeTheSyncEnds)
+            ASSERT_TRUE(DiskFaults::waitForHeldSync());
+        else
+            ASSERT_TRUE(DiskFaults::waitForHeldRename());
+
+        auto outcome = m_downloader->cancel(transfer);
+        DiskFaults::openSyncGate();
+        DiskFaults::openRenameGate();
+        ASSERT_TRUE(waitFor([] { return kit::DispatchQueue::blocksInFlight() == 0; }));
+        ASSERT_TRUE(test::drained());
+        auto& report = m_reports[transfer->id()];
+        if (cancelBeforeTheSyncEnds) {
+            EXPECT_EQ(outcome, FileDownloader::CancelOutcome::Cancelled);
+            EXPECT_EQ(report.endings, 0);
+            EXPECT_FALSE(fs::exists(destination(name)));
+            EXPECT_TRUE(holds(partial(name), m_content));
+        } else {
+            EXPECT_EQ(outcome, FileDownloader::CancelOutcome::AlreadyEnded);
+            EXPECT_EQ(report.calls.back(), "finished");
+            EXPECT_EQ(report.endings, 1);
+            EXPECT_TRUE(holds(destination(name), m_content));
+        }
+        EXPECT_EQ(m_downloader->cancel(transfer), FileDownloader::CancelOutcome::NotQueued);
+    }
+}
+
+// A length no disk here can hold (or no size field can) fails the transfer at once as a full disk,
+// before anything of it is reported, and leaves no file behind.
+TEST_F(FileDownloaderTest, ALengthBeyondTheFreeSpaceFailsAtOnceAsADiskFull)
+{
+    const std::vector<std::string> lengths { "1000000000000000", "9223372036854775807",
+        "1000000000000000000000000000000" };
+    for (const auto& length : lengths) {
+        SCOPED_TRACE(length);
+        m_declared = length;
+        auto transfer = enqueue("/declares", "declared" + std::to_string(length.size()));
+        ASSERT_TRUE(waitForEnd(transfer));
+        auto& report = m_reports[transfer->id()];
+        EXPECT_EQ(report.calls, (std::vector<std::string> { "failed" }));
+        ASSERT_TRUE(report.failure);
+        EXPECT_EQ(report.failure->code, HttpError::Code::DiskFull);
+        EXPECT_EQ(report.failure->description, "存储空间不足。");
+        EXPECT_FALSE(fs::exists(partial("declared" + std::to_string(length.size()))));
+    }
+}
+
 // A sync that fails leaves no finished file: the transfer fails with the disk's error and keeps its
 // bytes for the next attempt.
 TEST_F(FileDownloaderTest, AFailedSyncFailsTheTransfer)
@@ -738,7 +837,7 @@ TEST_F(FileDownloaderTest, CancelMidTransferIsSilentAndFinishesNothing)
     auto next = enqueue("/file", "next");
     ASSERT_TRUE(waitFor([&] { return m_reports[cancelled->id()].received > 0; }));
     auto callsBefore = m_reports[cancelled->id()].calls;
-    m_downloader->cancel(cancelled);
+    EXPECT_EQ(m_downloader->cancel(cancelled), FileDownloader::CancelOutcome::Cancelled);
     EXPECT_EQ(cancelled->state(), DownloadTransfer::State::Cancelled);
     ASSERT_TRUE(waitForEnd(next));
     ASSERT_TRUE(test::drained());

@@ -43,6 +43,23 @@ TEST(TransferDeadline, IdleSpanRestartsWithEachByteButTheWholeLimitDoesNot)
     }
 }
 
+// An exchange its own job holds (a download whose disk is behind) is not idle: no idle span runs while
+// it is held, a fresh one starts when it goes on, and the whole limit runs throughout.
+TEST(TransferDeadline, AHeldExchangeRunsNoIdleSpan)
+{
+    const auto start = Clock::time_point() + 1h;
+    TransferDeadline idle({ .whole = std::nullopt, .idle = 2000ms }, start);
+    idle.received(start + 500ms);
+    idle.hold();
+    EXPECT_EQ(idle.due(), std::nullopt);
+    idle.release(start + 60s);
+    EXPECT_EQ(idle.due(), start + 62s);
+
+    TransferDeadline both({ .whole = 10s, .idle = 2000ms }, start);
+    both.hold();
+    EXPECT_EQ(both.due(), start + 10s);
+}
+
 TEST(TransferDeadline, LimitsInSecondsStayPositiveAndFinite)
 {
     EXPECT_EQ(HttpTimeLimits::fromSeconds(2), 2000ms);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,27 +84,30 @@ protected:
         ASSERT_TRUE(loop().runUntil([] { return !kit::PushService::shared().isPollingSpool(); }, 30));
     }
 
-    // Keeps what it is given, off the main thread, and answers it as added; fails while `failing`.
+    // Keeps what it is given, off the main thread, and answers it as added, after what it owes from
+    // before; fails while `failing`.
     void useStore()
     {
-        kit::PushService::shared().setMessageStore(
-            [this](const std::vector<kit::PushService::SpooledMessage>& messages) -> std::optional<kit::Array> {
-                EXPECT_FALSE(kit::RunLoop::main().isMainThread());
-                std::vector<std::string> identities;
-                for (const auto& message : messages)
-                    identities.push_back(message.identity);
-                asked.push_back(identities);
-                if (failing)
-                    return std::nullopt;
-                kit::Array added;
-                for (const auto& message : messages)
-                    added.push_back(message.payload);
-                return added;
-            });
+        kit::PushService::shared().setMessageStore([this](const std::vector<kit::PushService::SpooledMessage>& messages)
+                                                       -> std::optional<std::vector<kit::PushService::StoredMessage>> {
+            EXPECT_FALSE(kit::RunLoop::main().isMainThread());
+            std::vector<std::string> identities;
+            for (const auto& message : messages)
+                identities.push_back(message.identity);
+            asked.push_back(identities);
+            if (failing)
+                return std::nullopt;
+            auto answer = std::exchange(owed, {});
+            for (const auto& message : messages)
+                answer.push_back({ message.payload, message.identity });
+            return answer;
+        });
     }
 
     std::shared_ptr<RecordingDelegate> delegate { std::make_shared<RecordingDelegate>() };
     std::atomic<bool> failing { false };
+    // Kept by an earlier look or run and not yet announced: the store's next answer starts with them.
+    std::vector<kit::PushService::StoredMessage> owed;
     // The identities of each call to the store, in order.
     std::vector<std::vector<std::string>> asked;
 };
@@ -130,10 +134,11 @@ TEST_F(PushServiceTest, SpoolHandsOverBothShapesInNameOrderAndSetsMalformedFiles
     EXPECT_EQ(delegate->arrivals,
         (std::vector<std::string> {
             R"(remote {"params":"abc","type":2})",
+            R"(stored [{"content":{"data":{"title":"t"}}}])",
             R"(remote {"params":"e30=","type":4})",
-            R"(stored [{"content":{"data":{"title":"t"}}},{"content":{"data":{"title":"u"}}}])",
+            R"(stored [{"content":{"data":{"title":"u"}}}])",
         }))
-        << "remotes in name order, then the look's messages at once";
+        << "in name order, whatever their kind";
     auto names = namesInSpool();
     ASSERT_EQ(names.size(), 5u);
     EXPECT_EQ(names[0], ".020.json");
@@ -144,7 +149,7 @@ TEST_F(PushServiceTest, SpoolHandsOverBothShapesInNameOrderAndSetsMalformedFiles
     loop().advance(kit::PushService::kSpoolPollInterval);
     finishLook();
     EXPECT_EQ(delegate->arrivals.back(), "stored [{}]") << "a later drop is taken; the moved-aside files are not";
-    EXPECT_EQ(delegate->arrivals.size(), 4u);
+    EXPECT_EQ(delegate->arrivals.size(), 5u);
 }
 
 // A message file goes only once the store has kept it. Each file has its own identity, the same
@@ -189,6 +194,37 @@ TEST_F(PushServiceTest, AMessageStaysInTheSpoolUntilStoredAndEachFileHasItsOwnId
     EXPECT_NE(asked[2][0], firstRead[0]);
 }
 
+// One call to the store keeps a look's messages; the main thread takes them in their files' order,
+// one notification for each run of messages between remote notifications, with what the store
+// owed from before ahead of them all.
+TEST_F(PushServiceTest, ALooksMessagesReachTheMainThreadInTheirPlacesAmongRemoteNotifications)
+{
+    useStore();
+    owed = { { kit::Dictionary { { "title", "earlier" } }, "000.json:1:1.0:x" } };
+    const std::string remote = R"({"kind":"remote","payload":{"type":7}})";
+    auto message = [](const std::string& title) {
+        return R"({"kind":"message","payload":{"title":")" + title + R"("}})";
+    };
+    drop("001.json", message("a"));
+    drop("002.json", message("b"));
+    drop("003.json", remote);
+    drop("004.json", message("c"));
+    drop("005.json", remote);
+    kit::PushService::shared().start({});
+    loop().advance(kit::PushService::kSpoolPollInterval);
+    finishLook();
+
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(delegate->arrivals,
+        (std::vector<std::string> {
+            R"(stored [{"title":"earlier"},{"title":"a"},{"title":"b"}])",
+            R"(remote {"type":7})",
+            R"(stored [{"title":"c"}])",
+            R"(remote {"type":7})",
+        }));
+    EXPECT_TRUE(namesInSpool().empty());
+}
+
 // The first look asks the store even when no message waits (the app may owe an announcement from
 // an earlier run); later empty looks do not.
 TEST_F(PushServiceTest, TheFirstLookAsksTheStoreEvenWithNothingWaiting)
@@ -226,8 +262,7 @@ TEST_F(PushServiceTest, RegistrationHandsTheDelegateATokenKeptAcrossLaunches)
     auto& push = kit::PushService::shared();
     push.registerForRemoteNotifications(Types::Badge | Types::Sound | Types::Alert);
     EXPECT_FALSE(delegate->token);
-    loop().runPending();
-    ASSERT_TRUE(delegate->token);
+    ASSERT_TRUE(loop().runUntil([this] { return delegate->token.has_value(); }, 30));
     EXPECT_EQ(delegate->token->size(), 32u);
     EXPECT_FALSE(push.deviceToken()) << "absent until the app hands it back";
     push.registerDeviceToken(*delegate->token);
@@ -235,8 +270,9 @@ TEST_F(PushServiceTest, RegistrationHandsTheDelegateATokenKeptAcrossLaunches)
 
     auto first = *delegate->token;
     push.reset();
+    delegate->token.reset();
     push.registerForRemoteNotifications(Types::Alert);
-    loop().runPending();
+    ASSERT_TRUE(loop().runUntil([this] { return delegate->token.has_value(); }, 30));
     EXPECT_EQ(delegate->token, first);
 }
 

@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include "kit/ui/Application.h"
+#include "kit/ui/AutomationDriver.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Device.h"
@@ -402,4 +403,60 @@ TEST_F(ControllerTest, APageThatHidesTheBarAsItAppearsTakesTheWholeScreen)
     loop().advance(NavigationController::kTransitionDuration);
     window->layoutIfNeeded();
     EXPECT_EQ(root->view()->frame(), (Rect { 0, 64, 320, 568 - 64 - TabBar::kHeight }));
+}
+
+// Escape does what the bar's back button does, through the driver as a desktop user presses it:
+// it pops a pushed page (or taps the page's own back item in the button's place), a page without
+// the bar goes back its own way, and a root page stays, its left item untouched. Backspace only
+// edits.
+TEST_F(ControllerTest, EscapeGoesBackAsTheBarsBackButtonDoesAndNothingOnARootPage)
+{
+    AutomationDriver driver;
+    auto root = page("root");
+    bool menuTapped = false;
+    root->navigationItem()->setLeftBarButtonItem(
+        BarButtonItem::make("菜单", [&](BarButtonItem&) { menuTapped = true; }));
+    auto navigation = NavigationController::make(root);
+    window->setRootViewController(navigation);
+    window->layoutIfNeeded();
+    auto escape = [&] {
+        auto result = driver.runScriptText("key escape\nadvance 1\n");
+        ASSERT_TRUE(result.ok) << result.message;
+    };
+
+    escape();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_FALSE(menuTapped) << "a root page's left item is not a way back";
+
+    navigation->pushViewController(page("pushed"), true);
+    loop().advance(NavigationController::kTransitionDuration);
+    ASSERT_TRUE(driver.runScriptText("key backspace\nadvance 1\n").ok);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "backspace is no way back";
+    escape();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the default back button pops";
+
+    // A page's own back item in the button's place runs its own action.
+    auto own = page("own back");
+    int ownBacks = 0;
+    own->navigationItem()->setLeftBarButtonItem(BarButtonItem::make("返回", [&](BarButtonItem&) { ++ownBacks; }));
+    navigation->pushViewController(own, true);
+    loop().advance(NavigationController::kTransitionDuration);
+    escape();
+    EXPECT_EQ(ownBacks, 1);
+    EXPECT_EQ(navigation->topViewController(), own) << "its action decides";
+
+    // A page that hides the bar answers the key itself; without an answer nothing goes back.
+    class Player : public Page {
+    public:
+        using Page::Page;
+        int backs = 0;
+        bool goBack() override { return ++backs, true; }
+    };
+    auto player = std::make_shared<Player>("player", log);
+    navigation->pushViewController(player, true);
+    loop().advance(NavigationController::kTransitionDuration);
+    navigation->setNavigationBarHidden(true);
+    escape();
+    EXPECT_EQ(player->backs, 1);
+    EXPECT_EQ(navigation->topViewController(), player);
 }

@@ -237,6 +237,53 @@ TEST(ScreenTest, TheScaleFitsTheDisplay)
         EXPECT_EQ(Screen::fittingScale(c.usable), c.scale) << c.usable.width << "x" << c.usable.height;
 }
 
+// A window's frame is moved back within the display's usable area as little as it takes; one larger
+// than the area keeps its left (or top) edge on it.
+TEST(SdlBackendPlacement, AWindowIsKeptWithinTheUsableArea)
+{
+    const Rect area { 0, 32, 1280, 1368 };
+    const struct {
+        const char* name;
+        Rect frame;
+        Point placed;
+    } cases[] = {
+        { "inside", { 320, 132, 640, 1136 }, { 320, 132 } },
+        { "turned past the right edge", { 320, 132, 1136, 640 }, { 144, 132 } },
+        { "past the bottom", { 100, 1000, 640, 600 }, { 100, 800 } },
+        { "left of the area, above it", { -50, 0, 640, 400 }, { 0, 32 } },
+        { "wider and taller than the area", { 500, 500, 1500, 1500 }, { 0, 32 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SdlBackend::keptWithin(c.frame, area), Rect(c.placed, c.frame.size)) << c.name;
+    EXPECT_EQ(SdlBackend::keptWithin({ 1500, 10, 600, 300 }, { 1280, 0, 1920, 1080 }), Rect(1500, 10, 600, 300))
+        << "on a second display";
+}
+
+// Turned to landscape near the display's right edge, the window moves back onto the display.
+TEST_F(SdlBackendTest, ATurnedWindowStaysOnTheDisplay)
+{
+    Application::shared().launch();
+    auto window = makeWindow();
+    window->setRootViewController(ViewController::make());
+    SdlBackend backend(1);
+    ASSERT_TRUE(backend.open());
+    SDL_Window* sdlWindow = openSdlWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    SDL_Rect usable {};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(sdlWindow), &usable), 0);
+    ASSERT_GE(usable.w, 568);
+    SDL_SetWindowPosition(sdlWindow, usable.x + usable.w - 330, usable.y);
+    backend.pump();
+
+    pushKey(SDLK_F2);
+    backend.pump();
+    ASSERT_EQ(backend.windowPixelSize(), (Size { 568, 320 }));
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdlWindow, &x, &y);
+    EXPECT_EQ(x, usable.x + usable.w - 568) << "moved back as far as it takes";
+    EXPECT_EQ(y, usable.y);
+}
+
 // Only the changed parts are drawn and copied to the window, which must still show the whole
 // window as a full draw does.
 TEST_F(SdlBackendTest, TheWindowShowsWhatAFullDrawShowsAfterEachChange)

@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include "kit/ui/Application.h"
+#include "kit/ui/AutomationDriver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Clipboard.h"
 #include "kit/ui/Key.h"
@@ -139,6 +140,51 @@ TEST_F(TextFieldTest, OneFieldHasTheKeyboardAtATime)
     field->removeFromSuperview();
     EXPECT_FALSE(field->isFirstResponder()) << "leaving the window ends editing";
     EXPECT_EQ(window->focusedTextInput(), nullptr);
+}
+
+// Tab, through the driver, moves the keyboard to the next field a finger could reach, around to the
+// first; Shift+Tab to the one before. Hidden, untouchable and disabled fields are passed by, and
+// Backspace keeps editing the field that has the keyboard.
+TEST_F(TextFieldTest, TabMovesBetweenTheFieldsAFingerCouldReach)
+{
+    auto box = View::make({ 0, 150, 320, 300 });
+    window->addSubview(box);
+    auto second = TextField::make({ 20, 10, 280, 30 });
+    auto hidden = TextField::make({ 20, 50, 280, 30 });
+    hidden->setHidden(true);
+    auto untouchable = TextField::make({ 20, 90, 280, 30 });
+    untouchable->setUserInteractionEnabled(false);
+    auto disabled = TextField::make({ 20, 130, 280, 30 });
+    disabled->setEnabled(false);
+    auto third = TextField::make({ 20, 170, 280, 30 });
+    for (const auto& view : { second, hidden, untouchable, disabled, third })
+        box->addSubview(view);
+    AutomationDriver driver;
+    auto focused = [&] {
+        for (const auto& [name, candidate] : { std::pair { "first", field }, { "second", second }, { "third", third },
+                 { "hidden", hidden }, { "untouchable", untouchable }, { "disabled", disabled } })
+            if (candidate->isFirstResponder())
+                return std::string(name);
+        return std::string("none");
+    };
+    const struct {
+        const char* key;
+        const char* focused;
+    } steps[] = {
+        { "tab", "first" },
+        { "tab", "second" },
+        { "tab", "third" },
+        { "tab", "first" },
+        { "shift+tab", "third" },
+        { "shift+tab", "second" },
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(driver.runScriptText(std::string("key ") + step.key + "\n").ok);
+        EXPECT_EQ(focused(), step.focused) << "after " << step.key;
+    }
+    ASSERT_TRUE(driver.runScriptText("type \"ab\"\nkey backspace\n").ok);
+    EXPECT_EQ(second->text(), "a");
+    EXPECT_EQ(focused(), "second");
 }
 
 TEST_F(TextFieldTest, TheClearButtonShowsByItsModeAndEmptiesTheText)

@@ -1,4 +1,4 @@
-#include "src/browse/PromptBars.h"
+#include "src/widgets/PromptBars.h"
 #include "tests/support/AppUiTest.h"
 
 namespace {
