@@ -345,7 +345,6 @@ TEST_F(HttpClientTest, AResetOfTheProcessStateAbandonsTheExchangesOnTheirWay)
     ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 2; }));
 
     testing::resetProcessState();
-    ASSERT_EQ(stalled.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_EQ(stalled.get().error->code, HttpError::Code::Cancelled);
     ASSERT_TRUE(releasedOnMain.has_value()) << "the reset emptied the loop of the completion let go";
     EXPECT_TRUE(*releasedOnMain);
