@@ -1,12 +1,25 @@
 #include "kit/media/AudioOutput.h"
 
+#include "kit/base/ProcessState.h"
+
 #include <algorithm>
 
 namespace kit {
 
 namespace {
-std::atomic<float> s_globalGain { 1.0f };
+
+// The application's volume, read by every sound callback; full again at a reset of the process state.
+std::atomic<float>& globalGainSetting()
+{
+    static std::atomic<float> gain { 1.0f };
+    [[maybe_unused]] static const bool tracked = [] {
+        ProcessState::onReset(ProcessState::Stage::Objects, [] { gain = 1.0f; });
+        return true;
+    }();
+    return gain;
 }
+
+} // namespace
 
 AudioOutput::AudioOutput(FrameQueue<AudioChunk>& chunks, const PacketQueue& packets, Clock& clock)
     : m_chunks(chunks)
@@ -24,12 +37,12 @@ AudioOutput::~AudioOutput()
 
 void AudioOutput::setGlobalGain(double gain)
 {
-    s_globalGain = static_cast<float>(std::clamp(gain, 0.0, 1.0));
+    globalGainSetting() = static_cast<float>(std::clamp(gain, 0.0, 1.0));
 }
 
 double AudioOutput::globalGain()
 {
-    return s_globalGain.load();
+    return globalGainSetting().load();
 }
 
 AudioSink::Format AudioOutput::open(AudioSink::Format wanted)
@@ -63,7 +76,7 @@ void AudioOutput::fill(float* samples, int frames)
     std::size_t wanted = static_cast<std::size_t>(frames) * m_format.channels;
     std::size_t written = 0;
     if (!m_paused) {
-        float gain = s_globalGain.load();
+        float gain = globalGainSetting().load();
         while (written < wanted) {
             bool stale = m_current.serial != m_packets.serial();
             if ((stale || m_offset >= m_current.samples.size()) && !takeNextChunk())

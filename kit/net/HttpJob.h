@@ -38,7 +38,8 @@ public:
     // The exchange is over (nothing when it succeeded). Returning true asks the worker to run
     // the job again, on a fresh handle.
     virtual bool finish(std::optional<HttpError> error) = 0;
-    // The worker is shutting down with this job unfinished; finish() will not come.
+    // The worker is shutting down, or abandoning what is unfinished, with this job unfinished;
+    // finish() will not come.
     virtual void abandon() { }
 };
 

@@ -1,5 +1,6 @@
 #include "kit/net/HttpWorker.h"
 
+#include "kit/base/ProcessState.h"
 #include "kit/net/HttpJob.h"
 #include "kit/net/HttpSafety.h"
 #include "kit/net/ReachabilityMonitor.h"
@@ -78,7 +79,9 @@ HttpJob& HttpWorker::receivingJob(void* transfer)
 HttpWorker& HttpWorker::shared()
 {
     static HttpWorker worker;
-    return worker;
+    static HttpWorker& tracked = ProcessState::track(worker, ProcessState::Stage::StopWork,
+        &HttpWorker::abandonUnfinished);
+    return tracked;
 }
 
 HttpWorker::HttpWorker()
@@ -97,7 +100,7 @@ HttpWorker::~HttpWorker()
     }
     curl_multi_wakeup(m_multi);
     m_thread.join();
-    abandonAll();
+    abandonAll(std::move(m_toAdd));
     curl_multi_cleanup(m_multi);
 }
 
@@ -122,6 +125,14 @@ void HttpWorker::cancel(const std::shared_ptr<HttpJob>& job)
         m_toCancel.push_back(job);
     }
     curl_multi_wakeup(m_multi);
+}
+
+void HttpWorker::abandonUnfinished()
+{
+    std::unique_lock lock(m_mutex);
+    const std::uint64_t asked = ++m_abandonsAsked;
+    curl_multi_wakeup(m_multi);
+    m_abandoned.wait(lock, [&] { return m_abandonsDone >= asked || m_stopping; });
 }
 
 void HttpWorker::resume(const std::shared_ptr<HttpJob>& job)
@@ -149,6 +160,7 @@ bool HttpWorker::takeCommands()
     std::vector<std::shared_ptr<HttpJob>> toAdd;
     std::vector<std::shared_ptr<HttpJob>> toCancel;
     std::vector<std::weak_ptr<HttpJob>> toResume;
+    std::uint64_t abandons = 0;
     {
         std::lock_guard lock(m_mutex);
         if (m_stopping)
@@ -156,6 +168,17 @@ bool HttpWorker::takeCommands()
         toAdd.swap(m_toAdd);
         toCancel.swap(m_toCancel);
         toResume.swap(m_toResume);
+        if (m_abandonsDone != m_abandonsAsked)
+            abandons = m_abandonsAsked;
+    }
+    if (abandons != 0) {
+        // What was added before the ask never starts. The jobs are told without the lock: they may
+        // add or cancel others.
+        abandonAll(std::move(toAdd));
+        std::lock_guard lock(m_mutex);
+        m_abandonsDone = abandons;
+        m_abandoned.notify_all();
+        return true;
     }
     for (auto& job : toAdd)
         start(job);
@@ -282,7 +305,7 @@ void HttpWorker::end(const std::shared_ptr<HttpJob>& job, std::optional<HttpErro
     curl_multi_wakeup(m_multi);
 }
 
-void HttpWorker::abandonAll()
+void HttpWorker::abandonAll(std::vector<std::shared_ptr<HttpJob>> waiting)
 {
     for (auto& [handle, transfer] : m_running) {
         curl_multi_remove_handle(m_multi, handle);
@@ -290,9 +313,8 @@ void HttpWorker::abandonAll()
         transfer.job->abandon();
     }
     m_running.clear();
-    for (auto& job : m_toAdd)
+    for (auto& job : waiting)
         job->abandon();
-    m_toAdd.clear();
 }
 
 } // namespace kit

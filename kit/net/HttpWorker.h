@@ -3,6 +3,8 @@
 #include "kit/net/HttpError.h"
 #include "kit/net/TransferDeadline.h"
 
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,9 +21,10 @@ class HttpJob;
 
 // The one thread that drives every HTTP exchange of the process through a libcurl multi handle.
 // Jobs are added and cancelled from any thread. Destroying the worker stops the thread at once
-// and abandons what is unfinished, so shutting down never waits for the network. The worker keeps
-// each job's time limits itself, to the millisecond: libcurl's own idle check (the low-speed limit)
-// looks once a second at a speed averaged over several, and so fires seconds late.
+// and abandons what is unfinished, so shutting down never waits for the network (the shared one
+// abandons it at a reset of the process state too, so no exchange of a test case reaches the next).
+// The worker keeps each job's time limits itself, to the millisecond: libcurl's own idle check (the
+// low-speed limit) looks once a second at a speed averaged over several, and so fires seconds late.
 class HttpWorker {
 public:
     static HttpWorker& shared();
@@ -32,8 +35,11 @@ public:
     HttpWorker& operator=(const HttpWorker&) = delete;
 
     void add(std::shared_ptr<HttpJob> job);
-    // Removes the job's exchange soon; nothing more of it is called except abandon() at shutdown.
+    // Removes the job's exchange soon; nothing more of it is called except abandon().
     void cancel(const std::shared_ptr<HttpJob>& job);
+    // Abandons every exchange running or waiting, and returns once the worker thread has done so:
+    // nothing of them is called afterwards. The thread goes on for later jobs.
+    void abandonUnfinished();
     // The job's exchange, paused when the job could not take a piece of the body, goes on soon: the
     // job is handed that piece again. Nothing for an exchange that is not paused. Any thread.
     void resume(const std::shared_ptr<HttpJob>& job);
@@ -59,13 +65,18 @@ private:
     int pollMilliseconds() const;
     void remove(CURL* handle);
     void end(const std::shared_ptr<HttpJob>& job, std::optional<HttpError> error);
-    void abandonAll();
+    // Abandons the running exchanges and the `waiting` jobs. Worker thread, or after it ended.
+    void abandonAll(std::vector<std::shared_ptr<HttpJob>> waiting);
 
     std::mutex m_mutex;
     std::vector<std::shared_ptr<HttpJob>> m_toAdd;
     std::vector<std::shared_ptr<HttpJob>> m_toCancel;
     std::vector<std::weak_ptr<HttpJob>> m_toResume;
     bool m_stopping { false };
+    // abandonUnfinished() asks by moving the first on and waits for the second to catch up.
+    std::uint64_t m_abandonsAsked { 0 };
+    std::uint64_t m_abandonsDone { 0 };
+    std::condition_variable m_abandoned;
 
     // Worker thread only.
     CURLM* m_multi { nullptr };

@@ -1,6 +1,7 @@
 #include "kit/ui/NavigationBar.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 
@@ -28,7 +29,8 @@ NavigationBar::Appearance& NavigationBar::appearance()
 {
     KIT_ASSERT_MAIN_THREAD();
     static Appearance shared;
-    return shared;
+    static Appearance& tracked = ProcessState::track(shared, ProcessState::Stage::Objects, &Appearance::reset);
+    return tracked;
 }
 
 std::shared_ptr<NavigationBar> NavigationBar::make(const Rect& frame)

@@ -27,6 +27,9 @@ public:
         Image shadowImage;
         std::optional<Color> tintColor;
         std::optional<Color> barTintColor;
+
+        // The plain look again (tests, between cases).
+        void reset() { *this = {}; }
     };
     static Appearance& appearance();
 

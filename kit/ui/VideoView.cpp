@@ -1,5 +1,6 @@
 #include "kit/ui/VideoView.h"
 
+#include "kit/base/ProcessState.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Painter.h"
 #include "kit/ui/Screen.h"
@@ -19,12 +20,21 @@ struct Composition {
     VideoView::PlaneHandling handling { VideoView::PlaneHandling::Convert };
     bool changed { false };
     std::vector<VideoView*> carriers;
+
+    // Planes converted again, and no change pending (tests, between cases). The carriers are the
+    // views that exist, and stay listed until they go.
+    void reset()
+    {
+        handling = VideoView::PlaneHandling::Convert;
+        changed = false;
+    }
 };
 
 Composition& composition()
 {
     static Composition shared;
-    return shared;
+    static Composition& tracked = ProcessState::track(shared, ProcessState::Stage::Objects, &Composition::reset);
+    return tracked;
 }
 
 } // namespace

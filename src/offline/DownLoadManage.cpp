@@ -2,6 +2,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/MainThread.h"
+#include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/ReachabilityMonitor.h"
 #include "src/offline/DownloadRecords.h"
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -56,7 +58,29 @@ DownLoadManage& DownLoadManage::DefaultManage()
     // Never destroyed: the queue's transfers run on the network worker, which must not be waited
     // for, nor outlived, while the process ends.
     static auto* manager = new DownLoadManage;
-    return *manager;
+    static DownLoadManage& tracked = kit::ProcessState::track(*manager, kit::ProcessState::Stage::StopWork,
+        &DownLoadManage::reset);
+    return tracked;
+}
+
+void DownLoadManage::reset()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    std::shared_ptr<kit::FileDownloader> queue;
+    {
+        std::lock_guard lock(m_mutex);
+        queue = std::exchange(m_netWorkQueue, nullptr);
+        // Their take-in was posted to the main loop, which the reset empties.
+        m_intakes.clear();
+        m_queued.clear();
+    }
+    if (queue) {
+        for (auto& transfer : queue->transfers())
+            queue->cancel(transfer);
+    }
+    m_figures.clear();
+    m_delegate.reset();
+    m_minedelegate.reset();
 }
 
 void DownLoadManage::createQuue()

@@ -36,7 +36,8 @@
 // the intake and startDownLoadFileByDictionary may be called from any thread.
 class DownLoadManage {
 public:
-    // The one manager, made on first use from any thread; it lives for the whole run.
+    // The one manager, made on first use from any thread; it lives for the whole run. A reset of
+    // the process state cancels its transfers silently and forgets its queue and delegates.
     static DownLoadManage& DefaultManage();
 
     // Creates the queue when there is none. Safe from any thread: the personal page's load and the
@@ -86,6 +87,7 @@ private:
     };
 
     DownLoadManage() = default;
+    void reset();
     void connect(kit::FileDownloader& queue);
     void responseHeaders(kit::DownloadTransfer& transfer, const kit::HttpHeaders& headers);
     void bytesReceived(kit::DownloadTransfer& transfer, std::int64_t increment);

@@ -346,4 +346,20 @@ TEST_F(DownLoadManageTests, HostileIdsAreDroppedAndOnlyWebAddressesAreFetched)
     EXPECT_FALSE(std::filesystem::exists(finished("40")));
 }
 
+// A case that ends mid-transfer leaves nothing to the next: the transfer is stopped, its partial file
+// stays as it was, and the manager starts again without a queue or delegates.
+TEST_F(DownLoadManageTests, AResetStopsTheTransfersSilentlyAndForgetsTheQueue)
+{
+    manager().addToCurrentLoadListByDic(record("40", server.url("/stops-midway/400000")));
+    ASSERT_TRUE(waitFor([&] { return fileBytes(partial("40")).size() == 200000; }));
+    auto transfer = manager().netWorkQueue()->transfers().at(0);
+
+    kit::testing::resetProcessState();
+    EXPECT_EQ(transfer->state(), kit::DownloadTransfer::State::Cancelled);
+    EXPECT_FALSE(manager().netWorkQueue());
+    EXPECT_FALSE(manager().delegate());
+    EXPECT_FALSE(manager().minedelegate());
+    EXPECT_EQ(fileBytes(partial("40")).size(), 200000u);
+}
+
 } // namespace

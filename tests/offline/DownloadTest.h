@@ -82,13 +82,6 @@ protected:
 
     void TearDown() override
     {
-        if (auto queue = manager().netWorkQueue()) {
-            for (auto& transfer : queue->transfers())
-                queue->cancel(transfer);
-        }
-        DownloadRecords::store().waitIdle();
-        manager().setDelegate({});
-        manager().setMinedelegate({});
         kit::testing::resetProcessState();
         TempHome::TearDown();
     }

@@ -54,17 +54,6 @@ protected:
         DownloadRecords::store().start();
     }
 
-    void TearDown() override
-    {
-        if (auto queue = DownLoadManage::DefaultManage().netWorkQueue()) {
-            for (auto& transfer : queue->transfers())
-                queue->cancel(transfer);
-        }
-        DownloadRecords::store().waitIdle();
-        DownLoadManage::DefaultManage().setDelegate({});
-        ShellTest::TearDown();
-    }
-
     void launchWithOutcomes()
     {
         launch();
@@ -168,15 +157,10 @@ TEST_F(NetworkPauseAndResume, CellularPausesOnlyWithTheWiFiOnlySetting)
             EXPECT_EQ(queue->transfers().size(), 2u) << "transfers go on over cellular";
             EXPECT_TRUE(outcomes->failed.empty());
         }
-        if (auto queue = DownLoadManage::DefaultManage().netWorkQueue()) {
-            for (auto& transfer : queue->transfers())
-                queue->cancel(transfer);
-        }
-        DownloadRecords::store().waitIdle();
-        kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
+        // The transfers stop before their files go.
+        startOver();
         fs::remove_all(kit::AppFolders::caches());
         *outcomes = {};
-        startOver();
     }
 }
 
@@ -215,7 +199,12 @@ TEST_F(NetworkPauseAndResume, AnEpisodeKilledMidDownloadResumesAtTheNextLaunchOn
     argv.push_back(nullptr);
     pid_t helper = 0;
     ASSERT_EQ(::posix_spawn(&helper, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    bool reachedMidway = waitFor([] { return partialSize(5) == 300000; });
+    // Killed once its record is stored (a write of its own, beside the transfer) and half the
+    // episode has come.
+    bool reachedMidway = waitFor([] {
+        return partialSize(5) == 300000
+            && nv::testing::readRecordFile(DownloadRecords::store().path()).records.size() == 1;
+    });
     ::kill(helper, SIGKILL);
     ::waitpid(helper, nullptr, 0);
     ASSERT_TRUE(reachedMidway);

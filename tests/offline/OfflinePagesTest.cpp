@@ -49,11 +49,6 @@ protected:
     void TearDown() override
     {
         kit::NotificationCenter::defaultCenter().removeObserver(observation);
-        if (auto queue = manager().netWorkQueue())
-            for (auto& transfer : queue->transfers())
-                queue->cancel(transfer);
-        DownloadRecords::store().waitIdle();
-        manager().setDelegate({});
         offline.reset();
         PlayPageTest::TearDown();
     }

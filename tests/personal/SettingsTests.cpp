@@ -26,16 +26,13 @@ protected:
         start();
     }
 
+    // The reset stops the transfers before the server goes: a throttled answer is not waited for.
     void TearDown() override
     {
-        if (auto queue = DownLoadManage::DefaultManage().netWorkQueue()) {
-            for (auto& transfer : queue->transfers())
-                queue->cancel(transfer);
-        }
+        PersonalTest::TearDown();
         if (m_server)
             m_server->stop();
         m_server.reset();
-        PersonalTest::TearDown();
     }
 
     std::shared_ptr<SetUpViewController> openSettings()

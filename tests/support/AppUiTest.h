@@ -5,6 +5,7 @@
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "tests/support/ProcessState.h"
+#include "tests/support/RefusedAddress.h"
 #include "tests/support/TempHome.h"
 
 #include <cmath>
@@ -12,13 +13,15 @@
 #include <vector>
 
 // A case of the app's pages and widgets: a fresh home folder, every process-wide object fresh, the
-// application on the manual clock, and a key window of the screen's size.
+// app's addresses at a port of the case's own that refuses every connection (a case with a server
+// points them at it), the application on the manual clock, and a key window of the screen's size.
 class AppUiTest : public kit::testing::TempHome {
 protected:
     void SetUp() override
     {
         TempHome::SetUp();
         kit::testing::resetProcessState();
+        m_refused.pointTheAppHere();
         loop().useManualClock(true);
         window = kit::Window::make();
         window->makeKeyAndVisible();
@@ -69,4 +72,7 @@ protected:
     }
 
     std::shared_ptr<kit::Window> window;
+
+private:
+    nv::testing::RefusedAddress m_refused;
 };

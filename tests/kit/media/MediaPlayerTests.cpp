@@ -103,6 +103,15 @@ protected:
     std::shared_ptr<MediaPlayer> player;
 };
 
+// The application volume a case set is full again for the next case.
+TEST_F(MediaPlayerTest, TheApplicationVolumeIsFullAgainAfterAReset)
+{
+    MediaPlayer::setGlobalGain(0.25);
+    ASSERT_DOUBLE_EQ(MediaPlayer::globalGain(), 0.25);
+    kit::testing::resetProcessState();
+    EXPECT_DOUBLE_EQ(MediaPlayer::globalGain(), 1);
+}
+
 TEST_F(MediaPlayerTest, PreparesWithDurationAndWaitsForStart)
 {
     EXPECT_FALSE(delegate->has("setup")) << "set-up preference comes after setUp returns";

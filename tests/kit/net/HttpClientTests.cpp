@@ -331,5 +331,26 @@ TEST_F(HttpClientTest, ShutdownDoesNotWaitForTheNetwork)
     EXPECT_TRUE(*releasedOnMain) << "the abandoned completion is let go on the main thread";
 }
 
+// What a case left on its way through the shared worker goes with the case: the reset returns only
+// once the exchanges are abandoned, and the worker serves the next case as before.
+TEST_F(HttpClientTest, AResetOfTheProcessStateAbandonsTheExchangesOnTheirWay)
+{
+    bool delivered = false;
+    std::optional<bool> releasedOnMain;
+    auto witness = std::make_shared<ReleaseWitness>(&releasedOnMain);
+    HttpClient().send(HttpRequest::get(m_server.url("/stall")), [&, witness](const HttpResult&) { delivered = true; });
+    witness.reset();
+    auto stalled = std::async(std::launch::async,
+        [&] { return HttpClient().fetch(HttpRequest::get(m_server.url("/stall"))); });
+    ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 2; }));
+
+    testing::resetProcessState();
+    EXPECT_EQ(stalled.get().error->code, HttpError::Code::Cancelled);
+    ASSERT_TRUE(releasedOnMain.has_value()) << "the reset emptied the loop of the completion let go";
+    EXPECT_TRUE(*releasedOnMain);
+    EXPECT_EQ(exchange(HttpRequest::get(answerUrl(200, "text/plain", "next"))).response.body, "next");
+    EXPECT_FALSE(delivered);
+}
+
 } // namespace
 } // namespace kit

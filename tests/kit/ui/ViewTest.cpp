@@ -11,6 +11,7 @@
 #include "kit/ui/TextLayout.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/TouchDispatcher.h"
+#include "kit/ui/VideoView.h"
 #include "kit/ui/ViewController.h"
 
 #include <cmath>
@@ -289,3 +290,18 @@ TEST_F(ViewTest, ViewsAndPagesTouchedOffTheMainThreadStopTheDebugBuild)
     EXPECT_TRUE(view->isHidden());
 }
 #endif
+
+// What a case set for every navigation bar and every video view is gone for the next case.
+TEST_F(ViewTest, TheLooksSharedByEveryViewGoBackToTheirStartAtAReset)
+{
+    NavigationBar::appearance().titleColor = Color::redColor();
+    NavigationBar::appearance().tintColor = Color::redColor();
+    VideoView::setPlaneHandling(VideoView::PlaneHandling::Refuse);
+
+    kit::testing::resetProcessState();
+    auto bar = NavigationBar::make();
+    EXPECT_EQ(bar->titleColor(), Color::blackColor());
+    EXPECT_FALSE(NavigationBar::appearance().tintColor);
+    EXPECT_EQ(VideoView::planeHandling(), VideoView::PlaneHandling::Convert);
+    EXPECT_TRUE(VideoView::make({ 0, 0, 10, 10 })->takesPlanes());
+}
