@@ -165,8 +165,7 @@ std::optional<std::uint64_t> RecordStore::applyLocked(Change change)
             return std::nullopt;
         m_current = std::move(edited);
     }
-    std::function<void()> afterWrite = std::exchange(change.afterWrite, nullptr);
-    m_pending.push_back({ std::make_shared<const Change>(std::move(change)), std::move(afterWrite), ++m_accepted });
+    m_pending.push_back({ std::make_shared<const Change>(std::move(change)), ++m_accepted });
     scheduleLocked();
     return m_accepted;
 }
@@ -231,20 +230,11 @@ void RecordStore::scheduleNowLocked()
 
 void RecordStore::write()
 {
-    std::vector<std::function<void()>> hooks;
-    writeBatch(hooks);
-    for (const auto& hook : hooks)
-        hook();
-}
-
-void RecordStore::writeBatch(std::vector<std::function<void()>>& hooks)
-{
     std::unique_lock lock(m_mutex);
     m_inQueue = false;
     if (m_holds > 0 || m_pending.empty())
         return;
     m_lastWriteStart = kit::RunLoop::main().now();
-    hooks = takeHooksLocked(m_pending.size());
     const std::vector<Pending> batch = m_pending;
     const std::uint64_t through = batch.back().sequence;
     const std::uint64_t generation = m_generation;
@@ -329,16 +319,6 @@ bool RecordStore::writeToDisk(const RecordList& records, bool moveAside, bool re
         [&elements](const kit::FileStore::Writer& write) { return kit::PropertyList::writeXmlArray(elements, write); });
 }
 
-std::vector<std::function<void()>> RecordStore::takeHooksLocked(std::size_t count)
-{
-    std::vector<std::function<void()>> hooks;
-    for (std::size_t index = 0; index < count; ++index) {
-        if (auto& hook = m_pending[index].afterWrite)
-            hooks.push_back(std::exchange(hook, nullptr));
-    }
-    return hooks;
-}
-
 void RecordStore::hold()
 {
     std::lock_guard lock(m_mutex);
@@ -382,12 +362,6 @@ void RecordStore::forgetAndHold()
     std::lock_guard lock(m_mutex);
     ++m_generation;
     ++m_holds;
-    if (auto hooks = takeHooksLocked(m_pending.size()); !hooks.empty()) {
-        writeQueue().async([hooks = std::move(hooks)] {
-            for (const auto& hook : hooks)
-                hook();
-        });
-    }
     m_pending.clear();
     m_settledThrough = m_accepted;
     m_base = std::make_shared<RecordList>();

@@ -50,10 +50,6 @@ public:
         WhenDamaged whenDamaged { WhenDamaged::WriteNothing };
         // A write that leaves no record removes the file instead.
         bool removeFileWhenEmpty { false };
-        // Runs on the records' queue once the write that carries the change was tried (made, or
-        // failed), or the change was dropped with forgotten records: what must wait until the file no
-        // longer names something (an episode's files) waits here, holding no thread meanwhile.
-        std::function<void()> afterWrite {};
     };
 
     // The least time between the starts of two writes of one file while changes keep coming.
@@ -108,7 +104,6 @@ private:
     // without copying what their edits hold (the records of a thousand intakes).
     struct Pending {
         std::shared_ptr<const Change> change;
-        std::function<void()> afterWrite; // taken out by the write that carries the change
         std::uint64_t sequence;
     };
 
@@ -123,11 +118,8 @@ private:
     // timer on the main run loop). True when it does.
     bool deferLocked();
     void scheduleNowLocked();
+    // Writes the changes not yet written.
     void write();
-    // Writes the changes not yet written; `hooks` takes their afterWrite hooks, to run once it returns.
-    void writeBatch(std::vector<std::function<void()>>& hooks);
-    // The afterWrite hooks of the changes not yet written, taken out of them.
-    std::vector<std::function<void()>> takeHooksLocked(std::size_t count);
     bool writeToDisk(const RecordList& records, bool moveAside, bool removeWhenEmpty);
 
     const std::filesystem::path m_path;

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -272,49 +271,6 @@ TEST_F(RecordStoreTests, AHeldBackChangeIsWrittenAtOnceOnFlushAndOnStop)
     store().stop();
     EXPECT_EQ(idsInFile(), (std::vector<long> { 1, 2, 3 }));
     store().start();
-}
-
-// What waits for a change to reach the file runs once the write that carries it was made, on the
-// records' queue; a change dropped with forgotten records still runs its hook.
-TEST_F(RecordStoreTests, AfterWriteRunsOnceTheFileHoldsTheChange)
-{
-    writeRecords(path(), { record(1, "A") });
-    std::mutex mutex;
-    std::vector<std::vector<long>> seen;
-    std::vector<bool> onMain;
-    auto looking = [&] {
-        std::lock_guard lock(mutex);
-        seen.push_back(idsInFile());
-        onMain.push_back(kit::RunLoop::main().isMainThread());
-    };
-    RecordStore::Change change = append(2);
-    change.afterWrite = looking;
-    ASSERT_TRUE(store().change(change));
-    {
-        std::lock_guard lock(mutex);
-        EXPECT_TRUE(seen.empty()); // not before the write
-    }
-    store().waitIdle();
-    {
-        std::lock_guard lock(mutex);
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0], (std::vector<long> { 1, 2 }));
-        EXPECT_FALSE(onMain[0]);
-    }
-
-    store().hold();
-    change = append(3);
-    change.afterWrite = looking;
-    ASSERT_TRUE(store().change(change));
-    store().forgetAndHold();
-    store().waitIdle();
-    {
-        std::lock_guard lock(mutex);
-        EXPECT_EQ(seen.size(), 2u);
-    }
-    store().release();
-    store().release();
-    store().waitIdle();
 }
 
 TEST_F(RecordStoreTests, ASharedRecordIsCopiedBeforeItChangesSoASnapshotNeverChanges)
