@@ -210,17 +210,18 @@ void DownLoadManage::discardWhenEnded(const kit::DownloadTransfer& transfer)
     m_discarded.insert(transfer.id());
 }
 
-// Whether the transfer's end is to be dropped; if so its files go now (the rename came after the
-// delete that meant them). A download of the episode queued again meanwhile starts as this report
-// arrives: the partial file is then its own.
+// Whether the transfer's end is to be dropped; if so its files go now, off the main thread in the
+// downloads' disk order (the rename came after the delete that meant them). A download of the
+// episode queued again meanwhile starts as this report arrives: the partial file is then its own.
 bool DownLoadManage::discarded(const kit::DownloadTransfer& transfer)
 {
     if (m_discarded.erase(transfer.id()) == 0)
         return false;
     m_figures.erase(transfer.id());
-    FileManage::deleteFile(transfer.destination());
+    std::vector<std::filesystem::path> files { transfer.destination() };
     if (!hasOtherTransferFor(transfer))
-        FileManage::deleteFile(transfer.partialPath());
+        files.push_back(transfer.partialPath());
+    kit::FileDownloader::removeFiles(std::move(files));
     return true;
 }
 
