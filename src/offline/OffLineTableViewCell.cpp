@@ -1,6 +1,7 @@
 #include "src/offline/OffLineTableViewCell.h"
 
 #include "kit/ui/Image.h"
+#include "kit/ui/TextLayout.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/widgets/CellParts.h"
 #include "src/widgets/ShellColors.h"
@@ -18,7 +19,7 @@ OffLineTableViewCell::OffLineTableViewCell()
     , m_loadLabel(CellParts::label(kit::Font::system(13), ShellColors::accent()))
     , m_loadButton(kit::Button::make())
     , m_loadProgressView(kit::ProgressView::make())
-    , m_fileSizeLabel(CellParts::label(kit::Font::system(12), ShellColors::offlineText()))
+    , m_fileSizeLabel(CellParts::label(kit::Font::system(kSizesFontSize), ShellColors::offlineText()))
 {
     setSelectionStyle(SelectionStyle::None);
     m_fileSizeLabel->setTextAlignment(kit::TextAlignment::Right);
@@ -88,8 +89,10 @@ void OffLineTableViewCell::layoutSubviews()
 
 // The state takes the width of its text and the sizes the rest of the line, which reaches the
 // state button's picture or, while the button is hidden, the panel's edge. In edit mode the row is
-// 38 points narrower, and a fixed 60-point state column cut the sizes short. A new state always
-// comes with a new button picture or the button hidden, each of which lays the row out again.
+// 38 points narrower, and a fixed 60-point state column cut the sizes short; four-digit sizes there
+// ("1023M/1234M") still need more room than is left, so their text gets smaller, down to three
+// quarters of its size, rather than cut. A new state always comes with a new button picture or the
+// button hidden, each of which lays the row out again.
 void OffLineTableViewCell::layOutStateLine(double textX)
 {
     constexpr double kMaxStateWidth = 60, kGap = 4, kY = 58, kHeight = 18;
@@ -100,5 +103,19 @@ void OffLineTableViewCell::layOutStateLine(double textX)
     const double stateWidth = std::min(kMaxStateWidth, std::ceil(m_loadLabel->sizeThatFits({}).width));
     m_loadLabel->setFrame({ textX, kY, stateWidth, kHeight });
     const double sizeX = textX + stateWidth + kGap;
-    m_fileSizeLabel->setFrame({ sizeX, kY, std::max(0.0, lineEnd - sizeX), kHeight });
+    const double sizesWidth = std::max(0.0, lineEnd - sizeX);
+    m_fileSizeLabel->setFrame({ sizeX, kY, sizesWidth, kHeight });
+    fitSizesWithin(sizesWidth);
+}
+
+void OffLineTableViewCell::fitSizesWithin(double width)
+{
+    constexpr double kSmallest = kSizesFontSize * 3 / 4;
+    const kit::Font full = kit::Font::system(kSizesFontSize);
+    const double needed = kit::TextLayout(m_fileSizeLabel->text(), full).size().width;
+    const kit::Font fitting = needed <= width
+        ? full
+        : full.withSize(std::max(kSmallest, std::floor(kSizesFontSize * width / needed * 2) / 2));
+    if (!(m_fileSizeLabel->font() == fitting))
+        m_fileSizeLabel->setFont(fitting);
 }

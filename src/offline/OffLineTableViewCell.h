@@ -49,7 +49,10 @@ protected:
     void layoutSubviews() override;
 
 private:
+    static constexpr double kSizesFontSize = 12;
+
     void layOutStateLine(double textX);
+    void fitSizesWithin(double width);
 
     kit::Value m_dic;
     std::weak_ptr<OffLineTableViewCellDelegate> m_delegate;

@@ -95,7 +95,8 @@ protected:
     static void writeFile(const std::filesystem::path& path, std::size_t bytes)
     {
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+        std::ofstream(path, std::ios::binary).flush();
+        std::filesystem::resize_file(path, bytes); // a sparse file: only its size matters here
     }
     static std::filesystem::path finished(std::int64_t id)
     {
@@ -263,11 +264,13 @@ TEST_F(OfflinePagesTest, TheDiskBarTellsTheSpaceOfTheRealFileSystem)
 }
 
 // The sizes of an episode row show whole, in edit mode too, where the row is narrower: beside the
-// state, short of the state button (a finished episode hides it).
+// state, short of the state button (a finished episode hides it). Four-digit sizes take a smaller
+// text there, and the full size again once the edit ends.
 TEST_F(OfflinePagesTest, EpisodeRowsShowTheirSizesWholeInAndOutOfEditMode)
 {
     writeFile(finished(12001), 2500000);
     writeFile(partial(12002), 30000000);
+    writeFile(partial(12003), 1023000000);
     auto second = record("1002", 12002), third = record("1002", 12003);
     second.set("TotalFileSize", kit::Value("95000000"));
     third.set("TotalFileSize", kit::Value("1234000000"));
@@ -277,9 +280,9 @@ TEST_F(OfflinePagesTest, EpisodeRowsShowTheirSizesWholeInAndOutOfEditMode)
     loop().advance(1);
     auto series = std::dynamic_pointer_cast<FinderTableViewController>(navigation->topViewController());
     ASSERT_NE(series, nullptr);
-    const char* expected[] = { "2M/2M", "30M/95M", "0M/1234M" };
-    for (bool editing : { false, true }) {
-        if (editing)
+    const char* expected[] = { "2M/2M", "30M/95M", "1023M/1234M" };
+    for (bool editing : { false, true, false }) {
+        if (editing != series->tableview()->isEditing())
             series->finderNavDeleteClick();
         for (int index = 0; index < 3; ++index) {
             auto cell = episodeRow(*series->tableview(), index);
@@ -289,12 +292,17 @@ TEST_F(OfflinePagesTest, EpisodeRowsShowTheirSizesWholeInAndOutOfEditMode)
             SCOPED_TRACE(std::string(editing ? "editing, row " : "row ") + std::to_string(index));
             EXPECT_EQ(sizes.text(), expected[index]);
             EXPECT_LE(sizes.sizeThatFits({}).width, sizes.frame().width()) << "cut short";
+            EXPECT_GE(sizes.font().size(), 9);
+            if (!editing) {
+                EXPECT_EQ(sizes.font().size(), 12);
+            }
             EXPECT_GE(sizes.frame().x(), cell->loadLabel()->frame().maxX());
             const auto& button = *cell->loadButton();
             const kit::Rect picture = button.convertRectTo(button.imageRect(button.contentRect(button.bounds())),
                 sizes.superview().get());
-            if (!button.isHidden())
+            if (!button.isHidden()) {
                 EXPECT_LE(sizes.frame().maxX(), picture.x()) << "over the state button";
+            }
         }
     }
 }
