@@ -142,10 +142,7 @@ DownloadJob::~DownloadJob()
 void DownloadJob::start(HttpWorker& worker)
 {
     m_worker = &worker;
-    diskQueue().async([self = shared_from_this()] {
-        if (!self->isCancelled())
-            self->m_worker->add(self);
-    });
+    diskQueue().async([self = shared_from_this()] { self->prepareRunOnDisk(); });
 }
 
 void DownloadJob::inDiskOrder(std::function<void()> step)
@@ -185,18 +182,10 @@ std::optional<HttpError> DownloadJob::configure(CURL* handle)
 
     if (isCancelled())
         return HttpError::make(HttpError::Code::Cancelled);
-    if (auto error = openPartialFile())
-        return error;
 
     // A plain Range header rather than libcurl's resume, which refuses a 200 answer: that answer
-    // is judged here. If-Range makes a server whose file changed answer whole. Bytes without
-    // validators may be of another file than the server's now: the whole file is asked for.
-    m_offset = 0;
-    m_validators.reset();
-    if (m_onDisk > 0 && !m_fromZeroDue)
-        m_validators = ResumeValidators::load(m_settings.partialPath);
+    // is judged here. If-Range makes a server whose file changed answer whole.
     if (m_validators) {
-        m_offset = m_onDisk;
         curl_easy_setopt(handle, CURLOPT_RANGE, (std::to_string(m_offset) + "-").c_str());
         if (!m_validators->ifRange().empty()) {
             m_requestHeaders = curl_slist_append(nullptr, ("If-Range: " + m_validators->ifRange()).c_str());
@@ -211,10 +200,29 @@ std::optional<HttpError> DownloadJob::configure(CURL* handle)
     return std::nullopt;
 }
 
+// On the disk queue, before each run: the file is opened and what the request asks for is worked out
+// from the bytes and the validators on disk, behind the steps of the run before (its pieces), so that
+// the worker finds everything at hand. A file that cannot be opened fails the transfer.
+void DownloadJob::prepareRunOnDisk()
+{
+    closeFile();
+    if (isCancelled())
+        return;
+    if (auto error = openPartialFile())
+        return failOnDisk(error);
+    // Bytes without validators may be of another file than the server's now: the whole file is asked
+    // for.
+    m_validators.reset();
+    if (m_onDisk > 0 && !m_fromZeroDue)
+        m_validators = ResumeValidators::load(m_settings.partialPath);
+    m_offset = m_validators ? m_onDisk : 0;
+    m_folderSpace = FileStore::diskSpace(m_settings.partialPath.parent_path());
+    m_worker->add(shared_from_this());
+}
+
 // Appending, so that after the file is started afresh the writes begin at its start again.
 std::optional<HttpError> DownloadJob::openPartialFile()
 {
-    closeFile();
     std::error_code ignored;
     std::filesystem::create_directories(m_settings.partialPath.parent_path(), ignored);
     constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
@@ -291,10 +299,8 @@ bool DownloadJob::accept(Decision decision, std::int64_t totalBytes)
     // A length no disk here can hold fails at once, before anything of it is stored or reported.
     if (decision == Decision::Write && !hasRoomFor(totalBytes))
         return reject(HttpError::make(HttpError::Code::DiskFull));
-    if (decision == Decision::Write && m_offset == 0) {
-        if (auto error = startFileAfresh(totalBytes))
-            return reject(*error);
-    }
+    if (decision == Decision::Write && m_offset == 0)
+        startFileAfresh(totalBytes);
     m_decision = decision;
     m_totalBytes = totalBytes;
     m_report(DownloadEvent::responseHeaders(m_head.headers(), totalBytes, m_offset));
@@ -305,29 +311,42 @@ bool DownloadJob::accept(Decision decision, std::int64_t totalBytes)
     return true;
 }
 
-// Whether the bytes still to come fit in the download folder's free space; an unknown total does.
+// Whether the bytes still to come fit in the download folder's free space as it was when the request
+// went out; an unknown total does.
 bool DownloadJob::hasRoomFor(std::int64_t totalBytes) const
 {
     if (totalBytes < 0)
         return true;
-    auto space = FileStore::diskSpace(m_settings.partialPath.parent_path());
-    if (space.total == 0)
+    if (m_folderSpace.total == 0)
         return true; // not known: the writes will tell
-    return static_cast<std::uint64_t>(std::max<std::int64_t>(totalBytes - m_offset, 0)) <= space.free;
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(totalBytes - m_offset, 0)) <= m_folderSpace.free;
 }
 
-// Before the first byte of a file from its start: the old validators go before the old bytes, and
-// the new ones are in place before the new bytes, so that at every moment the validators on disk,
-// when there are any, are those of the bytes in the partial file.
-std::optional<HttpError> DownloadJob::startFileAfresh(std::int64_t totalBytes)
+// A file from its start replaces the bytes on disk. The disk queue does so ahead of the first piece of
+// the body; should it fail, no piece lands and the transfer fails with the disk's error.
+void DownloadJob::startFileAfresh(std::int64_t totalBytes)
+{
+    m_fromZeroDue = false;
+    diskQueue().async(
+        [self = shared_from_this(), validators = ResumeValidators::fromResponse(m_head.headers(), totalBytes)] {
+            if (self->isCancelled())
+                return;
+            if (auto error = self->replaceFileOnDisk(validators))
+                self->keepDiskFailure(*error);
+        });
+}
+
+// The old validators go before the old bytes, and the new ones are in place before the new bytes, so
+// that at every moment the validators on disk, when there are any, are those of the bytes in the
+// partial file.
+std::optional<HttpError> DownloadJob::replaceFileOnDisk(const ResumeValidators& validators)
 {
     if (m_onDisk > 0) {
         if (!ResumeValidators::remove(m_settings.partialPath) || ::ftruncate(m_file, 0) != 0)
             return diskError(errno);
         m_onDisk = 0;
     }
-    m_fromZeroDue = false;
-    if (!ResumeValidators::fromResponse(m_head.headers(), totalBytes).save(m_settings.partialPath))
+    if (!validators.save(m_settings.partialPath))
         return diskError(errno);
     return std::nullopt;
 }
@@ -397,13 +416,19 @@ void DownloadJob::handOverPiece()
 // piece lands behind the gap.
 void DownloadJob::writePiece(const std::string& piece)
 {
-    bool wake = false;
     if (!isCancelled() && !m_backlog.failure()) {
         if (auto error = writeAll(piece))
-            wake = m_backlog.fail(*error);
+            keepDiskFailure(*error);
     }
-    wake = m_backlog.written(static_cast<std::int64_t>(piece.size())) || wake;
-    if (wake)
+    if (m_backlog.written(static_cast<std::int64_t>(piece.size())))
+        m_worker->resume(shared_from_this());
+}
+
+// On the disk queue: the first failure of the disk stops the pieces after it, and the worker, told at
+// once when it waits for the disk, ends the transfer with it.
+void DownloadJob::keepDiskFailure(HttpError error)
+{
+    if (m_backlog.fail(std::move(error)))
         m_worker->resume(shared_from_this());
 }
 
@@ -434,7 +459,7 @@ std::optional<HttpError> DownloadJob::writeAll(std::string_view bytes)
 }
 
 // The worker is done with the run; what comes next waits on the disk queue behind the run's pieces,
-// and the job stays alive there. A run again goes back to the worker from there (see start()).
+// and the job stays alive there. A run again goes back to the worker from there (prepareRunOnDisk()).
 bool DownloadJob::finish(std::optional<HttpError> error)
 {
     if (isCancelled())
@@ -450,18 +475,10 @@ bool DownloadJob::finish(std::optional<HttpError> error)
     if (succeeded)
         diskQueue().async([self] { self->completeOnDisk(); });
     else if (m_decision == Decision::Restart || retried)
-        diskQueue().async([self] { self->runAgainOnDisk(); });
+        diskQueue().async([self] { self->prepareRunOnDisk(); });
     else
         diskQueue().async([self, error = std::move(error)] { self->failOnDisk(error); });
     return false;
-}
-
-// The next run opens the file as the pieces before left it.
-void DownloadJob::runAgainOnDisk()
-{
-    closeFile();
-    if (!isCancelled())
-        m_worker->add(shared_from_this());
 }
 
 // The job's own finding (a text page, a write that failed) tells more than what the network did
@@ -500,6 +517,8 @@ void DownloadJob::completeOnDisk()
         error = moveIntoPlace();
     if (!error)
         ResumeValidators::remove(m_settings.partialPath); // a leftover is harmless: the next file replaces it
+    else
+        removeIfLeftEmpty();
     m_report(error ? DownloadEvent::failed(*error) : DownloadEvent::finished());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/FileStore.h"
 #include "kit/net/DiskBacklog.h"
 #include "kit/net/DownloadEvent.h"
 #include "kit/net/HttpJob.h"
@@ -40,15 +41,17 @@ class HttpWorker;
 // nothing for the idle time-out (connecting included) times out; time-outs are retried a given
 // number of times. Progress is reported at most ten times a second.
 //
-// The body reaches the disk on a serial queue of its own, never on the worker thread, which serves
-// every other exchange and keeps their deadlines: the worker gathers it into pieces of 256 kB (or
-// what came within half a second) and hands them over in order; while a few MB wait for the disk the
-// worker pauses this transfer alone, and the disk queue lets it go on once it has caught up. A run
-// that is retried or restarted goes back to the worker only after the disk queue has written what
-// the run before it received. Syncing and renaming the finished file run on the same queue, after
-// the last piece, and a job starts only after the steps queued there before it (an earlier job's on
-// the same file). No lock is held across a disk step: cancel() only flips the job's stage, which the
-// disk steps look at.
+// Every step of the disk runs on a serial queue of its own, never on the worker thread, which serves
+// every other exchange and keeps their deadlines. Before each run the disk queue opens the partial
+// file, reads its validators and the folder's free space, and only then hands the run to the worker,
+// behind the steps queued there before it (the pieces of the run before, an earlier job's steps on
+// the same file). The worker judges the answer's head from what the disk queue found; an answer from
+// the file's start queues the steps that replace the old bytes ahead of the first piece of its body.
+// The worker gathers the body into pieces of 256 kB (or what came within half a second) and hands
+// them over in order; while a few MB wait for the disk the worker pauses this transfer alone, and the
+// disk queue lets it go on once it has caught up. Syncing and renaming the finished file run on the
+// same queue, after the last piece. No lock is held across a disk step: cancel() only flips the
+// job's stage, which the disk steps look at.
 class DownloadJob final : public HttpJob, public std::enable_shared_from_this<DownloadJob> {
 public:
     struct Settings {
@@ -66,7 +69,7 @@ public:
     DownloadJob(Settings settings, Report report);
     ~DownloadJob() override;
 
-    // Adds the job to the worker once the disk steps queued so far have run.
+    // Hands the job to the worker once the disk steps queued so far have run and its file is open.
     void start(HttpWorker& worker);
     // Any thread, never waiting: runs `step` on the disk queue, after the disk steps queued so far
     // and before any job started later opens its file.
@@ -94,21 +97,23 @@ private:
     enum class Decision { Undecided, Write, Complete, Restart, Reject };
     enum class Stage { Running, Cancelled, Ended };
 
+    void prepareRunOnDisk();
     std::optional<HttpError> openPartialFile();
     bool decide();
     bool decidePartial();
     bool accept(Decision decision, std::int64_t totalBytes);
-    std::optional<HttpError> startFileAfresh(std::int64_t totalBytes);
+    void startFileAfresh(std::int64_t totalBytes);
+    std::optional<HttpError> replaceFileOnDisk(const ResumeValidators& validators);
     bool reject(HttpError error);
     bool restartFromZero();
     bool hasRoomFor(std::int64_t totalBytes) const;
     void handOverPiece();
     void writePiece(const std::string& piece);
+    void keepDiskFailure(HttpError error);
     std::optional<HttpError> writeAll(std::string_view bytes);
     void reportProgress(bool force);
     bool endUnlessCancelled();
     void removeIfLeftEmpty();
-    void runAgainOnDisk();
     void failOnDisk(std::optional<HttpError> error);
     void completeOnDisk();
     std::optional<HttpError> syncAndClose();
@@ -121,17 +126,19 @@ private:
     HttpWorker* m_worker { nullptr };
     DiskBacklog m_backlog;
 
-    // The worker thread's while no piece is on its way to the disk, else the disk queue's: opened and
-    // started afresh by the worker, written and closed on the disk queue.
+    // The disk queue's: opened, started afresh, written and closed there.
     int m_file { -1 };
     bool m_createdFile { false }; // this job made the partial file
     std::int64_t m_onDisk { 0 };  // the partial file's size when the request went out
-    std::int64_t m_offset { 0 };  // the bytes on disk the request goes on from
+    // Worked out on the disk queue before each run; the worker's while the run lasts.
+    std::int64_t m_offset { 0 };                  // the bytes on disk the request goes on from
+    std::optional<ResumeValidators> m_validators; // of the partial file, when resumed
+    FileStore::DiskSpace m_folderSpace;           // of the partial file's folder
+
     std::int64_t m_written { 0 }; // bytes of this response taken from the network
     std::string m_piece;          // the worker's, gathered for the next write
     std::chrono::steady_clock::time_point m_pieceStarted;
     std::int64_t m_totalBytes { -1 };
-    std::optional<ResumeValidators> m_validators; // of the partial file, when resumed
     curl_slist* m_requestHeaders { nullptr };
     std::int64_t m_unreported { 0 };
     std::chrono::steady_clock::time_point m_lastReport;

@@ -230,7 +230,7 @@ kit::NetworkStatus DownLoadManage::probeReachability()
     return kit::ReachabilityMonitor::currentStatus();
 }
 
-std::optional<double> DownLoadManage::totalSizeFromAutoRate(std::string_view autoRate)
+std::optional<std::int64_t> DownLoadManage::totalSizeFromAutoRate(std::string_view autoRate)
 {
     constexpr std::string_view start = "filesize=";
     constexpr std::string_view end = ", original_rate";
@@ -242,11 +242,11 @@ std::optional<double> DownLoadManage::totalSizeFromAutoRate(std::string_view aut
     if (to == std::string_view::npos)
         return std::nullopt;
     std::string_view digits = autoRate.substr(from, to - from);
-    std::size_t length = 0;
-    while (length < digits.size() && digits[length] >= '0' && digits[length] <= '9')
-        ++length;
-    double size = 0;
-    std::from_chars(digits.data(), digits.data() + length, size);
+    bool allDigits = !digits.empty()
+        && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    std::int64_t size = 0;
+    if (!allDigits || std::from_chars(digits.data(), digits.data() + digits.size(), size).ec != std::errc())
+        return std::nullopt;
     return size;
 }
 
@@ -259,12 +259,12 @@ void DownLoadManage::responseHeaders(kit::DownloadTransfer& transfer, const kit:
     if (auto text = headers.value("Content-Length"))
         std::from_chars(text->data(), text->data() + text->size(), contentLength);
     figures.fileLenth = contentLength;
-    // The server's own figure wins; otherwise the whole file as the response tells it (a server that
-    // ignored the range starts the count from zero).
+    // The server's own figure wins, unless it is less than the bytes already on disk; otherwise the whole
+    // file as the response tells it (a server that ignored the range starts the count from zero).
     auto autoRate = headers.value("auto_rate");
     auto declared = autoRate ? totalSizeFromAutoRate(*autoRate) : std::nullopt;
-    if (declared)
-        figures.fileSiz = *declared;
+    if (declared && *declared >= figures.haveLoad)
+        figures.fileSiz = static_cast<double>(*declared);
     else if (transfer.totalBytes() >= 0)
         figures.fileSiz = static_cast<double>(transfer.totalBytes());
     else

@@ -69,9 +69,10 @@ public:
 
     // The reachability of the outside probe host, answered at once without looking anything up.
     static kit::NetworkStatus probeReachability();
-    // The whole file's size from an "auto_rate" header: the number after "filesize=", when
-    // ", original_rate" follows later (0 when the text there starts with no digit).
-    static std::optional<double> totalSizeFromAutoRate(std::string_view autoRate);
+    // The whole file's size from an "auto_rate" header: what stands between "filesize=" and a later
+    // ", original_rate", when it is a whole number of bytes no size field exceeds (nothing for "-5",
+    // "12abc", "" or thirty digits).
+    static std::optional<std::int64_t> totalSizeFromAutoRate(std::string_view autoRate);
 
     // The whole-file length under which a finished body counts as an error page.
     static constexpr std::int64_t kShortBodyBytes = 1000;

@@ -58,19 +58,22 @@ TEST_F(DownLoadManageTests, AResumedTransferCountsThePartialFileFromItsFirstRepo
     EXPECT_EQ(server.requests(), (std::vector<std::string> { "/episode/500000 bytes=200000-" }));
 }
 
-// The total comes from "auto_rate" when it holds "filesize=" and, later, ", original_rate"; else from
-// the response (the bytes on disk included).
+// The total comes from "auto_rate" when it holds "filesize=" with a whole size and, later, ", original_rate";
+// else from the response (the bytes on disk included).
 TEST_F(DownLoadManageTests, TheTotalSizeComesFromAutoRateWhenItNamesOne)
 {
     struct Case {
         std::string header;
-        std::optional<double> total;
+        std::optional<std::int64_t> total;
     };
     const std::vector<Case> cases {
         { "speed=1, filesize=123456789, original_rate=5", 123456789 },
-        { "filesize=42abc, original_rate=5", 42 },
-        { "filesize=, original_rate", 0 },
-        { "filesize=x1, original_rate", 0 },
+        { "filesize=9223372036854775807, original_rate", 9223372036854775807 },
+        { "filesize=9223372036854775808, original_rate", std::nullopt },
+        { "filesize=42abc, original_rate=5", std::nullopt },
+        { "filesize=, original_rate", std::nullopt },
+        { "filesize=x1, original_rate", std::nullopt },
+        { "filesize=-5, original_rate", std::nullopt },
         { "filesize=123456", std::nullopt },
         { ", original_rate=1 filesize=5", std::nullopt },
         { "", std::nullopt },
@@ -87,6 +90,40 @@ TEST_F(DownLoadManageTests, TheTotalSizeComesFromAutoRateWhenItNamesOne)
     ASSERT_TRUE(waitForEnd("10"));
     EXPECT_EQ(stored("9")["TotalFileSize"].stringValue(), "777.000000");
     EXPECT_EQ(stored("10")["TotalFileSize"].stringValue(), "4000.000000");
+}
+
+// A "filesize=" that is no size (an absurd one, a negative or non-numeric one) or that is less than the
+// bytes already on disk is not stored as the total: the response's own total is.
+TEST_F(DownLoadManageTests, AnAutoRateSizeThatCannotBeTheFileSizeIsNotStored)
+{
+    struct Case {
+        std::string id;
+        std::string filesize;
+        std::size_t onDisk;
+        std::string total;
+    };
+    const std::vector<Case> cases {
+        { "50", "5000", 0, "5000.000000" },
+        { "51", "1000000000000000000000000000000", 0, "4000.000000" },
+        { "52", "-5", 0, "4000.000000" },
+        { "53", "12abc", 0, "4000.000000" },
+        { "54", "1000", 2000, "4000.000000" },
+        { "55", "2000", 2000, "2000.000000" },
+    };
+    for (const auto& testCase : cases) {
+        if (testCase.onDisk > 0)
+            writePartial(testCase.id, EpisodeServer::bytes(testCase.onDisk), 4000);
+        // "filesize=<size>, original_rate=1", as a query value.
+        manager().addToCurrentLoadListByDic(record(testCase.id,
+            server.url("/auto-rate/4000?v=filesize%3D" + testCase.filesize + "%2C%20original_rate%3D1")));
+    }
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.filesize);
+        ASSERT_TRUE(waitForEnd(testCase.id));
+        kit::Value stored = DownloadTest::stored(testCase.id);
+        EXPECT_EQ(stored["HaveLoad"].stringValue(), std::to_string(testCase.onDisk));
+        EXPECT_EQ(stored["TotalFileSize"].stringValue(), testCase.total);
+    }
 }
 
 // A finished file shorter than 1000 bytes is an error page: judged by the whole file, whatever the last

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <mutex>
 #include <optional>
@@ -29,7 +31,8 @@ struct State {
     int held { 0 };
     int stopped { 0 };
     int syncError { 0 };
-    // A gate that holds writes to one file, and one that holds renames onto one path.
+    // Gates that hold openings of one file, writes to one file, and renames onto one path.
+    PathGate openings;
     PathGate writes;
     PathGate renames;
     bool limited { false };
@@ -208,6 +211,23 @@ bool waitForHeldWrite(double seconds)
     return waitForHeld(&State::writes, seconds);
 }
 
+void closeOpeningGate(const std::filesystem::path& path)
+{
+    setGate(&State::openings, resolvedPath(path));
+}
+void openOpeningGate()
+{
+    setGate(&State::openings, {});
+}
+int openingsHeld()
+{
+    return heldAt(&State::openings);
+}
+bool waitForHeldOpening(double seconds)
+{
+    return waitForHeld(&State::openings, seconds);
+}
+
 void closeRenameGate(const std::filesystem::path& target)
 {
     setGate(&State::renames, resolvedPath(target));
@@ -274,6 +294,22 @@ extern "C" int fdatasync(int fd)
     static auto next = real<int (*)(int)>("fdatasync");
     waitAtGate();
     return syncResult(next(fd));
+}
+
+// The mode is there only when the flags make a file.
+extern "C" int open(const char* path, int flags, ...)
+{
+    static auto next = real<int (*)(const char*, int, ...)>("open");
+    int mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        std::va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, int);
+        va_end(arguments);
+    }
+    if (isClosed(&State::openings))
+        holdWhileClosed(&State::openings, resolvedPath(path));
+    return next(path, flags, mode);
 }
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t count)

@@ -5,7 +5,7 @@
 #include <thread>
 
 // Faults of the disk for the test program that links DiskFaults.cpp: it defines its own fsync,
-// fdatasync, write and rename, which stand in for the C library's in everything linked into the program
+// fdatasync, open, write and rename, which stand in for the C library's in everything linked into the program
 // (the kit and app libraries are static), and pass through to them unless a test sets a fault.
 namespace kit::testing::DiskFaults {
 
@@ -34,6 +34,14 @@ void openWriteGate();
 int writesHeld();
 // Waits (up to `seconds` of real time) until a write waits at the gate.
 bool waitForHeldWrite(double seconds = 30);
+
+// While closed, every opening of the file at `path` waits at the gate until it opens: a disk that takes as
+// long as the test wants to find or make a file.
+void closeOpeningGate(const std::filesystem::path& path);
+void openOpeningGate();
+int openingsHeld();
+// Waits (up to `seconds` of real time) until an opening waits at the gate.
+bool waitForHeldOpening(double seconds = 30);
 
 // While closed, every rename onto `target` waits at the gate until it opens.
 void closeRenameGate(const std::filesystem::path& target);

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -127,6 +128,7 @@ protected:
     void TearDown() override
     {
         DiskFaults::openSyncGate();
+        DiskFaults::openOpeningGate();
         DiskFaults::openWriteGate();
         DiskFaults::openRenameGate();
         DiskFaults::failSyncs(0);
@@ -617,6 +619,65 @@ TEST_F(FileDownloaderTest, HeldWritesHoldUpNoOtherRequestAndTheFileEndsWhole)
     EXPECT_TRUE(holds(destination("episode"), m_large));
 }
 
+// A disk that stalls before the body (opening the partial file or reading its validators at the start,
+// saving the answer's validators at the head) holds up none of the worker's other exchanges either;
+// once it goes on the file ends whole.
+TEST_F(FileDownloaderTest, AHeldDiskAtTheStartOrTheHeadHoldsUpNoOtherRequest)
+{
+    struct Gate {
+        std::function<void()> close;
+        std::function<void()> open;
+        std::function<bool()> waitForHeld;
+        std::function<int()> held;
+    };
+    auto openings = [](const fs::path& path) {
+        return Gate { [path] { DiskFaults::closeOpeningGate(path); }, DiskFaults::openOpeningGate,
+            [] { return DiskFaults::waitForHeldOpening(); }, DiskFaults::openingsHeld };
+    };
+    auto renames = [](const fs::path& target) {
+        return Gate { [target] { DiskFaults::closeRenameGate(target); }, DiskFaults::openRenameGate,
+            [] { return DiskFaults::waitForHeldRename(); }, DiskFaults::renamesHeld };
+    };
+    struct Case {
+        std::string name;
+        bool resumed; // part of the file is on disk with its validators
+        Gate gate;
+    };
+    const std::vector<Case> cases {
+        { "opened", false, openings(partial("opened")) },                         // the partial file, at the start
+        { "read", true, openings(ResumeValidators::pathFor(partial("read"))) },   // its validators, at the start
+        { "saved", false, renames(ResumeValidators::pathFor(partial("saved"))) }, // the answer's, at the head
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.resumed) {
+            fs::create_directories(partial(testCase.name).parent_path());
+            writeFile(partial(testCase.name), std::string_view(m_content).substr(0, partialSize));
+            writeValidators(partial(testCase.name), fileSize);
+        }
+        testCase.gate.close();
+        auto transfer = enqueue("/file", testCase.name);
+        ASSERT_TRUE(testCase.gate.waitForHeld());
+
+        // Its own each time: a request that waited for the disk in one case may end in the next.
+        auto other = std::make_shared<std::optional<HttpResult>>();
+        HttpClient().send(HttpRequest::get(m_server.url("/small")),
+            [other](const HttpResult& result) { *other = result; });
+        EXPECT_TRUE(waitFor([&] { return other->has_value(); }));
+        EXPECT_EQ(testCase.gate.held(), 1) << "the other request waited for the disk";
+        EXPECT_EQ(m_reports[transfer->id()].endings, 0);
+
+        testCase.gate.open();
+        ASSERT_TRUE(waitForEnd(transfer));
+        auto& report = m_reports[transfer->id()];
+        EXPECT_EQ(report.calls.back(), "finished");
+        if (testCase.resumed) {
+            EXPECT_EQ(report.increments.front(), static_cast<std::int64_t>(partialSize));
+        }
+        EXPECT_TRUE(holds(destination(testCase.name), m_content));
+    }
+}
+
 // A cancel between the final sync and the rename: either the cancel came in time and the file never
 // takes its name, or it came too late and the completion is reported with the file whole. Never a
 // whole file at its name that nobody was told of.
@@ -696,6 +757,36 @@ TEST_F(FileDownloaderTest, AFailedSyncFailsTheTransfer)
         EXPECT_EQ(report.failure->code, testCase.code);
         EXPECT_FALSE(fs::exists(destination("episode")));
         EXPECT_TRUE(holds(partial("episode"), m_content));
+    }
+}
+
+// A disk too full to take the answer's validators fails the transfer as a full disk before any byte of
+// the body lands: a new partial file goes, and old bytes, once cut, stay without validators, since
+// validators on disk are always those of the bytes beside them.
+TEST_F(FileDownloaderTest, ValidatorsTheDiskRefusesFailTheTransferBeforeAnyByte)
+{
+    for (bool resumed : { false, true }) {
+        SCOPED_TRACE(resumed ? "old bytes answered whole" : "a new file");
+        auto name = resumed ? std::string("old") : std::string("new");
+        fs::create_directories(partial(name).parent_path());
+        if (resumed) {
+            writeFile(partial(name), "stale bytes of another file");
+            writeValidators(partial(name), fileSize);
+        }
+        DiskFaults::limitSpace(m_folder, 0);
+        auto transfer = enqueue(resumed ? "/ignores-range" : "/file", name);
+        ASSERT_TRUE(waitForEnd(transfer));
+        DiskFaults::unlimitSpace();
+        auto& report = m_reports[transfer->id()];
+        EXPECT_EQ(report.calls.back(), "failed");
+        ASSERT_TRUE(report.failure);
+        EXPECT_EQ(report.failure->code, HttpError::Code::DiskFull);
+        EXPECT_FALSE(fs::exists(destination(name)));
+        EXPECT_FALSE(fs::exists(ResumeValidators::pathFor(partial(name))));
+        if (resumed)
+            EXPECT_EQ(FileStore::fileSize(partial(name)), 0u);
+        else
+            EXPECT_FALSE(fs::exists(partial(name)));
     }
 }
 
