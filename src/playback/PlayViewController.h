@@ -284,7 +284,6 @@ public:
     const EpisodeList& urlArray() const { return m_episodes.episodes(); }
     const EpisodeList& sengmentUrlArray() const { return m_episodes.segmentEpisodes(); }
     const std::shared_ptr<KSBVideoDetailModel>& dataResult() const { return m_detail.detail(); }
-    std::int64_t movieNumq() const { return m_sources->episode(); }
     std::int64_t playInSourceNum() const { return m_sources->source(); }
     bool ComplexFlag() const { return m_sources->complex(); }
     const std::optional<std::string>& currentURLString() const { return m_sources->sourceUrl(); }

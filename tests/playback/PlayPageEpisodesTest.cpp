@@ -60,6 +60,12 @@ protected:
         return teal;
     }
 
+    // The id of the list's episode `index` (0-based).
+    std::string idOf(std::int64_t index)
+    {
+        return page->urlArray().at(static_cast<std::size_t>(index))->Id().decimalText();
+    }
+
     void chooseSegment(int segment) { page->sengment2()->changeSegmentedControlWithIndex(segment); }
     int rows() { return page->numberOfRowsInSection(*page->tableView(), 0); }
 };
@@ -143,6 +149,7 @@ TEST_F(PlayPageEpisodesTest, ThePlayingEpisodeIsMarkedOnlyWhileItsSegmentShows)
 
 TEST_F(PlayPageEpisodesTest, ANumberButtonPlaysItsEpisodeOfTheShownSegment)
 {
+    markEpisodeSources();
     open("1004");
     ASSERT_TRUE(waitForPrepared());
     chooseSegment(1);
@@ -150,7 +157,7 @@ TEST_F(PlayPageEpisodesTest, ANumberButtonPlaysItsEpisodeOfTheShownSegment)
     ASSERT_NE(cell, nullptr);
     cell->button(3)->sendActions(kit::ControlEvent::TouchUpInside);
 
-    EXPECT_EQ(page->movieNumq(), 27);
+    EXPECT_TRUE(waitForEpisode("14028"));
     EXPECT_EQ(page->historyRecord(), "28");
     EXPECT_EQ(page->playInSengment(), 1);
     EXPECT_EQ(page->rowInSengment(), 7);
@@ -170,9 +177,11 @@ class PlayPageNextTest : public PlayPageEpisodesTest, public ::testing::WithPara
 TEST_P(PlayPageNextTest, NextGoesOnAcrossSegmentsAndStopsAfterTheLast)
 {
     const NextCase& next = GetParam();
+    markEpisodeSources();
     openAt(next.id, next.whichNum);
     ASSERT_TRUE(waitForPrepared());
-    const std::int64_t before = page->movieNumq();
+    const std::string playing = idOf(std::stoll(next.whichNum) - 1);
+    ASSERT_EQ(playedEpisodes(), std::vector<std::string> { playing });
     auto player = page->playView()->myMedia();
     ASSERT_TRUE(player->isPlaying());
 
@@ -182,16 +191,16 @@ TEST_P(PlayPageNextTest, NextGoesOnAcrossSegmentsAndStopsAfterTheLast)
     EXPECT_EQ(page->selectIndex(), next.expectedSegment);
     EXPECT_EQ(page->rowInSengment(), next.expectedRow);
     if (next.expectedEpisode < 0) {
-        EXPECT_EQ(page->movieNumq(), before);
         EXPECT_FALSE(player->isPlaying());
         EXPECT_EQ(page->historyRecord(), next.whichNum);
+        EXPECT_EQ(recordedEpisode(), playing) << "the last episode stays the one in the player";
         return;
     }
-    EXPECT_EQ(page->movieNumq(), next.expectedEpisode);
     EXPECT_EQ(page->historyRecord(), std::to_string(next.expectedEpisode + 1));
     if (page->sengment2()) {
         EXPECT_EQ(page->sengment2()->selectedIndex(), next.expectedSegment);
     }
+    EXPECT_TRUE(waitForEpisode(idOf(next.expectedEpisode)));
     EXPECT_TRUE(waitForPrepared());
 }
 
@@ -202,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, PlayPageNextTest,
 
 TEST_F(PlayPageEpisodesTest, AVarietyShowListsOneRowPerEpisodeAndItsChoiceKeepsThePosition)
 {
+    markEpisodeSources();
     open("1005");
     ASSERT_TRUE(waitForPrepared());
     EXPECT_TRUE(page->isVariety());
@@ -210,7 +220,7 @@ TEST_F(PlayPageEpisodesTest, AVarietyShowListsOneRowPerEpisodeAndItsChoiceKeepsT
     EXPECT_EQ(page->tableView()->tableHeaderView(), nullptr) << "no segment control above a variety list";
 
     page->didSelectRow(*page->tableView(), kit::IndexPath::forRow(2, 0));
-    EXPECT_EQ(page->movieNumq(), 2);
+    EXPECT_TRUE(waitForEpisode("15003"));
     EXPECT_EQ(page->historyRecord(), "3");
     EXPECT_EQ(page->playInSengment(), 0);
     EXPECT_EQ(page->rowInSengment(), 0);
@@ -223,11 +233,12 @@ TEST_F(PlayPageEpisodesTest, AVarietyShowListsOneRowPerEpisodeAndItsChoiceKeepsT
         page->urlArray()[2]->Tag().stringValue() + page->urlArray()[2]->Introduction().stringValue());
 
     page->KSBplayVideoViewWithnextClick(*page->playView(), *page->playView()->btnPlay());
-    EXPECT_EQ(page->movieNumq(), 1) << "next goes on from the position before the variety choice";
+    EXPECT_TRUE(waitForEpisode("15002")) << "next goes on from the position before the variety choice";
 }
 
 TEST_F(PlayPageEpisodesTest, AChoiceInTheLandscapeListMovesTheSegmentToIt)
 {
+    markEpisodeSources();
     open("1004");
     ASSERT_TRUE(waitForPrepared());
     page->KSBplayVideoViewWithListClick(*page->playView(), *page->playView()->btnList());
@@ -236,7 +247,7 @@ TEST_F(PlayPageEpisodesTest, AChoiceInTheLandscapeListMovesTheSegmentToIt)
     EXPECT_TRUE(page->playView()->operationView()->isHidden());
 
     page->KSBListVideo(*page->list(), kit::IndexPath::forItem(26, 0));
-    EXPECT_EQ(page->movieNumq(), 26);
+    EXPECT_TRUE(waitForEpisode("14027"));
     EXPECT_EQ(page->playInSengment(), 1);
     EXPECT_EQ(page->rowInSengment(), 6);
     EXPECT_EQ(page->selectIndex(), 1);
@@ -277,6 +288,7 @@ TEST_F(PlayPageEpisodesTest, AnOfflineEpisodeGoesOnToTheEpisodeAfterIt)
     const std::filesystem::path file = kit::AppFolders::downloads() / "14004.mp4";
     std::filesystem::create_directories(file.parent_path());
     std::filesystem::copy_file(std::filesystem::path(NV_PLAYBACK_MEDIA_DIR) / "clip-c.mp4", file);
+    markEpisodeSources();
     open("1004", [](PlayViewController& page) {
         page.setIsFromOffLine(true);
         page.setCurrentLoadNumber(3);
@@ -285,12 +297,12 @@ TEST_F(PlayPageEpisodesTest, AnOfflineEpisodeGoesOnToTheEpisodeAfterIt)
         page.setSingletype(episode);
     });
     ASSERT_TRUE(waitForPrepared());
-    EXPECT_EQ(page->movieNumq(), 3);
+    EXPECT_TRUE(playedEpisodes().empty()) << "what prepared is the downloaded file of episode 4";
     EXPECT_EQ(page->historyRecord(), "4");
     EXPECT_EQ(page->supportedInterfaceOrientations(), kit::OrientationMask::LandscapeRight);
 
     page->KSBplayVideoViewWithnextClick(*page->playView(), *page->playView()->btnPlay());
-    EXPECT_EQ(page->movieNumq(), 4);
+    EXPECT_TRUE(waitForEpisode("14005"));
     EXPECT_EQ(page->currentLoadNumber(), 4);
     EXPECT_EQ(page->historyRecord(), "5");
 }
@@ -315,9 +327,10 @@ TEST_F(PlayPageEpisodesTest, AnOfflineEpisodePlaysItsFileWhenTheDetailFails)
 
 TEST_F(PlayPageEpisodesTest, AHistoryNumberThatIsNotANumberCountsAsTheFirstEpisode)
 {
+    markEpisodeSources();
     openAt("1004", "abc");
     ASSERT_TRUE(waitForPrepared());
-    EXPECT_EQ(page->movieNumq(), 0);
+    EXPECT_EQ(playedEpisodes(), std::vector<std::string> { "14001" });
     EXPECT_EQ(page->historyRecord(), "1");
 }
 

@@ -44,11 +44,12 @@ protected:
 
 TEST_F(PlayPageHistoryTest, TheLastEpisodeWatchedPlaysInItsSegmentFromItsPosition)
 {
+    markEpisodeSources();
     writeHistory({ record("1004", "23", 2500, "14023"), record("1004", "3", 1000, "14003") });
     open("1004");
     ASSERT_TRUE(waitForPrepared());
 
-    EXPECT_EQ(page->movieNumq(), 22);
+    EXPECT_EQ(playedEpisodes(), std::vector<std::string> { "14023" });
     EXPECT_EQ(page->playInSengment(), 1);
     EXPECT_EQ(page->selectIndex(), 1);
     EXPECT_EQ(page->rowInSengment(), 2);

@@ -23,6 +23,7 @@ protected:
 
 TEST_F(PlayPageSourcesTest, ACatalogueVideoWithoutHistoryPlaysTheFirstEpisodeFromItsStart)
 {
+    markEpisodeSources();
     open("1002");
     ASSERT_TRUE(waitForPrepared());
 
@@ -30,11 +31,11 @@ TEST_F(PlayPageSourcesTest, ACatalogueVideoWithoutHistoryPlaysTheFirstEpisodeFro
     ASSERT_EQ(detail.size(), 1u);
     EXPECT_EQ(detail[0]["Params"]["Id"].stringValue(), "1002");
     EXPECT_EQ(detail[0]["Params"]["Uid"].stringValue(), "10001");
-    EXPECT_EQ(page->movieNumq(), 0);
+    EXPECT_EQ(playedEpisodes(), std::vector<std::string> { "12001" });
     EXPECT_EQ(page->historyRecord(), "1");
     EXPECT_EQ(page->playInSourceNum(), 0);
     EXPECT_FALSE(page->ComplexFlag());
-    EXPECT_EQ(page->currentURLString(), url("{CLOUD}/media/clip-a.mp4"));
+    EXPECT_EQ(page->currentURLString(), url("{CLOUD}/media/clip-a.mp4?episode=12001"));
     EXPECT_FALSE(page->playStartTime());
     EXPECT_EQ(mediaPaths(), std::vector<std::string> { "/media/clip-a.mp4" });
     EXPECT_TRUE(page->playView()->prompt()->isHidden());
@@ -81,7 +82,6 @@ TEST_P(PlayPageUnplayableTest, EverySourceFailingShowsOneAlertWithTheNotice)
     EXPECT_EQ(mediaPaths(),
         (std::vector<std::string> { "proxy /media/missing.mp4", "/media/page.html.mp4", "/media/broken.mp4" }));
     EXPECT_EQ(page->playInSourceNum(), 0);
-    EXPECT_EQ(page->movieNumq(), 0);
     EXPECT_TRUE(page->playError());
     EXPECT_TRUE(page->playView()->prompt()->isHidden());
 }
@@ -252,9 +252,9 @@ TEST_F(PlayPageSourcesTest, AChainThatEndsAfterAnotherEpisodeWasChosenPlaysNothi
     const auto chosen = page->currentURLString();
     ASSERT_TRUE(settling::releaseHeld(*server)) << "the first episode's address comes late";
     EXPECT_EQ(page->currentURLString(), chosen);
-    EXPECT_EQ(page->movieNumq(), 1);
     EXPECT_EQ(mediaPaths(), std::vector<std::string> { "/media/clip-b.mp4" })
         << "the first episode's late address is dropped";
+    EXPECT_EQ(recordedEpisode(), "30002") << "the history names the episode chosen";
 }
 
 TEST_F(PlayPageSourcesTest, ASourceMatchingNoExtraFragmentPlaysDirectly)

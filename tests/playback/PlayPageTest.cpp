@@ -108,16 +108,33 @@ void PlayPageTest::startServer(const std::filesystem::path& dataFolder)
     ASSERT_TRUE(settings.set("cloudVideoPrefix", addresses.cloud));
 }
 
-void PlayPageTest::useResolution(const std::function<void(kit::Value&)>& edit)
+void PlayPageTest::restartWithChanged(const char* file, const std::function<void(kit::Value&)>& edit)
 {
     const std::filesystem::path data = home() / "data";
-    std::filesystem::copy(sourceFolder() / "devserver" / "data", data, std::filesystem::copy_options::recursive);
-    auto resolution = kit::Json::parse(readText(data / "resolution.json"));
-    ASSERT_TRUE(resolution);
-    edit(*resolution);
-    std::ofstream(data / "resolution.json", std::ios::trunc) << kit::Json::write(*resolution);
+    if (!std::filesystem::exists(data))
+        std::filesystem::copy(sourceFolder() / "devserver" / "data", data, std::filesystem::copy_options::recursive);
+    auto contents = kit::Json::parse(readText(data / file));
+    ASSERT_TRUE(contents);
+    edit(*contents);
+    std::ofstream(data / file, std::ios::trunc) << kit::Json::write(*contents);
     server->stop();
     startServer(data);
+}
+
+void PlayPageTest::useResolution(const std::function<void(kit::Value&)>& edit)
+{
+    restartWithChanged("resolution.json", edit);
+}
+
+void PlayPageTest::markEpisodeSources()
+{
+    restartWithChanged("videos.json", [](kit::Value& catalogue) {
+        for (kit::Value& video : *catalogue.asArray())
+            for (kit::Value& episode : *video.asDictionary()->at("VideoDetailList").asArray())
+                for (kit::Value& source : *episode.asDictionary()->at("Urls").asArray())
+                    if (source["Url"].stringValue().find("/media/") != std::string::npos)
+                        source.set("Url", source["Url"].stringValue() + "?episode=" + episode["Id"].decimalText());
+    });
 }
 
 std::shared_ptr<KSBVideoInfoModel> PlayPageTest::video(const std::string& id) const
@@ -212,6 +229,40 @@ std::vector<std::string> PlayPageTest::mediaPaths() const
             paths.push_back(path);
     }
     return paths;
+}
+
+std::vector<std::string> PlayPageTest::playedEpisodes() const
+{
+    // A direct request carries the mark in its query; a proxied one inside its target's address.
+    static const std::string mark = "episode=";
+    std::vector<std::string> episodes;
+    for (const kit::Value& request : httpRequests()) {
+        const std::string query = request["Query"].stringValue();
+        const auto at = query.find(mark);
+        if (at == std::string::npos)
+            continue;
+        const auto from = at + mark.size();
+        const std::string id = query.substr(from, query.find_first_not_of("0123456789", from) - from);
+        if (episodes.empty() || episodes.back() != id)
+            episodes.push_back(id);
+    }
+    return episodes;
+}
+
+bool PlayPageTest::waitForEpisode(const std::string& id) const
+{
+    return waitFor([&] {
+        const auto played = playedEpisodes();
+        return !played.empty() && played.back() == id;
+    });
+}
+
+std::string PlayPageTest::recordedEpisode()
+{
+    page->OutApplication();
+    waitForBackgroundJobs();
+    const kit::Array records = historyRecords();
+    return records.empty() ? std::string() : records.front()["Id"].stringValue();
 }
 
 std::vector<std::shared_ptr<kit::AlertView>> PlayPageTest::visibleAlerts() const

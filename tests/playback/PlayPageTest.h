@@ -33,6 +33,10 @@ protected:
     void startServer(const std::filesystem::path& dataFolder);
     // Restarts the devserver with its resolution rules ("Extra", "Chains", "Pages") changed.
     void useResolution(const std::function<void(kit::Value&)>& edit);
+    // Restarts the devserver with a catalogue whose media sources name their episode
+    // (".../clip-a.mp4?episode=14028"): the sample clips serve many episodes each, and this tells
+    // them apart in what the player asks for.
+    void markEpisodeSources();
 
     // The video of the catalogue with this id, as a list page hands it over.
     std::shared_ptr<KSBVideoInfoModel> video(const std::string& id) const;
@@ -57,6 +61,13 @@ protected:
     std::vector<kit::Value> apiCalls(const std::string& method) const;
     std::vector<kit::Value> httpRequests() const;
     std::vector<std::string> mediaPaths() const;
+    // The ids of the episodes whose media the player asked for, directly or through the download
+    // proxy, in order (after markEpisodeSources(); repeats of one episode count once).
+    std::vector<std::string> playedEpisodes() const;
+    // The player has asked for the media of this episode, the last one it asked for.
+    bool waitForEpisode(const std::string& id) const;
+    // The id of the episode the page's history record names, written as the app resigns active.
+    std::string recordedEpisode();
 
     // The alerts on screen.
     std::vector<std::shared_ptr<kit::AlertView>> visibleAlerts() const;
@@ -67,4 +78,8 @@ protected:
     std::shared_ptr<kit::ViewController> opener;
     std::shared_ptr<kit::NavigationController> navigation;
     std::shared_ptr<PlayViewController> page;
+
+private:
+    // Restarts the devserver on a copy of its data folder in which `file` was changed by `edit`.
+    void restartWithChanged(const char* file, const std::function<void(kit::Value&)>& edit);
 };
