@@ -103,54 +103,57 @@ RecordStore::RecordStore(std::filesystem::path path)
 void RecordStore::readInBackground()
 {
     writeQueue().async([this] {
+        std::optional<kit::FileStore::Stamp> known;
         {
-            std::lock_guard lock(m_mutex);
-            // The first read holds the lock, so that a change made meanwhile (the launch's, from
-            // another thread) waits for these records instead of parsing the file a second time.
+            std::unique_lock lock(m_mutex);
             if (!m_loaded) {
-                loadLocked();
+                loadUnlocked(lock);
                 return;
             }
-            // Read already and written by nobody else since: not parsed again.
-            if (kit::FileStore::stampOf(m_path) == m_baseStamp)
-                return;
+            known = m_baseStamp;
         }
-        reread();
+        // Read already and written by nobody else since: not parsed again.
+        if (kit::FileStore::stampOf(m_path) != known)
+            reread();
     });
 }
 
-void RecordStore::loadLocked()
+// Nothing changes the records before their first read (a change waits for it), so the read that
+// ends first is kept and one that ends after it is dropped.
+void RecordStore::loadUnlocked(std::unique_lock<std::mutex>& lock)
 {
+    if (m_loaded)
+        return;
+    lock.unlock();
     RecordFile::Contents contents = RecordFile::read(m_path);
-    rebaseLocked(std::make_shared<RecordList>(std::move(contents.records)), contents.stamp, contents.status);
+    lock.lock();
+    if (!m_loaded)
+        rebaseLocked(std::make_shared<RecordList>(std::move(contents.records)), contents.stamp, contents.status);
 }
 
 RecordStore::Snapshot RecordStore::records()
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_loaded)
-        loadLocked();
+    std::unique_lock lock(m_mutex);
+    loadUnlocked(lock);
     return m_current;
 }
 
 RecordFile::Status RecordStore::status()
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_loaded)
-        loadLocked();
+    std::unique_lock lock(m_mutex);
+    loadUnlocked(lock);
     return m_status;
 }
 
 bool RecordStore::change(Change change)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    loadUnlocked(lock);
     return applyLocked(std::move(change)).has_value();
 }
 
 std::optional<std::uint64_t> RecordStore::applyLocked(Change change)
 {
-    if (!m_loaded)
-        loadLocked();
     if (m_stopped || !change.edit)
         return std::nullopt;
     // Held by the store alone (no reader, no write, not the file's records): changed in place, so
@@ -174,6 +177,7 @@ bool RecordStore::changeAndWait(Change change)
 {
     KIT_ASSERT_NOT_MAIN_THREAD();
     std::unique_lock lock(m_mutex);
+    loadUnlocked(lock);
     auto sequence = applyLocked(std::move(change));
     if (!sequence)
         return false;

@@ -36,7 +36,9 @@
 //   write; a change that does not is refused, and the file stays as it is.
 //
 // The records are read on first use, on the thread that asks; the app has them read on the store's
-// queue at launch, before any page asks, so that the main thread finds them read.
+// queue at launch, before any page asks, so that the main thread finds them read. No thread holds
+// the store's lock across a read or a write of the file: one that asks while another reads the
+// file reads it too rather than wait (the main thread never waits on another thread's disk).
 class RecordStore {
 public:
     using Snapshot = std::shared_ptr<const RecordList>;
@@ -108,9 +110,11 @@ private:
     };
 
     explicit RecordStore(std::filesystem::path path);
-    // The change applied and queued for writing: its sequence number; nothing when refused.
+    // The change applied to the records read (loadUnlocked first) and queued for writing: its
+    // sequence number; nothing when refused.
     std::optional<std::uint64_t> applyLocked(Change change);
-    void loadLocked();
+    // Reads the file unless its records are read already, with `lock` (on m_mutex) let go meanwhile.
+    void loadUnlocked(std::unique_lock<std::mutex>& lock);
     // The records become `base` (as the file holds them) with the changes not yet written applied.
     void rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stamp> stamp, RecordFile::Status status);
     void scheduleLocked();

@@ -3,6 +3,8 @@
 #include "StoreTestHome.h"
 #include "kit/base/PathLock.h"
 #include "kit/base/RunLoop.h"
+#include "tests/support/DiskFaults.h"
+#include "tests/support/GateWatchdog.h"
 #include "tests/support/RecordFiles.h"
 
 #include <csignal>
@@ -121,6 +123,49 @@ TEST_F(RecordStoreTests, AChangeOnTheMainThreadNeverWaitsForTheFile)
     gate.open();
     store().waitIdle();
     EXPECT_EQ(idsInFile(), (std::vector<long> { 1, 2 }));
+}
+
+// The launch has a file read on the records' queue, and the disk is slow to give it: the main thread,
+// asking meanwhile, waits for none of it. It reads the file itself and changes the records at once;
+// the late read neither undoes the change nor is written over it.
+TEST_F(RecordStoreTests, TheMainThreadNeverWaitsForAReadOnTheRecordsQueue)
+{
+    namespace DiskFaults = kit::testing::DiskFaults;
+    const auto unread = cachesFile("unread.plist");
+    ASSERT_TRUE(kit::FileStore::writeAtomically(unread,
+        kit::PropertyList::writeXml(kit::Value(kit::Array { record(1, "A") }))));
+    RecordStore& launched = RecordStore::at(unread);
+    struct HeldReads {
+        explicit HeldReads(const std::filesystem::path& path)
+        {
+            DiskFaults::watchThread(std::this_thread::get_id());
+            DiskFaults::closeReadGate(path);
+        }
+        ~HeldReads()
+        {
+            DiskFaults::openReadGate();
+            DiskFaults::watchThread({});
+        }
+    } held(unread);
+    launched.readInBackground();
+    ASSERT_TRUE(DiskFaults::waitForHeldRead());
+
+    bool changed = false;
+    std::vector<long> seen;
+    EXPECT_TRUE(kit::testing::endsWhileHeld(
+        [&] {
+            changed = launched.change(append(2));
+            seen = ids(launched.records()->toArray());
+        },
+        DiskFaults::openReadGate))
+        << "the main thread waited for the read on the records' queue";
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(seen, (std::vector<long> { 1, 2 }));
+
+    DiskFaults::openReadGate();
+    launched.waitIdle();
+    EXPECT_EQ(ids(launched.records()->toArray()), (std::vector<long> { 1, 2 }));
+    EXPECT_EQ(ids(RecordFile::read(unread).records), (std::vector<long> { 1, 2 }));
 }
 
 TEST_F(RecordStoreTests, ABurstOfChangesIsWrittenInAFewWrites)

@@ -31,8 +31,9 @@ struct State {
     int held { 0 };
     int stopped { 0 };
     int syncError { 0 };
-    // Gates that hold openings of one file, writes to one file, and renames onto one path.
+    // Gates that hold openings of one file, reads of one file, writes to one file, and renames onto one path.
     PathGate openings;
+    PathGate reads;
     PathGate writes;
     PathGate renames;
     bool limited { false };
@@ -112,13 +113,15 @@ bool isClosed(PathGate State::*gate)
     return !(state().*gate).path.empty();
 }
 
-// Holds the caller while `gate` is closed on `path`.
-void holdWhileClosed(PathGate State::*gate, const std::string& path)
+// Holds the caller while `gate` is closed on `path`; the watched thread too unless `watchedPasses`.
+void holdWhileClosed(PathGate State::*gate, const std::string& path, bool watchedPasses = false)
 {
     auto& shared = state();
     std::unique_lock lock(shared.mutex);
     auto& closed = shared.*gate;
     if (closed.path.empty() || path != closed.path)
+        return;
+    if (watchedPasses && std::this_thread::get_id() == shared.watched)
         return;
     ++closed.held;
     shared.changed.notify_all();
@@ -228,6 +231,23 @@ bool waitForHeldOpening(double seconds)
     return waitForHeld(&State::openings, seconds);
 }
 
+void closeReadGate(const std::filesystem::path& path)
+{
+    setGate(&State::reads, resolvedPath(path));
+}
+void openReadGate()
+{
+    setGate(&State::reads, {});
+}
+int readsHeld()
+{
+    return heldAt(&State::reads);
+}
+bool waitForHeldRead(double seconds)
+{
+    return waitForHeld(&State::reads, seconds);
+}
+
 void closeRenameGate(const std::filesystem::path& target)
 {
     setGate(&State::renames, resolvedPath(target));
@@ -310,6 +330,16 @@ extern "C" int open(const char* path, int flags, ...)
     if (isClosed(&State::openings))
         holdWhileClosed(&State::openings, resolvedPath(path));
     return next(path, flags, mode);
+}
+
+extern "C" ssize_t read(int fd, void* bytes, size_t count)
+{
+    static auto next = real<ssize_t (*)(int, void*, size_t)>("read");
+    if (isClosed(&State::reads)) {
+        if (auto path = regularFilePath(fd))
+            holdWhileClosed(&State::reads, *path, true);
+    }
+    return next(fd, bytes, count);
 }
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t count)

@@ -5,7 +5,7 @@
 #include <thread>
 
 // Faults of the disk for the test program that links DiskFaults.cpp: it defines its own fsync,
-// fdatasync, open, write and rename, which stand in for the C library's in everything linked into the program
+// fdatasync, open, read, write and rename, which stand in for the C library's in everything linked into the program
 // (the kit and app libraries are static), and pass through to them unless a test sets a fault.
 namespace kit::testing::DiskFaults {
 
@@ -42,6 +42,15 @@ void openOpeningGate();
 int openingsHeld();
 // Waits (up to `seconds` of real time) until an opening waits at the gate.
 bool waitForHeldOpening(double seconds = 30);
+
+// While closed, every read of the file at `path` waits at the gate until it opens, except the watched
+// thread's (watchThread), which read at once: a disk that holds every other thread's read as long as
+// the test wants, while the thread that must never wait for one goes on.
+void closeReadGate(const std::filesystem::path& path);
+void openReadGate();
+int readsHeld();
+// Waits (up to `seconds` of real time) until a read waits at the gate.
+bool waitForHeldRead(double seconds = 30);
 
 // While closed, every rename onto `target` waits at the gate until it opens.
 void closeRenameGate(const std::filesystem::path& target);
