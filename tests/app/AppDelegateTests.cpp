@@ -26,6 +26,7 @@
 #include "src/store/RecordFile.h"
 #include "tests/app/ShellTest.h"
 #include "tests/support/DiskFaults.h"
+#include "tests/support/GateWatchdog.h"
 #include "tests/support/RecordFiles.h"
 
 #include <mutex>
@@ -195,6 +196,41 @@ TEST_F(AppLaunch, TheLaunchWritesItsFilesOffTheMainThread)
         },
         30));
     EXPECT_EQ(DiskFaults::syncsOnWatchedThread(), 0);
+}
+
+// The launch has the download list read off the main thread; with the disk slow to give it, the
+// launch and the pages' first look at the list wait for none of it: the main thread reads the
+// file itself.
+TEST_F(AppLaunch, TheLaunchNeverWaitsForTheRecordsBeingReadOffTheMainThread)
+{
+    namespace DiskFaults = kit::testing::DiskFaults;
+    ASSERT_TRUE(kit::FileStore::writeAtomically(downloadRecords(),
+        kit::PropertyList::writeXml(kit::Value(kit::Array { downloadRecord(1, false), downloadRecord(2, false) }))));
+    struct HeldReads {
+        HeldReads()
+        {
+            DiskFaults::watchThread(std::this_thread::get_id());
+            DiskFaults::closeReadGate(downloadRecords());
+        }
+        ~HeldReads()
+        {
+            DiskFaults::openReadGate();
+            DiskFaults::watchThread({});
+        }
+    } held;
+
+    bool readHeld = false;
+    std::size_t shown = 0;
+    EXPECT_TRUE(kit::testing::endsWhileHeld(
+        [&] {
+            launch();
+            readHeld = DiskFaults::waitForHeldRead();
+            shown = DownloadRecords::store().records()->size();
+        },
+        DiskFaults::openReadGate))
+        << "the main thread waited for the read off the main thread";
+    EXPECT_TRUE(readHeld);
+    EXPECT_EQ(shown, 2u);
 }
 
 TEST_F(AppLaunch, TheSharePlatformsTakeTheStoredShareLinkElseTheBuiltInOne)
