@@ -206,18 +206,7 @@ TEST_F(AppLaunch, TheLaunchNeverWaitsForTheRecordsBeingReadOffTheMainThread)
     namespace DiskFaults = kit::testing::DiskFaults;
     ASSERT_TRUE(kit::FileStore::writeAtomically(downloadRecords(),
         kit::PropertyList::writeXml(kit::Value(kit::Array { downloadRecord(1, false), downloadRecord(2, false) }))));
-    struct HeldReads {
-        HeldReads()
-        {
-            DiskFaults::watchThread(std::this_thread::get_id());
-            DiskFaults::closeReadGate(downloadRecords());
-        }
-        ~HeldReads()
-        {
-            DiskFaults::openReadGate();
-            DiskFaults::watchThread({});
-        }
-    } held;
+    DiskFaults::HeldReads held(downloadRecords());
 
     bool readHeld = false;
     std::size_t shown = 0;

@@ -135,18 +135,7 @@ TEST_F(RecordStoreTests, TheMainThreadNeverWaitsForAReadOnTheRecordsQueue)
     ASSERT_TRUE(kit::FileStore::writeAtomically(unread,
         kit::PropertyList::writeXml(kit::Value(kit::Array { record(1, "A") }))));
     RecordStore& launched = RecordStore::at(unread);
-    struct HeldReads {
-        explicit HeldReads(const std::filesystem::path& path)
-        {
-            DiskFaults::watchThread(std::this_thread::get_id());
-            DiskFaults::closeReadGate(path);
-        }
-        ~HeldReads()
-        {
-            DiskFaults::openReadGate();
-            DiskFaults::watchThread({});
-        }
-    } held(unread);
+    DiskFaults::HeldReads held(unread);
     launched.readInBackground();
     ASSERT_TRUE(DiskFaults::waitForHeldRead());
 

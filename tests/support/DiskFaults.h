@@ -64,4 +64,21 @@ bool waitForHeldRename(double seconds = 30);
 void limitSpace(const std::filesystem::path& folder, std::int64_t bytes);
 void unlimitSpace();
 
+// While it lives, the reads of `path` are held at the gate on every thread but the one that made it
+// (the main thread of a case, watched).
+struct HeldReads {
+    explicit HeldReads(const std::filesystem::path& path)
+    {
+        watchThread(std::this_thread::get_id());
+        closeReadGate(path);
+    }
+    ~HeldReads()
+    {
+        openReadGate();
+        watchThread({});
+    }
+    HeldReads(const HeldReads&) = delete;
+    HeldReads& operator=(const HeldReads&) = delete;
+};
+
 } // namespace kit::testing::DiskFaults
