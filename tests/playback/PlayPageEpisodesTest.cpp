@@ -76,6 +76,11 @@ struct SegmentCase {
     bool segmentControlHeadsTheList;
 };
 
+void PrintTo(const SegmentCase& c, std::ostream* out)
+{
+    *out << "video " << c.id;
+}
+
 class PlayPageSegmentTitlesTest : public PlayPageEpisodesTest, public ::testing::WithParamInterface<SegmentCase> { };
 
 TEST_P(PlayPageSegmentTitlesTest, EpisodesAreListedInSegmentsOfTwenty)
@@ -172,6 +177,11 @@ struct NextCase {
     std::int64_t expectedRow;
 };
 
+void PrintTo(const NextCase& c, std::ostream* out)
+{
+    *out << "video " << c.id << " episode " << c.whichNum;
+}
+
 class PlayPageNextTest : public PlayPageEpisodesTest, public ::testing::WithParamInterface<NextCase> { };
 
 TEST_P(PlayPageNextTest, NextGoesOnAcrossSegmentsAndStopsAfterTheLast)
@@ -260,6 +270,11 @@ struct CategoryCase {
     const char* json;
     bool variety;
 };
+
+void PrintTo(const CategoryCase& c, std::ostream* out)
+{
+    *out << c.description;
+}
 
 class PlayPageVarietyTest : public PlayPageEpisodesTest, public ::testing::WithParamInterface<CategoryCase> { };
 

@@ -68,6 +68,11 @@ struct ResumeCase {
     std::int64_t expectedBelow;
 };
 
+void PrintTo(const ResumeCase& c, std::ostream* out)
+{
+    *out << "episode " << c.recentEpisode << " handed " << c.recentTime << " recorded " << c.recorded;
+}
+
 class PlayPageResumeTest : public PlayPageHistoryTest, public ::testing::WithParamInterface<ResumeCase> { };
 
 TEST_P(PlayPageResumeTest, OpenedFromTheHistoryTheFirstPrepareSeeksByTheRecordOfThatEpisodeOnly)

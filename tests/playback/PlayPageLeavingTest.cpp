@@ -76,6 +76,11 @@ struct RatingCase {
     bool opensTheRatingPage;
 };
 
+void PrintTo(const RatingCase& c, std::ostream* out)
+{
+    *out << "answer " << c.answer;
+}
+
 class PlayPageRatingTest : public PlayPageLeavingTest, public ::testing::WithParamInterface<RatingCase> { };
 
 TEST_P(PlayPageRatingTest, TheRatingPromptStandsBeforeTheReturn)

@@ -63,6 +63,11 @@ struct UnplayableCase {
     const char* expectedMessage;
 };
 
+void PrintTo(const UnplayableCase& c, std::ostream* out)
+{
+    *out << (c.notice ? c.notice : "no notice");
+}
+
 class PlayPageUnplayableTest : public PlayPageSourcesTest, public ::testing::WithParamInterface<UnplayableCase> { };
 
 TEST_P(PlayPageUnplayableTest, EverySourceFailingShowsOneAlertWithTheNotice)
@@ -147,6 +152,11 @@ struct ChainCase {
     std::vector<std::string> pages; // the outside pages fetched, in order
     std::string media;              // what finally plays
 };
+
+void PrintTo(const ChainCase& c, std::ostream* out)
+{
+    *out << "episode " << c.episode;
+}
 
 class PlayPageChainTest : public PlayPageSourcesTest, public ::testing::WithParamInterface<ChainCase> { };
 
