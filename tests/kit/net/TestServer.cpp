@@ -28,6 +28,7 @@ TestServer::TestServer()
 
 TestServer::~TestServer()
 {
+    m_released.raise();
     m_stopping.raise();
     m_server.stop();
     if (m_thread.joinable())

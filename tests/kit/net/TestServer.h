@@ -24,12 +24,16 @@ public:
 
     // For handlers that stall: waits until the server stops or `seconds` passed.
     void stall(double seconds) const;
+    // For handlers held until the test lets them go: waits until release() or the server stops.
+    void hold() const { m_released.wait(); }
+    void release() { m_released.raise(); }
     int requestCount() const { return m_requests; }
 
 private:
     httplib::Server m_server;
     int m_port { 0 };
     awaiting::StopSignal m_stopping;
+    awaiting::StopSignal m_released;
     std::atomic<int> m_requests { 0 };
     std::thread m_thread;
 };
