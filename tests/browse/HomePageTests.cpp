@@ -34,15 +34,13 @@ protected:
     }
 
     // The registration and the five requests after it have all been answered (six replies, with
-    // the pictures they bring, under the sanitizers on a busy machine).
+    // the pictures they bring).
     bool waitForLoad(const RecommendViewController& page)
     {
-        const bool loaded = waitFor(
-            [&] {
-                return !page.refreshHeader()->isRefreshing() && page.dataAdverti() && page.header()->dataHot()
-                    && !page.noticeContents().isNull() && callsOf("getAdList").size() == callsOf("getUid").size();
-            },
-            40);
+        const bool loaded = waitFor([&] {
+            return !page.refreshHeader()->isRefreshing() && page.dataAdverti() && page.header()->dataHot()
+                && !page.noticeContents().isNull() && callsOf("getAdList").size() == callsOf("getUid").size();
+        });
         loop().advance(1);
         return loaded;
     }
