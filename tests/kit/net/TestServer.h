@@ -5,6 +5,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <functional>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,10 +60,10 @@ private:
     std::vector<int> m_queued;
 };
 
-// Runs the main loop until the condition holds or `seconds` of real time passed.
-bool waitFor(const std::function<bool()>& condition, double seconds = 10);
+// Runs the main loop until the condition holds (awaiting::mainLoopUntil).
+bool waitFor(const std::function<bool()>& condition, std::source_location where = std::source_location::current());
 // Runs the main loop until the work posted to it so far has run (a mark posted now runs after it),
 // so that a second delivery already on its way would show.
-bool drained(double seconds = 30);
+bool drained(std::source_location where = std::source_location::current());
 
 } // namespace kit::test
