@@ -87,6 +87,18 @@ struct RunLoop::State {
     // Unbound (the default id) until bindToCurrentThread(): the process's initial thread is then
     // the main thread, whichever thread happens to reach the run loop first.
     std::atomic<std::thread::id> mainThread {};
+    // Clock watchers are called under their own lock, so an unwatch waits for a call in progress;
+    // they never take the loop's lock while they hold it.
+    std::mutex watchMutex;
+    std::map<ClockWatch, std::function<void()>> clockWatchers;
+    ClockWatch nextWatch { 0 };
+
+    void clockMoved()
+    {
+        std::lock_guard lock(watchMutex);
+        for (auto& [watch, moved] : clockWatchers)
+            moved();
+    }
 
     Nanos nowLocked() const { return manualClock ? manualNow : realNow(); }
 
@@ -264,10 +276,15 @@ double RunLoop::now() const
 
 void RunLoop::useManualClock(bool manual)
 {
-    std::lock_guard lock(m_state->mutex);
-    if (manual && !m_state->manualClock)
-        m_state->manualNow = kManualStart;
-    m_state->manualClock = manual;
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (manual == m_state->manualClock)
+            return;
+        if (manual)
+            m_state->manualNow = kManualStart;
+        m_state->manualClock = manual;
+    }
+    m_state->clockMoved();
 }
 
 bool RunLoop::usesManualClock() const
@@ -290,15 +307,22 @@ void RunLoop::advance(double seconds)
         if (!ran)
             break;
     }
-    std::lock_guard lock(m_state->mutex);
-    m_state->manualNow = std::max(m_state->manualNow, target);
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->manualNow = std::max(m_state->manualNow, target);
+    }
+    m_state->clockMoved();
 }
 
 void RunLoop::advanceWithoutFiring(double seconds)
 {
-    std::lock_guard lock(m_state->mutex);
-    if (m_state->manualClock)
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (!m_state->manualClock)
+            return;
         m_state->manualNow += toNanos(seconds);
+    }
+    m_state->clockMoved();
 }
 
 bool RunLoop::runPending()
@@ -384,6 +408,25 @@ void RunLoop::setWakeHandler(std::function<void()> handler)
     std::lock_guard lock(m_state->mutex);
     previous = std::exchange(m_state->wakeHandler,
         handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr);
+}
+
+RunLoop::ClockWatch RunLoop::watchClock(std::function<void()> moved)
+{
+    std::lock_guard lock(m_state->watchMutex);
+    const ClockWatch watch = ++m_state->nextWatch;
+    if (moved)
+        m_state->clockWatchers.emplace(watch, std::move(moved));
+    return watch;
+}
+
+void RunLoop::unwatchClock(ClockWatch watch)
+{
+    std::function<void()> removed;
+    std::lock_guard lock(m_state->watchMutex);
+    if (auto found = m_state->clockWatchers.find(watch); found != m_state->clockWatchers.end()) {
+        removed = std::move(found->second);
+        m_state->clockWatchers.erase(found);
+    }
 }
 
 bool RunLoop::isMainThread() const

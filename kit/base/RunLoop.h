@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -55,6 +56,15 @@ public:
     // Called from the posting thread whenever work is posted or a timer is scheduled, so a window
     // backend waiting for its own events can wake up.
     void setWakeHandler(std::function<void()> handler);
+
+    // For what keeps time on this loop's clock on a thread of its own (the HTTP worker's time
+    // limits): `moved` is called each time the manual clock moves on or the loop changes clocks,
+    // on the thread that did it, so the watcher looks at now() again. It must be quick and must not
+    // watch or unwatch. Watches belong to their watcher, not to a test case: reset() keeps them.
+    using ClockWatch = std::uint64_t;
+    ClockWatch watchClock(std::function<void()> moved);
+    // Once it returns, `moved` is not running and is never called again.
+    void unwatchClock(ClockWatch watch);
 
     bool isMainThread() const;
     // Makes the calling thread the main thread (the process's initial thread otherwise).

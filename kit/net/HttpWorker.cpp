@@ -1,6 +1,7 @@
 #include "kit/net/HttpWorker.h"
 
 #include "kit/base/ProcessState.h"
+#include "kit/base/RunLoop.h"
 #include "kit/net/HttpJob.h"
 #include "kit/net/HttpSafety.h"
 #include "kit/net/ReachabilityMonitor.h"
@@ -13,7 +14,11 @@ namespace kit {
 
 namespace {
 
-using Clock = TransferDeadline::Clock;
+// The run loop's clock, which the worker keeps every time limit on; any thread.
+TransferDeadline::Time now()
+{
+    return std::chrono::duration_cast<TransferDeadline::Time>(std::chrono::duration<double>(RunLoop::main().now()));
+}
 
 // Idle, the worker sleeps in the multi handle's poll; additions, cancels and shutdown wake it early.
 constexpr int idlePollMilliseconds = 1000;
@@ -72,7 +77,7 @@ size_t HttpWorker::deliverHeaderLine(char* data, size_t size, size_t count, void
 HttpJob& HttpWorker::receivingJob(void* transfer)
 {
     auto& running = *static_cast<Transfer*>(transfer);
-    running.deadline.received(Clock::now());
+    running.deadline.received(now());
     return *running.job;
 }
 
@@ -89,11 +94,14 @@ HttpWorker::HttpWorker()
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_multi = curl_multi_init();
+    // A manual clock moved on may have put exchanges past their limits.
+    m_clockWatch = RunLoop::main().watchClock([this] { curl_multi_wakeup(m_multi); });
     m_thread = std::thread([this] { run(); });
 }
 
 HttpWorker::~HttpWorker()
 {
+    RunLoop::main().unwatchClock(m_clockWatch);
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -106,9 +114,10 @@ HttpWorker::~HttpWorker()
 
 void HttpWorker::add(std::shared_ptr<HttpJob> job)
 {
+    Added added { std::move(job), now() };
     {
         std::lock_guard lock(m_mutex);
-        m_toAdd.push_back(std::move(job));
+        m_toAdd.push_back(std::move(added));
     }
     curl_multi_wakeup(m_multi);
 }
@@ -117,7 +126,7 @@ void HttpWorker::cancel(const std::shared_ptr<HttpJob>& job)
 {
     {
         std::lock_guard lock(m_mutex);
-        auto waiting = std::find(m_toAdd.begin(), m_toAdd.end(), job);
+        auto waiting = std::find_if(m_toAdd.begin(), m_toAdd.end(), [&](auto& added) { return added.job == job; });
         if (waiting != m_toAdd.end()) {
             m_toAdd.erase(waiting);
             return;
@@ -157,7 +166,7 @@ void HttpWorker::run()
 
 bool HttpWorker::takeCommands()
 {
-    std::vector<std::shared_ptr<HttpJob>> toAdd;
+    std::vector<Added> toAdd;
     std::vector<std::shared_ptr<HttpJob>> toCancel;
     std::vector<std::weak_ptr<HttpJob>> toResume;
     std::uint64_t abandons = 0;
@@ -180,8 +189,8 @@ bool HttpWorker::takeCommands()
         m_abandoned.notify_all();
         return true;
     }
-    for (auto& job : toAdd)
-        start(job);
+    for (auto& added : toAdd)
+        start(added);
     for (auto& job : toCancel) {
         if (CURL* handle = handleOf(job))
             remove(handle);
@@ -207,17 +216,17 @@ void HttpWorker::unpause(CURL* handle)
     if (!transfer.paused)
         return;
     transfer.paused = false;
-    transfer.deadline.release(Clock::now());
+    transfer.deadline.release(now());
     curl_easy_pause(handle, CURLPAUSE_CONT);
 }
 
-void HttpWorker::start(const std::shared_ptr<HttpJob>& job)
+void HttpWorker::start(const Added& added)
 {
+    const auto& job = added.job;
     CURL* handle = curl_easy_init();
     auto error = handle ? admissionError(*job) : HttpError::make(HttpError::Code::ConnectionLost);
     if (!error) {
-        auto& transfer = m_running
-                             .try_emplace(handle, Transfer { job, TransferDeadline(job->timeLimits(), Clock::now()) })
+        auto& transfer = m_running.try_emplace(handle, Transfer { job, TransferDeadline(job->timeLimits(), added.at) })
                              .first->second;
         HttpSafety::applyDefaults(handle);
         curl_easy_setopt(handle, CURLOPT_URL, job->url().c_str());
@@ -257,11 +266,11 @@ void HttpWorker::collectFinished()
 // Ends, as timed out, every exchange past its deadline; a job that retries starts a fresh run.
 void HttpWorker::endOverdue()
 {
-    auto now = Clock::now();
+    const Time time = now();
     std::vector<CURL*> overdue;
     for (auto& [handle, transfer] : m_running) {
         auto due = transfer.deadline.due();
-        if (due && *due <= now)
+        if (due && *due <= time)
             overdue.push_back(handle);
     }
     for (CURL* handle : overdue) {
@@ -272,16 +281,19 @@ void HttpWorker::endOverdue()
 }
 
 // Until the nearest deadline (rounded up, so the wake comes at or just after it), at most the
-// running interval; libcurl shortens the wait further for timers of its own.
+// running interval; libcurl shortens the wait further for timers of its own. The manual clock
+// stands still while the worker waits: moving it wakes the worker instead.
 int HttpWorker::pollMilliseconds() const
 {
     if (m_running.empty())
         return idlePollMilliseconds;
     auto wait = std::chrono::milliseconds(runningPollMilliseconds);
-    auto now = Clock::now();
+    if (RunLoop::main().usesManualClock())
+        return static_cast<int>(wait.count());
+    const Time time = now();
     for (auto& [handle, transfer] : m_running) {
         if (auto due = transfer.deadline.due())
-            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*due - now));
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*due - time));
     }
     return static_cast<int>(std::max(wait, std::chrono::milliseconds(0)).count());
 }
@@ -297,15 +309,17 @@ void HttpWorker::end(const std::shared_ptr<HttpJob>& job, std::optional<HttpErro
 {
     if (!job->finish(std::move(error)))
         return;
-    // Run again on the next turn of the loop, where a cancel that came meanwhile still applies.
+    // Run again on the next turn of the loop, where a cancel that came meanwhile still applies; the
+    // new run's limits count from now.
+    Added again { job, now() };
     {
         std::lock_guard lock(m_mutex);
-        m_toAdd.push_back(job);
+        m_toAdd.push_back(std::move(again));
     }
     curl_multi_wakeup(m_multi);
 }
 
-void HttpWorker::abandonAll(std::vector<std::shared_ptr<HttpJob>> waiting)
+void HttpWorker::abandonAll(std::vector<Added> waiting)
 {
     for (auto& [handle, transfer] : m_running) {
         curl_multi_remove_handle(m_multi, handle);
@@ -313,8 +327,8 @@ void HttpWorker::abandonAll(std::vector<std::shared_ptr<HttpJob>> waiting)
         transfer.job->abandon();
     }
     m_running.clear();
-    for (auto& job : waiting)
-        job->abandon();
+    for (auto& added : waiting)
+        added.job->abandon();
 }
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/RunLoop.h"
 #include "kit/net/HttpError.h"
 #include "kit/net/TransferDeadline.h"
 
@@ -25,6 +26,9 @@ class HttpJob;
 // abandons it at a reset of the process state too, so no exchange of a test case reaches the next).
 // The worker keeps each job's time limits itself, to the millisecond: libcurl's own idle check (the
 // low-speed limit) looks once a second at a speed averaged over several, and so fires seconds late.
+// The limits run on the main run loop's clock, which is real time in the app; on the manual clock
+// (tests) an exchange times out only once the clock is advanced past its limit, never because the
+// machine was slow. A job's first run counts from when it was added.
 class HttpWorker {
 public:
     static HttpWorker& shared();
@@ -45,6 +49,13 @@ public:
     void resume(const std::shared_ptr<HttpJob>& job);
 
 private:
+    using Time = TransferDeadline::Time;
+
+    struct Added {
+        std::shared_ptr<HttpJob> job;
+        Time at;
+    };
+
     struct Transfer {
         std::shared_ptr<HttpJob> job;
         TransferDeadline deadline;
@@ -58,7 +69,7 @@ private:
     void run();
     bool takeCommands();
     CURL* handleOf(const std::shared_ptr<HttpJob>& job) const;
-    void start(const std::shared_ptr<HttpJob>& job);
+    void start(const Added& added);
     void unpause(CURL* handle);
     void collectFinished();
     void endOverdue();
@@ -66,10 +77,10 @@ private:
     void remove(CURL* handle);
     void end(const std::shared_ptr<HttpJob>& job, std::optional<HttpError> error);
     // Abandons the running exchanges and the `waiting` jobs. Worker thread, or after it ended.
-    void abandonAll(std::vector<std::shared_ptr<HttpJob>> waiting);
+    void abandonAll(std::vector<Added> waiting);
 
     std::mutex m_mutex;
-    std::vector<std::shared_ptr<HttpJob>> m_toAdd;
+    std::vector<Added> m_toAdd;
     std::vector<std::shared_ptr<HttpJob>> m_toCancel;
     std::vector<std::weak_ptr<HttpJob>> m_toResume;
     bool m_stopping { false };
@@ -83,6 +94,7 @@ private:
     // The write callbacks hold a Transfer's address: the map's nodes never move.
     std::unordered_map<CURL*, Transfer> m_running;
 
+    RunLoop::ClockWatch m_clockWatch { 0 };
     std::thread m_thread;
 };
 

@@ -14,14 +14,14 @@ std::chrono::milliseconds HttpTimeLimits::fromSeconds(double seconds)
     return std::chrono::milliseconds(static_cast<std::int64_t>(std::min(seconds, longest) * 1000));
 }
 
-TransferDeadline::TransferDeadline(HttpTimeLimits limits, Clock::time_point start)
+TransferDeadline::TransferDeadline(HttpTimeLimits limits, Time start)
     : m_limits(limits)
     , m_start(start)
     , m_lastReceived(start)
 {
 }
 
-void TransferDeadline::received(Clock::time_point now)
+void TransferDeadline::received(Time now)
 {
     m_lastReceived = now;
 }
@@ -31,19 +31,19 @@ void TransferDeadline::hold()
     m_held = true;
 }
 
-void TransferDeadline::release(Clock::time_point now)
+void TransferDeadline::release(Time now)
 {
     m_held = false;
     m_lastReceived = now;
 }
 
-std::optional<TransferDeadline::Clock::time_point> TransferDeadline::due() const
+std::optional<TransferDeadline::Time> TransferDeadline::due() const
 {
-    std::optional<Clock::time_point> due;
+    std::optional<Time> due;
     if (m_limits.whole)
         due = m_start + *m_limits.whole;
     if (m_limits.idle && !m_held)
-        due = std::min(due.value_or(Clock::time_point::max()), m_lastReceived + *m_limits.idle);
+        due = std::min(due.value_or(Time::max()), m_lastReceived + *m_limits.idle);
     return due;
 }
 

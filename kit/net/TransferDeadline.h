@@ -16,26 +16,28 @@ struct HttpTimeLimits {
     static std::chrono::milliseconds fromSeconds(double seconds);
 };
 
-// When one running exchange times out, on times handed in (the worker's clock, or a test's).
+// When one running exchange times out, on times handed in: readings of the run loop's clock, which
+// the worker keeps its limits on (real time in the app, the manual clock in tests).
 class TransferDeadline {
 public:
-    using Clock = std::chrono::steady_clock;
+    // A reading of the clock, from its origin.
+    using Time = std::chrono::nanoseconds;
 
-    TransferDeadline(HttpTimeLimits limits, Clock::time_point start);
+    TransferDeadline(HttpTimeLimits limits, Time start);
 
     // Bytes arrived: the idle span starts again from here.
-    void received(Clock::time_point now);
+    void received(Time now);
     // The exchange waits on its own job (a download's disk is behind): no idle span runs while it is
     // held, and a fresh one starts when it goes on. The whole limit keeps running.
     void hold();
-    void release(Clock::time_point now);
+    void release(Time now);
     // The time past which the exchange has timed out; nothing for one without limits.
-    std::optional<Clock::time_point> due() const;
+    std::optional<Time> due() const;
 
 private:
     HttpTimeLimits m_limits;
-    Clock::time_point m_start;
-    Clock::time_point m_lastReceived;
+    Time m_start;
+    Time m_lastReceived;
     bool m_held { false };
 };
 

@@ -4,6 +4,7 @@
 #include "src/api/KSBNetInterface.h"
 #include "src/api/NSStringKSB.h"
 #include "src/model/KSBVideoDetailModel.h"
+#include "tests/support/MainLoopWait.h"
 
 #include <memory>
 
@@ -51,7 +52,7 @@ protected:
         start([answer](bool isSuccess, const kit::Value& result, const std::optional<std::string>& message) {
             *answer = { true, isSuccess, result, message };
         });
-        EXPECT_TRUE(kit::RunLoop::main().runUntil([answer] { return answer->arrived; }, 15));
+        EXPECT_TRUE(awaiting::mainLoopUntil([answer] { return answer->arrived; }));
         return *answer;
     }
 

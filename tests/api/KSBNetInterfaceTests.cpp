@@ -3,13 +3,16 @@
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/RunLoop.h"
 #include "src/api/KSBNetInterface.h"
+#include "tests/support/MainLoopWait.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <source_location>
 
 namespace {
 
@@ -35,16 +38,17 @@ KSBNetResultBlock recordingInto(std::shared_ptr<Delivery> delivery)
 
 // Runs the main loop until every delivery has arrived and no operation is in flight any more: every
 // copy of each block is gone, so a second call of any block would have been seen.
-bool awaitAll(const std::vector<std::shared_ptr<Delivery>>& deliveries, double secondsLimit = 60)
+bool awaitAll(const std::vector<std::shared_ptr<Delivery>>& deliveries,
+    std::source_location where = std::source_location::current())
 {
-    return kit::RunLoop::main().runUntil(
+    return awaiting::mainLoopUntil(
         [&] {
             for (const auto& delivery : deliveries)
                 if (delivery->calls == 0)
                     return false;
             return KSBNetInterface::operationsInFlight() == 0;
         },
-        secondsLimit);
+        where);
 }
 
 int unusedPort()
@@ -257,9 +261,11 @@ TEST_F(KSBNetInterfaceTest, PageFetchSendsTheServersHeadersThatAreSafe)
 }
 
 // Every block runs once on the main thread, wherever its request was started and however it ended:
-// a reply, a refused connection or the 10-second time-out of a server that never answers.
+// a reply, a refused connection or the 10-second time-out of a server that never answers (on the
+// manual clock: the time-out comes when the clock passes it).
 TEST_F(KSBNetInterfaceTest, CompletionsRunOnceOnTheMainThread)
 {
+    kit::RunLoop::main().useManualClock(true);
     LocalApiServer silent;
     LocalApiServer::Reply never;
     never.hang = true;
@@ -289,13 +295,20 @@ TEST_F(KSBNetInterfaceTest, CompletionsRunOnceOnTheMainThread)
         startHomeAd(false);
         startHomeAd(true);
     }
-    ASSERT_TRUE(awaitAll(deliveries, 20));
+    ASSERT_TRUE(awaiting::mainLoopUntil([&] {
+        return std::all_of(deliveries.begin(), deliveries.begin() + 4,
+            [](auto& delivery) { return delivery->calls != 0; });
+    }));
+    EXPECT_EQ(deliveries[4]->calls + deliveries[5]->calls, 0) << "the manual clock stood still";
+    kit::RunLoop::main().advance(10);
+    ASSERT_TRUE(awaitAll(deliveries));
     for (std::size_t i = 0; i < deliveries.size(); ++i) {
         EXPECT_EQ(deliveries[i]->calls, 1) << i;
         EXPECT_TRUE(deliveries[i]->onMainThread) << i;
         EXPECT_EQ(deliveries[i]->isSuccess, i < 2) << i;
         EXPECT_EQ(deliveries[i]->message.has_value(), i >= 2) << i;
     }
+    EXPECT_EQ(deliveries.back()->message, "请求超时。");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "LocalApiServer.h"
 #include "kit/base/RunLoop.h"
 #include "src/api/ResolutionChain.h"
+#include "tests/support/MainLoopWait.h"
 
 #include <algorithm>
 #include <memory>
@@ -40,7 +41,7 @@ TEST_F(ResolutionChainTest, AChainThatNeverEndsStopsAfterTheMostPassesAndRelease
     std::weak_ptr<int> held = holder;
     holder.reset();
 
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return held.expired(); }, 60)) << "the chain let its completion go";
+    ASSERT_TRUE(awaiting::mainLoopUntil([&] { return held.expired(); })) << "the chain let its completion go";
     EXPECT_FALSE(completed);
     EXPECT_EQ(apiCalls(), ResolutionChain::maximumPasses);
 }
@@ -56,7 +57,7 @@ TEST_F(ResolutionChainTest, AReplyThatNamesNoPageEndsTheChainWithoutCallingIt)
     std::weak_ptr<int> held = holder;
     holder.reset();
 
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return held.expired(); }, 30));
+    ASSERT_TRUE(awaiting::mainLoopUntil([&] { return held.expired(); }));
     EXPECT_FALSE(completed);
 }
 

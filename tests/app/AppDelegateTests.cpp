@@ -27,6 +27,7 @@
 #include "tests/app/ShellTest.h"
 #include "tests/support/DiskFaults.h"
 #include "tests/support/GateWatchdog.h"
+#include "tests/support/MainLoopWait.h"
 #include "tests/support/RecordFiles.h"
 
 #include <mutex>
@@ -151,7 +152,7 @@ TEST_F(AppLaunch, BuildsTheShellIntoTheDrawerWithThePersonalPageOnTheLeft)
     using Types = kit::PushService::Types;
     EXPECT_EQ(push.registeredTypes(), Types::Badge | Types::Sound | Types::Alert);
     EXPECT_TRUE(push.isStarted());
-    EXPECT_TRUE(loop().runUntil([&push] { return push.deviceToken().has_value(); }, 30))
+    EXPECT_TRUE(awaiting::mainLoopUntil([&push] { return push.deviceToken().has_value(); }))
         << "the token came back to the service";
     EXPECT_EQ(KSBsharedManger::startManger().NetworkStatus(), KSBNetworkStatusWiFi);
 }
@@ -179,7 +180,7 @@ TEST_F(AppLaunch, TheLaunchWritesItsFilesOffTheMainThread)
 
     launch();
     auto& push = kit::PushService::shared();
-    ASSERT_TRUE(loop().runUntil([&push] { return push.deviceToken().has_value(); }, 30));
+    ASSERT_TRUE(awaiting::mainLoopUntil([&push] { return push.deviceToken().has_value(); }));
     RegistrationSettings::store(kit::Dictionary { { "Uid", "10044" }, { "ShareUrl", "http://share.example/" } });
     EXPECT_EQ(kit::UserDefaults::standard().stringValue(DefaultsKey::uid), "10044");
     ASSERT_TRUE(DiskFaults::waitForHeldSync());
@@ -187,14 +188,12 @@ TEST_F(AppLaunch, TheLaunchWritesItsFilesOffTheMainThread)
     EXPECT_FALSE(std::filesystem::exists(token)) << "kept only once the disk has it";
 
     DiskFaults::openSyncGate();
-    ASSERT_TRUE(loop().runUntil(
-        [&] {
-            auto kept = kit::FileStore::read(token).bytes;
-            auto stored = kit::PropertyList::read(kit::FileStore::read(defaults).bytes);
-            return kit::Data(kept.begin(), kept.end()) == *push.deviceToken() && stored
-                && (*stored)[DefaultsKey::uid] == kit::Value("10044");
-        },
-        30));
+    ASSERT_TRUE(awaiting::mainLoopUntil([&] {
+        auto kept = kit::FileStore::read(token).bytes;
+        auto stored = kit::PropertyList::read(kit::FileStore::read(defaults).bytes);
+        return kit::Data(kept.begin(), kept.end()) == *push.deviceToken() && stored
+            && (*stored)[DefaultsKey::uid] == kit::Value("10044");
+    }));
     EXPECT_EQ(DiskFaults::syncsOnWatchedThread(), 0);
 }
 
@@ -353,7 +352,7 @@ TEST_F(AppLaunch, AnOfflineLaunchKeepsTheNoNetworkPrompt)
     ASSERT_TRUE(navigation);
     auto home = std::dynamic_pointer_cast<RecommendViewController>(navigation->viewControllers().front());
     ASSERT_TRUE(home);
-    ASSERT_TRUE(loop().runUntil([&] { return !home->refreshHeader()->isRefreshing(); }, 20))
+    ASSERT_TRUE(awaiting::mainLoopUntil([&] { return !home->refreshHeader()->isRefreshing(); }))
         << "the registration failed";
     EXPECT_TRUE(kit::Toast::shared()->isShowing());
     EXPECT_EQ(kit::Toast::shared()->text(), "当前网络不可用");
@@ -407,11 +406,11 @@ TEST_F(AppLaunch, ResigningActiveWritesTheRecordChangesHeldBack)
         return true;
     } }));
     kit::RunLoop::main().runPending();
-    ASSERT_TRUE(kit::RunLoop::main().settle(30));
+    ASSERT_TRUE(kit::RunLoop::main().settle(awaiting::kWatchdog));
     EXPECT_EQ(RecordFile::read(downloadRecords()).records.size(), 1u);
 
     app().resignActive();
-    ASSERT_TRUE(kit::RunLoop::main().settle(30));
+    ASSERT_TRUE(kit::RunLoop::main().settle(awaiting::kWatchdog));
     EXPECT_EQ(RecordFile::read(downloadRecords()).records.size(), 2u);
 }
 

@@ -4,6 +4,7 @@
 #include "kit/base/Md5.h"
 #include "kit/services/ImageLoader.h"
 #include "tests/support/AppUiTest.h"
+#include "tests/support/MainLoopWait.h"
 
 #include <cstdlib>
 #include <deque>
@@ -27,7 +28,11 @@ protected:
             });
     }
 
-    static bool settles(const std::function<bool()>& condition) { return loop().runUntil(condition, 10); }
+    static bool settles(const std::function<bool()>& condition,
+        std::source_location where = std::source_location::current())
+    {
+        return awaiting::mainLoopUntil(condition, where);
+    }
 
     static std::string redPicture()
     {

@@ -34,15 +34,13 @@ protected:
     }
 
     // The registration and the five requests after it have all been answered (six replies, with
-    // the pictures they bring, under the sanitizers on a busy machine).
+    // the pictures they bring).
     bool waitForLoad(const RecommendViewController& page)
     {
-        const bool loaded = waitFor(
-            [&] {
-                return !page.refreshHeader()->isRefreshing() && page.dataAdverti() && page.header()->dataHot()
-                    && !page.noticeContents().isNull() && callsOf("getAdList").size() == callsOf("getUid").size();
-            },
-            40);
+        const bool loaded = waitFor([&] {
+            return !page.refreshHeader()->isRefreshing() && page.dataAdverti() && page.header()->dataHot()
+                && !page.noticeContents().isNull() && callsOf("getAdList").size() == callsOf("getUid").size();
+        });
         loop().advance(1);
         return loaded;
     }
@@ -394,8 +392,9 @@ TEST_F(HomePageTest, ATappedBannerOpensWhatItsLinkTypeNames)
         kit::Value ad;
         std::string opens;
     };
+    // The play page comes last: what it set going (its detail, its sources) may put up an alert over
+    // the window once it has gone, which would take the taps of the cases after it.
     const Case cases[] = {
-        { "1: a video", served[0], "play" },
         { "2: an address", served[1], "url " + web + "/api_about_us_ios.jsp" },
         { "2 as a text, quotes escaped",
             kit::Dictionary { { "LinkType", "2" }, { "Params", R"({\"url\":\"http://127.0.0.1:9/活动\"})" } },
@@ -405,6 +404,7 @@ TEST_F(HomePageTest, ATappedBannerOpensWhatItsLinkTypeNames)
         { "3", served[3], "topic 空专题 8" },
         { "another type", kit::Dictionary { { "LinkType", 9 }, { "Params", R"({"url":"http://127.0.0.1:9/x"})" } },
             "nothing" },
+        { "1: a video", served[0], "play" },
     };
     auto& banner = *page->AdvertisingView();
     for (const Case& c : cases) {

@@ -167,7 +167,7 @@ TEST_P(LongListTest, ThePageBecomesIdleWithBoundedViewsAndRecords)
 
     auto page = list.page();
     showInNavigation(page);
-    ASSERT_TRUE(settling::repliesTakenIn(120));
+    ASSERT_TRUE(settling::repliesTakenIn());
     loop().advance(1);
     window->layoutIfNeeded();
     list.check(*page);

@@ -380,8 +380,8 @@ TEST_F(LivePlayPageTest, ALiveChannelPlaysAndAChannelChoiceResetsIt)
         GTEST_SKIP() << "the ffmpeg tool could not make the live segments";
     startServer();
     openPlayer();
-    ASSERT_TRUE(waitFor([this] { return player().isPlaying(); }, 20));
-    ASSERT_TRUE(waitFor([this] { return player().statistics().framesPresented > 0; }, 20));
+    ASSERT_TRUE(waitFor([this] { return player().isPlaying(); }));
+    ASSERT_TRUE(waitFor([this] { return player().statistics().framesPresented > 0; }));
     EXPECT_EQ(player().videoFillMode(), kit::MediaPlayer::kFillStretch);
     EXPECT_EQ(view().btnPlay()->currentImage().name(), "全屏播放-暂停");
     const std::string nameBefore = view().name()->text();

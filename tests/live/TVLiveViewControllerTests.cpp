@@ -54,7 +54,7 @@ TEST_F(TVLivePageTest, ThousandsOfCategoriesAreCutToTheLimitOnceAndKeptSo)
         longlists::repeated(kit::Array { longlists::categoryEntry() }, longlists::kPageTestEntries));
     ApiPageTest::startServer(options);
     auto page = showTab();
-    ASSERT_TRUE(settling::repliesTakenIn(120));
+    ASSERT_TRUE(settling::repliesTakenIn());
     loop().advance(1);
 
     EXPECT_EQ(page->dataSource().size(), ListLimits::kCategories);

@@ -9,12 +9,14 @@
 #include "src/offline/DownloadRecords.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/RecordFile.h"
+#include "tests/support/MainLoopWait.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/TempHome.h"
 
 #include <filesystem>
 #include <fstream>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -100,8 +102,12 @@ protected:
         return record;
     }
 
-    // Runs the main loop until the condition holds (at most 30 s of real time).
-    static bool waitFor(const std::function<bool()>& condition) { return kit::RunLoop::main().runUntil(condition, 30); }
+    // Runs the main loop until the condition holds (awaiting::mainLoopUntil).
+    static bool waitFor(const std::function<bool()>& condition,
+        std::source_location where = std::source_location::current())
+    {
+        return awaiting::mainLoopUntil(condition, where);
+    }
     bool waitForEnd(const std::string& id)
     {
         bool ended = waitFor([&] { return delegate->ended(id); });

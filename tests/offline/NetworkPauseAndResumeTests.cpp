@@ -10,6 +10,7 @@
 #include "src/store/RecordFile.h"
 #include "src/widgets/KSBBaseViewController.h"
 #include "tests/app/ShellTest.h"
+#include "tests/support/MainLoopWait.h"
 #include "tests/support/RecordFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <csignal>
 #include <fstream>
+#include <source_location>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -79,7 +81,11 @@ protected:
         kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
     }
 
-    static bool waitFor(const std::function<bool()>& condition) { return loop().runUntil(condition, 30); }
+    static bool waitFor(const std::function<bool()>& condition,
+        std::source_location where = std::source_location::current())
+    {
+        return awaiting::mainLoopUntil(condition, where);
+    }
 
     static kit::Array storedRecords()
     {

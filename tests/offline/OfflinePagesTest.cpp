@@ -4,7 +4,6 @@
 #include "tests/playback/PlayPageTest.h"
 #include "tests/support/RecordFiles.h"
 
-#include "ShortIdleTimeout.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/media/MediaPlayer.h"
@@ -455,11 +454,10 @@ TEST_F(OfflinePagesTest, TheStateButtonPausesContinuesAndRetries)
     EXPECT_TRUE(waitFor([] { return queuedIds() == std::vector<std::string> { "14001" }; }));
 }
 
-// An episode whose server never answers times out, is tried twice more, then fails, and the queue
-// goes on with the next one.
+// An episode whose server never answers times out after a minute without a byte, is tried twice
+// more, then fails, and the queue goes on with the next one.
 TEST_F(OfflinePagesTest, AnEpisodeThatNeverAnswersFailsAfterItsRetriesAndTheNextOneDownloads)
 {
-    ShortIdleTimeout shortTimeOut(1);
     openOffline();
     kit::NotificationCenter::defaultCenter().post(KSBDownloadRecord::kSendUrl, nullptr,
         record("1002", 12001, "{BASE}/media/never.mp4"));
@@ -467,6 +465,10 @@ TEST_F(OfflinePagesTest, AnEpisodeThatNeverAnswersFailsAfterItsRetriesAndTheNext
     ASSERT_TRUE(waitFor([] { return stored().size() == 2; }));
     comeBack();
 
+    for (std::size_t tries = 1; tries <= 3; ++tries) {
+        ASSERT_TRUE(waitFor([&] { return server->gate().waiting() == tries; })) << "try " << tries;
+        loop().advance(60);
+    }
     ASSERT_TRUE(waitFor([this] {
         auto first = episodeRow(*offline->tableview(), 0);
         auto second = episodeRow(*offline->tableview(), 1);

@@ -12,6 +12,7 @@
 #include "src/personal/SetUpViewController.h"
 #include "src/store/FileManage.h"
 #include "tests/personal/PersonalTest.h"
+#include "tests/support/MainLoopWait.h"
 #include "tests/support/RecordFiles.h"
 
 #include <fstream>
@@ -84,9 +85,10 @@ protected:
             ASSERT_TRUE(kit::FileStore::writeAtomically(caches() / name, "x"));
     }
 
-    static bool waitFor(const std::function<bool()>& condition, double seconds = 20)
+    static bool waitFor(const std::function<bool()>& condition,
+        std::source_location where = std::source_location::current())
     {
-        return loop().runUntil(condition, seconds);
+        return awaiting::mainLoopUntil(condition, where);
     }
 
     // The devserver with a media folder of two files: one that takes minutes at the throttled rate

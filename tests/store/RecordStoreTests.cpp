@@ -19,8 +19,8 @@ extern char** environ;
 
 namespace {
 
-// A generous cap for background work to land; it ends on its condition long before.
-constexpr double settlingLimit = 30;
+// Background work lands however loaded the machine; only a hang reaches the watchdog.
+constexpr double settlingLimit = awaiting::kWatchdog;
 
 // The helper program, started with this test's environment; its output comes through a pipe.
 class Helper {

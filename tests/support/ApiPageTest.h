@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -107,11 +108,11 @@ protected:
         return calls.empty() ? kit::Value() : calls.back();
     }
 
-    // Runs the main loop until `condition` holds, for at most `seconds` of real time (replies and
-    // player events come from other threads); the manual clock stays where it is.
-    static bool waitFor(const std::function<bool()>& condition, double seconds = 10)
+    // Runs the main loop until `condition` holds (awaiting::mainLoopUntil).
+    static bool waitFor(const std::function<bool()>& condition,
+        std::source_location where = std::source_location::current())
     {
-        return loop().runUntil(condition, seconds);
+        return awaiting::mainLoopUntil(condition, where);
     }
 
     // A page in a navigation stack, on screen in the window.

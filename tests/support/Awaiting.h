@@ -12,15 +12,18 @@
 #include <vector>
 
 // Waits on what another thread or process does, for tests and their servers that have no main loop
-// to run. Each ends on its condition; the cap only keeps a broken test from hanging the suite.
+// to run (MainLoopWait.h has the main loop's). Each ends on its condition; the watchdog only keeps a
+// broken test from hanging the suite.
 namespace awaiting {
 
-// A generous cap: the waits end on their condition long before it, even on a loaded machine.
-constexpr double kLimit = 60;
+// How long a test waits before it takes the wait for a hang: far longer than any wait of a working
+// test takes, even on a loaded machine, and far inside ctest's limit of 300 s a test, so a hang fails
+// naming its wait instead of being killed.
+constexpr double kWatchdog = 120;
 
 // For a condition that nothing announces (a request arriving at the devserver's gate, a server
 // library's loop having begun): looked at every millisecond until it holds or `limit` seconds passed.
-inline bool pollUntil(const std::function<bool()>& condition, double limit = kLimit)
+inline bool pollUntil(const std::function<bool()>& condition, double limit = kWatchdog)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
     while (!condition()) {
@@ -35,7 +38,7 @@ inline bool pollUntil(const std::function<bool()>& condition, double limit = kLi
 // something in one of them changes, until it holds or `limit` seconds passed. A folder that does
 // not exist yet is watched from when it appears (its parent among `folders` tells).
 inline bool watchUntil(const std::vector<std::filesystem::path>& folders, const std::function<bool()>& condition,
-    double limit = kLimit)
+    double limit = kWatchdog)
 {
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch < 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Awaiting.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <thread>
@@ -16,8 +18,8 @@ void openSyncGate();
 // Syncs waiting at the gate now, and since it last closed.
 int syncsHeld();
 int syncsStopped();
-// Waits (up to `seconds` of real time) until a sync waits at the gate.
-bool waitForHeldSync(double seconds = 30);
+// Waits (up to `seconds` of real time: a watchdog) until a sync waits at the gate.
+bool waitForHeldSync(double seconds = awaiting::kWatchdog);
 
 // Syncs made on this thread from now on (the main thread, which must never make one) are counted,
 // and pass a closed gate at once, so a case tells them without waiting for ever.
@@ -32,16 +34,16 @@ void failSyncs(int error);
 void closeWriteGate(const std::filesystem::path& path);
 void openWriteGate();
 int writesHeld();
-// Waits (up to `seconds` of real time) until a write waits at the gate.
-bool waitForHeldWrite(double seconds = 30);
+// Waits (up to `seconds` of real time: a watchdog) until a write waits at the gate.
+bool waitForHeldWrite(double seconds = awaiting::kWatchdog);
 
 // While closed, every opening of the file at `path` waits at the gate until it opens: a disk that takes as
 // long as the test wants to find or make a file.
 void closeOpeningGate(const std::filesystem::path& path);
 void openOpeningGate();
 int openingsHeld();
-// Waits (up to `seconds` of real time) until an opening waits at the gate.
-bool waitForHeldOpening(double seconds = 30);
+// Waits (up to `seconds` of real time: a watchdog) until an opening waits at the gate.
+bool waitForHeldOpening(double seconds = awaiting::kWatchdog);
 
 // While closed, every read of the file at `path` waits at the gate until it opens, except the watched
 // thread's (watchThread), which read at once: a disk that holds every other thread's read as long as
@@ -49,15 +51,15 @@ bool waitForHeldOpening(double seconds = 30);
 void closeReadGate(const std::filesystem::path& path);
 void openReadGate();
 int readsHeld();
-// Waits (up to `seconds` of real time) until a read waits at the gate.
-bool waitForHeldRead(double seconds = 30);
+// Waits (up to `seconds` of real time: a watchdog) until a read waits at the gate.
+bool waitForHeldRead(double seconds = awaiting::kWatchdog);
 
 // While closed, every rename onto `target` waits at the gate until it opens.
 void closeRenameGate(const std::filesystem::path& target);
 void openRenameGate();
 int renamesHeld();
-// Waits (up to `seconds` of real time) until a rename waits at the gate.
-bool waitForHeldRename(double seconds = 30);
+// Waits (up to `seconds` of real time: a watchdog) until a rename waits at the gate.
+bool waitForHeldRename(double seconds = awaiting::kWatchdog);
 
 // Writes to regular files under `folder` may put `bytes` more on disk; past that they fail with
 // ENOSPC (a write that would cross the limit writes up to it). Nothing set: no limit.

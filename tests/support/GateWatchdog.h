@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Awaiting.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -11,8 +13,10 @@ namespace kit::testing {
 // Whether `step`, run on the calling thread, ends while another thread's slow work is held at a
 // gate. A step that waits for that work instead would wait for ever: a watchdog opens the gate
 // once `limit` seconds of real time passed without the step ending, so the case fails rather than
-// hangs. The limit only bounds a broken case; a sound step ends long before it.
-inline bool endsWhileHeld(const std::function<void()>& step, const std::function<void()>& openGate, double limit = 30)
+// hangs. The limit only bounds a broken case; a sound step ends long before it, however loaded the
+// machine.
+inline bool endsWhileHeld(const std::function<void()>& step, const std::function<void()>& openGate,
+    double limit = awaiting::kWatchdog)
 {
     std::mutex mutex;
     std::condition_variable ended;

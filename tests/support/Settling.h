@@ -3,38 +3,35 @@
 #include "devserver/DevServer.h"
 #include "kit/base/RunLoop.h"
 #include "src/api/KSBNetInterface.h"
+#include "tests/support/MainLoopWait.h"
 
-#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <source_location>
 #include <string>
 
 // Positive signals that what a step set going has finished, for the checks that follow it that
 // something did not happen. Each runs the main loop (real time; the manual clock stays where it
-// is) and answers false when its cap passed first.
+// is) until its signal comes, however long a loaded machine takes; only a hang ends one otherwise,
+// after awaiting::kWatchdog, reported at the line that waited.
 namespace settling {
 
-// A generous cap: the waits end on their condition long before it, even on a loaded machine.
-constexpr double kLimit = 30;
-
 // The work posted to the main loop so far has run: a mark posted now runs after it.
-inline bool mainQueueDrained(double limit = kLimit)
+inline bool mainQueueDrained(std::source_location where = std::source_location::current())
 {
     auto ran = std::make_shared<bool>(false);
     kit::RunLoop::main().post([ran] { *ran = true; });
-    return kit::RunLoop::main().runUntil([ran] { return *ran; }, limit);
+    return awaiting::mainLoopUntil([ran] { return *ran; }, where);
 }
 
 // Every API operation and page fetch the app started has had its reply taken in, and what the
 // replies' blocks posted to the main loop has run (including the replies to requests those made).
-inline bool repliesTakenIn(double limit = kLimit)
+inline bool repliesTakenIn(std::source_location where = std::source_location::current())
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    auto left = [&] { return std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count(); };
     do {
-        if (!kit::RunLoop::main().runUntil([] { return KSBNetInterface::operationsInFlight() == 0; }, left()))
+        if (!awaiting::mainLoopUntil([] { return KSBNetInterface::operationsInFlight() == 0; }, where))
             return false;
-        if (!mainQueueDrained(left()))
+        if (!mainQueueDrained(where))
             return false;
     } while (KSBNetInterface::operationsInFlight() != 0);
     return true;
@@ -42,9 +39,13 @@ inline bool repliesTakenIn(double limit = kLimit)
 
 // What the steps so far handed to kit's background queues (the pages' cache writes among it) has
 // run, and what that posted back to the main loop has run too.
-inline bool backgroundWorkDone(double limit = kLimit)
+inline bool backgroundWorkDone(std::source_location where = std::source_location::current())
 {
-    return kit::RunLoop::main().settle(limit);
+    if (kit::RunLoop::main().settle(awaiting::kWatchdog))
+        return true;
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "background work still running after " << awaiting::kWatchdog << " s: taken for a hang";
+    return false;
 }
 
 // A failure rule that holds the next call of `method` at the devserver's gate until
@@ -57,12 +58,13 @@ inline std::string heldOnce(const std::string& method)
 
 // Once `count` held calls wait at the server's gate, lets them all answer rightly, and waits until
 // the app has taken their replies in.
-inline bool releaseHeld(devserver::DevServer& server, std::size_t count = 1, double limit = kLimit)
+inline bool releaseHeld(devserver::DevServer& server, std::size_t count = 1,
+    std::source_location where = std::source_location::current())
 {
-    if (!kit::RunLoop::main().runUntil([&] { return server.gate().waiting() == count; }, limit))
+    if (!awaiting::mainLoopUntil([&] { return server.gate().waiting() == count; }, where))
         return false;
     server.gate().releaseAll();
-    return repliesTakenIn(limit);
+    return repliesTakenIn(where);
 }
 
 } // namespace settling

@@ -6,6 +6,7 @@
 #include "kit/base/Settings.h"
 #include "kit/services/ImageLoader.h"
 #include "tests/support/AppUiTest.h"
+#include "tests/support/MainLoopWait.h"
 
 #include <cstdlib>
 #include <deque>
@@ -74,7 +75,11 @@ protected:
             });
     }
 
-    static bool settles(const std::function<bool()>& condition) { return loop().runUntil(condition, 10); }
+    static bool settles(const std::function<bool()>& condition,
+        std::source_location where = std::source_location::current())
+    {
+        return awaiting::mainLoopUntil(condition, where);
+    }
 
     void answerFirst(const std::string& body)
     {

@@ -191,6 +191,33 @@ TEST_F(RunLoopTest, WakeHandlerHearsPostsAndNewTimersUntilReset)
     EXPECT_EQ(wakes, 2);
 }
 
+// What keeps time on the loop's clock elsewhere hears each move of the manual clock and each change
+// of clocks, on the thread that made it, through resets, until it stops watching.
+TEST_F(RunLoopTest, ClockWatchersHearTheClockMoveUntilTheyStopWatching)
+{
+    std::vector<double> heard;
+    const auto watch = loop().watchClock([&] { heard.push_back(loop().now()); });
+    const double start = loop().now();
+
+    loop().advance(2);
+    loop().advanceWithoutFiring(0.5);
+    loop().reset();
+    loop().advance(1);
+    EXPECT_EQ(heard, (std::vector<double> { start + 2, start + 2.5, start + 1 }));
+
+    heard.clear();
+    loop().useManualClock(true);
+    loop().useManualClock(false);
+    loop().advance(1);
+    loop().advanceWithoutFiring(1);
+    EXPECT_EQ(heard.size(), 1u) << "only the change of clocks: the real clock moves by itself";
+
+    loop().useManualClock(true);
+    loop().unwatchClock(watch);
+    loop().advance(1);
+    EXPECT_EQ(heard.size(), 2u);
+}
+
 TEST_F(RunLoopTest, ResetDropsPostedWorkAndTimers)
 {
     bool ran = false;

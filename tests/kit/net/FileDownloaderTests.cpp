@@ -607,7 +607,7 @@ TEST_F(FileDownloaderTest, HeldWritesHoldUpNoOtherRequestAndTheFileEndsWhole)
 
     std::optional<HttpResult> other;
     HttpClient().send(HttpRequest::get(m_server.url("/small")), [&](const HttpResult& result) { other = result; });
-    EXPECT_TRUE(waitFor([&] { return other.has_value(); }, 60));
+    EXPECT_TRUE(waitFor([&] { return other.has_value(); }));
     EXPECT_EQ(DiskFaults::writesHeld(), 1) << "the other request waited for the write";
     ASSERT_TRUE(other);
     EXPECT_EQ(other->response.body, "small");
@@ -971,12 +971,10 @@ TEST_F(FileDownloaderTest, KilledMidTransferThenResumedGivesTheSameFile)
     pid_t helper = 0;
     ASSERT_EQ(::posix_spawn(&helper, argv[0], nullptr, nullptr, argv.data(), environ), 0);
 
-    bool reachedMidway = waitFor(
-        [&] {
-            std::error_code ignored;
-            return fs::file_size(partial("episode"), ignored) == partialSize;
-        },
-        30);
+    bool reachedMidway = waitFor([&] {
+        std::error_code ignored;
+        return fs::file_size(partial("episode"), ignored) == partialSize;
+    });
     ::kill(helper, SIGKILL);
     ::waitpid(helper, nullptr, 0);
     ASSERT_TRUE(reachedMidway);

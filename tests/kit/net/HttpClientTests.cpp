@@ -45,6 +45,10 @@ protected:
             m_server.stall(10);
             response.set_content("late", "text/plain");
         });
+        m_server.routes().Get("/held", [this](const httplib::Request&, httplib::Response& response) {
+            m_server.hold();
+            response.set_content("let go", "text/plain");
+        });
         m_server.routes().Get(R"(/number/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(request.matches[1].str(), "text/plain");
         });
@@ -165,6 +169,36 @@ TEST_F(HttpClientTest, NetworkFailuresHavePlainDescriptions)
         EXPECT_EQ(result.error->code, testCase.code);
         EXPECT_EQ(result.error->description, testCase.description);
     }
+}
+
+// Time limits run on the run loop's clock. On a test's manual clock, real time spent (a loaded
+// machine) ends no exchange, and advancing the clock past an exchange's limit ends it as timed out.
+TEST_F(HttpClientTest, TimeLimitsRunOnTheManualClock)
+{
+    RunLoop::main().useManualClock(true);
+    std::optional<HttpResult> overdue;
+    auto request = HttpRequest::get(m_server.url("/held"));
+    request.timeout = 60;
+    HttpClient().send(request, [&](const HttpResult& result) { overdue = result; });
+    ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 1; }));
+    RunLoop::main().advance(60);
+    ASSERT_TRUE(waitFor([&] { return overdue.has_value(); }));
+    ASSERT_TRUE(overdue->error);
+    EXPECT_EQ(overdue->error->code, HttpError::Code::TimedOut);
+
+    std::optional<HttpResult> answered;
+    request.timeout = 0.05;
+    HttpClient().send(request, [&](const HttpResult& result) { answered = result; });
+    const auto sent = std::chrono::steady_clock::now();
+    // Ten times the limit in real time, in which the worker looks at its deadlines several times.
+    ASSERT_TRUE(waitFor([&] {
+        return m_server.requestCount() == 2 && std::chrono::steady_clock::now() - sent > std::chrono::milliseconds(500);
+    }));
+    RunLoop::main().advance(0.04);
+    m_server.release();
+    ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
+    ASSERT_TRUE(answered->succeeded()) << answered->error->description;
+    EXPECT_EQ(answered->response.body, "let go");
 }
 
 TEST_F(HttpClientTest, RedirectKeepsOnlyTheFinalResponse)

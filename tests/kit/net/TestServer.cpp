@@ -1,6 +1,7 @@
 #include "TestServer.h"
 
 #include "kit/base/RunLoop.h"
+#include "tests/support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ TestServer::TestServer()
 
 TestServer::~TestServer()
 {
+    m_released.raise();
     m_stopping.raise();
     m_server.stop();
     if (m_thread.joinable())
@@ -96,16 +98,16 @@ FullQueuePort::~FullQueuePort()
     ::close(m_listener);
 }
 
-bool waitFor(const std::function<bool()>& condition, double seconds)
+bool waitFor(const std::function<bool()>& condition, std::source_location where)
 {
-    return RunLoop::main().runUntil(condition, seconds);
+    return awaiting::mainLoopUntil(condition, where);
 }
 
-bool drained(double seconds)
+bool drained(std::source_location where)
 {
     auto ran = std::make_shared<bool>(false);
     RunLoop::main().post([ran] { *ran = true; });
-    return waitFor([ran] { return *ran; }, seconds);
+    return waitFor([ran] { return *ran; }, where);
 }
 
 } // namespace kit::test

@@ -5,6 +5,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <functional>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,12 +26,16 @@ public:
 
     // For handlers that stall: waits until the server stops or `seconds` passed.
     void stall(double seconds) const;
+    // For handlers held until the test lets them go: waits until release() or the server stops.
+    void hold() const { m_released.wait(); }
+    void release() { m_released.raise(); }
     int requestCount() const { return m_requests; }
 
 private:
     httplib::Server m_server;
     int m_port { 0 };
     awaiting::StopSignal m_stopping;
+    awaiting::StopSignal m_released;
     std::atomic<int> m_requests { 0 };
     std::thread m_thread;
 };
@@ -54,10 +60,10 @@ private:
     std::vector<int> m_queued;
 };
 
-// Runs the main loop until the condition holds or `seconds` of real time passed.
-bool waitFor(const std::function<bool()>& condition, double seconds = 10);
+// Runs the main loop until the condition holds (awaiting::mainLoopUntil).
+bool waitFor(const std::function<bool()>& condition, std::source_location where = std::source_location::current());
 // Runs the main loop until the work posted to it so far has run (a mark posted now runs after it),
 // so that a second delivery already on its way would show.
-bool drained(double seconds = 30);
+bool drained(std::source_location where = std::source_location::current());
 
 } // namespace kit::test

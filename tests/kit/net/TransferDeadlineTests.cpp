@@ -9,7 +9,6 @@ namespace kit {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = TransferDeadline::Clock;
 
 // Times are milliseconds after the exchange's start.
 TEST(TransferDeadline, IdleSpanRestartsWithEachByteButTheWholeLimitDoesNot)
@@ -29,7 +28,7 @@ TEST(TransferDeadline, IdleSpanRestartsWithEachByteButTheWholeLimitDoesNot)
         { "both: the idle span ends first", { .whole = 10000ms, .idle = 2000ms }, { 1000 }, 3000 },
         { "both: the whole limit ends first", { .whole = 2500ms, .idle = 2000ms }, { 1000 }, 2500 },
     };
-    const auto start = Clock::time_point() + 1h;
+    const TransferDeadline::Time start = 1h;
     for (auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         TransferDeadline deadline(testCase.limits, start);
@@ -47,7 +46,7 @@ TEST(TransferDeadline, IdleSpanRestartsWithEachByteButTheWholeLimitDoesNot)
 // it is held, a fresh one starts when it goes on, and the whole limit runs throughout.
 TEST(TransferDeadline, AHeldExchangeRunsNoIdleSpan)
 {
-    const auto start = Clock::time_point() + 1h;
+    const TransferDeadline::Time start = 1h;
     TransferDeadline idle({ .whole = std::nullopt, .idle = 2000ms }, start);
     idle.received(start + 500ms);
     idle.hold();
@@ -67,7 +66,9 @@ TEST(TransferDeadline, LimitsInSecondsStayPositiveAndFinite)
     for (double nonsense : { 0.0, -5.0, std::nan("") })
         EXPECT_EQ(HttpTimeLimits::fromSeconds(nonsense), 1ms) << nonsense;
     EXPECT_GT(HttpTimeLimits::fromSeconds(1e300), 24h * 100);
-    EXPECT_GT(Clock::now() + HttpTimeLimits::fromSeconds(1e300), Clock::now()) << "no overflow past the clock";
+    // A clock read after a century still holds the longest limit.
+    const TransferDeadline::Time century = 24h * 365 * 100;
+    EXPECT_GT(century + HttpTimeLimits::fromSeconds(1e300), century) << "no overflow past the clock";
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include "kit/ui/ImageView.h"
 #include "tests/kit/net/TestServer.h"
 #include "tests/support/HeldDecodes.h"
+#include "tests/support/MainLoopWait.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TempHome.h"
 
 #include <cstdlib>
 #include <deque>
+#include <source_location>
 #include <thread>
 
 using namespace kit;
@@ -33,9 +35,9 @@ HttpResult answer(long status, std::string body, HttpHeaders headers = {})
     return result;
 }
 
-bool settles(const std::function<bool()>& condition)
+bool settles(const std::function<bool()>& condition, std::source_location where = std::source_location::current())
 {
-    return RunLoop::main().runUntil(condition, 10);
+    return awaiting::mainLoopUntil(condition, where);
 }
 
 } // namespace

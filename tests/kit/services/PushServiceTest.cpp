@@ -6,6 +6,7 @@
 #include "kit/services/PushService.h"
 #include "kit/services/PushSpool.h"
 #include "kit/services/RemoteNotificationDelegate.h"
+#include "tests/support/MainLoopWait.h"
 
 #include <atomic>
 #include <chrono>
@@ -81,7 +82,7 @@ protected:
     // A look at the spool runs off the main thread; its results come back with a post.
     void finishLook()
     {
-        ASSERT_TRUE(loop().runUntil([] { return !kit::PushService::shared().isPollingSpool(); }, 30));
+        ASSERT_TRUE(awaiting::mainLoopUntil([] { return !kit::PushService::shared().isPollingSpool(); }));
     }
 
     // Keeps what it is given, off the main thread, and answers it as added, after what it owes from
@@ -262,7 +263,7 @@ TEST_F(PushServiceTest, RegistrationHandsTheDelegateATokenKeptAcrossLaunches)
     auto& push = kit::PushService::shared();
     push.registerForRemoteNotifications(Types::Badge | Types::Sound | Types::Alert);
     EXPECT_FALSE(delegate->token);
-    ASSERT_TRUE(loop().runUntil([this] { return delegate->token.has_value(); }, 30));
+    ASSERT_TRUE(awaiting::mainLoopUntil([this] { return delegate->token.has_value(); }));
     EXPECT_EQ(delegate->token->size(), 32u);
     EXPECT_FALSE(push.deviceToken()) << "absent until the app hands it back";
     push.registerDeviceToken(*delegate->token);
@@ -272,7 +273,7 @@ TEST_F(PushServiceTest, RegistrationHandsTheDelegateATokenKeptAcrossLaunches)
     push.reset();
     delegate->token.reset();
     push.registerForRemoteNotifications(Types::Alert);
-    ASSERT_TRUE(loop().runUntil([this] { return delegate->token.has_value(); }, 30));
+    ASSERT_TRUE(awaiting::mainLoopUntil([this] { return delegate->token.has_value(); }));
     EXPECT_EQ(delegate->token, first);
 }
 

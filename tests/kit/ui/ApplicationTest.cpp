@@ -6,6 +6,7 @@
 #include "kit/ui/SignalWatcher.h"
 #include "kit/ui/TextInputTarget.h"
 #include "kit/ui/ViewController.h"
+#include "tests/support/MainLoopWait.h"
 
 #include <atomic>
 #include <csignal>
@@ -259,7 +260,7 @@ TEST(SignalWatcherTest, InterruptAndTerminateBecomeCallsOffTheSignalHandler)
         SignalWatcher watcher([&] { ++calls; });
         std::raise(SIGINT);
         std::raise(SIGTERM);
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return calls == 2; }, 5));
+        EXPECT_TRUE(awaiting::mainLoopUntil([&] { return calls == 2; }));
     }
     EXPECT_EQ(calls, 2);
 }
@@ -277,7 +278,7 @@ TEST(SignalWatcherTest, SignalsThatLandOnTheWatchersThreadAreNotLost)
     pthread_sigmask(SIG_BLOCK, &signals, &previous);
     for (int sent = 1; sent <= 3; ++sent) {
         ::kill(::getpid(), sent % 2 ? SIGTERM : SIGINT);
-        EXPECT_TRUE(RunLoop::main().runUntil([&] { return calls == sent; }, 30)) << "signal " << sent;
+        EXPECT_TRUE(awaiting::mainLoopUntil([&] { return calls == sent; })) << "signal " << sent;
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
