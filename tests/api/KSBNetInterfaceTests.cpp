@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <source_location>
 
 namespace {
 
@@ -38,8 +37,7 @@ KSBNetResultBlock recordingInto(std::shared_ptr<Delivery> delivery)
 
 // Runs the main loop until every delivery has arrived and no operation is in flight any more: every
 // copy of each block is gone, so a second call of any block would have been seen.
-bool awaitAll(const std::vector<std::shared_ptr<Delivery>>& deliveries,
-    std::source_location where = std::source_location::current())
+bool awaitAll(const std::vector<std::shared_ptr<Delivery>>& deliveries, awaiting::Caller where = {})
 {
     return awaiting::mainLoopUntil(
         [&] {

@@ -16,7 +16,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -103,8 +102,7 @@ protected:
     }
 
     // Runs the main loop until the condition holds (awaiting::mainLoopUntil).
-    static bool waitFor(const std::function<bool()>& condition,
-        std::source_location where = std::source_location::current())
+    static bool waitFor(const std::function<bool()>& condition, awaiting::Caller where = {})
     {
         return awaiting::mainLoopUntil(condition, where);
     }

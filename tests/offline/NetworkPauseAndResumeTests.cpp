@@ -18,7 +18,6 @@
 #include <atomic>
 #include <csignal>
 #include <fstream>
-#include <source_location>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -81,8 +80,7 @@ protected:
         kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
     }
 
-    static bool waitFor(const std::function<bool()>& condition,
-        std::source_location where = std::source_location::current())
+    static bool waitFor(const std::function<bool()>& condition, awaiting::Caller where = {})
     {
         return awaiting::mainLoopUntil(condition, where);
     }

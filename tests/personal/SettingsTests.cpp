@@ -85,8 +85,7 @@ protected:
             ASSERT_TRUE(kit::FileStore::writeAtomically(caches() / name, "x"));
     }
 
-    static bool waitFor(const std::function<bool()>& condition,
-        std::source_location where = std::source_location::current())
+    static bool waitFor(const std::function<bool()>& condition, awaiting::Caller where = {})
     {
         return awaiting::mainLoopUntil(condition, where);
     }

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -109,8 +108,7 @@ protected:
     }
 
     // Runs the main loop until `condition` holds (awaiting::mainLoopUntil).
-    static bool waitFor(const std::function<bool()>& condition,
-        std::source_location where = std::source_location::current())
+    static bool waitFor(const std::function<bool()>& condition, awaiting::Caller where = {})
     {
         return awaiting::mainLoopUntil(condition, where);
     }

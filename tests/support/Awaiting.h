@@ -21,6 +21,19 @@ namespace awaiting {
 // naming its wait instead of being killed.
 constexpr double kWatchdog = 120;
 
+// Where a wait was called from, so that a watchdog's failure names the test's line. As a defaulted
+// parameter (`awaiting::Caller where = {}`) it takes the place of the call. (Not std::source_location:
+// the lint's clang cannot compile the standard library's.)
+struct Caller {
+    Caller(const char* file = __builtin_FILE(), int line = __builtin_LINE())
+        : file(file)
+        , line(line)
+    {
+    }
+    const char* file;
+    int line;
+};
+
 // For a condition that nothing announces (a request arriving at the devserver's gate, a server
 // library's loop having begun): looked at every millisecond until it holds or `limit` seconds passed.
 inline bool pollUntil(const std::function<bool()>& condition, double limit = kWatchdog)

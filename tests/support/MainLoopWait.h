@@ -6,20 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <source_location>
 
 namespace awaiting {
 
 // Runs the main loop until `condition` holds (replies, player events and disk work come from other
 // threads); the manual clock stays where it is. A loaded machine only makes it take longer: nothing
 // but the watchdog ends it otherwise, and that is reported at the line that waited.
-inline bool mainLoopUntil(const std::function<bool()>& condition,
-    std::source_location where = std::source_location::current())
+inline bool mainLoopUntil(const std::function<bool()>& condition, awaiting::Caller where = {})
 {
     if (kit::RunLoop::main().runUntil(condition, kWatchdog))
         return true;
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << "still waiting after " << kWatchdog << " s: taken for a hang";
+    ADD_FAILURE_AT(where.file, where.line) << "still waiting after " << kWatchdog << " s: taken for a hang";
     return false;
 }
 

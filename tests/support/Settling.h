@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <source_location>
 #include <string>
 
 // Positive signals that what a step set going has finished, for the checks that follow it that
@@ -17,7 +16,7 @@
 namespace settling {
 
 // The work posted to the main loop so far has run: a mark posted now runs after it.
-inline bool mainQueueDrained(std::source_location where = std::source_location::current())
+inline bool mainQueueDrained(awaiting::Caller where = {})
 {
     auto ran = std::make_shared<bool>(false);
     kit::RunLoop::main().post([ran] { *ran = true; });
@@ -26,7 +25,7 @@ inline bool mainQueueDrained(std::source_location where = std::source_location::
 
 // Every API operation and page fetch the app started has had its reply taken in, and what the
 // replies' blocks posted to the main loop has run (including the replies to requests those made).
-inline bool repliesTakenIn(std::source_location where = std::source_location::current())
+inline bool repliesTakenIn(awaiting::Caller where = {})
 {
     do {
         if (!awaiting::mainLoopUntil([] { return KSBNetInterface::operationsInFlight() == 0; }, where))
@@ -39,11 +38,11 @@ inline bool repliesTakenIn(std::source_location where = std::source_location::cu
 
 // What the steps so far handed to kit's background queues (the pages' cache writes among it) has
 // run, and what that posted back to the main loop has run too.
-inline bool backgroundWorkDone(std::source_location where = std::source_location::current())
+inline bool backgroundWorkDone(awaiting::Caller where = {})
 {
     if (kit::RunLoop::main().settle(awaiting::kWatchdog))
         return true;
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+    ADD_FAILURE_AT(where.file, where.line)
         << "background work still running after " << awaiting::kWatchdog << " s: taken for a hang";
     return false;
 }
@@ -58,8 +57,7 @@ inline std::string heldOnce(const std::string& method)
 
 // Once `count` held calls wait at the server's gate, lets them all answer rightly, and waits until
 // the app has taken their replies in.
-inline bool releaseHeld(devserver::DevServer& server, std::size_t count = 1,
-    std::source_location where = std::source_location::current())
+inline bool releaseHeld(devserver::DevServer& server, std::size_t count = 1, awaiting::Caller where = {})
 {
     if (!awaiting::mainLoopUntil([&] { return server.gate().waiting() == count; }, where))
         return false;

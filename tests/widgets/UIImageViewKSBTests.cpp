@@ -75,8 +75,7 @@ protected:
             });
     }
 
-    static bool settles(const std::function<bool()>& condition,
-        std::source_location where = std::source_location::current())
+    static bool settles(const std::function<bool()>& condition, awaiting::Caller where = {})
     {
         return awaiting::mainLoopUntil(condition, where);
     }

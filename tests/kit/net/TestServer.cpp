@@ -98,12 +98,12 @@ FullQueuePort::~FullQueuePort()
     ::close(m_listener);
 }
 
-bool waitFor(const std::function<bool()>& condition, std::source_location where)
+bool waitFor(const std::function<bool()>& condition, awaiting::Caller where)
 {
     return awaiting::mainLoopUntil(condition, where);
 }
 
-bool drained(std::source_location where)
+bool drained(awaiting::Caller where)
 {
     auto ran = std::make_shared<bool>(false);
     RunLoop::main().post([ran] { *ran = true; });

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,9 +60,9 @@ private:
 };
 
 // Runs the main loop until the condition holds (awaiting::mainLoopUntil).
-bool waitFor(const std::function<bool()>& condition, std::source_location where = std::source_location::current());
+bool waitFor(const std::function<bool()>& condition, awaiting::Caller where = {});
 // Runs the main loop until the work posted to it so far has run (a mark posted now runs after it),
 // so that a second delivery already on its way would show.
-bool drained(std::source_location where = std::source_location::current());
+bool drained(awaiting::Caller where = {});
 
 } // namespace kit::test

@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <deque>
-#include <source_location>
 #include <thread>
 
 using namespace kit;
@@ -35,7 +34,7 @@ HttpResult answer(long status, std::string body, HttpHeaders headers = {})
     return result;
 }
 
-bool settles(const std::function<bool()>& condition, std::source_location where = std::source_location::current())
+bool settles(const std::function<bool()>& condition, awaiting::Caller where = {})
 {
     return awaiting::mainLoopUntil(condition, where);
 }
