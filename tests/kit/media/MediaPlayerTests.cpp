@@ -3,6 +3,7 @@
 #include "TestHttpServer.h"
 
 #include "kit/base/RunLoop.h"
+#include "tests/support/Awaiting.h"
 #include "tests/support/ProcessState.h"
 
 #include <algorithm>
@@ -17,8 +18,9 @@ using kit::RunLoop;
 
 namespace {
 
-// Playback runs on real time: waits are generous and nothing asserts on speed.
-constexpr double kLimit = 15;
+// Playback runs on real time: waits end on their condition, the watchdog only takes a hang for one,
+// and nothing asserts on speed.
+constexpr double kLimit = awaiting::kWatchdog;
 
 // Tells when a thread other than the test's has posted work to the main loop, without running the
 // loop (the run loop's wake handler is called from the posting thread).
@@ -342,7 +344,7 @@ TEST_F(MediaPlayerTest, DeadSourcesEndInAnErrorWithinTheBound)
         player->setUp(surface, owner);
         ASSERT_TRUE(player->setDataSource(server.url(path)));
         player->prepareAsync();
-        ASSERT_TRUE(waitFor([&] { return owner->has("error"); }, 10));
+        ASSERT_TRUE(waitFor([&] { return owner->has("error"); }));
         EXPECT_FALSE(owner->has("prepared"));
         EXPECT_EQ(owner->count("error"), 1);
     }
@@ -392,7 +394,7 @@ TEST_F(MediaPlayerTest, BufferingRunWhilePausedByTheOwner)
 {
     TestHttpServer server;
     player->setBufferSize(24 * 1024);
-    player->setNetworkTimeout(10); // longer than the server's stall
+    player->setNetworkTimeout(60); // far longer than the stall, which ends once the player ran dry
     // As the pages do: pause at the start of buffering, start again at its end. What the run looks
     // like is read in the events themselves: a whole run may pass between two looks of the loop.
     bool pausedDuringRun = true;
@@ -406,11 +408,21 @@ TEST_F(MediaPlayerTest, BufferingRunWhilePausedByTheOwner)
         p.start();
     };
     delegate->onPrepared = [](MediaPlayer& p) { p.start(); };
-    ASSERT_TRUE(player->setDataSource(server.url("/throttled/clip.mp4")));
-    player->prepareAsync();
-    ASSERT_TRUE(waitFor([&] {
+    auto lookAtTheRun = [&] {
         if (delegate->has("buffering-start") && !delegate->has("buffering-end"))
             pausedDuringRun = pausedDuringRun && !player->isPlaying();
+    };
+    ASSERT_TRUE(player->setDataSource(server.url("/throttled/clip.mp4")));
+    player->prepareAsync();
+    // The server holds the rest of the file back until the player has played out the first quarter
+    // and runs dry, however slowly a loaded machine gets there.
+    ASSERT_TRUE(waitFor([&] {
+        lookAtTheRun();
+        return delegate->has("buffering-start");
+    })) << ::testing::PrintToString(delegate->events);
+    server.endStall();
+    ASSERT_TRUE(waitFor([&] {
+        lookAtTheRun();
         return delegate->has("complete");
     })) << ::testing::PrintToString(delegate->events);
     for (const auto& run : delegate->runs)

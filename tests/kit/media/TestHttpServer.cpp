@@ -56,6 +56,22 @@ bool TestHttpServer::pause(double seconds)
     return !m_released.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return m_stopping; });
 }
 
+void TestHttpServer::endStall()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stallEnded = true;
+    }
+    m_released.notify_all();
+}
+
+bool TestHttpServer::stall()
+{
+    std::unique_lock lock(m_mutex);
+    m_released.wait(lock, [&] { return m_stopping || m_stallEnded; });
+    return !m_stopping;
+}
+
 void TestHttpServer::addRoutes()
 {
     m_server->Get(R"(/media/([\w.]+))", [](const httplib::Request& request, httplib::Response& response) {
@@ -74,7 +90,7 @@ void TestHttpServer::addRoutes()
         response.set_content_provider(body->size(), "video/mp4",
             [this, body, burst](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                 constexpr std::size_t kPiece = 4096;
-                if (offset >= burst && offset < burst + kPiece && !pause(2.0))
+                if (offset >= burst && offset < burst + kPiece && !stall())
                     return false;
                 if (offset >= burst && !pause(0.1))
                     return false;

@@ -14,7 +14,7 @@ class Server;
 
 // A loopback HTTP server for the player's network tests:
 //   /media/NAME            a file of MediaFiles, with byte ranges
-//   /throttled/NAME        the same, but after its first quarter it stalls for two seconds, then
+//   /throttled/NAME        the same, but after its first quarter it stalls until endStall(), then
 //                          trickles in 4 KiB pieces
 //   /cut/NAME              the same, but every connection drops halfway through the file
 //   /dropped-once/NAME     the first connection drops halfway; later ones are served whole
@@ -28,17 +28,22 @@ public:
     ~TestHttpServer();
 
     std::string url(std::string_view path) const;
+    // Lets /throttled answers go on past their stall.
+    void endStall();
 
 private:
     void addRoutes();
     // Sleeps for up to `seconds`; false when the server is shutting down.
     bool pause(double seconds);
+    // Waits until endStall(); false when the server is shutting down.
+    bool stall();
 
     std::unique_ptr<httplib::Server> m_server;
     int m_port { 0 };
     std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_stopping { false };
+    bool m_stallEnded { false };
     std::atomic<int> m_drops { 0 };
     std::thread m_thread;
 };
