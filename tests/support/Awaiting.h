@@ -17,9 +17,10 @@
 namespace awaiting {
 
 // How long a test waits before it takes the wait for a hang: far longer than any wait of a working
-// test takes, even on a loaded machine, and far inside ctest's limit of 300 s a test, so a hang fails
-// naming its wait instead of being killed.
-constexpr double kWatchdog = 120;
+// test takes, even on a loaded machine (a 20,000-entry reply has taken near two minutes with a load
+// of 100 on eight cores), and inside ctest's limit of 300 s a test, so a hang fails naming its wait
+// instead of being killed.
+constexpr double kWatchdog = 180;
 
 // Where a wait was called from, so that a watchdog's failure names the test's line. As a defaulted
 // parameter (`awaiting::Caller where = {}`) it takes the place of the call. (Not std::source_location:
