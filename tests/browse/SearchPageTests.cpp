@@ -282,6 +282,7 @@ TEST_F(SearchPageTest, ALateReplyOfAnEarlierSubmitNeverMixesIntoTheNewResults)
     auto page = openSearch();
     failNext(settling::heldOnce("search"));
     page->searchCotol("甲");
+    ASSERT_TRUE(waitFor([&] { return m_server->gate().waiting() == 1; })) << "the first call waits at the server";
     page->searchCotol("乙");
     ASSERT_TRUE(waitFor([&] { return callsOf("search").size() == 2 && !page->dataSearch().empty(); }));
     ASSERT_TRUE(settling::releaseHeld(*m_server)) << "the first submit's reply comes last";
@@ -299,6 +300,7 @@ TEST_F(SearchPageTest, ASecondAnswerForAPageAlreadyShownIsDropped)
     auto page = openSearch();
     failNext(settling::heldOnce("search"));
     page->searchCotol("abc");
+    ASSERT_TRUE(waitFor([&] { return m_server->gate().waiting() == 1; })) << "the first call waits at the server";
     page->loadMoreData();
     ASSERT_TRUE(waitFor([&] { return callsOf("search").size() == 2; }));
     EXPECT_EQ(callsOf("search")[1]["Page"], kit::Value("1")) << "page 1 was still on its way";
@@ -315,6 +317,7 @@ TEST_F(SearchPageTest, ALateSuggestionNeverReplacesNewerOnes)
     auto page = openSearch("长");
     failNext(settling::heldOnce("suggestSearch"));
     type("河");
+    ASSERT_TRUE(waitFor([&] { return m_server->gate().waiting() == 1; })) << "the first call waits at the server";
     type("啊");
     ASSERT_TRUE(waitFor([&] { return !page->suggestSearch().empty(); }));
     const auto newer = page->suggestSearch();

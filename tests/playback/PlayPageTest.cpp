@@ -17,6 +17,7 @@
 #include "src/store/KSBsharedManger.h"
 #include "src/store/RecordFile.h"
 #include "src/widgets/KSBBaseViewController.h"
+#include "tests/support/MainLoopWait.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/SampleMedia.h"
 
@@ -162,9 +163,9 @@ std::shared_ptr<PlayViewController> PlayPageTest::open(const std::string& id,
     return page;
 }
 
-bool PlayPageTest::waitFor(const std::function<bool()>& condition, double limit)
+bool PlayPageTest::waitFor(const std::function<bool()>& condition, awaiting::Caller where)
 {
-    return kit::RunLoop::main().runUntil(condition, limit);
+    return awaiting::mainLoopUntil(condition, where);
 }
 
 bool PlayPageTest::waitForDetail()
