@@ -140,6 +140,9 @@ TEST_F(PlayPageControlsTest, AtAnEpisodeChangeThePositionShowsWithTheNewDuration
 {
     openPlaying();
     ASSERT_TRUE(waitFor([this] { return player().myMedia()->currentPosition() >= 1000; }));
+    // Held there: on a starved main thread the clip could otherwise play to its end, and the page
+    // go on to the next episode, before the tick below.
+    player().myMedia()->pause();
     ticks(1);
     ASSERT_NE(player().currentTime()->text(), "00:00:00");
 
