@@ -155,11 +155,11 @@ TEST_F(BannerCarouselTest, PicturesComeFromTheirAddressesAsTheyAre)
     kit::Array ads = adsOf(2);
     ads.push_back(kit::Dictionary { { "Id", 2 }, { "Picture", 42 } });
     carousel->setAds(ads);
-    ASSERT_TRUE(settles([&] { return held.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return held.size() == 2; }));
     std::set<std::string> asked { held[0].request.url, held[1].request.url };
     EXPECT_EQ(asked, (std::set<std::string> { "http://127.0.0.1:9/ad0.jpg", "http://127.0.0.1:9/ad1.jpg" }));
     answer(held[0].request.url.ends_with("ad1.jpg") ? 0 : 1, redPicture());
-    ASSERT_TRUE(settles([&] { return carousel->pages().at(1)->image().pixelWidth() == 6; }));
+    ASSERT_TRUE(waitFor([&] { return carousel->pages().at(1)->image().pixelWidth() == 6; }));
     carousel->scroll()->setContentOffset({ kWidth, 0 });
     ASSERT_TRUE(carousel->pages().contains(2));
     EXPECT_EQ(carousel->pages().at(2)->image().pixelWidth(), 0) << "a picture that is not text leaves its page empty";

@@ -28,11 +28,6 @@ protected:
             });
     }
 
-    static bool settles(const std::function<bool()>& condition, awaiting::Caller where = {})
-    {
-        return awaiting::mainLoopUntil(condition, where);
-    }
-
     static std::string redPicture()
     {
         const char* source = std::getenv("NV_SOURCE_DIR");

@@ -97,7 +97,7 @@ TEST_F(PosterTileTest, ALongNameShowsOnTwoLinesInTheGridsOfThreeAndTwoColumns)
 TEST_F(PosterTileTest, AReusedTileWithoutAUsablePictureShowsThePlaceholderAndNoLatePoster)
 {
     tile->setDataVideoInfoWithInfo(video({ { "Picture", "http://127.0.0.1:9/first.jpg" } }));
-    ASSERT_TRUE(settles([&] { return held.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return held.size() == 1; }));
 
     for (const kit::Value& unusable : { kit::Value(), kit::Value("/ab"), kit::Value(7) }) {
         tile->setDataVideoInfoWithInfo(video({ { "Picture", unusable } }));
@@ -119,7 +119,7 @@ TEST_F(PosterTileTest, AHomeItemsOwnPictureReplacesThePosterOnlyWhenItHasOne)
     for (const kit::Value& none : { kit::Value(""), kit::Value() }) {
         held.clear();
         tile->setRecommendDataVideoInfoWithInfo(item(none));
-        ASSERT_TRUE(settles([&] { return held.size() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return held.size() == 1; }));
         EXPECT_EQ(held[0].request.url, base + "/pictures/p.jpg") << none.description();
     }
     held.clear();
@@ -128,9 +128,9 @@ TEST_F(PosterTileTest, AHomeItemsOwnPictureReplacesThePosterOnlyWhenItHasOne)
         return std::find_if(held.begin(), held.end(),
             [&](const Held& h) { return h.request.url == base + "/pictures/own.jpg"; });
     };
-    ASSERT_TRUE(settles([&] { return own() != held.end(); }));
+    ASSERT_TRUE(waitFor([&] { return own() != held.end(); }));
     answer(own() - held.begin(), redPicture());
-    ASSERT_TRUE(settles([&] { return tile->imageView()->image().pixelWidth() == 6; }));
+    ASSERT_TRUE(waitFor([&] { return tile->imageView()->image().pixelWidth() == 6; }));
 }
 
 TEST(PosterGridTest, ItemSizesOnThePhoneScreen)

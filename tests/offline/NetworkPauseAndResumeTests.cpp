@@ -80,11 +80,6 @@ protected:
         kit::NotificationCenter::defaultCenter().post("SendUrl", nullptr, record);
     }
 
-    static bool waitFor(const std::function<bool()>& condition, awaiting::Caller where = {})
-    {
-        return awaiting::mainLoopUntil(condition, where);
-    }
-
     static kit::Array storedRecords()
     {
         DownloadRecords::store().waitIdle();

@@ -85,11 +85,6 @@ protected:
             ASSERT_TRUE(kit::FileStore::writeAtomically(caches() / name, "x"));
     }
 
-    static bool waitFor(const std::function<bool()>& condition, awaiting::Caller where = {})
-    {
-        return awaiting::mainLoopUntil(condition, where);
-    }
-
     // The devserver with a media folder of two files: one that takes minutes at the throttled rate
     // and one that comes at once.
     void startServer()

@@ -17,7 +17,6 @@
 #include "src/store/KSBsharedManger.h"
 #include "src/store/RecordFile.h"
 #include "src/widgets/KSBBaseViewController.h"
-#include "tests/support/MainLoopWait.h"
 #include "tests/support/RecordFiles.h"
 #include "tests/support/SampleMedia.h"
 
@@ -161,11 +160,6 @@ std::shared_ptr<PlayViewController> PlayPageTest::open(const std::string& id,
     navigation->pushViewController(page, false);
     loop().advance(0.01);
     return page;
-}
-
-bool PlayPageTest::waitFor(const std::function<bool()>& condition, awaiting::Caller where)
-{
-    return awaiting::mainLoopUntil(condition, where);
 }
 
 bool PlayPageTest::waitForDetail()

@@ -7,7 +7,6 @@
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/playback/PlayViewController.h"
 #include "tests/support/AppUiTest.h"
-#include "tests/support/Awaiting.h"
 
 #include <filesystem>
 #include <functional>
@@ -45,9 +44,6 @@ protected:
     std::shared_ptr<PlayViewController> open(const std::string& id,
         const std::function<void(PlayViewController&)>& configure = {});
 
-    // Runs the loop until the condition holds (the server and the player work on their own
-    // threads; the manual clock does not move), with the common watchdog for hangs only.
-    static bool waitFor(const std::function<bool()>& condition, awaiting::Caller where = {});
     // A successful detail reply has been taken in.
     bool waitForDetail();
     // Playback has been prepared: the player's bar shows the duration.

@@ -107,12 +107,6 @@ protected:
         return calls.empty() ? kit::Value() : calls.back();
     }
 
-    // Runs the main loop until `condition` holds (awaiting::mainLoopUntil).
-    static bool waitFor(const std::function<bool()>& condition, awaiting::Caller where = {})
-    {
-        return awaiting::mainLoopUntil(condition, where);
-    }
-
     // A page in a navigation stack, on screen in the window.
     std::shared_ptr<kit::NavigationController> showInNavigation(std::shared_ptr<kit::ViewController> page)
     {

@@ -4,11 +4,13 @@
 #include "kit/ui/Toast.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "tests/support/MainLoopWait.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/RefusedAddress.h"
 #include "tests/support/TempHome.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,13 @@ protected:
     }
 
     static kit::RunLoop& loop() { return kit::RunLoop::main(); }
+
+    // Runs the main loop until `condition` holds (replies, players and pictures come from other
+    // threads); the manual clock stays where it is (awaiting::mainLoopUntil).
+    static bool waitFor(const std::function<bool()>& condition, awaiting::Caller where = {})
+    {
+        return awaiting::mainLoopUntil(condition, where);
+    }
 
     // A finger down and up at one window point, 0.05 s apart.
     void tap(kit::Point point)

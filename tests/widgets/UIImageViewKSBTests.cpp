@@ -75,11 +75,6 @@ protected:
             });
     }
 
-    static bool settles(const std::function<bool()>& condition, awaiting::Caller where = {})
-    {
-        return awaiting::mainLoopUntil(condition, where);
-    }
-
     void answerFirst(const std::string& body)
     {
         HttpResult result;
@@ -102,16 +97,16 @@ TEST_F(PictureLoadTest, AServerPathIsAskedForUnderTheWebBaseWithThePlaceholderMe
 {
     UIImageViewKSB::setKsbImageWithURL(view, Value("/pic/1.jpg"), placeholder);
     EXPECT_EQ(view->image(), placeholder);
-    ASSERT_TRUE(settles([&] { return held.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return held.size() == 1; }));
     EXPECT_EQ(held[0].request.url, base + "/pic/1.jpg");
     answerFirst(redPicture());
-    ASSERT_TRUE(settles([&] { return view->image().pixelWidth() == 6; }));
+    ASSERT_TRUE(waitFor([&] { return view->image().pixelWidth() == 6; }));
 }
 
 TEST_F(PictureLoadTest, AShortTextChangesNothingButStopsThePendingPicture)
 {
     UIImageViewKSB::setKsbImageWithURL(view, Value("http://127.0.0.1:9/late.jpg"), placeholder);
-    ASSERT_TRUE(settles([&] { return held.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return held.size() == 1; }));
     EXPECT_EQ(held[0].request.url, "http://127.0.0.1:9/late.jpg");
 
     UIImageViewKSB::setKsbImageWithURL(view, Value("/a"), Image::solidColor(Color::redColor(), { 2, 2 }));
