@@ -212,10 +212,10 @@ TEST_F(AppLaunch, TheLaunchNeverWaitsForTheRecordsBeingReadOffTheMainThread)
     EXPECT_TRUE(kit::testing::endsWhileHeld(
         [&] {
             launch();
-            readHeld = DiskFaults::waitForHeldRead();
+            readHeld = DiskFaults::waitForHeld(DiskFaults::FileStep::Read);
             shown = DownloadRecords::store().records()->size();
         },
-        DiskFaults::openReadGate))
+        [] { DiskFaults::openGate(DiskFaults::FileStep::Read); }))
         << "the main thread waited for the read off the main thread";
     EXPECT_TRUE(readHeld);
     EXPECT_EQ(shown, 2u);

@@ -15,6 +15,8 @@
 
 namespace {
 
+namespace DiskFaults = kit::testing::DiskFaults;
+
 using DownLoadManageTests = DownloadTest;
 
 TEST_F(DownLoadManageTests, APostedRecordIsStoredQueuedDownloadedAndReportedInOrder)
@@ -182,12 +184,12 @@ TEST_F(DownLoadManageTests, AFullDiskMarksTheEpisodeFailedTellsTheUserAndResumes
     auto window = kit::Window::make();
     window->makeKeyAndVisible();
     struct SpaceGuard {
-        ~SpaceGuard() { kit::testing::DiskFaults::unlimitSpace(); }
+        ~SpaceGuard() { DiskFaults::unlimitSpace(); }
     } guard;
     std::string content = EpisodeServer::bytes(600000);
     manager().addToCurrentLoadListByDic(record("30", server.url("/episode/600000")));
     // Room for the record's writes until the failure, and a part of the file.
-    kit::testing::DiskFaults::limitSpace(kit::AppFolders::caches(), 200000);
+    DiskFaults::limitSpace(kit::AppFolders::caches(), 200000);
     ASSERT_TRUE(waitForEnd("30"));
     EXPECT_EQ(kit::Toast::shared()->text(), "存储空间不足。");
     EXPECT_FALSE(kit::Toast::shared()->isSuccess());
@@ -195,7 +197,7 @@ TEST_F(DownLoadManageTests, AFullDiskMarksTheEpisodeFailedTellsTheUserAndResumes
     EXPECT_GT(kept, 0u);
     EXPECT_EQ(stored("30")["IsFail"].stringValue(), "") << "the disk refused the mark";
 
-    kit::testing::DiskFaults::unlimitSpace();
+    DiskFaults::unlimitSpace();
     manager().addToCurrentLoadListByDic(record("31", server.url("/episode/5000"), "m2"));
     ASSERT_TRUE(waitForEnd("31"));
     EXPECT_EQ(stored("30")["IsFail"].stringValue(), "Fail");
@@ -244,16 +246,16 @@ TEST_F(DownLoadManageTests, APauseOrDeleteTooLateForTheTransferActsOnItsEnd)
 {
     std::string content = EpisodeServer::bytes(300000);
     struct RenameGate {
-        ~RenameGate() { kit::testing::DiskFaults::openRenameGate(); }
+        ~RenameGate() { DiskFaults::openGate(DiskFaults::FileStep::Rename); }
     } guard;
     auto endTransferAtTheRename = [&](const std::string& id) {
-        kit::testing::DiskFaults::closeRenameGate(finished(id));
+        DiskFaults::closeGate(DiskFaults::FileStep::Rename, finished(id));
         manager().addToCurrentLoadListByDic(record(id, server.url("/episode/300000")));
         // The intake runs on the main loop.
-        return waitFor([] { return kit::testing::DiskFaults::renamesHeld() > 0; });
+        return waitFor([] { return DiskFaults::held(DiskFaults::FileStep::Rename) > 0; });
     };
     auto letTheRenameGo = [] {
-        kit::testing::DiskFaults::openRenameGate();
+        DiskFaults::openGate(DiskFaults::FileStep::Rename);
         EXPECT_TRUE(waitFor([] { return kit::DispatchQueue::blocksInFlight() == 0; }));
         kit::RunLoop::main().runPending();
         DownloadRecords::store().waitIdle();

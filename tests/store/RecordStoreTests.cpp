@@ -137,7 +137,7 @@ TEST_F(RecordStoreTests, TheMainThreadNeverWaitsForAReadOnTheRecordsQueue)
     RecordStore& launched = RecordStore::at(unread);
     DiskFaults::HeldReads held(unread);
     launched.readInBackground();
-    ASSERT_TRUE(DiskFaults::waitForHeldRead());
+    ASSERT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Read));
 
     bool changed = false;
     std::vector<long> seen;
@@ -146,12 +146,12 @@ TEST_F(RecordStoreTests, TheMainThreadNeverWaitsForAReadOnTheRecordsQueue)
             changed = launched.change(append(2));
             seen = ids(launched.records()->toArray());
         },
-        DiskFaults::openReadGate))
+        [] { DiskFaults::openGate(DiskFaults::FileStep::Read); }))
         << "the main thread waited for the read on the records' queue";
     EXPECT_TRUE(changed);
     EXPECT_EQ(seen, (std::vector<long> { 1, 2 }));
 
-    DiskFaults::openReadGate();
+    DiskFaults::openGate(DiskFaults::FileStep::Read);
     launched.waitIdle();
     EXPECT_EQ(ids(launched.records()->toArray()), (std::vector<long> { 1, 2 }));
     EXPECT_EQ(ids(RecordFile::read(unread).records), (std::vector<long> { 1, 2 }));

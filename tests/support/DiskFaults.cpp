@@ -1,5 +1,6 @@
 #include "tests/support/DiskFaults.h"
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -31,11 +32,8 @@ struct State {
     int held { 0 };
     int stopped { 0 };
     int syncError { 0 };
-    // Gates that hold openings of one file, reads of one file, writes to one file, and renames onto one path.
-    PathGate openings;
-    PathGate reads;
-    PathGate writes;
-    PathGate renames;
+    // One gate for each step: it holds that step on one file (renames: onto one path).
+    std::array<PathGate, 4> gates;
     bool limited { false };
     std::string folder;
     std::int64_t spaceLeft { 0 };
@@ -107,18 +105,23 @@ std::string resolvedPath(const std::filesystem::path& path)
     return error ? absolute.string() : resolved.string();
 }
 
-bool isClosed(PathGate State::*gate)
+PathGate& gateOf(State& shared, FileStep step)
 {
-    std::lock_guard lock(state().mutex);
-    return !(state().*gate).path.empty();
+    return shared.gates[static_cast<std::size_t>(step)];
 }
 
-// Holds the caller while `gate` is closed on `path`; the watched thread too unless `watchedPasses`.
-void holdWhileClosed(PathGate State::*gate, const std::string& path, bool watchedPasses = false)
+bool isClosed(FileStep step)
+{
+    std::lock_guard lock(state().mutex);
+    return !gateOf(state(), step).path.empty();
+}
+
+// Holds the caller while the gate of `step` is closed on `path`; the watched thread too unless `watchedPasses`.
+void holdWhileClosed(FileStep step, const std::string& path, bool watchedPasses = false)
 {
     auto& shared = state();
     std::unique_lock lock(shared.mutex);
-    auto& closed = shared.*gate;
+    auto& closed = gateOf(shared, step);
     if (closed.path.empty() || path != closed.path)
         return;
     if (watchedPasses && std::this_thread::get_id() == shared.watched)
@@ -127,27 +130,6 @@ void holdWhileClosed(PathGate State::*gate, const std::string& path, bool watche
     shared.changed.notify_all();
     shared.changed.wait(lock, [&] { return closed.path.empty(); });
     --closed.held;
-}
-
-void setGate(PathGate State::*gate, std::string path)
-{
-    std::lock_guard lock(state().mutex);
-    (state().*gate).path = std::move(path);
-    state().changed.notify_all();
-}
-
-int heldAt(PathGate State::*gate)
-{
-    std::lock_guard lock(state().mutex);
-    return (state().*gate).held;
-}
-
-bool waitForHeld(PathGate State::*gate, double seconds)
-{
-    auto& shared = state();
-    std::unique_lock lock(shared.mutex);
-    return shared.changed.wait_for(lock, std::chrono::duration<double>(seconds),
-        [&] { return (shared.*gate).held > 0; });
 }
 
 // How many of `count` bytes a write to `fd` may put on disk.
@@ -197,72 +179,32 @@ bool waitForHeldSync(double seconds)
     return shared.changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return shared.held > 0; });
 }
 
-void closeWriteGate(const std::filesystem::path& path)
+void closeGate(FileStep step, const std::filesystem::path& path)
 {
-    setGate(&State::writes, resolvedPath(path));
-}
-void openWriteGate()
-{
-    setGate(&State::writes, {});
-}
-int writesHeld()
-{
-    return heldAt(&State::writes);
-}
-bool waitForHeldWrite(double seconds)
-{
-    return waitForHeld(&State::writes, seconds);
+    std::lock_guard lock(state().mutex);
+    gateOf(state(), step).path = resolvedPath(path);
+    state().changed.notify_all();
 }
 
-void closeOpeningGate(const std::filesystem::path& path)
+void openGate(FileStep step)
 {
-    setGate(&State::openings, resolvedPath(path));
-}
-void openOpeningGate()
-{
-    setGate(&State::openings, {});
-}
-int openingsHeld()
-{
-    return heldAt(&State::openings);
-}
-bool waitForHeldOpening(double seconds)
-{
-    return waitForHeld(&State::openings, seconds);
+    std::lock_guard lock(state().mutex);
+    gateOf(state(), step).path.clear();
+    state().changed.notify_all();
 }
 
-void closeReadGate(const std::filesystem::path& path)
+int held(FileStep step)
 {
-    setGate(&State::reads, resolvedPath(path));
-}
-void openReadGate()
-{
-    setGate(&State::reads, {});
-}
-int readsHeld()
-{
-    return heldAt(&State::reads);
-}
-bool waitForHeldRead(double seconds)
-{
-    return waitForHeld(&State::reads, seconds);
+    std::lock_guard lock(state().mutex);
+    return gateOf(state(), step).held;
 }
 
-void closeRenameGate(const std::filesystem::path& target)
+bool waitForHeld(FileStep step, double seconds)
 {
-    setGate(&State::renames, resolvedPath(target));
-}
-void openRenameGate()
-{
-    setGate(&State::renames, {});
-}
-int renamesHeld()
-{
-    return heldAt(&State::renames);
-}
-bool waitForHeldRename(double seconds)
-{
-    return waitForHeld(&State::renames, seconds);
+    auto& shared = state();
+    std::unique_lock lock(shared.mutex);
+    return shared.changed.wait_for(lock, std::chrono::duration<double>(seconds),
+        [&] { return gateOf(shared, step).held > 0; });
 }
 
 void watchThread(std::thread::id thread)
@@ -327,17 +269,17 @@ extern "C" int open(const char* path, int flags, ...)
         mode = va_arg(arguments, int);
         va_end(arguments);
     }
-    if (isClosed(&State::openings))
-        holdWhileClosed(&State::openings, resolvedPath(path));
+    if (isClosed(FileStep::Open))
+        holdWhileClosed(FileStep::Open, resolvedPath(path));
     return next(path, flags, mode);
 }
 
 extern "C" ssize_t read(int fd, void* bytes, size_t count)
 {
     static auto next = real<ssize_t (*)(int, void*, size_t)>("read");
-    if (isClosed(&State::reads)) {
+    if (isClosed(FileStep::Read)) {
         if (auto path = regularFilePath(fd))
-            holdWhileClosed(&State::reads, *path, true);
+            holdWhileClosed(FileStep::Read, *path, true);
     }
     return next(fd, bytes, count);
 }
@@ -345,9 +287,9 @@ extern "C" ssize_t read(int fd, void* bytes, size_t count)
 extern "C" ssize_t write(int fd, const void* bytes, size_t count)
 {
     static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
-    if (isClosed(&State::writes)) {
+    if (isClosed(FileStep::Write)) {
         if (auto path = regularFilePath(fd))
-            holdWhileClosed(&State::writes, *path);
+            holdWhileClosed(FileStep::Write, *path);
     }
     auto allowed = count == 0 ? 0 : allowedBytes(fd, count);
     if (count > 0 && allowed == 0) {
@@ -360,7 +302,7 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count)
 extern "C" int rename(const char* from, const char* to)
 {
     static auto next = real<int (*)(const char*, const char*)>("rename");
-    if (isClosed(&State::renames))
-        holdWhileClosed(&State::renames, resolvedPath(to));
+    if (isClosed(FileStep::Rename))
+        holdWhileClosed(FileStep::Rename, resolvedPath(to));
     return next(from, to);
 }

@@ -29,37 +29,21 @@ int syncsOnWatchedThread();
 // While set (not 0), every fsync and fdatasync fails with this error, after doing its work.
 void failSyncs(int error);
 
-// While closed, every write to the file at `path` waits at the gate until it opens: a disk that takes
-// as long as the test wants to write. Writes to other files go on.
-void closeWriteGate(const std::filesystem::path& path);
-void openWriteGate();
-int writesHeld();
-// Waits (up to `seconds` of real time: a watchdog) until a write waits at the gate.
-bool waitForHeldWrite(double seconds = awaiting::kWatchdog);
+// The steps of a file that a gate can hold.
+enum class FileStep {
+    Open,   // every opening of the file, waiting as long as the test wants to find or make it
+    Read,   // every read of the file except the watched thread's (watchThread), which reads at once
+    Write,  // every write to the file; writes to other files go on
+    Rename, // every rename onto the path
+};
 
-// While closed, every opening of the file at `path` waits at the gate until it opens: a disk that takes as
-// long as the test wants to find or make a file.
-void closeOpeningGate(const std::filesystem::path& path);
-void openOpeningGate();
-int openingsHeld();
-// Waits (up to `seconds` of real time: a watchdog) until an opening waits at the gate.
-bool waitForHeldOpening(double seconds = awaiting::kWatchdog);
-
-// While closed, every read of the file at `path` waits at the gate until it opens, except the watched
-// thread's (watchThread), which read at once: a disk that holds every other thread's read as long as
-// the test wants, while the thread that must never wait for one goes on.
-void closeReadGate(const std::filesystem::path& path);
-void openReadGate();
-int readsHeld();
-// Waits (up to `seconds` of real time: a watchdog) until a read waits at the gate.
-bool waitForHeldRead(double seconds = awaiting::kWatchdog);
-
-// While closed, every rename onto `target` waits at the gate until it opens.
-void closeRenameGate(const std::filesystem::path& target);
-void openRenameGate();
-int renamesHeld();
-// Waits (up to `seconds` of real time: a watchdog) until a rename waits at the gate.
-bool waitForHeldRename(double seconds = awaiting::kWatchdog);
+// While closed on `path`, every `step` of that file waits at the gate until it opens: a disk that
+// takes as long as the test wants.
+void closeGate(FileStep step, const std::filesystem::path& path);
+void openGate(FileStep step);
+int held(FileStep step);
+// Waits (up to `seconds` of real time: a watchdog) until a `step` waits at the gate.
+bool waitForHeld(FileStep step, double seconds = awaiting::kWatchdog);
 
 // Writes to regular files under `folder` may put `bytes` more on disk; past that they fail with
 // ENOSPC (a write that would cross the limit writes up to it). Nothing set: no limit.
@@ -72,11 +56,11 @@ struct HeldReads {
     explicit HeldReads(const std::filesystem::path& path)
     {
         watchThread(std::this_thread::get_id());
-        closeReadGate(path);
+        closeGate(FileStep::Read, path);
     }
     ~HeldReads()
     {
-        openReadGate();
+        openGate(FileStep::Read);
         watchThread({});
     }
     HeldReads(const HeldReads&) = delete;

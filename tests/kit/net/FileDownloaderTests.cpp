@@ -128,9 +128,9 @@ protected:
     void TearDown() override
     {
         DiskFaults::openSyncGate();
-        DiskFaults::openOpeningGate();
-        DiskFaults::openWriteGate();
-        DiskFaults::openRenameGate();
+        DiskFaults::openGate(DiskFaults::FileStep::Open);
+        DiskFaults::openGate(DiskFaults::FileStep::Write);
+        DiskFaults::openGate(DiskFaults::FileStep::Rename);
         DiskFaults::failSyncs(0);
         DiskFaults::unlimitSpace();
         m_downloader.reset();
@@ -601,19 +601,19 @@ TEST_F(FileDownloaderTest, ASlowSyncHoldsUpNeitherOtherRequestsNorCancel)
 TEST_F(FileDownloaderTest, HeldWritesHoldUpNoOtherRequestAndTheFileEndsWhole)
 {
     m_large = patternBytes(8 << 20);
-    DiskFaults::closeWriteGate(partial("episode"));
+    DiskFaults::closeGate(DiskFaults::FileStep::Write, partial("episode"));
     auto transfer = enqueue("/large");
-    ASSERT_TRUE(DiskFaults::waitForHeldWrite());
+    ASSERT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Write));
 
     std::optional<HttpResult> other;
     HttpClient().send(HttpRequest::get(m_server.url("/small")), [&](const HttpResult& result) { other = result; });
     EXPECT_TRUE(waitFor([&] { return other.has_value(); }));
-    EXPECT_EQ(DiskFaults::writesHeld(), 1) << "the other request waited for the write";
+    EXPECT_EQ(DiskFaults::held(DiskFaults::FileStep::Write), 1) << "the other request waited for the write";
     ASSERT_TRUE(other);
     EXPECT_EQ(other->response.body, "small");
     EXPECT_EQ(m_reports[transfer->id()].endings, 0);
 
-    DiskFaults::openWriteGate();
+    DiskFaults::openGate(DiskFaults::FileStep::Write);
     ASSERT_TRUE(waitForEnd(transfer));
     EXPECT_EQ(m_reports[transfer->id()].calls.back(), "finished");
     EXPECT_TRUE(holds(destination("episode"), m_large));
@@ -624,29 +624,19 @@ TEST_F(FileDownloaderTest, HeldWritesHoldUpNoOtherRequestAndTheFileEndsWhole)
 // once it goes on the file ends whole.
 TEST_F(FileDownloaderTest, AHeldDiskAtTheStartOrTheHeadHoldsUpNoOtherRequest)
 {
-    struct Gate {
-        std::function<void()> close;
-        std::function<void()> open;
-        std::function<bool()> waitForHeld;
-        std::function<int()> held;
-    };
-    auto openings = [](const fs::path& path) {
-        return Gate { [path] { DiskFaults::closeOpeningGate(path); }, DiskFaults::openOpeningGate,
-            [] { return DiskFaults::waitForHeldOpening(); }, DiskFaults::openingsHeld };
-    };
-    auto renames = [](const fs::path& target) {
-        return Gate { [target] { DiskFaults::closeRenameGate(target); }, DiskFaults::openRenameGate,
-            [] { return DiskFaults::waitForHeldRename(); }, DiskFaults::renamesHeld };
-    };
     struct Case {
         std::string name;
         bool resumed; // part of the file is on disk with its validators
-        Gate gate;
+        DiskFaults::FileStep step;
+        fs::path path;
     };
     const std::vector<Case> cases {
-        { "opened", false, openings(partial("opened")) },                         // the partial file, at the start
-        { "read", true, openings(ResumeValidators::pathFor(partial("read"))) },   // its validators, at the start
-        { "saved", false, renames(ResumeValidators::pathFor(partial("saved"))) }, // the answer's, at the head
+        // the partial file, at the start
+        { "opened", false, DiskFaults::FileStep::Open, partial("opened") },
+        // its validators, at the start
+        { "read", true, DiskFaults::FileStep::Open, ResumeValidators::pathFor(partial("read")) },
+        // the answer's, at the head
+        { "saved", false, DiskFaults::FileStep::Rename, ResumeValidators::pathFor(partial("saved")) },
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -655,19 +645,19 @@ TEST_F(FileDownloaderTest, AHeldDiskAtTheStartOrTheHeadHoldsUpNoOtherRequest)
             writeFile(partial(testCase.name), std::string_view(m_content).substr(0, partialSize));
             writeValidators(partial(testCase.name), fileSize);
         }
-        testCase.gate.close();
+        DiskFaults::closeGate(testCase.step, testCase.path);
         auto transfer = enqueue("/file", testCase.name);
-        ASSERT_TRUE(testCase.gate.waitForHeld());
+        ASSERT_TRUE(DiskFaults::waitForHeld(testCase.step));
 
         // Its own each time: a request that waited for the disk in one case may end in the next.
         auto other = std::make_shared<std::optional<HttpResult>>();
         HttpClient().send(HttpRequest::get(m_server.url("/small")),
             [other](const HttpResult& result) { *other = result; });
         EXPECT_TRUE(waitFor([&] { return other->has_value(); }));
-        EXPECT_EQ(testCase.gate.held(), 1) << "the other request waited for the disk";
+        EXPECT_EQ(DiskFaults::held(testCase.step), 1) << "the other request waited for the disk";
         EXPECT_EQ(m_reports[transfer->id()].endings, 0);
 
-        testCase.gate.open();
+        DiskFaults::openGate(testCase.step);
         ASSERT_TRUE(waitForEnd(transfer));
         auto& report = m_reports[transfer->id()];
         EXPECT_EQ(report.calls.back(), "finished");
@@ -688,16 +678,16 @@ TEST_F(FileDownloaderTest, ACancelAtTheRenameEitherStopsItOrLetsTheCompletionBeR
         auto name = cancelBeforeTheSyncEnds ? std::string("synced") : std::string("renamed");
         if (cancelBeforeTheSyncEnds)
             DiskFaults::closeSyncGate();
-        DiskFaults::closeRenameGate(destination(name));
+        DiskFaults::closeGate(DiskFaults::FileStep::Rename, destination(name));
         auto transfer = enqueue("/file", name);
         if (cancelBeforeTheSyncEnds)
             ASSERT_TRUE(DiskFaults::waitForHeldSync());
         else
-            ASSERT_TRUE(DiskFaults::waitForHeldRename());
+            ASSERT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Rename));
 
         auto outcome = m_downloader->cancel(transfer);
         DiskFaults::openSyncGate();
-        DiskFaults::openRenameGate();
+        DiskFaults::openGate(DiskFaults::FileStep::Rename);
         ASSERT_TRUE(waitFor([] { return kit::DispatchQueue::blocksInFlight() == 0; }));
         ASSERT_TRUE(test::drained());
         auto& report = m_reports[transfer->id()];
