@@ -269,6 +269,11 @@ TEST(SignalWatcherTest, InterruptAndTerminateBecomeCallsOffTheSignalHandler)
 // its read: a read cut short there must not end the watcher and lose the signal.
 TEST(SignalWatcherTest, SignalsThatLandOnTheWatchersThreadAreNotLost)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer holds a signal back until its thread leaves the blocking call it is in,
+    // and a read the kernel restarts never leaves: the case cannot be seen through it.
+    GTEST_SKIP() << "signals are held back by the thread sanitizer";
+#endif
     std::atomic<int> calls { 0 };
     SignalWatcher watcher([&] { ++calls; });
     sigset_t signals, previous;
