@@ -33,21 +33,27 @@ Orientation Orientation::ofStream(const AVStream& stream)
     return fromDisplayMatrix(matrix.data());
 }
 
-// transpose's directions: cclock_flip maps (x, y) to (y, x), clock to (-y, x), cclock to
-// (y, -x), clock_flip to (-y, -x) (each then moved back into the picture). vflip on
-// its own only walks the decoder's rows backwards (negative pitches, which a carrier taking planes
-// refuses); after a filter that writes a new picture (hflip, or copy) it leaves them top down,
-// as that filter has written them bottom up.
-const char* Orientation::filters() const
+// A shown point (x', y') comes from the stored point with x' = xSign · x and y' = ySign · y (each
+// counted from the far side when negative), or with the axes swapped, x' = xSign · y and
+// y' = ySign · x.
+Orientation::Walk Orientation::walk(int width, int height, int elementSize, int pitch) const
 {
-    if (m_swapsAxes) {
-        if (m_xSign > 0)
-            return m_ySign > 0 ? "transpose=cclock_flip" : "transpose=cclock";
-        return m_ySign > 0 ? "transpose=clock" : "transpose=clock_flip";
-    }
-    if (m_xSign > 0)
-        return m_ySign > 0 ? "" : "copy,vflip";
-    return m_ySign > 0 ? "hflip" : "hflip,vflip";
+    std::ptrdiff_t column = elementSize;
+    std::ptrdiff_t row = pitch;
+    // Stored steps for a shown step right and a shown step down, and how many stored steps each
+    // axis has.
+    std::ptrdiff_t right = m_swapsAxes ? row : column;
+    std::ptrdiff_t down = m_swapsAxes ? column : row;
+    int acrossCount = m_swapsAxes ? height : width;
+    int downCount = m_swapsAxes ? width : height;
+    Walk walk;
+    walk.alongRow = m_xSign * right;
+    walk.downColumn = m_ySign * down;
+    if (m_xSign < 0)
+        walk.start += (acrossCount - 1) * right;
+    if (m_ySign < 0)
+        walk.start += (downCount - 1) * down;
+    return walk;
 }
 
 } // namespace kit

@@ -2,6 +2,7 @@
 
 #include "kit/media/FFmpeg.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kit {
@@ -20,9 +21,15 @@ public:
     bool isUpright() const { return !m_swapsAxes && m_xSign > 0 && m_ySign > 0; }
     // Width and height trade places (a quarter turn, either way).
     bool swapsSides() const { return m_swapsAxes; }
-    // FFmpeg's filters that turn a picture so ("transpose=clock", "hflip,vflip"), leaving its
-    // rows stored top down; empty when upright.
-    const char* filters() const;
+    // How to read a stored plane of `width` × `height` elements of `elementSize` bytes, `pitch`
+    // bytes a row, so as to write it turned: the byte offset of the element shown at the top left,
+    // and the steps from one shown element to the next along a row and down a column.
+    struct Walk {
+        std::ptrdiff_t start { 0 };
+        std::ptrdiff_t alongRow { 0 };
+        std::ptrdiff_t downColumn { 0 };
+    };
+    Walk walk(int width, int height, int elementSize, int pitch) const;
 
 private:
     // Where a stored point (x, y) lands, y pointing down: (xSign · x, ySign · y), or with the axes

@@ -3,14 +3,14 @@
 #include "kit/media/FFmpeg.h"
 #include "kit/media/Orientation.h"
 
-struct AVFilterGraph;
-struct AVFilterContext;
+struct AVBufferPool;
 
 namespace kit {
 
-// Turns decoded pictures upright on the decoding thread, with FFmpeg's filters for the stream's
-// orientation (transpose, hflip, vflip). The filters are set up for the first picture and again
-// whenever the pictures' size or format changes; a picture they cannot take is shown as stored.
+// Turns decoded pictures upright on the decoding thread, as the stream's orientation says: each
+// plane is copied turned, in tiles that keep what is read and written in the cache, into buffers
+// the rotator recycles. Any format whose planes are grids of whole elements (I420, NV12, 10-bit
+// and packed RGB among them); a quarter turn also needs chroma as tall as it is wide (not 4:2:2).
 class Rotator {
 public:
     explicit Rotator(Orientation orientation);
@@ -19,25 +19,16 @@ public:
     Rotator& operator=(const Rotator&) = delete;
 
     // `picture` turned upright, a new frame; null when it is shown as stored (an upright stream,
-    // or filters that failed). `picture` itself is left as it is.
-    ffmpeg::FramePtr rotate(AVFrame& picture);
+    // or a format it cannot turn).
+    ffmpeg::FramePtr rotate(const AVFrame& picture);
 
 private:
-    struct Input {
-        int width { 0 };
-        int height { 0 };
-        int format { -1 };
-        AVRational sampleAspectRatio { 0, 1 };
-        bool operator==(const Input& other) const;
-    };
-    bool configure(const Input& input);
-    void freeGraph();
+    // A buffer of `size` bytes, recycled once the frames holding it let go of it.
+    AVBufferRef* buffer(int size);
 
     Orientation m_orientation;
-    Input m_input;
-    AVFilterGraph* m_graph { nullptr };
-    AVFilterContext* m_source { nullptr };
-    AVFilterContext* m_sink { nullptr };
+    AVBufferPool* m_pool { nullptr };
+    int m_poolSize { 0 };
 };
 
 } // namespace kit

@@ -5,10 +5,14 @@
 
 extern "C" {
 #include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <utility>
 
 using kit::Orientation;
 using kit::Rotator;
@@ -73,7 +77,7 @@ TEST(RotatorTest, EachDisplayMatrixTurnsThePictureAsItSays)
         auto picture = cornerPicture();
         ASSERT_TRUE(picture);
         Rotator rotator(orientation);
-        // Twice: the second picture goes through the filters already set up.
+        // Twice: the second picture is turned into the buffer the first one gave back.
         for (int round = 0; round < 2; ++round) {
             auto turned = rotator.rotate(*picture);
             EXPECT_EQ(turned == nullptr, orientation.isUpright()) << "an upright picture is shown as it is";
@@ -86,6 +90,93 @@ TEST(RotatorTest, EachDisplayMatrixTurnsThePictureAsItSays)
             auto shown = scaler.scale(upright, { upright.width, upright.height }, false);
             ASSERT_TRUE(shown);
             EXPECT_EQ(redCorner(*shown), c.red);
+        }
+    }
+}
+
+namespace {
+
+// A picture of `format` whose every byte tells where it lies (plane, row and byte in the row).
+kit::ffmpeg::FramePtr numberedPicture(AVPixelFormat format, int width, int height)
+{
+    auto picture = kit::ffmpeg::makeFrame();
+    picture->format = format;
+    picture->width = width;
+    picture->height = height;
+    if (av_frame_get_buffer(picture.get(), 0) < 0)
+        return nullptr;
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    for (int plane = 0; plane < av_pix_fmt_count_planes(format); ++plane) {
+        int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(height, descriptor->log2_chroma_h) : height;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < picture->linesize[plane]; ++x)
+                picture->data[plane][y * picture->linesize[plane] + x] = static_cast<std::uint8_t>(
+                    x * 7 + y * 13 + plane * 31);
+    }
+    return picture;
+}
+
+// Whether two pictures hold the same samples (padding aside).
+bool samePicture(const AVFrame& a, const AVFrame& b)
+{
+    if (a.width != b.width || a.height != b.height || a.format != b.format)
+        return false;
+    std::array<int, 4> bytes {};
+    if (av_image_fill_linesizes(bytes.data(), static_cast<AVPixelFormat>(a.format), a.width) < 0)
+        return false;
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(a.format));
+    for (int plane = 0; plane < av_pix_fmt_count_planes(static_cast<AVPixelFormat>(a.format)); ++plane) {
+        int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(a.height, descriptor->log2_chroma_h) : a.height;
+        for (int y = 0; y < rows; ++y)
+            if (!std::equal(a.data[plane] + y * a.linesize[plane],
+                    a.data[plane] + y * a.linesize[plane] + bytes.at(plane), b.data[plane] + y * b.linesize[plane]))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Each turn undone gives the stored picture back, byte for byte: every element of every plane went
+// somewhere and came back, in each format the rotator copies differently (bytes in blocks, pairs,
+// 16-bit samples, packed pixels) and at sizes that leave edges beside the blocks.
+TEST(RotatorTest, ATurnUndoneGivesThePictureBackByteForByte)
+{
+    struct Turn {
+        const char* name;
+        double clockwise;
+        bool mirror;
+        double undo;
+        bool undoMirror;
+    };
+    const Turn turns[] = {
+        { "a quarter turn", 90, false, -90, false },
+        { "a half turn", 180, false, 180, false },
+        { "a mirror image", 0, true, 0, true },
+        { "a quarter turn, mirrored", 90, true, 90, true },
+    };
+    auto orientation = [](double clockwise, bool mirror) {
+        std::array<std::int32_t, 9> matrix {};
+        av_display_rotation_set(matrix.data(), clockwise);
+        av_display_matrix_flip(matrix.data(), mirror, false);
+        return Orientation::fromDisplayMatrix(matrix.data());
+    };
+    for (AVPixelFormat format : { AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_RGB24 }) {
+        for (auto [width, height] : { std::pair { 96, 64 }, std::pair { 90, 62 } }) {
+            for (const auto& turn : turns) {
+                SCOPED_TRACE(::testing::Message()
+                    << av_get_pix_fmt_name(format) << " " << width << "x" << height << ", " << turn.name);
+                auto picture = numberedPicture(format, width, height);
+                ASSERT_TRUE(picture);
+                Rotator there(orientation(turn.clockwise, turn.mirror));
+                Rotator back(orientation(turn.undo, turn.undoMirror));
+                auto turned = there.rotate(*picture);
+                ASSERT_TRUE(turned);
+                EXPECT_FALSE(samePicture(*turned, *picture)) << "turned, it is another picture";
+                auto undone = back.rotate(*turned);
+                ASSERT_TRUE(undone);
+                EXPECT_TRUE(samePicture(*undone, *picture));
+            }
         }
     }
 }
