@@ -11,6 +11,7 @@ extern "C" {
 #include <cstring>
 #include <emmintrin.h>
 #include <optional>
+#include <utility>
 
 namespace kit {
 
@@ -145,31 +146,57 @@ void copyTurned(const std::uint8_t* stored, Orientation::Walk walk, std::uint8_t
     }
 }
 
-bool copyTurned(int size, const std::uint8_t* stored, Orientation::Walk walk, std::uint8_t* shown, int pitch, int width,
-    int height)
+using CopyTurned = void (*)(const std::uint8_t*, Orientation::Walk, std::uint8_t*, int, int, int);
+
+// The copy for elements of `size` bytes (as pixel formats have them); null for another size.
+CopyTurned copyFor(int size)
 {
-    switch (size) {
-    case 1:
-        copyTurned<1>(stored, walk, shown, pitch, width, height);
-        return true;
-    case 2:
-        copyTurned<2>(stored, walk, shown, pitch, width, height);
-        return true;
-    case 3:
-        copyTurned<3>(stored, walk, shown, pitch, width, height);
-        return true;
-    case 4:
-        copyTurned<4>(stored, walk, shown, pitch, width, height);
-        return true;
-    case 6:
-        copyTurned<6>(stored, walk, shown, pitch, width, height);
-        return true;
-    case 8:
-        copyTurned<8>(stored, walk, shown, pitch, width, height);
-        return true;
-    default:
-        return false;
+    const std::array<std::pair<int, CopyTurned>, 6> copies { { { 1, &copyTurned<1> }, { 2, &copyTurned<2> },
+        { 3, &copyTurned<3> }, { 4, &copyTurned<4> }, { 6, &copyTurned<6> }, { 8, &copyTurned<8> } } };
+    auto found = std::find_if(copies.begin(), copies.end(), [&](const auto& copy) { return copy.first == size; });
+    return found != copies.end() ? found->second : nullptr;
+}
+
+// Where each plane of a turned picture goes; one buffer holds them all.
+struct Plane {
+    // Stored, in elements.
+    int width { 0 };
+    int height { 0 };
+    int elementSize { 0 };
+    CopyTurned copy { nullptr };
+    // Shown, in bytes.
+    int pitch { 0 };
+    int offset { 0 };
+};
+struct Layout {
+    std::array<Plane, 4> planes {};
+    int count { 0 };
+    int size { 0 };
+};
+
+// None when the rotator cannot turn the picture's format so.
+std::optional<Layout> layoutOf(const AVFrame& picture, bool swapsSides)
+{
+    auto sizes = elementSizes(picture.format, swapsSides);
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
+    if (!sizes || !descriptor)
+        return std::nullopt;
+    Layout layout;
+    layout.count = av_pix_fmt_count_planes(static_cast<AVPixelFormat>(picture.format));
+    for (int i = 0; i < layout.count; ++i) {
+        bool chroma = i == 1 || i == 2;
+        Plane& plane = layout.planes.at(i);
+        plane.width = chroma ? AV_CEIL_RSHIFT(picture.width, descriptor->log2_chroma_w) : picture.width;
+        plane.height = chroma ? AV_CEIL_RSHIFT(picture.height, descriptor->log2_chroma_h) : picture.height;
+        plane.elementSize = sizes->at(i);
+        plane.copy = copyFor(plane.elementSize);
+        if (!plane.copy)
+            return std::nullopt;
+        plane.pitch = FFALIGN((swapsSides ? plane.height : plane.width) * plane.elementSize, kRowAlignment);
+        plane.offset = layout.size;
+        layout.size += plane.pitch * (swapsSides ? plane.width : plane.height);
     }
+    return layout;
 }
 
 } // namespace
@@ -200,38 +227,11 @@ ffmpeg::FramePtr Rotator::rotate(const AVFrame& picture)
     if (m_orientation.isUpright() || picture.width <= 0 || picture.height <= 0)
         return nullptr;
     bool swaps = m_orientation.swapsSides();
-    auto sizes = elementSizes(picture.format, swaps);
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
-    if (!sizes || !descriptor)
-        return nullptr;
-
-    // Each plane's stored size in elements (chroma planes are 1 and 2), its shown pitch and where
-    // it starts in the one buffer that holds them all.
-    struct Plane {
-        int width { 0 };
-        int height { 0 };
-        int pitch { 0 };
-        int offset { 0 };
-    };
-    std::array<Plane, 4> planes {};
-    int planeCount = av_pix_fmt_count_planes(static_cast<AVPixelFormat>(picture.format));
-    int total = 0;
-    for (int i = 0; i < planeCount; ++i) {
-        bool chroma = i == 1 || i == 2;
-        Plane& plane = planes.at(i);
-        plane.width = chroma ? AV_CEIL_RSHIFT(picture.width, descriptor->log2_chroma_w) : picture.width;
-        plane.height = chroma ? AV_CEIL_RSHIFT(picture.height, descriptor->log2_chroma_h) : picture.height;
-        int shownWidth = swaps ? plane.height : plane.width;
-        int shownHeight = swaps ? plane.width : plane.height;
-        plane.pitch = FFALIGN(shownWidth * sizes->at(i), kRowAlignment);
-        plane.offset = total;
-        total += plane.pitch * shownHeight;
-    }
-
+    auto layout = layoutOf(picture, swaps);
     auto turned = ffmpeg::makeFrame();
-    if (!turned || av_frame_copy_props(turned.get(), &picture) < 0)
+    if (!layout || !turned || av_frame_copy_props(turned.get(), &picture) < 0)
         return nullptr;
-    turned->buf[0] = buffer(total);
+    turned->buf[0] = buffer(layout->size);
     if (!turned->buf[0])
         return nullptr;
     turned->format = picture.format;
@@ -240,14 +240,13 @@ ffmpeg::FramePtr Rotator::rotate(const AVFrame& picture)
     if (swaps && picture.sample_aspect_ratio.num > 0)
         turned->sample_aspect_ratio = av_inv_q(picture.sample_aspect_ratio);
     turned->extended_data = turned->data;
-    for (int i = 0; i < planeCount; ++i) {
-        const Plane& plane = planes.at(i);
+    for (int i = 0; i < layout->count; ++i) {
+        const Plane& plane = layout->planes.at(i);
         turned->data[i] = turned->buf[0]->data + plane.offset;
         turned->linesize[i] = plane.pitch;
-        auto walk = m_orientation.walk(plane.width, plane.height, sizes->at(i), picture.linesize[i]);
-        if (!copyTurned(sizes->at(i), picture.data[i], walk, turned->data[i], plane.pitch,
-                swaps ? plane.height : plane.width, swaps ? plane.width : plane.height))
-            return nullptr;
+        plane.copy(picture.data[i],
+            m_orientation.walk(plane.width, plane.height, plane.elementSize, picture.linesize[i]), turned->data[i],
+            plane.pitch, swaps ? plane.height : plane.width, swaps ? plane.width : plane.height);
     }
     return turned;
 }

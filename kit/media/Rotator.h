@@ -8,8 +8,9 @@ struct AVBufferPool;
 namespace kit {
 
 // Turns decoded pictures upright on the decoding thread, as the stream's orientation says: each
-// plane is copied turned, in tiles that keep what is read and written in the cache, into buffers
-// the rotator recycles. Any format whose planes are grids of whole elements (I420, NV12, 10-bit
+// plane is copied turned (a quarter turn of bytes in 8 × 8 blocks with SSE2, other elements one by
+// one in bands of rows, rows of a half turn or a mirror image as whole rows), into buffers the
+// rotator recycles. Any format whose planes are grids of whole elements (I420, NV12, 10-bit
 // and packed RGB among them); a quarter turn also needs chroma as tall as it is wide (not 4:2:2).
 class Rotator {
 public:

@@ -11,6 +11,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -19,32 +20,78 @@ using kit::Rotator;
 
 namespace {
 
-// 96 × 64 of I420 blue with a red block over the top left 24 × 16, as a decoder leaves it.
-kit::ffmpeg::FramePtr cornerPicture()
+// A picture of `format` as a decoder leaves it, each byte of each plane (counted to the row's
+// end) set by `fill(plane, x, y)` (x in bytes).
+kit::ffmpeg::FramePtr filledPicture(AVPixelFormat format, int width, int height,
+    const std::function<std::uint8_t(int plane, int x, int y)>& fill)
 {
     auto picture = kit::ffmpeg::makeFrame();
-    picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = 96;
-    picture->height = 64;
+    picture->format = format;
+    picture->width = width;
+    picture->height = height;
     if (av_frame_get_buffer(picture.get(), 0) < 0)
         return nullptr;
-    // Limited-range BT.601: red is Y 81, U 90, V 240; blue is Y 41, U 240, V 110.
-    const std::array<std::array<std::uint8_t, 3>, 2> colours { { { 41, 240, 110 }, { 81, 90, 240 } } };
-    for (int plane = 0; plane < 3; ++plane) {
-        int shift = plane == 0 ? 0 : 1;
-        for (int y = 0; y < picture->height >> shift; ++y)
-            for (int x = 0; x < picture->width >> shift; ++x) {
-                bool red = x < 24 >> shift && y < 16 >> shift;
-                picture->data[plane][y * picture->linesize[plane] + x] = colours[red][plane];
-            }
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    for (int plane = 0; plane < av_pix_fmt_count_planes(format); ++plane) {
+        int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(height, descriptor->log2_chroma_h) : height;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < picture->linesize[plane]; ++x)
+                picture->data[plane][y * picture->linesize[plane] + x] = fill(plane, x, y);
     }
     return picture;
 }
 
+// 96 × 64 of I420 blue with a red block over the top left 24 × 16.
+kit::ffmpeg::FramePtr cornerPicture()
+{
+    // Limited-range BT.601: red is Y 81, U 90, V 240; blue is Y 41, U 240, V 110.
+    const std::array<std::array<std::uint8_t, 3>, 2> colours { { { 41, 240, 110 }, { 81, 90, 240 } } };
+    return filledPicture(AV_PIX_FMT_YUV420P, 96, 64, [&](int plane, int x, int y) {
+        int shift = plane == 0 ? 0 : 1;
+        bool red = x < 24 >> shift && y < 16 >> shift;
+        return colours.at(red).at(plane);
+    });
+}
+
+// A picture of `format` whose every byte tells where it lies (plane, row and byte in the row).
+kit::ffmpeg::FramePtr numberedPicture(AVPixelFormat format, int width, int height)
+{
+    return filledPicture(format, width, height,
+        [](int plane, int x, int y) { return static_cast<std::uint8_t>(x * 7 + y * 13 + plane * 31); });
+}
+
+// Whether two pictures hold the same samples (padding aside).
+bool samePicture(const AVFrame& a, const AVFrame& b)
+{
+    if (a.width != b.width || a.height != b.height || a.format != b.format)
+        return false;
+    std::array<int, 4> bytes {};
+    if (av_image_fill_linesizes(bytes.data(), static_cast<AVPixelFormat>(a.format), a.width) < 0)
+        return false;
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(a.format));
+    for (int plane = 0; plane < av_pix_fmt_count_planes(static_cast<AVPixelFormat>(a.format)); ++plane) {
+        int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(a.height, descriptor->log2_chroma_h) : a.height;
+        for (int y = 0; y < rows; ++y)
+            if (!std::equal(a.data[plane] + y * a.linesize[plane],
+                    a.data[plane] + y * a.linesize[plane] + bytes.at(plane), b.data[plane] + y * b.linesize[plane]))
+                return false;
+    }
+    return true;
+}
+
+// The orientation of a display matrix made the way FFmpeg makes them: a clockwise turn, then a
+// mirror image left to right or top to bottom.
+Orientation turnedClockwise(double degrees, bool mirrorX, bool mirrorY = false)
+{
+    std::array<std::int32_t, 9> matrix {};
+    av_display_rotation_set(matrix.data(), degrees);
+    av_display_matrix_flip(matrix.data(), mirrorX, mirrorY);
+    return Orientation::fromDisplayMatrix(matrix.data());
+}
+
 } // namespace
 
-// Every one of the eight quarter turns and mirror images a display matrix can hold, made the way
-// FFmpeg makes them (a clockwise turn, then a mirror image across the vertical or horizontal).
+// Every one of the eight quarter turns and mirror images a display matrix can hold.
 TEST(RotatorTest, EachDisplayMatrixTurnsThePictureAsItSays)
 {
     struct Case {
@@ -68,10 +115,7 @@ TEST(RotatorTest, EachDisplayMatrixTurnsThePictureAsItSays)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::array<std::int32_t, 9> matrix {};
-        av_display_rotation_set(matrix.data(), c.clockwise);
-        av_display_matrix_flip(matrix.data(), c.mirrorX, c.mirrorY);
-        auto orientation = Orientation::fromDisplayMatrix(matrix.data());
+        auto orientation = turnedClockwise(c.clockwise, c.mirrorX, c.mirrorY);
         EXPECT_EQ(orientation.swapsSides(), c.swapsSides);
 
         auto picture = cornerPicture();
@@ -94,49 +138,6 @@ TEST(RotatorTest, EachDisplayMatrixTurnsThePictureAsItSays)
     }
 }
 
-namespace {
-
-// A picture of `format` whose every byte tells where it lies (plane, row and byte in the row).
-kit::ffmpeg::FramePtr numberedPicture(AVPixelFormat format, int width, int height)
-{
-    auto picture = kit::ffmpeg::makeFrame();
-    picture->format = format;
-    picture->width = width;
-    picture->height = height;
-    if (av_frame_get_buffer(picture.get(), 0) < 0)
-        return nullptr;
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
-    for (int plane = 0; plane < av_pix_fmt_count_planes(format); ++plane) {
-        int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(height, descriptor->log2_chroma_h) : height;
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < picture->linesize[plane]; ++x)
-                picture->data[plane][y * picture->linesize[plane] + x] = static_cast<std::uint8_t>(
-                    x * 7 + y * 13 + plane * 31);
-    }
-    return picture;
-}
-
-// Whether two pictures hold the same samples (padding aside).
-bool samePicture(const AVFrame& a, const AVFrame& b)
-{
-    if (a.width != b.width || a.height != b.height || a.format != b.format)
-        return false;
-    std::array<int, 4> bytes {};
-    if (av_image_fill_linesizes(bytes.data(), static_cast<AVPixelFormat>(a.format), a.width) < 0)
-        return false;
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(a.format));
-    for (int plane = 0; plane < av_pix_fmt_count_planes(static_cast<AVPixelFormat>(a.format)); ++plane) {
-        int rows = plane == 1 || plane == 2 ? AV_CEIL_RSHIFT(a.height, descriptor->log2_chroma_h) : a.height;
-        for (int y = 0; y < rows; ++y)
-            if (!std::equal(a.data[plane] + y * a.linesize[plane],
-                    a.data[plane] + y * a.linesize[plane] + bytes.at(plane), b.data[plane] + y * b.linesize[plane]))
-                return false;
-    }
-    return true;
-}
-
-} // namespace
-
 // Each turn undone gives the stored picture back, byte for byte: every element of every plane went
 // somewhere and came back, in each format the rotator copies differently (bytes in blocks, pairs,
 // 16-bit samples, packed pixels) and at sizes that leave edges beside the blocks.
@@ -155,12 +156,6 @@ TEST(RotatorTest, ATurnUndoneGivesThePictureBackByteForByte)
         { "a mirror image", 0, true, 0, true },
         { "a quarter turn, mirrored", 90, true, 90, true },
     };
-    auto orientation = [](double clockwise, bool mirror) {
-        std::array<std::int32_t, 9> matrix {};
-        av_display_rotation_set(matrix.data(), clockwise);
-        av_display_matrix_flip(matrix.data(), mirror, false);
-        return Orientation::fromDisplayMatrix(matrix.data());
-    };
     for (AVPixelFormat format : { AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_RGB24 }) {
         for (auto [width, height] : { std::pair { 96, 64 }, std::pair { 90, 62 } }) {
             for (const auto& turn : turns) {
@@ -168,8 +163,8 @@ TEST(RotatorTest, ATurnUndoneGivesThePictureBackByteForByte)
                     << av_get_pix_fmt_name(format) << " " << width << "x" << height << ", " << turn.name);
                 auto picture = numberedPicture(format, width, height);
                 ASSERT_TRUE(picture);
-                Rotator there(orientation(turn.clockwise, turn.mirror));
-                Rotator back(orientation(turn.undo, turn.undoMirror));
+                Rotator there(turnedClockwise(turn.clockwise, turn.mirror));
+                Rotator back(turnedClockwise(turn.undo, turn.undoMirror));
                 auto turned = there.rotate(*picture);
                 ASSERT_TRUE(turned);
                 EXPECT_FALSE(samePicture(*turned, *picture)) << "turned, it is another picture";
