@@ -70,31 +70,6 @@ echo "in process (the player only)"
 [ "${SKIP_PLAY:-0}" = 1 ] && exit 0
 echo
 echo "60 s of 1080p H.264 + AAC at normal speed, both playing at the same time (the same machine load)"
-cpu() { awk '{ printf "%6.2f s", $1 + $2 }' "$1"; }
-memory() { awk '{ printf "%4d MiB", $3 / 1024 }' "$1"; }
-# One of ours (the player bench, or nurrivideo-play with "window") and ffplay at the same time.
-play() {
-  local label=$1 width=$2 height=$3 ours=${4:-bench}
-  local work; work=$(mktemp -d)
-  /usr/bin/time -o "$work/ffplay.time" -f '%U %S %M' "${PIN[@]}" ffplay -hide_banner -autoexit -x "$width" \
-    -y "$height" -i "$FILE" < /dev/null 2> "$work/ffplay.log" &
-  local ffplay_pid=$!
-  if [ "$ours" = window ]; then
-    /usr/bin/time -o "$work/player.time" -f '%U %S %M' "${PIN[@]}" "$BIN/nurrivideo-play" "$FILE" \
-      --size "${width}x${height}" > "$work/player.log"
-  else
-    /usr/bin/time -o "$work/player.time" -f '%U %S %M' "${PIN[@]}" "$BIN/nurrivideo-player-bench" play "$FILE" \
-      --surface "${width}x${height}" > "$work/player.log"
-  fi
-  wait "$ffplay_pid" || true
-  local drops; drops=$(tr '\r' '\n' < "$work/ffplay.log" | grep -o 'fd= *[0-9]*' | tail -1 | tr -dc 0-9)
-  printf '%-34s ffplay: CPU %s, peak %s, %s dropped\n' "$label" "$(cpu "$work/ffplay.time")" \
-    "$(memory "$work/ffplay.time")" "${drops:-?}"
-  drops=$(grep -o '[0-9][0-9]* dropped\|dropped [0-9][0-9]*' "$work/player.log" | tr -dc 0-9)
-  printf '%-34s %-7s CPU %s, peak %s, %s dropped\n' "" "$([ "$ours" = window ] && echo play: || echo player:)" \
-    "$(cpu "$work/player.time")" "$(memory "$work/player.time")" "$drops"
-  rm -rf "$work"
-}
-play "1920 x 1080 output" 1920 1080
-play "1136 x 640 output" 1136 640
-play "1920 x 1080, nurrivideo-play" 1920 1080 window
+play "1920 x 1080 output" "$FILE" 1920 1080
+play "1136 x 640 output" "$FILE" 1136 640
+play "1920 x 1080, nurrivideo-play" "$FILE" 1920 1080 window

@@ -4,6 +4,9 @@
 #   bench-1080p.mp4     60 s of 1080p25
 #   bench-1080p30.mp4   60 s of 1080p30 with each picture's frame number burnt in along the top as
 #                       twelve black or white bars of 160 × 64 pixels, bit 0 on the left (seek landing)
+#   bench-1080p-turned.mp4  bench-1080p.mp4 as a phone held upright stores it: the same stream, with a
+#                       display matrix that turns it a quarter clockwise (FFmpeg 5.1's tool writes
+#                       rotate=270 so), shown 1080 × 1920
 set -euo pipefail
 folder="${1:-build/bench-media}"
 mkdir -p "$folder"
@@ -18,3 +21,5 @@ encode() { # rate gop output [extra filter after the picture]
 }
 [ -f "$folder/bench-1080p.mp4" ] || encode 25 50 bench-1080p.mp4 "[0:v]null[v]"
 [ -f "$folder/bench-1080p30.mp4" ] || encode 30 60 bench-1080p30.mp4 "[0:v][3:v]overlay=0:0:shortest=1[v]"
+[ -f "$folder/bench-1080p-turned.mp4" ] || ffmpeg -v error -nostdin -y -i "$folder/bench-1080p.mp4" -c copy \
+  -metadata:s:v rotate=270 -movflags +faststart "$folder/bench-1080p-turned.mp4"

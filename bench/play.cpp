@@ -111,7 +111,8 @@ class Reporter : public kit::MediaPlayerDelegate {
 public:
     void mediaPlayerDidPrepare(kit::MediaPlayer& player) override
     {
-        std::printf("prepared: %lld ms\n", static_cast<long long>(player.duration()));
+        std::printf("prepared: %lld ms, %d x %d\n", static_cast<long long>(player.duration()), player.videoWidth(),
+            player.videoHeight());
         player.start();
     }
     void mediaPlayerPlaybackComplete(kit::MediaPlayer&) override { finished = true; }

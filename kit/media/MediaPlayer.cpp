@@ -242,7 +242,7 @@ void MediaPlayer::postError(std::string message)
 {
     RunLoop::main().post([weak = weak_from_this(), session = m_session, message = std::move(message)] {
         if (auto player = weak.lock())
-            player->deliver(session, { PlaybackEvent::Kind::Error, 0, 0, message });
+            player->deliver(session, { .kind = PlaybackEvent::Kind::Error, .message = message });
     });
 }
 
@@ -332,6 +332,7 @@ void MediaPlayer::reset()
     m_buffering = false;
     m_completionPending = false;
     m_durationMs = 0;
+    m_videoSize = { 0, 0 };
     m_shownFrame.reset();
     if (auto carrier = m_carrier.lock())
         carrier->presentFrame(nullptr);
@@ -367,6 +368,7 @@ void MediaPlayer::deliver(std::uint64_t session, const PlaybackEvent& event)
             return;
         m_state = State::Prepared;
         m_durationMs = static_cast<std::int64_t>(std::llround(event.duration * 1000));
+        m_videoSize = { event.videoWidth, event.videoHeight };
         if (owner)
             owner->mediaPlayerDidPrepare(*this);
         return;

@@ -83,6 +83,11 @@ public:
     std::int64_t currentPosition() const;
     // 0 before prepared and for live sources.
     std::int64_t duration() const;
+    // The picture's size in pixels as it is shown: turned as the stream's display matrix says (a
+    // phone's clip recorded upright is taller than wide), before any fitting to the carrier. 0
+    // before prepared and for sound alone.
+    int videoWidth() const { return m_videoSize.first; }
+    int videoHeight() const { return m_videoSize.second; }
     // How far a refill has got towards the buffer size, 0 to 100.
     int bufferProgress() const;
 
@@ -134,6 +139,7 @@ private:
     bool m_buffering { false };
     bool m_completionPending { false };
     std::int64_t m_durationMs { 0 };
+    std::pair<int, int> m_videoSize;
     std::pair<int, int> m_surface;
     // The session's picture last handed to the carrier.
     std::shared_ptr<const VideoFrame> m_shownFrame;

@@ -6,6 +6,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kit {
 
@@ -68,8 +69,11 @@ void Playback::emit(Event::Kind kind, std::string message)
     Event event;
     event.kind = kind;
     event.message = std::move(message);
-    if (kind == Event::Kind::Prepared)
+    if (kind == Event::Kind::Prepared) {
         event.duration = m_demuxer.duration();
+        event.videoWidth = m_videoSize.width;
+        event.videoHeight = m_videoSize.height;
+    }
     event.percent = m_bufferProgress;
     m_callbacks.onEvent(std::move(event));
 }
@@ -216,8 +220,12 @@ bool Playback::openVideo(int streamIndex)
         masterTime = [this] { return m_audioClock.value(); };
     VideoDecoder::Timing timing { stream.time_base, av_guess_frame_rate(&m_demuxer.context(), &stream, nullptr),
         m_demuxer.startTime() };
-    auto decoder = std::make_unique<VideoDecoder>(std::move(codec), timing, m_videoPackets, m_videoPictures,
-        VideoDecoder::Sync { masterTime, &m_videoClock });
+    auto orientation = Orientation::ofStream(stream);
+    m_videoSize = { stream.codecpar->width, stream.codecpar->height };
+    if (orientation.swapsSides())
+        std::swap(m_videoSize.width, m_videoSize.height);
+    auto decoder = std::make_unique<VideoDecoder>(std::move(codec), timing, orientation, m_videoPackets,
+        m_videoPictures, VideoDecoder::Sync { masterTime, &m_videoClock });
     {
         // Under the lock, so that a change of surface from the main thread cannot slip past it.
         std::lock_guard lock(m_surfaceMutex);

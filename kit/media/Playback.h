@@ -113,6 +113,8 @@ private:
     Clock m_videoClock;
     int m_audioStream { -1 };
     int m_videoStream { -1 };
+    // The video's size as shown (after its rotation); set by the reader before Prepared.
+    Scaler::Size m_videoSize;
     // Made by the reader before Prepared and kept until the end; the main thread uses them only
     // once m_prepared is set.
     std::unique_ptr<AudioOutput> m_audioOutput;

@@ -190,16 +190,21 @@ std::shared_ptr<const VideoFrame> Scaler::refit(const VideoFrame& frame, Size su
 
 std::shared_ptr<const VideoFrame> Scaler::convert(const AVFrame& picture, Size target)
 {
+    // swscale's fast paths to RGB take even widths only: at an odd one it falls back to code four to
+    // five times slower (14 against 3 ms a picture from 1080 × 1920 to 639 × 1136, a phone's clip
+    // upright on a phone's screen). An odd width is scaled a pixel wider, and that last column lies
+    // in the rows' padding, outside the frame.
+    int scaledWidth = target.width + (target.width & 1);
     // Area averaging: the pictures mostly shrink (HD into a phone screen), where it is both the
     // sharper and the cheaper filter; enlarging, it interpolates linearly.
     m_context = sws_getCachedContext(m_context, picture.width, picture.height,
-        static_cast<AVPixelFormat>(picture.format), target.width, target.height, AV_PIX_FMT_RGB32, SWS_AREA, nullptr,
+        static_cast<AVPixelFormat>(picture.format), scaledWidth, target.height, AV_PIX_FMT_RGB32, SWS_AREA, nullptr,
         nullptr, nullptr);
     if (!m_context)
         return nullptr;
 
     // Rows start on 32-byte boundaries so swscale can use its vector code paths.
-    int stride = FFALIGN(target.width * 4, 32);
+    int stride = FFALIGN(scaledWidth * 4, 32);
     auto frame = m_pool->take(target.width, target.height, stride);
     std::uint8_t* planes[4] = { frame->pixels.data(), nullptr, nullptr, nullptr };
     int strides[4] = { stride, 0, 0, 0 };

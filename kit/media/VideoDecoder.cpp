@@ -11,13 +11,14 @@ namespace {
 constexpr double kNoSyncThreshold = 10.0;
 } // namespace
 
-VideoDecoder::VideoDecoder(ffmpeg::CodecContextPtr context, Timing timing, PacketQueue& packets,
-    FrameQueue<VideoPicture>& pictures, Sync sync)
+VideoDecoder::VideoDecoder(ffmpeg::CodecContextPtr context, Timing timing, Orientation orientation,
+    PacketQueue& packets, FrameQueue<VideoPicture>& pictures, Sync sync)
     : m_decoder(std::move(context), packets)
     , m_timing(timing)
     , m_packets(packets)
     , m_pictures(pictures)
     , m_sync(std::move(sync))
+    , m_rotator(orientation)
 {
 }
 
@@ -107,7 +108,8 @@ void VideoDecoder::run()
             stretch = m_stretch;
             planes = m_planes;
         }
-        picture.frame = m_scaler.scale(*frame, surface, stretch, planes);
+        auto upright = m_rotator.rotate(*frame);
+        picture.frame = m_scaler.scale(upright ? *upright : *frame, surface, stretch, planes);
         av_frame_unref(frame.get());
         if (!m_pictures.push(std::move(picture)))
             return;

@@ -4,6 +4,8 @@
 #include "kit/media/Decoder.h"
 #include "kit/media/FrameQueue.h"
 #include "kit/media/MediaFrames.h"
+#include "kit/media/Orientation.h"
+#include "kit/media/Rotator.h"
 #include "kit/media/Scaler.h"
 
 #include <atomic>
@@ -13,8 +15,9 @@
 
 namespace kit {
 
-// The video decoder thread: packets in, pictures scaled for the surface out. A picture that is
-// already late against the master clock is dropped before it costs a scaling pass.
+// The video decoder thread: packets in, pictures turned upright (as the stream's orientation
+// says) and scaled for the surface out. A picture that is already late against the master clock
+// is dropped before it costs a turn or a scaling pass.
 class VideoDecoder {
 public:
     struct Timing {
@@ -27,7 +30,7 @@ public:
         std::function<double()> masterTime;
         const Clock* videoClock { nullptr };
     };
-    VideoDecoder(ffmpeg::CodecContextPtr context, Timing timing, PacketQueue& packets,
+    VideoDecoder(ffmpeg::CodecContextPtr context, Timing timing, Orientation orientation, PacketQueue& packets,
         FrameQueue<VideoPicture>& pictures, Sync sync);
     // Joins the thread; the queues must have been aborted first.
     ~VideoDecoder();
@@ -54,6 +57,7 @@ private:
     PacketQueue& m_packets;
     FrameQueue<VideoPicture>& m_pictures;
     Sync m_sync;
+    Rotator m_rotator;
     Scaler m_scaler;
     mutable std::mutex m_surfaceMutex;
     Scaler::Size m_surface;

@@ -17,9 +17,11 @@ namespace {
 struct Recipe {
     const char* name;
     const char* arguments;
+    // A file an earlier recipe made, read as the first input.
+    const char* input = nullptr;
 };
 
-constexpr const char* kStamp = "ready-3";
+constexpr const char* kStamp = "ready-4";
 constexpr std::array kRecipes {
     Recipe { "clip.mp4",
         "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
@@ -41,6 +43,16 @@ constexpr std::array kRecipes {
         "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
         "-t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
         "-movflags +faststart" },
+    // 96 × 64 of blue with a red block of 24 × 16 in the top left corner.
+    Recipe { "corner.mp4",
+        "-f lavfi -i \"color=c=blue:size=96x64:rate=25,drawbox=x=0:y=0:w=24:h=16:color=red:t=fill\" -t 1 "
+        "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -movflags +faststart" },
+    // corner.mp4 as a phone stores a clip: the same picture, with a display matrix that says how
+    // to turn it. FFmpeg 5.1's tool writes `rotate=N` (on a stream copy) as a matrix that turns the
+    // picture N degrees anticlockwise, which is how ffplay shows it.
+    Recipe { "corner-90.mp4", "-c copy -metadata:s:v rotate=90 -movflags +faststart", "corner.mp4" },
+    Recipe { "corner-180.mp4", "-c copy -metadata:s:v rotate=180 -movflags +faststart", "corner.mp4" },
+    Recipe { "corner-270.mp4", "-c copy -metadata:s:v rotate=270 -movflags +faststart", "corner.mp4" },
     Recipe { "part2.mp4",
         "-f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i sine=frequency=660:sample_rate=44100 "
         "-t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
@@ -60,7 +72,8 @@ void generateUnderLock()
         throw std::runtime_error("cannot lock the media cache");
     if (!fs::exists(cacheFolder() / kStamp)) {
         for (const auto& recipe : kRecipes) {
-            std::string command = std::string("ffmpeg -v error -nostdin -y ") + recipe.arguments + " '"
+            std::string input = recipe.input ? "-i '" + (cacheFolder() / recipe.input).string() + "' " : "";
+            std::string command = "ffmpeg -v error -nostdin -y " + input + recipe.arguments + " '"
                 + (cacheFolder() / recipe.name).string() + "'";
             if (std::system(command.c_str()) != 0)
                 throw std::runtime_error(std::string("ffmpeg could not make ") + recipe.name);

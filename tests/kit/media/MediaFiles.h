@@ -11,6 +11,9 @@
 //   red.mp4   1 s of plain red, no sound
 //   counter.mp4   4 s (320 × 240, 25 fps, a key frame every 2 s) with each picture's frame number
 //                 burnt in as eight black or white bars, and tone
+//   corner.mp4   1 s of blue (96 × 64, no sound) with a red block in the top left corner
+//   corner-90.mp4, corner-180.mp4, corner-270.mp4   the same stored picture with a display matrix
+//                 that turns it 90, 180 or 270 degrees anticlockwise
 class MediaFiles {
 public:
     static void prepare();

@@ -1,3 +1,4 @@
+#include "CornerPicture.h"
 #include "MediaFiles.h"
 #include "PlayerTestSupport.h"
 #include "TestHttpServer.h"
@@ -668,6 +669,46 @@ TEST_F(MediaPlayerTest, PicturesAreArgbInNativeOrder)
     EXPECT_GT((pixel >> 16) & 0xff, 240u) << std::hex << pixel;
     EXPECT_LT((pixel >> 8) & 0xff, 16u) << std::hex << pixel;
     EXPECT_LT(pixel & 0xff, 16u) << std::hex << pixel;
+}
+
+// A phone stores its clip on its side and says in the stream's display matrix how to turn it: the
+// first picture shows upright (the red block where the matrix puts it, as ffplay shows it), fitted
+// to the carrier by its turned shape, and the player reports the turned size; as pixels and as
+// planes (the turned planes themselves).
+TEST_F(MediaPlayerTest, APhoneClipShowsTurnedAsItsDisplayMatrixSays)
+{
+    struct Case {
+        const char* clip;
+        Corner red;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        { "corner.mp4", Corner::TopLeft, 96, 64 },
+        { "corner-90.mp4", Corner::BottomLeft, 64, 96 },
+        { "corner-180.mp4", Corner::BottomRight, 96, 64 },
+        { "corner-270.mp4", Corner::TopRight, 64, 96 },
+    };
+    for (bool planes : { false, true }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.clip << (planes ? ", planes" : ", pixels"));
+            surface = std::make_shared<FakeSurface>(160, 160);
+            surface->planes = planes;
+            player->setUp(surface, delegate);
+            ASSERT_TRUE(player->setDataSource(MediaFiles::path(c.clip).string()));
+            player->prepareAsync();
+            ASSERT_TRUE(waitFor([&] { return player->duration() > 0 && surface->frames > 0; }));
+            EXPECT_EQ(player->videoWidth(), c.width);
+            EXPECT_EQ(player->videoHeight(), c.height);
+            const auto& shown = *surface->last;
+            EXPECT_EQ(shown.width, c.width > c.height ? 160 : 107) << "fitted by the turned shape";
+            EXPECT_EQ(shown.height, c.width > c.height ? 107 : 160);
+            EXPECT_EQ(redCorner(shown), c.red);
+            EXPECT_EQ(shown.planes != nullptr, planes);
+            player->reset();
+            EXPECT_EQ(player->videoWidth(), 0);
+        }
+    }
 }
 
 TEST_F(MediaPlayerTest, VideoWithoutSoundRunsOnItsOwnClock)

@@ -56,6 +56,30 @@ TEST(ScalerTest, FittedSizeKeepsTheDisplayAspectUnlessStretching)
     }
 }
 
+// An odd width is scaled a pixel wider (swscale's fast paths take even widths) and that column
+// left out: the frame keeps its width, and its last column is picture, not padding.
+TEST(ScalerTest, AnOddWidthIsPictureToItsLastColumn)
+{
+    auto picture = gradientPicture(AV_PIX_FMT_YUV420P, 64, 48);
+    ASSERT_TRUE(picture);
+    for (int plane = 0; plane < 3; ++plane)
+        std::fill_n(picture->data[plane], picture->linesize[plane] * (plane == 0 ? 48 : 24), plane == 0 ? 81 : 90);
+    Scaler scaler;
+    for (int width : { 33, 639, 1 }) {
+        SCOPED_TRACE(width);
+        auto frame = scaler.scale(*picture, { width, 48 }, true);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->width, width);
+        ASSERT_GE(frame->stride, width * 4);
+        ASSERT_EQ(frame->pixels.size(), static_cast<std::size_t>(frame->stride) * 48);
+        for (int y : { 0, 47 }) {
+            const std::uint8_t* row = frame->pixels.data() + static_cast<std::size_t>(y) * frame->stride;
+            EXPECT_TRUE(std::equal(row, row + 4, row + (width - 1) * 4)) << "the last column is the picture's colour";
+            EXPECT_EQ(row[(width - 1) * 4 + 3], 0xff) << "opaque";
+        }
+    }
+}
+
 TEST(ScalerTest, PicturesWithAlphaArePremultiplied)
 {
     auto picture = kit::ffmpeg::makeFrame();
