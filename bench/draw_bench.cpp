@@ -777,11 +777,11 @@ int scrolling(const std::string& mode, double seconds, const std::vector<std::st
         if (flag == "--wheel" || flag.starts_with("--wheel=")) {
             bench->motion = Motion::Wheel;
             if (flag.size() > 8)
-                bench->wheelRate = std::max(1.0, std::atof(flag.c_str() + 8));
+                bench->wheelRate = std::max(1.0, std::strtod(flag.c_str() + 8, nullptr));
         } else if (flag == "--fast-wheel" || flag.starts_with("--fast-wheel=")) {
             bench->motion = Motion::FastWheel;
             if (flag.size() > 13)
-                bench->notches = std::max(1, std::atoi(flag.c_str() + 13));
+                bench->notches = static_cast<int>(std::max(1L, std::strtol(flag.c_str() + 13, nullptr, 10)));
         } else if (flag == "--drag") {
             bench->motion = Motion::Drag;
         } else if (flag == "--glide") {
@@ -813,9 +813,11 @@ int main(int argc, char** argv)
     std::string mode = argv[1];
     RunLoop::main().bindToCurrentThread();
     if (mode == "frames")
-        return frames(argc > 3 && !std::strcmp(argv[2], "--runs") ? std::max(1, std::atoi(argv[3])) : 20);
+        return frames(argc > 3 && !std::strcmp(argv[2], "--runs")
+                ? static_cast<int>(std::max(1L, std::strtol(argv[3], nullptr, 10)))
+                : 20);
     if (mode == "grid" || mode == "home" || mode == "category" || mode == "bare")
-        return scrolling(mode, argc > 2 ? std::atof(argv[2]) : 10,
+        return scrolling(mode, argc > 2 ? std::strtod(argv[2], nullptr) : 10,
             std::vector<std::string>(argv + std::min(argc, 3), argv + argc));
     auto delegate = std::make_shared<BenchDelegate>();
     delegate->mode = mode;
@@ -823,9 +825,9 @@ int main(int argc, char** argv)
         if (argc < 3)
             return 2;
         delegate->file = argv[2];
-        delegate->seconds = argc > 4 && !std::strcmp(argv[3], "--stop") ? std::atof(argv[4]) : 0;
+        delegate->seconds = argc > 4 && !std::strcmp(argv[3], "--stop") ? std::strtod(argv[4], nullptr) : 0;
     } else if (argc > 2) {
-        delegate->seconds = std::atof(argv[2]);
+        delegate->seconds = std::strtod(argv[2], nullptr);
     }
     int status = Application::shared().run({}, delegate);
     if (delegate->player) {
