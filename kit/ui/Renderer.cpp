@@ -77,6 +77,11 @@ void Renderer::drawOwnBackground(cairo_t* cairo, const View& view, const View::P
 
 void Renderer::drawView(cairo_t* cairo, View& view)
 {
+    drawView(cairo, view, Pass::Everything);
+}
+
+void Renderer::drawView(cairo_t* cairo, View& view, Pass pass)
+{
     View::Presentation p = view.presentation();
     if (view.isHidden() || p.alpha <= 0)
         return;
@@ -88,12 +93,12 @@ void Renderer::drawView(cairo_t* cairo, View& view)
         cairo_transform(cairo, &matrix);
     }
     cairo_translate(cairo, -p.bounds.width() / 2, -p.bounds.height() / 2);
-    if (!view.layer().shouldRasterize() || !drawKept(cairo, view, p))
-        drawContent(cairo, view, p, p.alpha);
+    if (!view.layer().shouldRasterize() || !drawKept(cairo, view, p, pass))
+        drawContent(cairo, view, p, p.alpha, pass);
     cairo_restore(cairo);
 }
 
-void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation& p, double alpha)
+void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation& p, double alpha, Pass pass)
 {
     const Layer& layer = view.layer();
     Rect local { 0, 0, p.bounds.width(), p.bounds.height() };
@@ -102,10 +107,12 @@ void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation&
     bool inClip = isInClip(cairo, view.drawnRect(p.bounds).offsetBy(-p.bounds.x(), -p.bounds.y()));
     if (!inClip && view.clipsToBounds())
         return;
-    bool grouped = alpha < 1;
+    // A pass for kept pixels only goes through the view to the rasterized views inside it.
+    bool paints = inClip && pass == Pass::Everything;
+    bool grouped = pass == Pass::Everything && alpha < 1;
     if (grouped)
         cairo_push_group(cairo);
-    if (inClip)
+    if (paints)
         drawOwnBackground(cairo, view, p, local);
     cairo_save(cairo);
     if (view.clipsToBounds()) {
@@ -113,14 +120,14 @@ void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation&
         cairo_clip(cairo);
     }
     scrollBy(cairo, p.bounds.origin);
-    if (inClip) {
+    if (paints) {
         Painter painter(cairo);
         view.draw(painter);
     }
     for (auto& subview : view.subviewsInDrawingOrder())
-        drawView(cairo, *subview);
+        drawView(cairo, *subview, pass);
     cairo_restore(cairo);
-    if (inClip && layer.borderWidth() > 0 && !layer.borderColor().isClear()) {
+    if (paints && layer.borderWidth() > 0 && !layer.borderColor().isClear()) {
         double inset = layer.borderWidth() / 2;
         Painter::addRoundedRect(cairo, local.insetBy(inset, inset), std::max(0.0, layer.cornerRadius() - inset));
         setSource(cairo, layer.borderColor());
@@ -175,7 +182,7 @@ Rect Renderer::reachOf(const View& view, const View::Presentation& p)
     return reach.offsetBy(-p.bounds.x(), -p.bounds.y());
 }
 
-bool Renderer::drawKept(cairo_t* cairo, View& view, const View::Presentation& p)
+bool Renderer::drawKept(cairo_t* cairo, View& view, const View::Presentation& p, Pass pass)
 {
     RasterCache& kept = view.layer().m_rasterCache;
     cairo_matrix_t m;
@@ -200,13 +207,15 @@ bool Renderer::drawKept(cairo_t* cairo, View& view, const View::Presentation& p)
         cairo_t* drawing = cairo_create(kept.prepare(placement));
         cairo_translate(drawing, placement.phase.x - placement.left, placement.phase.y - placement.top);
         cairo_scale(drawing, m.xx, m.xx);
-        drawContent(drawing, view, p, 1);
+        drawContent(drawing, view, p, 1, Pass::Everything);
         cairo_destroy(drawing);
         kept.drawn();
         pixels = kept.pixelsFor(m.xx, corner, origin);
         if (!pixels)
             return false;
     }
+    if (pass == Pass::KeptPixels)
+        return true;
     cairo_save(cairo);
     cairo_identity_matrix(cairo);
     cairo_set_source_surface(cairo, pixels, origin.x, origin.y);
@@ -272,25 +281,44 @@ void Renderer::drawWindow(cairo_t* cairo, Window& window)
     cairo_restore(cairo);
 }
 
-std::vector<PixelRect> Renderer::redraw(cairo_surface_t* kept, Window& window, const DamageRegion& damage)
+cairo_t* Renderer::damagedContext(cairo_surface_t* kept, const DamageRegion& damage, std::vector<PixelRect>& rects)
 {
-    KIT_ASSERT_MAIN_THREAD();
     double scale = Screen::main().scale();
-    auto rects = damage.pixelRects(scale, cairo_image_surface_get_width(kept), cairo_image_surface_get_height(kept));
+    rects = damage.pixelRects(scale, cairo_image_surface_get_width(kept), cairo_image_surface_get_height(kept));
     if (rects.empty())
-        return rects;
+        return nullptr;
     cairo_t* cairo = cairo_create(kept);
     for (const PixelRect& r : rects)
         cairo_rectangle(cairo, r.x, r.y, r.width, r.height);
     cairo_clip(cairo);
+    cairo_scale(cairo, scale, scale);
+    return cairo;
+}
+
+std::vector<PixelRect> Renderer::redraw(cairo_surface_t* kept, Window& window, const DamageRegion& damage)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    std::vector<PixelRect> rects;
+    cairo_t* cairo = damagedContext(kept, damage, rects);
+    if (!cairo)
+        return rects;
     cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
-    cairo_scale(cairo, scale, scale);
     drawWindow(cairo, window);
     cairo_destroy(cairo);
     cairo_surface_flush(kept);
     return rects;
+}
+
+void Renderer::drawKeptAhead(cairo_surface_t* kept, Window& window, const DamageRegion& damage)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    std::vector<PixelRect> rects;
+    if (cairo_t* cairo = damagedContext(kept, damage, rects)) {
+        drawView(cairo, window, Pass::KeptPixels);
+        cairo_destroy(cairo);
+    }
 }
 
 Image Renderer::renderWindow(Window& window)
