@@ -38,6 +38,28 @@ bool isInClip(cairo_t* cairo, const Rect& rect)
     return rect.intersects({ x1, y1, x2 - x1, y2 - y1 });
 }
 
+// Clips to the whole device pixels that `rect` (in user space) touches.
+void clipToPixelsOf(cairo_t* cairo, const Rect& rect)
+{
+    double xs[] = { rect.minX(), rect.maxX(), rect.maxX(), rect.minX() };
+    double ys[] = { rect.minY(), rect.minY(), rect.maxY(), rect.maxY() };
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cairo, &xs[i], &ys[i]);
+        left = std::min(left, xs[i]);
+        top = std::min(top, ys[i]);
+        right = std::max(right, xs[i]);
+        bottom = std::max(bottom, ys[i]);
+    }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo, &matrix);
+    cairo_identity_matrix(cairo);
+    cairo_rectangle(cairo, std::floor(left), std::floor(top), std::ceil(right) - std::floor(left),
+        std::ceil(bottom) - std::floor(top));
+    cairo_set_matrix(cairo, &matrix);
+    cairo_clip(cairo);
+}
+
 } // namespace
 
 // A blurred shadow: the outline drawn several times, shrinking from the blur radius inwards,
@@ -110,8 +132,13 @@ void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation&
     // A pass for kept pixels only goes through the view to the rasterized views inside it.
     bool paints = inClip && pass == Pass::Everything;
     bool grouped = pass == Pass::Everything && alpha < 1;
-    if (grouped)
+    if (grouped) {
+        // A group takes pixels for the whole clip (a window's damage, a cell's kept pixels), all
+        // cleared and then blended: only those the view reaches are needed.
+        cairo_save(cairo);
+        clipToPixelsOf(cairo, reachOf(view, p));
         cairo_push_group(cairo);
+    }
     if (paints)
         drawOwnBackground(cairo, view, p, local);
     cairo_save(cairo);
@@ -137,6 +164,7 @@ void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation&
     if (grouped) {
         cairo_pop_group_to_source(cairo);
         cairo_paint_with_alpha(cairo, alpha);
+        cairo_restore(cairo);
     }
 }
 

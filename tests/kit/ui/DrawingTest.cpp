@@ -345,6 +345,9 @@ TEST_F(DrawingTest, LayerPropertiesShowInThePicture)
     box->setAlpha(0.5);
     Rgba faded = pixelAt(render(), 130, 130);
     EXPECT_NEAR(faded.g, 128, 3) << "red at half over white";
+    box->setClipsToBounds(false);
+    EXPECT_NEAR(pixelAt(render(), 220, 220).r, 128, 3) << "a subview sticking out fades with it";
+    box->setClipsToBounds(true);
     box->setAlpha(1);
     box->setTransform(AffineTransform::makeTranslation(100, 0));
     EXPECT_EQ(pixelAt(render(), 130, 130).g, 255);
@@ -358,6 +361,8 @@ TEST_F(DrawingTest, LayerPropertiesShowInThePicture)
     shadowed->layer().setShadowOpacity(0.8);
     shadowed->layer().setShadowOffset({ 0, 3 });
     EXPECT_LT(pixelAt(render(), 100, 452).r, 230) << "a shadow falls below";
+    shadowed->setAlpha(0.5);
+    EXPECT_LT(pixelAt(render(), 100, 452).r, 245) << "and still does from a translucent view";
 }
 
 TEST_F(DrawingTest, ControlsDrawTheirStates)
