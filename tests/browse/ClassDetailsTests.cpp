@@ -3,8 +3,12 @@
 #include "kit/services/RefreshControl.h"
 #include "kit/ui/AutomationDriver.h"
 #include "src/browse/ClassDetailsViewController.h"
+#include "src/browse/KSBRecommendCollectionCell.h"
 #include "src/browse/PosterGrid.h"
 #include "src/playback/PlayViewController.h"
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -201,6 +205,48 @@ TEST_F(ClassDetailsTest, TheWheelAtAHandsPaceLoadsTheNextPage)
     ASSERT_TRUE(notch());
     ASSERT_TRUE(notch());
     EXPECT_TRUE(driver.find(kit::ViewQuery::byText(firstOfPageTwo))) << "page 2's posters scroll into view";
+}
+
+// A wheel spun fast, two notches a frame, down two pages of posters and back: the cells made for
+// the first screenful come back for the items that scroll in (none is made after them), and each
+// shows its own video's name, never the one it showed before.
+TEST_F(ClassDetailsTest, AFastWheelReusesTheGridsCellsAndEachShowsItsOwnVideo)
+{
+    startServer();
+    auto page = openCategory(1);
+    page->refreshFooter()->beginRefreshing();
+    ASSERT_TRUE(waitForPage(*page, 3));
+    ASSERT_EQ(page->dataAry().size(), 20u);
+    const auto& grid = page->collectionview();
+    const kit::Rect area = grid->convertRectTo(grid->bounds(), nullptr);
+    kit::AutomationDriver driver;
+
+    std::set<const kit::CollectionViewCell*> made;
+    std::size_t mostOnScreen = 0;
+    auto checkCells = [&](int step) {
+        const auto cells = grid->visibleCells();
+        mostOnScreen = std::max(mostOnScreen, cells.size());
+        for (const auto& cell : cells) {
+            made.insert(cell.get());
+            const auto item = grid->indexPathForCell(*cell)->item();
+            const auto& tile = std::static_pointer_cast<KSBRecommendCollectionCell>(cell)->collectionView();
+            EXPECT_EQ(tile->Name()->text(), nameAt(*page, static_cast<std::size_t>(item)))
+                << "item " << item << " at step " << step;
+        }
+    };
+    checkCells(0);
+    const std::size_t firstScreen = made.size();
+    double deepest = grid->contentOffset().y;
+    for (int step = 1; step <= 24; ++step) {
+        const double notch = step <= 12 ? 40 : -40;
+        driver.scrollWheel({ area.midX(), area.midY() }, { 0, notch });
+        driver.scrollWheel({ area.midX(), area.midY() }, { 0, notch });
+        ASSERT_TRUE(driver.advance(1.0 / 60));
+        checkCells(step);
+        deepest = std::max(deepest, grid->contentOffset().y);
+    }
+    EXPECT_GT(deepest, area.height()) << "the wheel took the grid on by more than a screenful";
+    EXPECT_LE(made.size(), std::max(firstScreen, mostOnScreen)) << "no cell made once the screen was full";
 }
 
 // Pages append; an empty page still moves the counter on; a failed page is asked for again; a
