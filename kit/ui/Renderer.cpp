@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <memory>
+#include <string>
 
 namespace kit {
 
@@ -37,6 +39,30 @@ bool isInClip(cairo_t* cairo, const Rect& rect)
     cairo_clip_extents(cairo, &x1, &y1, &x2, &y2);
     return rect.intersects({ x1, y1, x2 - x1, y2 - y1 });
 }
+
+// A text of the status bar, laid out again only when it changes (the clock's, once a minute): the
+// bar is in the damage of every frame of a page that scrolls under it.
+class BarText {
+public:
+    explicit BarText(Font font)
+        : m_font(std::move(font))
+    {
+    }
+
+    const TextLayout& layout(const std::string& text)
+    {
+        if (!m_layout || text != m_text) {
+            m_layout = std::make_unique<TextLayout>(text, m_font);
+            m_text = text;
+        }
+        return *m_layout;
+    }
+
+private:
+    Font m_font;
+    std::string m_text;
+    std::unique_ptr<TextLayout> m_layout;
+};
 
 // Clips to the whole device pixels that `rect` (in user space) touches.
 void clipToPixelsOf(cairo_t* cairo, const Rect& rect)
@@ -274,17 +300,18 @@ Rect Renderer::statusBarRect(const Window& window)
 void Renderer::drawStatusBar(cairo_t* cairo, const Window& window)
 {
     auto& application = Application::shared();
-    // Its texts cost a layout each: drawn only when the bar lies in the part being drawn.
+    // Drawn only when the bar lies in the part being drawn.
     if (application.isStatusBarHidden() || !isInClip(cairo, statusBarRect(window)))
         return;
     Color color = application.statusBarStyle() == Application::StatusBarStyle::LightContent ? Color::whiteColor()
                                                                                             : Color::blackColor();
     double width = window.bounds().width();
     double height = Application::kStatusBarHeight;
-    TextLayout clock(clockText(), Font::boldSystem(12));
+    static BarText clockTexts(Font::boldSystem(12)), carrierTexts(Font::system(12));
+    const TextLayout& clock = clockTexts.layout(clockText());
     Size clockSize = clock.size();
     clock.draw(cairo, { (width - clockSize.width) / 2, (height - clockSize.height) / 2 }, color);
-    TextLayout carrier("NurriVideo", Font::system(12));
+    const TextLayout& carrier = carrierTexts.layout("NurriVideo");
     carrier.draw(cairo, { 6, (height - carrier.size().height) / 2 }, color);
     // The battery: an outline, its tip and a full charge.
     Rect battery { width - 6 - 24, (height - 10) / 2, 22, 10 };
