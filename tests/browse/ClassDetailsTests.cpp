@@ -6,9 +6,13 @@
 #include "src/browse/KSBRecommendCollectionCell.h"
 #include "src/browse/PosterGrid.h"
 #include "src/playback/PlayViewController.h"
+#include "src/widgets/UIImageViewKSB.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -223,15 +227,26 @@ TEST_F(ClassDetailsTest, AFastWheelReusesTheGridsCellsAndEachShowsItsOwnVideo)
 
     std::set<const kit::CollectionViewCell*> made;
     std::size_t mostOnScreen = 0;
+    // The poster each cell showed last, and the address of the video it showed it for.
+    std::map<const kit::CollectionViewCell*, std::pair<std::string, const void*>> posters;
     auto checkCells = [&](int step) {
         const auto cells = grid->visibleCells();
         mostOnScreen = std::max(mostOnScreen, cells.size());
         for (const auto& cell : cells) {
             made.insert(cell.get());
-            const auto item = grid->indexPathForCell(*cell)->item();
+            const auto item = static_cast<std::size_t>(grid->indexPathForCell(*cell)->item());
             const auto& tile = std::static_pointer_cast<KSBRecommendCollectionCell>(cell)->collectionView();
-            EXPECT_EQ(tile->Name()->text(), nameAt(*page, static_cast<std::size_t>(item)))
-                << "item " << item << " at step " << step;
+            EXPECT_EQ(tile->Name()->text(), nameAt(*page, item)) << "item " << item << " at step " << step;
+            const kit::Image& poster = tile->imageView()->image();
+            if (poster.name() == KSBViewMovie::kPlaceholder)
+                continue;
+            const std::string url = UIImageViewKSB::pictureURL(page->dataAry()[item]["Picture"]).value_or("");
+            auto [before, first] = posters.try_emplace(cell.get(), url, poster.surface());
+            if (!first && before->second.first != url) {
+                EXPECT_NE(before->second.second, poster.surface())
+                    << "item " << item << " shows the poster of the video its cell showed before";
+            }
+            before->second = { url, poster.surface() };
         }
     };
     checkCells(0);
@@ -246,6 +261,7 @@ TEST_F(ClassDetailsTest, AFastWheelReusesTheGridsCellsAndEachShowsItsOwnVideo)
         deepest = std::max(deepest, grid->contentOffset().y);
     }
     EXPECT_GT(deepest, area.height()) << "the wheel took the grid on by more than a screenful";
+    EXPECT_FALSE(posters.empty()) << "posters came in on the way";
     EXPECT_LE(made.size(), std::max(firstScreen, mostOnScreen)) << "no cell made once the screen was full";
 }
 
