@@ -27,7 +27,7 @@
 //   bare SECONDS               a bare paced window: the same window and bars over a scroll view of
 //                              plain bands as long as the grid, no cells: what the loop and the
 //                              display give with next to nothing to draw
-//   --wheel[=RATE] (every page but frames)
+//   --wheel[=RATE] (grid, home, category, bare)
 //                              scrolled by the mouse wheel instead: a thread of its own sends the
 //                              window wheel events RATE times a second (125, a USB mouse's rate), as
 //                              the window system hands them over, at the same speed
