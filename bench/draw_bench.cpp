@@ -20,15 +20,30 @@
 //   home SECONDS [--tile-posters]
 //                              the same with a home page: a banner over rows of three posters with a
 //                              section title each
-//   --wheel[=RATE] (grid and home)
+//   category SECONDS           the app's own category grid: 500 of its poster cells
+//                              (KSBRecommendCollectionCell, name and caption over each poster) in
+//                              its three-column layout, the posters already in the image loader's
+//                              memory cache at the tiles' size
+//   bare SECONDS               a bare paced window: the same window and bars over a scroll view of
+//                              plain bands as long as the grid, no cells: what the loop and the
+//                              display give with next to nothing to draw
+//   --wheel[=RATE] (grid, home, category, bare)
 //                              scrolled by the mouse wheel instead: a thread of its own sends the
 //                              window wheel events RATE times a second (125, a USB mouse's rate), as
 //                              the window system hands them over, at the same speed
+//   --fast-wheel[=NOTCHES]     a wheel spun fast: NOTCHES (480) whole notches 8 ms apart, about two
+//                              a frame; measured from the first notch to the last (SECONDS unused)
+//   --drag                     a finger dragging the content at the timer's speed, never lifted
+//   --glide                    a flick every second, the content gliding in between
+// Every scrolled page also prints its frames on time: of the frames shown, the share that came one
+// refresh after the frame before (within a millisecond).
 // The SDL modes open a real window: run them under a display (Xvfb in bench/compare-drawing.sh).
 
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
+#include "kit/base/Value.h"
 #include "kit/media/MediaPlayer.h"
+#include "kit/services/ImageLoader.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -43,6 +58,8 @@
 #include "kit/ui/VideoView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "src/browse/KSBRecommendCollectionCell.h"
+#include "src/browse/PosterGrid.h"
 
 #include <cairo.h>
 
@@ -359,14 +376,32 @@ public:
     std::vector<PosterTile> tiles;
 };
 
-// A page that scrolls: a grid of 500 posters, or a home page of rows; bars over it.
+// What moves a page: a timer setting the offset at the display's rate, or events from a thread of
+// the program's own, as the window system hands them over: a slow wheel (fractions of a notch), a
+// fast one (whole notches 8 ms apart), a dragging finger, flicks.
+enum class Motion { Timer, Wheel, FastWheel, Drag, Glide };
+
+// The videos of the app's category grid, as a reply lists them: names of one line and of two.
+kit::Value categoryVideo(int number, const std::string& picture)
+{
+    std::string name = number % 3 ? "影片名称 " + std::to_string(number + 1)
+                                  : "一部名字很长的电视剧 第" + std::to_string(number % 9 + 1) + "季";
+    return kit::Dictionary { { "Id", number + 1 }, { "Name", name }, { "Picture", picture },
+        { "Score", std::to_string(number % 10) + ".5" } };
+}
+
+// A page that scrolls: a grid of 500 posters (the bench's own cells or the app's), a home page of
+// rows, or plain bands; bars over it.
 class ScrollBench : public ApplicationDelegate, public CollectionViewDataSource, public TableViewDataSource {
 public:
     std::string mode;
     double seconds { 20 };
     bool tilePosters { false };
-    // Wheel events a second; 0: scrolled by a timer at the display's rate.
-    double wheelRate { 0 };
+    Motion motion { Motion::Timer };
+    // Wheel events a second for the slow wheel.
+    double wheelRate { 125 };
+    // Whole notches the fast wheel turns.
+    int notches { 480 };
     SdlBackend* backend { nullptr };
 
     bool didFinishLaunching(Application&, const LaunchOptions&) override
@@ -377,22 +412,29 @@ public:
         page->view()->setBackgroundColor(Color::whiteColor());
         window->makeKeyAndVisible();
         Size tile { kTileWidth * Screen::main().scale(), kPosterHeight * Screen::main().scale() };
-        posters = makePosters(tilePosters ? std::optional(tile) : std::nullopt);
-        scroller = mode == "grid" ? makeGrid() : makeHome();
+        if (mode == "grid" || mode == "home")
+            posters = makePosters(tilePosters ? std::optional(tile) : std::nullopt);
+        scroller = makePage();
         page->view()->addSubview(scroller);
         addBars(*page->view());
         Timer::schedule(kSettling, false, [this](Timer&) { startMeasuring(); });
-        if (wheelRate > 0)
-            wheelThread = std::jthread([this](std::stop_token stop) { turnWheel(stop); });
-        else
+        if (motion == Motion::Timer)
             ticker = Timer::schedule(kStep, true, [this](Timer&) { step(); });
+        else
+            driver = std::jthread([this](std::stop_token stop) { drive(stop); });
         backend->setFrameObserver([this] { framePresented(); });
         return true;
     }
 
-    int numberOfItemsInSection(CollectionView&, int) override { return 500; }
+    int numberOfItemsInSection(CollectionView&, int) override { return kItems; }
     std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& grid, const IndexPath& path) override
     {
+        if (mode == "category") {
+            auto cell = std::static_pointer_cast<KSBRecommendCollectionCell>(
+                grid.dequeueReusableCell(KSBRecommendCollectionCell::kReuseIdentifier));
+            cell->collectionView()->setDataVideoInfoWithInfo(KSBVideoInfoModel::initWithDict(videos[path.row]));
+            return cell;
+        }
         auto cell = std::static_pointer_cast<PosterCell>(grid.dequeueReusableCell("poster"));
         cell->tile.show(posters[path.row % posters.size()], path.row);
         return cell;
@@ -410,10 +452,24 @@ public:
 private:
     static constexpr double kSettling = 1;
     static constexpr double kStep = 1.0 / 60;
+    static constexpr int kItems = 500;
     // Points per step: a brisk scroll, in fractions of a pixel as a glide gives them.
     static constexpr double kSpeed = 7.3;
     // Points the window moves the content for one notch.
     static constexpr double kPointsPerNotch = 40;
+    // The fast wheel's notches come this far apart (a USB mouse's rate).
+    static constexpr double kNotchGap = 0.008;
+    // A frame on time comes one refresh after the frame before, give or take this.
+    static constexpr double kOnTimeTolerance = 0.001;
+
+    std::shared_ptr<ScrollView> makePage()
+    {
+        if (mode == "home")
+            return makeHome();
+        if (mode == "bare")
+            return makeBands();
+        return mode == "category" ? makeCategoryGrid() : makeGrid();
+    }
 
     std::shared_ptr<ScrollView> makeGrid()
     {
@@ -429,6 +485,35 @@ private:
         return grid;
     }
 
+    // The app's grid as the category page builds it, its posters in the loader's memory cache at
+    // the size the tiles ask for.
+    std::shared_ptr<ScrollView> makeCategoryGrid()
+    {
+        cachePosters();
+        auto grid = CollectionView::make({ 0, 0, 320, 568 }, PosterGrid::layout(PosterGrid::threeColumnItem()));
+        grid->setBackgroundColor(Color::whiteColor());
+        grid->registerCell(KSBRecommendCollectionCell::kReuseIdentifier,
+            [] { return std::make_shared<KSBRecommendCollectionCell>(); });
+        grid->setDataSource(std::static_pointer_cast<CollectionViewDataSource>(self()));
+        return grid;
+    }
+
+    void cachePosters()
+    {
+        constexpr int kDistinct = 24;
+        const double scale = Screen::main().scale();
+        const Size shown = KSBViewMovie::make({ { 0, 0 }, PosterGrid::threeColumnItem() })->imageView()->bounds().size;
+        const PixelCover cover { static_cast<int>(std::ceil(shown.width * scale - 1e-6)),
+            static_cast<int>(std::ceil(shown.height * scale - 1e-6)) };
+        auto madeAt = makePosters(Size { double(cover.width), double(cover.height) });
+        for (int i = 0; i < kItems; ++i) {
+            std::string url = "http://127.0.0.1:9/poster/" + std::to_string(i % kDistinct) + ".jpg";
+            if (i < kDistinct)
+                ImageLoader::shared().cache().storeInMemory(url, cover, { madeAt[i], {} });
+            videos.push_back(categoryVideo(i, url));
+        }
+    }
+
     std::shared_ptr<ScrollView> makeHome()
     {
         auto table = TableView::make({ 0, 0, 320, 568 });
@@ -440,6 +525,21 @@ private:
         table->registerCell("section", [] { return std::make_shared<SectionCell>(); });
         table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self()));
         return table;
+    }
+
+    // As long as the grid, a band of plain colour for each of its rows.
+    std::shared_ptr<ScrollView> makeBands()
+    {
+        constexpr double kRow = kPosterHeight + 32 + 10;
+        constexpr int kRows = (kItems + 2) / 3;
+        auto bands = ScrollView::make({ 0, 0, 320, 568 });
+        bands->setContentSize({ 320, kRows * kRow + 10 });
+        for (int row = 0; row < kRows; ++row) {
+            auto band = View::make({ 5, 5 + row * kRow, 310, kRow - 10 });
+            band->setBackgroundColor(row % 2 ? Color::rgb(220, 225, 230) : Color::rgb(200, 210, 220));
+            bands->addSubview(band);
+        }
+        return bands;
     }
 
     std::shared_ptr<ScrollBench> self()
@@ -455,7 +555,7 @@ private:
         scroller->setContentOffset({ 0, -64 });
         auto bar = View::make({ 0, 0, 320, 64 });
         bar->setBackgroundColor(Color::rgb(0, 161, 141));
-        bar->addSubview(makeLabel({ 60, 30, 200, 24 }, mode == "grid" ? "电影" : "推荐", 18, Color::whiteColor()));
+        bar->addSubview(makeLabel({ 60, 30, 200, 24 }, mode == "home" ? "推荐" : "电影", 18, Color::whiteColor()));
         page.addSubview(bar);
         auto tabs = View::make({ 0, 519, 320, 49 });
         tabs->setBackgroundColor(Color::rgb(245, 245, 245).withAlpha(0.9));
@@ -481,24 +581,101 @@ private:
         scroller->setContentOffset({ offset.x, next });
     }
 
-    // Off the main thread, as a wheel's events come in from the window system: fractions of a notch
-    // at a steady rate, down to the end and back (the main thread turns the direction round).
-    void turnWheel(const std::stop_token& stop)
+    // Off the main thread, as the window system hands events over: they come in whenever this
+    // thread runs, not on the loop's timers.
+    void drive(const std::stop_token& stop)
     {
-        const double notches = kSpeed / kStep / wheelRate / kPointsPerNotch;
+        switch (motion) {
+        case Motion::Wheel:
+            return turnWheel(stop, kSpeed / kStep / wheelRate / kPointsPerNotch, 1 / wheelRate, -1);
+        case Motion::FastWheel:
+            while (!measuringStarted && !stop.stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return turnWheel(stop, 1, kNotchGap, notches);
+        case Motion::Drag:
+            return drag(stop);
+        case Motion::Glide:
+            return flick(stop);
+        case Motion::Timer:
+            return;
+        }
+    }
+
+    // `amount` of a notch every `gap` seconds, `count` times (-1: until stopped), down to the end
+    // and back (the main thread turns the direction round).
+    void turnWheel(const std::stop_token& stop, double amount, double gap, int count)
+    {
         auto next = std::chrono::steady_clock::now();
-        while (!stop.stop_requested()) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(1 / wheelRate));
+        for (int sent = 0; sent != count && !stop.stop_requested(); ++sent) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(gap));
             std::this_thread::sleep_until(next);
             SDL_Event event {};
             event.type = SDL_MOUSEWHEEL;
             event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
             // Wheel up moves the content back towards its start.
-            event.wheel.preciseY = static_cast<float>(-wheelDirection.load() * notches);
+            event.wheel.preciseY = static_cast<float>(-wheelDirection.load() * amount);
             event.wheel.mouseX = 320;
             event.wheel.mouseY = 568;
             SDL_PushEvent(&event);
+        }
+    }
+
+    // A mouse event at window pixel (x, y).
+    static void press(Uint32 type, double x, double y)
+    {
+        SDL_Event event {};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = static_cast<Sint32>(std::lround(x));
+            event.motion.y = static_cast<Sint32>(std::lround(y));
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = static_cast<Sint32>(std::lround(x));
+            event.button.y = static_cast<Sint32>(std::lround(y));
+        }
+        SDL_PushEvent(&event);
+    }
+
+    // One finger down near the bottom (above the tab bar), moving up at the timer's speed for as
+    // long as the run lasts (past the window's edge: the drag follows it there).
+    void drag(const std::stop_token& stop)
+    {
+        const double scale = Screen::main().scale();
+        double y = 500 * scale;
+        press(SDL_MOUSEBUTTONDOWN, 160 * scale, y);
+        auto next = std::chrono::steady_clock::now();
+        while (!stop.stop_requested()) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(kNotchGap));
+            std::this_thread::sleep_until(next);
+            y -= kSpeed / kStep * kNotchGap * scale;
+            press(SDL_MOUSEMOTION, 160 * scale, y);
+        }
+    }
+
+    // Every second a flick of 200 points in 64 ms, up the window: the content glides off at about
+    // 3,000 points a second and slows down until the next flick catches it.
+    void flick(const std::stop_token& stop)
+    {
+        constexpr int kMoves = 4;
+        constexpr double kMovePoints = 50;
+        const double scale = Screen::main().scale();
+        auto next = std::chrono::steady_clock::now();
+        auto wait = [&](double seconds) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(seconds));
+            std::this_thread::sleep_until(next);
+        };
+        while (!stop.stop_requested()) {
+            double y = 450 * scale;
+            press(SDL_MOUSEBUTTONDOWN, 160 * scale, y);
+            for (int move = 0; move < kMoves; ++move) {
+                wait(kStep);
+                y -= kMovePoints * scale;
+                press(SDL_MOUSEMOTION, 160 * scale, y);
+            }
+            press(SDL_MOUSEBUTTONUP, 160 * scale, y);
+            wait(1 - kMoves * kStep);
         }
     }
 
@@ -514,22 +691,44 @@ private:
     void startMeasuring()
     {
         measuring = true;
+        measuringStarted = true;
         framesAtStart = backend->framesDrawn();
         cpuAtStart = threadCpuSeconds();
         startedAt = now();
         lastFrameAt = startedAt;
-        Timer::schedule(seconds, false, [this](Timer&) { report(); });
+        // The fast wheel is measured over its notches, and the frame the last one brings.
+        double span = motion == Motion::FastWheel ? notches * kNotchGap + kStep : seconds;
+        Timer::schedule(span, false, [this](Timer&) { report(); });
     }
 
     void framePresented()
     {
-        if (wheelRate > 0)
+        if (motion == Motion::Wheel || motion == Motion::FastWheel)
             followWheel();
         if (!measuring)
             return;
         double at = now();
         worstFrame = std::max(worstFrame, at - lastFrameAt);
+        if (std::abs(at - lastFrameAt - kStep) <= kOnTimeTolerance)
+            ++framesOnTime;
         lastFrameAt = at;
+    }
+
+    std::string motionName() const
+    {
+        switch (motion) {
+        case Motion::Timer:
+            return "";
+        case Motion::Wheel:
+            return " (wheel, " + std::to_string(std::lround(wheelRate)) + " events/s)";
+        case Motion::FastWheel:
+            return " (fast wheel, " + std::to_string(notches) + " notches 8 ms apart)";
+        case Motion::Drag:
+            return " (drag)";
+        case Motion::Glide:
+            return " (glide)";
+        }
+        return "";
     }
 
     void report()
@@ -537,13 +736,14 @@ private:
         double elapsed = now() - startedAt;
         int frames = backend->framesDrawn() - framesAtStart;
         double cpu = threadCpuSeconds() - cpuAtStart;
-        std::string wheel = wheelRate > 0 ? " (wheel, " + std::to_string(std::lround(wheelRate)) + " events/s)" : "";
-        std::printf("%s%s%s: %.1f frames/s, main-thread CPU %.2f ms/frame, worst frame %.1f ms (%d frames in %.1f s)\n",
-            mode.c_str(), tilePosters ? " (posters at tile size)" : "", wheel.c_str(), frames / elapsed,
-            frames ? cpu * 1000 / frames : 0.0, worstFrame * 1000, frames, elapsed);
+        std::printf("%s%s%s: %.1f frames/s, %.0f %% on time, main-thread CPU %.2f ms/frame, worst frame %.1f ms "
+                    "(%d frames in %.2f s)\n",
+            mode.c_str(), tilePosters ? " (posters at tile size)" : "", motionName().c_str(), frames / elapsed,
+            frames ? 100.0 * framesOnTime / frames : 0.0, frames ? cpu * 1000 / frames : 0.0, worstFrame * 1000, frames,
+            elapsed);
         if (ticker)
             ticker->invalidate();
-        wheelThread.request_stop();
+        driver.request_stop();
         Application::shared().terminate();
     }
 
@@ -551,16 +751,19 @@ private:
     std::shared_ptr<ScrollView> scroller;
     std::shared_ptr<Timer> ticker;
     std::atomic<int> wheelDirection { 1 };
-    // Last: stopped and joined before what it reads goes.
-    std::jthread wheelThread;
+    std::atomic<bool> measuringStarted { false };
     std::vector<Image> posters;
+    kit::Array videos;
     double direction { 1 };
     bool measuring { false };
     int framesAtStart { 0 };
+    int framesOnTime { 0 };
     double cpuAtStart { 0 };
     double startedAt { 0 };
     double lastFrameAt { 0 };
     double worstFrame { 0 };
+    // Last: stopped and joined before what it reads goes.
+    std::jthread driver;
 };
 
 // Runs a scroll benchmark in a window of its own (scale 2, the phone's pixels).
@@ -571,10 +774,19 @@ int scrolling(const std::string& mode, double seconds, const std::vector<std::st
     bench->seconds = seconds;
     bench->tilePosters = std::ranges::count(flags, "--tile-posters") > 0;
     for (const auto& flag : flags) {
-        if (flag == "--wheel")
-            bench->wheelRate = 125;
-        else if (flag.starts_with("--wheel="))
-            bench->wheelRate = std::max(1.0, std::atof(flag.c_str() + 8));
+        if (flag == "--wheel" || flag.starts_with("--wheel=")) {
+            bench->motion = Motion::Wheel;
+            if (flag.size() > 8)
+                bench->wheelRate = std::max(1.0, std::strtod(flag.c_str() + 8, nullptr));
+        } else if (flag == "--fast-wheel" || flag.starts_with("--fast-wheel=")) {
+            bench->motion = Motion::FastWheel;
+            if (flag.size() > 13)
+                bench->notches = static_cast<int>(std::max(1L, std::strtol(flag.c_str() + 13, nullptr, 10)));
+        } else if (flag == "--drag") {
+            bench->motion = Motion::Drag;
+        } else if (flag == "--glide") {
+            bench->motion = Motion::Glide;
+        }
     }
     SdlBackend backend(2.0);
     bench->backend = &backend;
@@ -593,15 +805,19 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
             "usage: nurrivideo-draw-bench frames [--runs N] | spinner S | idle S | video FILE [--stop S] |\n"
-            "                             grid S [--tile-posters] [--wheel[=RATE]] | home S [...]\n");
+            "                             grid S [--tile-posters] [MOTION] | home S [...] | category S [MOTION] |\n"
+            "                             bare S [MOTION], MOTION: --wheel[=RATE] | --fast-wheel[=NOTCHES] | --drag | "
+            "--glide\n");
         return 2;
     }
     std::string mode = argv[1];
     RunLoop::main().bindToCurrentThread();
     if (mode == "frames")
-        return frames(argc > 3 && !std::strcmp(argv[2], "--runs") ? std::max(1, std::atoi(argv[3])) : 20);
-    if (mode == "grid" || mode == "home")
-        return scrolling(mode, argc > 2 ? std::atof(argv[2]) : 10,
+        return frames(argc > 3 && !std::strcmp(argv[2], "--runs")
+                ? static_cast<int>(std::max(1L, std::strtol(argv[3], nullptr, 10)))
+                : 20);
+    if (mode == "grid" || mode == "home" || mode == "category" || mode == "bare")
+        return scrolling(mode, argc > 2 ? std::strtod(argv[2], nullptr) : 10,
             std::vector<std::string>(argv + std::min(argc, 3), argv + argc));
     auto delegate = std::make_shared<BenchDelegate>();
     delegate->mode = mode;
@@ -609,9 +825,9 @@ int main(int argc, char** argv)
         if (argc < 3)
             return 2;
         delegate->file = argv[2];
-        delegate->seconds = argc > 4 && !std::strcmp(argv[3], "--stop") ? std::atof(argv[4]) : 0;
+        delegate->seconds = argc > 4 && !std::strcmp(argv[3], "--stop") ? std::strtod(argv[4], nullptr) : 0;
     } else if (argc > 2) {
-        delegate->seconds = std::atof(argv[2]);
+        delegate->seconds = std::strtod(argv[2], nullptr);
     }
     int status = Application::shared().run({}, delegate);
     if (delegate->player) {

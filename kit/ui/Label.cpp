@@ -71,12 +71,18 @@ const TextLayout& Label::layout(CachedLayout& cache, double width, double height
     Size size { width, height };
     if (cache.layout && cache.size == size)
         return *cache.layout;
+    // A height limit the whole measured text stays within changes nothing: a label sized to fit
+    // its text (a cell's title) lays it out once.
+    if (&cache == &m_drawn && m_measured.layout && m_measured.size == Size { width, 0 }
+        && m_measured.layout->size().height <= height)
+        return *m_measured.layout;
     cache.layout = std::make_unique<TextLayout>(m_text, m_font);
+    // Before the settings that lay the text out: a new alignment makes Pango lay it out again.
+    cache.layout->setAlignment(m_textAlignment);
     cache.layout->setWidth(width);
     cache.layout->setMaximumLines(m_numberOfLines);
     cache.layout->setMaximumHeight(height);
     cache.layout->setLineBreakMode(m_lineBreakMode);
-    cache.layout->setAlignment(m_textAlignment);
     cache.size = size;
     return *cache.layout;
 }
@@ -86,6 +92,11 @@ Size Label::sizeThatFits(Size size) const
     if (m_text.empty())
         return {};
     return layout(m_measured, size.width, 0).size();
+}
+
+bool Label::truncatesAt(double width) const
+{
+    return !m_text.empty() && layout(m_measured, width, 0).isTruncated();
 }
 
 // The text is centred vertically, so a text taller than the label reaches above and below it.

@@ -29,6 +29,9 @@ public:
 
     // The text's size when it may be `size.width` wide (0: unlimited) and within the line limit.
     Size sizeThatFits(Size size) const override;
+    // Whether the text, `width` wide, needs more lines than the line limit lets show (measured
+    // with the layout sizeThatFits keeps).
+    bool truncatesAt(double width) const;
     // Where the text is drawn for `bounds`: as wide as they are, centred vertically, as many
     // lines high as the line limit and their height let show.
     Rect textRectForBounds(const Rect& bounds) const;
@@ -53,7 +56,8 @@ private:
     TextAlignment m_textAlignment { TextAlignment::Left };
     int m_numberOfLines { 1 };
     LineBreakMode m_lineBreakMode { LineBreakMode::TruncateTail };
-    // One for drawing (the bounds' size), one for measuring (sizeThatFits).
+    // One for drawing (the bounds' size), one for measuring (sizeThatFits, no height limit); a
+    // label as high as its measured text draws the measured one.
     mutable CachedLayout m_drawn;
     mutable CachedLayout m_measured;
 };

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <memory>
+#include <string>
 
 namespace kit {
 
@@ -36,6 +38,52 @@ bool isInClip(cairo_t* cairo, const Rect& rect)
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cairo, &x1, &y1, &x2, &y2);
     return rect.intersects({ x1, y1, x2 - x1, y2 - y1 });
+}
+
+// A text of the status bar, laid out again only when it changes (the clock's, once a minute): the
+// bar is in the damage of every frame of a page that scrolls under it.
+class BarText {
+public:
+    explicit BarText(Font font)
+        : m_font(std::move(font))
+    {
+    }
+
+    const TextLayout& layout(const std::string& text)
+    {
+        if (!m_layout || text != m_text) {
+            m_layout = std::make_unique<TextLayout>(text, m_font);
+            m_text = text;
+        }
+        return *m_layout;
+    }
+
+private:
+    Font m_font;
+    std::string m_text;
+    std::unique_ptr<TextLayout> m_layout;
+};
+
+// Clips to the whole device pixels that `rect` (in user space) touches.
+void clipToPixelsOf(cairo_t* cairo, const Rect& rect)
+{
+    double xs[] = { rect.minX(), rect.maxX(), rect.maxX(), rect.minX() };
+    double ys[] = { rect.minY(), rect.minY(), rect.maxY(), rect.maxY() };
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cairo, &xs[i], &ys[i]);
+        left = std::min(left, xs[i]);
+        top = std::min(top, ys[i]);
+        right = std::max(right, xs[i]);
+        bottom = std::max(bottom, ys[i]);
+    }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo, &matrix);
+    cairo_identity_matrix(cairo);
+    cairo_rectangle(cairo, std::floor(left), std::floor(top), std::ceil(right) - std::floor(left),
+        std::ceil(bottom) - std::floor(top));
+    cairo_set_matrix(cairo, &matrix);
+    cairo_clip(cairo);
 }
 
 } // namespace
@@ -77,6 +125,11 @@ void Renderer::drawOwnBackground(cairo_t* cairo, const View& view, const View::P
 
 void Renderer::drawView(cairo_t* cairo, View& view)
 {
+    drawView(cairo, view, Pass::Everything);
+}
+
+void Renderer::drawView(cairo_t* cairo, View& view, Pass pass)
+{
     View::Presentation p = view.presentation();
     if (view.isHidden() || p.alpha <= 0)
         return;
@@ -88,12 +141,12 @@ void Renderer::drawView(cairo_t* cairo, View& view)
         cairo_transform(cairo, &matrix);
     }
     cairo_translate(cairo, -p.bounds.width() / 2, -p.bounds.height() / 2);
-    if (!view.layer().shouldRasterize() || !drawKept(cairo, view, p))
-        drawContent(cairo, view, p, p.alpha);
+    if (!view.layer().shouldRasterize() || !drawKept(cairo, view, p, pass))
+        drawContent(cairo, view, p, p.alpha, pass);
     cairo_restore(cairo);
 }
 
-void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation& p, double alpha)
+void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation& p, double alpha, Pass pass)
 {
     const Layer& layer = view.layer();
     Rect local { 0, 0, p.bounds.width(), p.bounds.height() };
@@ -102,10 +155,17 @@ void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation&
     bool inClip = isInClip(cairo, view.drawnRect(p.bounds).offsetBy(-p.bounds.x(), -p.bounds.y()));
     if (!inClip && view.clipsToBounds())
         return;
-    bool grouped = alpha < 1;
-    if (grouped)
+    // A pass for kept pixels only goes through the view to the rasterized views inside it.
+    bool paints = inClip && pass == Pass::Everything;
+    bool grouped = pass == Pass::Everything && alpha < 1;
+    if (grouped) {
+        // A group takes pixels for the whole clip (a window's damage, a cell's kept pixels), all
+        // cleared and then blended: only those the view reaches are needed.
+        cairo_save(cairo);
+        clipToPixelsOf(cairo, reachOf(view, p));
         cairo_push_group(cairo);
-    if (inClip)
+    }
+    if (paints)
         drawOwnBackground(cairo, view, p, local);
     cairo_save(cairo);
     if (view.clipsToBounds()) {
@@ -113,14 +173,14 @@ void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation&
         cairo_clip(cairo);
     }
     scrollBy(cairo, p.bounds.origin);
-    if (inClip) {
+    if (paints) {
         Painter painter(cairo);
         view.draw(painter);
     }
     for (auto& subview : view.subviewsInDrawingOrder())
-        drawView(cairo, *subview);
+        drawView(cairo, *subview, pass);
     cairo_restore(cairo);
-    if (inClip && layer.borderWidth() > 0 && !layer.borderColor().isClear()) {
+    if (paints && layer.borderWidth() > 0 && !layer.borderColor().isClear()) {
         double inset = layer.borderWidth() / 2;
         Painter::addRoundedRect(cairo, local.insetBy(inset, inset), std::max(0.0, layer.cornerRadius() - inset));
         setSource(cairo, layer.borderColor());
@@ -130,6 +190,7 @@ void Renderer::drawContent(cairo_t* cairo, View& view, const View::Presentation&
     if (grouped) {
         cairo_pop_group_to_source(cairo);
         cairo_paint_with_alpha(cairo, alpha);
+        cairo_restore(cairo);
     }
 }
 
@@ -175,7 +236,7 @@ Rect Renderer::reachOf(const View& view, const View::Presentation& p)
     return reach.offsetBy(-p.bounds.x(), -p.bounds.y());
 }
 
-bool Renderer::drawKept(cairo_t* cairo, View& view, const View::Presentation& p)
+bool Renderer::drawKept(cairo_t* cairo, View& view, const View::Presentation& p, Pass pass)
 {
     RasterCache& kept = view.layer().m_rasterCache;
     cairo_matrix_t m;
@@ -200,13 +261,15 @@ bool Renderer::drawKept(cairo_t* cairo, View& view, const View::Presentation& p)
         cairo_t* drawing = cairo_create(kept.prepare(placement));
         cairo_translate(drawing, placement.phase.x - placement.left, placement.phase.y - placement.top);
         cairo_scale(drawing, m.xx, m.xx);
-        drawContent(drawing, view, p, 1);
+        drawContent(drawing, view, p, 1, Pass::Everything);
         cairo_destroy(drawing);
         kept.drawn();
         pixels = kept.pixelsFor(m.xx, corner, origin);
         if (!pixels)
             return false;
     }
+    if (pass == Pass::KeptPixels)
+        return true;
     cairo_save(cairo);
     cairo_identity_matrix(cairo);
     cairo_set_source_surface(cairo, pixels, origin.x, origin.y);
@@ -237,17 +300,18 @@ Rect Renderer::statusBarRect(const Window& window)
 void Renderer::drawStatusBar(cairo_t* cairo, const Window& window)
 {
     auto& application = Application::shared();
-    // Its texts cost a layout each: drawn only when the bar lies in the part being drawn.
+    // Drawn only when the bar lies in the part being drawn.
     if (application.isStatusBarHidden() || !isInClip(cairo, statusBarRect(window)))
         return;
     Color color = application.statusBarStyle() == Application::StatusBarStyle::LightContent ? Color::whiteColor()
                                                                                             : Color::blackColor();
     double width = window.bounds().width();
     double height = Application::kStatusBarHeight;
-    TextLayout clock(clockText(), Font::boldSystem(12));
+    static BarText clockTexts(Font::boldSystem(12)), carrierTexts(Font::system(12));
+    const TextLayout& clock = clockTexts.layout(clockText());
     Size clockSize = clock.size();
     clock.draw(cairo, { (width - clockSize.width) / 2, (height - clockSize.height) / 2 }, color);
-    TextLayout carrier("NurriVideo", Font::system(12));
+    const TextLayout& carrier = carrierTexts.layout("NurriVideo");
     carrier.draw(cairo, { 6, (height - carrier.size().height) / 2 }, color);
     // The battery: an outline, its tip and a full charge.
     Rect battery { width - 6 - 24, (height - 10) / 2, 22, 10 };
@@ -272,25 +336,44 @@ void Renderer::drawWindow(cairo_t* cairo, Window& window)
     cairo_restore(cairo);
 }
 
-std::vector<PixelRect> Renderer::redraw(cairo_surface_t* kept, Window& window, const DamageRegion& damage)
+cairo_t* Renderer::damagedContext(cairo_surface_t* kept, const DamageRegion& damage, std::vector<PixelRect>& rects)
 {
-    KIT_ASSERT_MAIN_THREAD();
     double scale = Screen::main().scale();
-    auto rects = damage.pixelRects(scale, cairo_image_surface_get_width(kept), cairo_image_surface_get_height(kept));
+    rects = damage.pixelRects(scale, cairo_image_surface_get_width(kept), cairo_image_surface_get_height(kept));
     if (rects.empty())
-        return rects;
+        return nullptr;
     cairo_t* cairo = cairo_create(kept);
     for (const PixelRect& r : rects)
         cairo_rectangle(cairo, r.x, r.y, r.width, r.height);
     cairo_clip(cairo);
+    cairo_scale(cairo, scale, scale);
+    return cairo;
+}
+
+std::vector<PixelRect> Renderer::redraw(cairo_surface_t* kept, Window& window, const DamageRegion& damage)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    std::vector<PixelRect> rects;
+    cairo_t* cairo = damagedContext(kept, damage, rects);
+    if (!cairo)
+        return rects;
     cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
-    cairo_scale(cairo, scale, scale);
     drawWindow(cairo, window);
     cairo_destroy(cairo);
     cairo_surface_flush(kept);
     return rects;
+}
+
+void Renderer::drawKeptAhead(cairo_surface_t* kept, Window& window, const DamageRegion& damage)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    std::vector<PixelRect> rects;
+    if (cairo_t* cairo = damagedContext(kept, damage, rects)) {
+        drawView(cairo, window, Pass::KeptPixels);
+        cairo_destroy(cairo);
+    }
 }
 
 Image Renderer::renderWindow(Window& window)

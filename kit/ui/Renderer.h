@@ -28,6 +28,11 @@ public:
     // Draws the damaged parts of the window into a surface kept from the frames before (at the
     // screen's scale), leaving the rest as it was; returns the pixels it drew.
     static std::vector<PixelRect> redraw(cairo_surface_t* kept, Window& window, const DamageRegion& damage);
+    // Draws the stale kept pixels of the rasterized views (cells) that the damaged parts of the
+    // window show, and nothing else: the next redraw of that damage then only copies them. A loop
+    // that waits for the display does this while it waits, so that cells just scrolled into view
+    // are not drawn in the time between a frame's start and its present.
+    static void drawKeptAhead(cairo_surface_t* kept, Window& window, const DamageRegion& damage);
     // The window at the screen's scale, laid out first.
     static Image renderWindow(Window& window);
     // Writes the window as a PNG; false when it cannot be written.
@@ -38,11 +43,18 @@ public:
     static Rect statusBarRect(const Window& window);
 
 private:
+    // What a pass over the tree draws: everything, or only the stale kept pixels it comes across
+    // (copying none into place).
+    enum class Pass { Everything, KeptPixels };
+
+    static void drawView(cairo_t* cairo, View& view, Pass pass);
     // The view's background, drawing, subviews and border from its top-left corner, at `alpha`.
-    static void drawContent(cairo_t* cairo, View& view, const View::Presentation& p, double alpha);
+    static void drawContent(cairo_t* cairo, View& view, const View::Presentation& p, double alpha, Pass pass);
     // A rasterized view's kept pixels copied into place (drawn into them first when stale); false
     // when they cannot stand for it here (then it is drawn as any other).
-    static bool drawKept(cairo_t* cairo, View& view, const View::Presentation& p);
+    static bool drawKept(cairo_t* cairo, View& view, const View::Presentation& p, Pass pass);
+    // A context on `kept` in points, clipped to the damage's pixels (`rects`); null when none.
+    static cairo_t* damagedContext(cairo_surface_t* kept, const DamageRegion& damage, std::vector<PixelRect>& rects);
     static bool animatesInside(const View& view);
     static Rect reachOf(const View& view, const View::Presentation& p);
     static void scrollBy(cairo_t* cairo, Point origin);

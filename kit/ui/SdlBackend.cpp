@@ -208,6 +208,16 @@ struct SdlBackend::Impl {
             frameObserver();
     }
 
+    // While the loop waits for the display, the cells that came into view since the last frame
+    // are drawn into their kept pixels, so that the frame itself only copies them: a row of new
+    // cells costs the wait, not the time between the frame's start and its present.
+    void drawKeptAhead()
+    {
+        auto key = Application::shared().keyWindow();
+        if (key && surface && attached && key->hasDamage())
+            Renderer::drawKeptAhead(surface, *key, key->damage());
+    }
+
     static double seconds()
     {
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -481,6 +491,8 @@ int SdlBackend::run()
             // Drawn: the loop sleeps until the next timer or event, unless an animation goes on.
             changed = m_impl->hasChanges();
             untilPresent = m_impl->secondsUntilNextPresent();
+        } else if (changed) {
+            m_impl->drawKeptAhead();
         }
         double untilTimer = loop.secondsUntilNextTimer();
         double wait = untilTimer < 0 ? kIdleSeconds : std::min(untilTimer, kIdleSeconds);

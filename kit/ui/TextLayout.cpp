@@ -254,6 +254,15 @@ Size TextLayout::size() const
     return { std::ceil(width - 0.001), std::ceil(m_impl->visibleHeight() - 0.001) };
 }
 
+bool TextLayout::isTruncated() const
+{
+    if (pango_layout_is_ellipsized(m_impl->layout))
+        return true;
+    PangoRectangle logical;
+    pango_layout_get_extents(m_impl->layout, nullptr, &logical);
+    return m_impl->visibleHeight() + 0.5 < static_cast<double>(logical.height) / PANGO_SCALE;
+}
+
 void TextLayout::draw(cairo_t* cairo, Point origin, const Color& color) const
 {
     cairo_save(cairo);

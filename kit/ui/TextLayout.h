@@ -56,6 +56,8 @@ public:
 
     // The size the text takes, in points, rounded up to whole points.
     Size size() const;
+    // Whether the limits cut the text: an ellipsis, or lines below the last one shown.
+    bool isTruncated() const;
     // Draws the text with its top-left corner at `origin` (in the context's user space).
     void draw(cairo_t* cairo, Point origin, const Color& color) const;
 

@@ -48,6 +48,7 @@ public:
 
     // What changed since the window was last drawn, in window points; taking it clears it.
     DamageRegion takeDamage();
+    const DamageRegion& damage() const { return m_damage; }
     bool hasDamage() const { return !m_damage.isEmpty(); }
     void addDamage(const Rect& rect);
     // Everything changed (a rotation, the status bar, the screen's brightness).

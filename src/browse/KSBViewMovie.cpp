@@ -1,6 +1,5 @@
 #include "src/browse/KSBViewMovie.h"
 
-#include "kit/ui/TextLayout.h"
 #include "src/widgets/UIImageViewKSB.h"
 
 #include <algorithm>
@@ -101,17 +100,13 @@ void KSBViewMovie::fitName()
     m_name->setFrame({ kNameInset, 0, width, nameHeight(*m_name, width) });
 }
 
+// Measured with the label's own layout, which it then draws: a new tile's name is laid out once.
 double KSBViewMovie::nameHeight(const kit::Label& name, double width)
 {
     if (name.text().empty())
         return kNamePadding;
-    kit::TextLayout layout(name.text(), name.font());
-    layout.setWidth(width);
-    layout.setLineBreakMode(name.lineBreakMode());
-    const double whole = layout.size().height;
-    layout.setMaximumLines(name.numberOfLines());
-    const double shown = layout.size().height;
-    return whole > shown ? shown : whole + kNamePadding;
+    const double shown = name.sizeThatFits({ width, 0 }).height;
+    return name.truncatesAt(width) ? shown : shown + kNamePadding;
 }
 
 // A two-line name reaches deepest: its label has the room under the text, and the label centres

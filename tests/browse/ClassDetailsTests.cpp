@@ -3,8 +3,16 @@
 #include "kit/services/RefreshControl.h"
 #include "kit/ui/AutomationDriver.h"
 #include "src/browse/ClassDetailsViewController.h"
+#include "src/browse/KSBRecommendCollectionCell.h"
 #include "src/browse/PosterGrid.h"
 #include "src/playback/PlayViewController.h"
+#include "src/widgets/UIImageViewKSB.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -201,6 +209,60 @@ TEST_F(ClassDetailsTest, TheWheelAtAHandsPaceLoadsTheNextPage)
     ASSERT_TRUE(notch());
     ASSERT_TRUE(notch());
     EXPECT_TRUE(driver.find(kit::ViewQuery::byText(firstOfPageTwo))) << "page 2's posters scroll into view";
+}
+
+// A wheel spun fast, two notches a frame, down two pages of posters and back: the cells made for
+// the first screenful come back for the items that scroll in (none is made after them), and each
+// shows its own video's name, never the one it showed before.
+TEST_F(ClassDetailsTest, AFastWheelReusesTheGridsCellsAndEachShowsItsOwnVideo)
+{
+    startServer();
+    auto page = openCategory(1);
+    page->refreshFooter()->beginRefreshing();
+    ASSERT_TRUE(waitForPage(*page, 3));
+    ASSERT_EQ(page->dataAry().size(), 20u);
+    const auto& grid = page->collectionview();
+    const kit::Rect area = grid->convertRectTo(grid->bounds(), nullptr);
+    kit::AutomationDriver driver;
+
+    std::set<const kit::CollectionViewCell*> made;
+    std::size_t mostOnScreen = 0;
+    // The poster each cell showed last, and the address of the video it showed it for.
+    std::map<const kit::CollectionViewCell*, std::pair<std::string, const void*>> posters;
+    auto checkCells = [&](int step) {
+        const auto cells = grid->visibleCells();
+        mostOnScreen = std::max(mostOnScreen, cells.size());
+        for (const auto& cell : cells) {
+            made.insert(cell.get());
+            const auto item = static_cast<std::size_t>(grid->indexPathForCell(*cell)->item());
+            const auto& tile = std::static_pointer_cast<KSBRecommendCollectionCell>(cell)->collectionView();
+            EXPECT_EQ(tile->Name()->text(), nameAt(*page, item)) << "item " << item << " at step " << step;
+            const kit::Image& poster = tile->imageView()->image();
+            if (poster.name() == KSBViewMovie::kPlaceholder)
+                continue;
+            const std::string url = UIImageViewKSB::pictureURL(page->dataAry()[item]["Picture"]).value_or("");
+            auto [before, first] = posters.try_emplace(cell.get(), url, poster.surface());
+            if (!first && before->second.first != url) {
+                EXPECT_NE(before->second.second, poster.surface())
+                    << "item " << item << " shows the poster of the video its cell showed before";
+            }
+            before->second = { url, poster.surface() };
+        }
+    };
+    checkCells(0);
+    const std::size_t firstScreen = made.size();
+    double deepest = grid->contentOffset().y;
+    for (int step = 1; step <= 24; ++step) {
+        const double notch = step <= 12 ? 40 : -40;
+        driver.scrollWheel({ area.midX(), area.midY() }, { 0, notch });
+        driver.scrollWheel({ area.midX(), area.midY() }, { 0, notch });
+        ASSERT_TRUE(driver.advance(1.0 / 60));
+        checkCells(step);
+        deepest = std::max(deepest, grid->contentOffset().y);
+    }
+    EXPECT_GT(deepest, area.height()) << "the wheel took the grid on by more than a screenful";
+    EXPECT_FALSE(posters.empty()) << "posters came in on the way";
+    EXPECT_LE(made.size(), std::max(firstScreen, mostOnScreen)) << "no cell made once the screen was full";
 }
 
 // Pages append; an empty page still moves the counter on; a failed page is asked for again; a

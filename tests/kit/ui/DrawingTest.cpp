@@ -21,6 +21,7 @@
 #include <future>
 #include <iterator>
 #include <thread>
+#include <tuple>
 
 using namespace kit;
 
@@ -300,6 +301,53 @@ TEST_F(DrawingTest, LabelsMeasureAndLimitTheirLines)
     EXPECT_EQ(label->sizeThatFits({ 60, 0 }), (Size {}));
 }
 
+// Whether a text needs more lines than a label lets show, in each way a label cuts or wraps it;
+// a label as high as its measured text draws what a fresh layout of its bounds draws.
+TEST_F(DrawingTest, LabelsTellWhetherTheirLineLimitCutsTheText)
+{
+    const struct {
+        const char* text;
+        int lines;
+        LineBreakMode mode;
+        bool truncated;
+    } cases[] = {
+        { "雪山", 2, LineBreakMode::TruncateTail, false },
+        { "一个要两行才放得下", 2, LineBreakMode::TruncateTail, false },
+        { "一个很长很长很长很长要三行以上才放得下的片名", 2, LineBreakMode::TruncateTail, true },
+        { "一个很长很长很长很长要三行以上才放得下的片名", 2, LineBreakMode::WordWrap, true },
+        { "一个很长很长很长很长要三行以上才放得下的片名", 0, LineBreakMode::TruncateTail, false },
+        { "", 2, LineBreakMode::TruncateTail, false },
+    };
+    for (const auto& c : cases) {
+        auto label = Label::make();
+        label->setFont(Font::system(12));
+        label->setTextAlignment(TextAlignment::Center);
+        label->setNumberOfLines(c.lines);
+        label->setLineBreakMode(c.mode);
+        label->setText(c.text);
+        EXPECT_EQ(label->truncatesAt(94), c.truncated) << c.text << " in " << c.lines << " lines";
+
+        Size measured = label->sizeThatFits({ 94, 0 });
+        label->setFrame({ 10, 100, 94, measured.height + 5 });
+        window->addSubview(label);
+        const Ink drawn = inkIn(render(), label->frame());
+        auto fresh = Label::make(label->frame());
+        fresh->setFont(label->font());
+        fresh->setTextAlignment(TextAlignment::Center);
+        fresh->setNumberOfLines(c.lines);
+        fresh->setLineBreakMode(c.mode);
+        fresh->setText(c.text);
+        label->removeFromSuperview();
+        window->addSubview(fresh);
+        const Ink expected = inkIn(render(), fresh->frame());
+        EXPECT_EQ(label->textRectForBounds(label->bounds()), fresh->textRectForBounds(fresh->bounds())) << c.text;
+        EXPECT_EQ(std::tie(drawn.top, drawn.bottom, drawn.left, drawn.right, drawn.count),
+            std::tie(expected.top, expected.bottom, expected.left, expected.right, expected.count))
+            << c.text << ": drawn with its measured layout";
+        fresh->removeFromSuperview();
+    }
+}
+
 TEST_F(DrawingTest, ChineseTextRendersAsGlyphsNotBoxes)
 {
     auto label = Label::make({ 10, 100, 300, 60 });
@@ -345,6 +393,9 @@ TEST_F(DrawingTest, LayerPropertiesShowInThePicture)
     box->setAlpha(0.5);
     Rgba faded = pixelAt(render(), 130, 130);
     EXPECT_NEAR(faded.g, 128, 3) << "red at half over white";
+    box->setClipsToBounds(false);
+    EXPECT_NEAR(pixelAt(render(), 220, 220).r, 128, 3) << "a subview sticking out fades with it";
+    box->setClipsToBounds(true);
     box->setAlpha(1);
     box->setTransform(AffineTransform::makeTranslation(100, 0));
     EXPECT_EQ(pixelAt(render(), 130, 130).g, 255);
@@ -358,6 +409,8 @@ TEST_F(DrawingTest, LayerPropertiesShowInThePicture)
     shadowed->layer().setShadowOpacity(0.8);
     shadowed->layer().setShadowOffset({ 0, 3 });
     EXPECT_LT(pixelAt(render(), 100, 452).r, 230) << "a shadow falls below";
+    shadowed->setAlpha(0.5);
+    EXPECT_LT(pixelAt(render(), 100, 452).r, 245) << "and still does from a translucent view";
 }
 
 TEST_F(DrawingTest, ControlsDrawTheirStates)

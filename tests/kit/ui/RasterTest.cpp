@@ -159,13 +159,21 @@ protected:
         UiTest::SetUp();
         Application::shared().setStatusBarHidden(true);
     }
+
+    void keptCellsDrawWhatAFreshDrawingShows(bool ahead);
 };
 
 // The window drawn as the backend draws it (only the damaged parts, into the surface kept from
-// the frame before, with the cells' kept pixels) must show what a fresh drawing of the same page
-// without kept cells shows, step after step of a scroll that lands between pixels, whatever
-// changes on the way.
+// the frame before, with the cells' kept pixels, drawn ahead of the frame or in it) must show
+// what a fresh drawing of the same page without kept cells shows, step after step of a scroll
+// that lands between pixels, whatever changes on the way.
 TEST_F(RasterTest, KeptCellsDrawWhatAFreshDrawingShows)
+{
+    for (bool ahead : { false, true })
+        keptCellsDrawWhatAFreshDrawingShows(ahead);
+}
+
+void RasterTest::keptCellsDrawWhatAFreshDrawingShows(bool ahead)
 {
     Page kept(true), fresh(false);
     auto surface = makeWindowSurface();
@@ -209,11 +217,13 @@ TEST_F(RasterTest, KeptCellsDrawWhatAFreshDrawingShows)
         loop().advance(step.seconds);
         kept.window->layoutIfNeeded();
         fresh.window->layoutIfNeeded();
+        if (ahead)
+            Renderer::drawKeptAhead(surface.get(), *kept.window, kept.window->damage());
         Renderer::redraw(surface.get(), *kept.window, kept.window->takeDamage());
         Difference difference = compare(surface.get(), Renderer::renderWindow(*fresh.window));
         // Pictures resampled between pixels: the kept pixels sit a whole number of pixels from the
         // window's, and the filter's fixed-point weights round a shade differently there.
-        EXPECT_LE(difference.largest, 3) << step.offset << " " << step.change;
+        EXPECT_LE(difference.largest, 3) << step.offset << " " << step.change << (ahead ? " (drawn ahead)" : "");
     }
 }
 
@@ -251,4 +261,35 @@ TEST_F(RasterTest, ACellThatOnlyMovesIsNotDrawnAgain)
         }
         EXPECT_EQ(CountingView::draws, draws + 3) << "straight again, kept once drawn";
     }
+}
+
+// A row scrolled into view is drawn into its cells' kept pixels while the loop waits for the
+// display, painting nothing on the window's surface; the frame then only copies them.
+TEST_F(RasterTest, CellsScrolledIntoViewAreDrawnAheadAndTheFrameOnlyCopiesThem)
+{
+    Page page(true);
+    auto surface = makeWindowSurface();
+    Renderer::redraw(surface.get(), *page.window, page.window->takeDamage());
+    const int before = CountingView::draws;
+
+    page.grid->setContentOffset({ 0, 180 });
+    page.window->layoutIfNeeded();
+    std::vector<unsigned char> shown(cairo_image_surface_get_data(surface.get()),
+        cairo_image_surface_get_data(surface.get())
+            + static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()))
+                * cairo_image_surface_get_height(surface.get()));
+    Renderer::drawKeptAhead(surface.get(), *page.window, page.window->damage());
+    const int ahead = CountingView::draws;
+    EXPECT_EQ(ahead - before, 3) << "the row that came into view, drawn ahead";
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), cairo_image_surface_get_data(surface.get())))
+        << "the window's pixels stay as they were until the frame";
+    Renderer::drawKeptAhead(surface.get(), *page.window, page.window->damage());
+    EXPECT_EQ(CountingView::draws, ahead) << "once";
+
+    Renderer::redraw(surface.get(), *page.window, page.window->takeDamage());
+    EXPECT_EQ(CountingView::draws, ahead) << "the frame copies them";
+    Page fresh(false);
+    fresh.grid->setContentOffset({ 0, 180 });
+    fresh.window->layoutIfNeeded();
+    EXPECT_LE(compare(surface.get(), Renderer::renderWindow(*fresh.window)).largest, 3);
 }
