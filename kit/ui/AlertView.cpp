@@ -95,6 +95,21 @@ int AlertView::firstOtherButtonIndex() const
     return first < numberOfButtons() ? first : -1;
 }
 
+int AlertView::backButtonIndex() const
+{
+    int index = m_backButtonIndex.value_or(m_cancelButtonIndex);
+    return index >= 0 && index < numberOfButtons() ? index : -1;
+}
+
+bool AlertView::goBack()
+{
+    const int index = backButtonIndex();
+    if (!m_visible || index < 0)
+        return false;
+    buttonTapped(index);
+    return true;
+}
+
 void AlertView::rebuildButtons()
 {
     for (auto& button : m_buttons)

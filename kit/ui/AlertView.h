@@ -4,6 +4,7 @@
 #include "kit/ui/View.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     // -1 when there is none.
     int cancelButtonIndex() const { return m_cancelButtonIndex; }
     int firstOtherButtonIndex() const;
+    // The button the back key (Escape) taps while the alert shows: the cancel button unless set to
+    // another; -1 (or no such button): none, and the key does nothing. An alert whose cancel
+    // button says yes sets the one that says no.
+    int backButtonIndex() const;
+    void setBackButtonIndex(int index) { m_backButtonIndex = index; }
 
     void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { m_delegate = std::move(delegate); }
     std::shared_ptr<AlertViewDelegate> delegate() const { return m_delegate.lock(); }
@@ -50,6 +56,10 @@ public:
     static constexpr double kButtonHeight = 44;
     static constexpr double kAnimationDuration = 0.2;
 
+    // The back key: the back button's tap. Without one nothing goes back, and the alert, covering
+    // the window, still keeps the key from the pages beneath (Window::goBack).
+    bool goBack() override;
+
 protected:
     void layoutSubviews() override;
 
@@ -61,6 +71,7 @@ private:
 
     std::vector<std::string> m_buttonTitles;
     int m_cancelButtonIndex { -1 };
+    std::optional<int> m_backButtonIndex;
     std::weak_ptr<AlertViewDelegate> m_delegate;
     std::shared_ptr<View> m_box;
     std::shared_ptr<Label> m_titleLabel;

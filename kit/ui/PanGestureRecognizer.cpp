@@ -43,21 +43,29 @@ Point PanGestureRecognizer::velocityInView(const View* view) const
     if (m_samples.size() < 2)
         return {};
     const Sample& last = m_samples.back();
-    const Sample* first = &m_samples.back();
-    for (auto it = m_samples.rbegin(); it != m_samples.rend() && last.time - it->time <= kVelocityWindow; ++it)
-        first = &*it;
-    double elapsed = last.time - first->time;
+    if (m_lastTouchTime - last.time > kVelocityWindow)
+        return {};
+    // Back from the sample before the last over the window, and further while no time has passed.
+    std::size_t first = m_samples.size() - 2;
+    while (
+        first > 0 && (last.time - m_samples[first - 1].time <= kVelocityWindow || m_samples[first].time >= last.time))
+        --first;
+    double elapsed = last.time - m_samples[first].time;
     if (elapsed <= 0)
         return {};
-    Point moved = windowVectorIn(view, first->location, last.location);
+    Point moved = windowVectorIn(view, m_samples[first].location, last.location);
     return { moved.x / elapsed, moved.y / elapsed };
 }
 
 void PanGestureRecognizer::addSample(const Touch& touch)
 {
     m_current = touch.locationInWindow;
+    m_lastTouchTime = touch.timestamp;
+    if (!m_samples.empty() && m_samples.back().location == touch.locationInWindow)
+        return;
     m_samples.push_back({ touch.locationInWindow, touch.timestamp });
-    while (m_samples.size() > 2 && touch.timestamp - m_samples.front().time > kVelocityWindow)
+    // What the velocity reads: the window's samples and the one before them.
+    while (m_samples.size() > 2 && touch.timestamp - m_samples[1].time > kVelocityWindow)
         m_samples.pop_front();
 }
 

@@ -17,7 +17,10 @@ public:
     // coordinates (nullptr: the window's).
     Point translationInView(const View* view) const;
     void setTranslation(Point translation, const View* view);
-    // Points per second over the last tenth of a second of movement.
+    // Points per second over the finger's recent moves: those of the last tenth of a second up to
+    // its latest move, and at least the one before it, so moves that come far apart (a slow hand,
+    // a remote desktop) still have a speed, in their direction. Zero when the finger never moved
+    // or has stood still for more than a tenth of a second since.
     Point velocityInView(const View* view) const;
 
     static constexpr double kMinimumMovement = 10;
@@ -40,7 +43,10 @@ private:
 
     Point m_start;
     Point m_current;
+    // Where the finger moved to and when, touch-down first; a touch that does not move it adds
+    // none and only moves m_lastTouchTime on.
     std::deque<Sample> m_samples;
+    double m_lastTouchTime { 0 };
 };
 
 } // namespace kit

@@ -152,6 +152,8 @@ void VideoView::layoutSubviews()
 
 Rect VideoView::pictureRect() const
 {
+    if (!m_frame)
+        return {};
     double scale = Screen::main().scale();
     Size size { m_frame->width / scale, m_frame->height / scale };
     const Rect& b = bounds();

@@ -32,6 +32,8 @@ public:
     bool takesPlanes() const override;
     void presentFrame(std::shared_ptr<const VideoFrame> frame) override;
     bool hasFrame() const { return m_frame != nullptr; }
+    // Where the picture lies in the bounds, centred at its pixel size; empty without one.
+    Rect pictureRect() const;
 
     // A picture the backend composes: where it lies in window points, and the part of that left
     // visible by the carrier's clipping superviews.
@@ -55,8 +57,6 @@ protected:
     void layoutSubviews() override;
 
 private:
-    // Where the picture lies in the bounds, centred.
-    Rect pictureRect() const;
     bool isShownIn(const Window& window) const;
     bool composes() const;
 

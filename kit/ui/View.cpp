@@ -522,9 +522,14 @@ View::Presentation View::presentation() const
     return p;
 }
 
+bool View::takesTouches() const
+{
+    return !m_hidden && m_alpha >= 0.01 && m_userInteractionEnabled;
+}
+
 std::shared_ptr<View> View::hitTest(Point point)
 {
-    if (m_hidden || m_alpha < 0.01 || !m_userInteractionEnabled || !pointInside(point))
+    if (!takesTouches() || !pointInside(point))
         return nullptr;
     auto ordered = subviewsInDrawingOrder();
     for (auto it = ordered.rbegin(); it != ordered.rend(); ++it)

@@ -147,7 +147,8 @@ public:
     Presentation presentation() const;
 
     // Touches. Hidden views, views with alpha below 0.01 and views with interaction off take no
-    // touch and hide their subviews from touches. `point` is in this view's bounds.
+    // touch and hide their subviews from touches (takesTouches). `point` is in this view's bounds.
+    bool takesTouches() const;
     virtual std::shared_ptr<View> hitTest(Point point);
     virtual bool pointInside(Point point) const;
 
@@ -161,6 +162,9 @@ public:
     // A control keeps its own gesture (a button's tap, a slider's drag) from the recognizers of
     // its ancestors.
     virtual bool blocksAncestorGesture(const GestureRecognizer& recognizer) const;
+    // The back key (Escape) while this view lies over the window's pages (Window::goBack): true
+    // when it went back, as an alert's cancel button or a picker's close does. Nothing by default.
+    virtual bool goBack() { return false; }
 
     PropertyObservers& observers() { return m_observers; }
 

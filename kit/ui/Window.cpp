@@ -55,8 +55,22 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     m_rootViewController->setNeedsUpdateOfSupportedInterfaceOrientations();
 }
 
+// Keys go to what is on top. An overlay that takes touches has the back key before the pages; one
+// that covers the window (an alert, a picker) keeps it from them even when it has no way back of
+// its own, as it keeps their touches. A strip over part of the window (a banner) lets it through.
 bool Window::goBack()
 {
+    auto root = m_rootViewController ? m_rootViewController->view() : nullptr;
+    auto overlays = subviews();
+    for (auto it = overlays.rbegin(); it != overlays.rend() && *it != root; ++it) {
+        View& overlay = **it;
+        if (!overlay.takesTouches())
+            continue;
+        if (overlay.goBack())
+            return true;
+        if (overlay.frame().intersection(bounds()) == bounds())
+            return false;
+    }
     return m_rootViewController && m_rootViewController->goBack();
 }
 
@@ -65,7 +79,7 @@ namespace {
 // The text fields a finger could reach, in the order of the view tree.
 void collectTextFields(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<TextField>>& fields)
 {
-    if (view->isHidden() || view->alpha() < 0.01 || !view->isUserInteractionEnabled())
+    if (!view->takesTouches())
         return;
     if (auto field = std::dynamic_pointer_cast<TextField>(view); field && field->isEnabled())
         fields.push_back(field);

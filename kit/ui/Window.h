@@ -38,7 +38,9 @@ public:
     std::shared_ptr<TextInputTarget> focusedTextInput() const { return m_focusedTextInput.lock(); }
     void setFocusedTextInput(const std::shared_ptr<TextInputTarget>& target);
 
-    // The back key: the root page's way back (ViewController::goBack). False when nothing went back.
+    // The back key: first the overlays on top of the pages, topmost first (View::goBack; one that
+    // covers the window ends the search there), then the root page's way back
+    // (ViewController::goBack). False when nothing went back.
     bool goBack();
     // The key that moves between text fields: the keyboard goes to the next text field the window
     // shows and a finger could tap, in the order of the view tree, around to the first (the one

@@ -85,11 +85,20 @@ void SearchViewController::viewWillAppear(bool animated)
     getOldSearch();
 }
 
-// The box takes the keyboard once it is in the window.
+// The box takes the keyboard once it is first in the window; coming back from a result leaves the
+// page as it was (taking the focus again would turn the results into suggestions).
 void SearchViewController::viewDidAppear(bool animated)
 {
     KSBBaseViewController::viewDidAppear(animated);
+    if (m_keyboardTaken)
+        return;
+    m_keyboardTaken = true;
     m_searchField->Field()->becomeFirstResponder();
+}
+
+bool SearchViewController::goBack()
+{
+    return m_searchCanenlRight->activate();
 }
 
 void SearchViewController::setNavgtionView()

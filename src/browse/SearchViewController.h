@@ -49,6 +49,8 @@ public:
     void DeleteOldClick();
     // "取消": back to the page that opened this one.
     void rightClick();
+    // The back key does what "取消" does: the page has no back button.
+    bool goBack() override;
 
     // KSBSearchTextFieldDelegate
     void KSBSearchFieldSearchValueChanged(KSBSearchTextField& box, kit::TextField& field) override;
@@ -131,6 +133,7 @@ private:
     std::optional<std::string> m_searchString;
     std::int64_t m_typenumber { 0 };
     bool m_first { true };
+    bool m_keyboardTaken { false };
     std::vector<std::string> m_dataHot;
     std::vector<std::string> m_dataOld;
     std::vector<std::string> m_suggestSearch;

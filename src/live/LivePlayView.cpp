@@ -26,7 +26,7 @@ std::shared_ptr<LivePlayView> LivePlayView::make(const kit::Rect& frame)
 
 LivePlayView::LivePlayView(const kit::Rect& frame)
     : kit::View(frame)
-    , m_carrier(kit::VideoView::make(frame))
+    , m_carrier(kit::VideoView::make(frame), kit::MediaPlayer::kFillStretch)
 {
     const double width = frame.width();
     const double height = frame.height();
@@ -186,7 +186,6 @@ void LivePlayView::panGestureClick(kit::PanGestureRecognizer& recognizer)
 
 void LivePlayView::mediaPlayerDidPrepare(kit::MediaPlayer& player)
 {
-    player.setVideoFillMode(kit::MediaPlayer::kFillStretch);
     m_btnPlay->setImage(kit::Image::named(PlayerCarrier::kPausePicture));
     if (auto delegate = livePlayViewDelegate())
         delegate->LivePlayViewWithmediaPlayerDidPrepared(*this, player);

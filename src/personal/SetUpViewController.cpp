@@ -109,6 +109,8 @@ void SetUpViewController::didSelectRow(kit::TableView& table, const kit::IndexPa
 void SetUpViewController::askToClearTheCache()
 {
     auto alert = kit::AlertView::make(kWarningTitle, kWarningMessage, kConfirm, { kCancel });
+    // "确认" stands in the cancel button's place; the back key answers as "取消" does.
+    alert->setBackButtonIndex(alert->firstOtherButtonIndex());
     alert->setDelegate(sharedFrom(this));
     alert->show();
 }

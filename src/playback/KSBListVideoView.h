@@ -31,6 +31,12 @@ public:
     void removeListHorizontalView();
     // A tap beside the panel.
     void tappedCancel();
+    // The back key closes the list as a tap beside the panel does.
+    bool goBack() override
+    {
+        tappedCancel();
+        return true;
+    }
 
     std::shared_ptr<KSBListVideoViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<KSBListVideoViewDelegate> delegate) { m_delegate = std::move(delegate); }

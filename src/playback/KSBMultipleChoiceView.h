@@ -40,6 +40,12 @@ public:
     // "立即缓存" and "取消缓存".
     void CacheClick();
     void tappedCancel();
+    // The back key closes the picker as "取消缓存" does.
+    bool goBack() override
+    {
+        tappedCancel();
+        return true;
+    }
 
     bool isVariety() const { return m_isVariety; }
     // The decimal texts of the ids of the episodes already in the download list: the page's own list.

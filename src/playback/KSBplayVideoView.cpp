@@ -39,7 +39,7 @@ std::shared_ptr<KSBplayVideoView> KSBplayVideoView::make(const kit::Rect& frame)
 
 KSBplayVideoView::KSBplayVideoView(const kit::Rect& frame)
     : kit::View(frame)
-    , m_carrier(kit::VideoView::make(frame))
+    , m_carrier(kit::VideoView::make(frame), kit::MediaPlayer::kFillAspectFit)
 {
     buildTopBar(frame);
     buildRightColumn(frame);
@@ -162,6 +162,11 @@ void KSBplayVideoView::setUpPlayerAgain()
 void KSBplayVideoView::setDataUrl(std::string_view url)
 {
     m_carrier.play(url);
+}
+
+void KSBplayVideoView::playFiles(const std::filesystem::path& folder, const std::vector<std::string>& names)
+{
+    m_carrier.playFiles(folder, names);
 }
 
 void KSBplayVideoView::setRelease()

@@ -10,8 +10,10 @@
 #include "src/playback/PlayerCarrier.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +48,8 @@ public:
 
     // A network source, then an asynchronous prepare; an empty text does nothing.
     void setDataUrl(std::string_view url);
+    // Files of `folder` as one timeline (a downloaded episode), then an asynchronous prepare.
+    void playFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
     // Resets and tears the player down and forgets it; the view never sets it up again.
     void setRelease();
     // Sets the shared player up on this view's carrier again, as at creation, for a page whose

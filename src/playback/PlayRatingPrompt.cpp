@@ -45,6 +45,8 @@ void PlayRatingPrompt::show(const std::weak_ptr<kit::AlertViewDelegate>& delegat
 {
     m_alert = kit::AlertView::make("提示", "您的鼓励就是我们的动力，给点评价吧！我们一定会做的更好的！", "去评价",
         { "不再提醒", "残忍拒绝" });
+    // "去评价" stands in the cancel button's place; the back key declines as "残忍拒绝" does.
+    m_alert->setBackButtonIndex(Refuse);
     m_alert->setDelegate(delegate);
     m_alert->show();
 }

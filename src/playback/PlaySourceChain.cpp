@@ -78,11 +78,9 @@ void PlaySourceChain::playLocalEpisode(KSBplayVideoView& view, const Episode& ep
 {
     // Only a file of the download folder, and only under a name the episode's id may make.
     auto path = KSBDownloadRecord::finishedFilePath(episode.Id());
-    auto player = view.myMedia();
-    if (!path || !player)
+    if (!path)
         return;
-    player->setSegmentSource(path->parent_path(), { path->filename().string() });
-    player->prepareAsync();
+    view.playFiles(path->parent_path(), { path->filename().string() });
 }
 
 void PlaySourceChain::playServerUrl(KSBplayVideoView& view, const std::string& url)

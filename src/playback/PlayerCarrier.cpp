@@ -4,8 +4,9 @@
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/TapGestureRecognizer.h"
 
-PlayerCarrier::PlayerCarrier(std::shared_ptr<kit::VideoView> videoView)
+PlayerCarrier::PlayerCarrier(std::shared_ptr<kit::VideoView> videoView, int fillMode)
     : m_videoView(std::move(videoView))
+    , m_fillMode(fillMode)
 {
 }
 
@@ -58,6 +59,7 @@ void PlayerCarrier::setUpAgain(const std::shared_ptr<kit::MediaPlayerDelegate>& 
             media->carrierDidResize();
     };
     m_player->setUp(m_videoView, owner);
+    m_player->setVideoFillMode(m_fillMode);
 }
 
 void PlayerCarrier::play(std::string_view url)
@@ -65,6 +67,20 @@ void PlayerCarrier::play(std::string_view url)
     if (!m_player || url.empty())
         return;
     m_player->setDataSource(url);
+    prepare();
+}
+
+void PlayerCarrier::playFiles(const std::filesystem::path& folder, const std::vector<std::string>& names)
+{
+    if (!m_player)
+        return;
+    m_player->setSegmentSource(folder, names);
+    prepare();
+}
+
+void PlayerCarrier::prepare()
+{
+    m_player->setVideoFillMode(m_fillMode);
     m_player->prepareAsync();
 }
 

@@ -4,9 +4,12 @@
 #include "kit/ui/VideoView.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 class MediaPlayer;
@@ -34,7 +37,9 @@ public:
         std::function<void(kit::PanGestureRecognizer&)> pan;
     };
 
-    explicit PlayerCarrier(std::shared_ptr<kit::VideoView> videoView);
+    // `fillMode`: how the picture fills the carrier (kit::MediaPlayer::kFillAspectFit or
+    // kFillStretch).
+    PlayerCarrier(std::shared_ptr<kit::VideoView> videoView, int fillMode);
     // A view that goes while it still owns the shared player stops it: nobody else could.
     ~PlayerCarrier();
     PlayerCarrier(const PlayerCarrier&) = delete;
@@ -47,13 +52,16 @@ public:
     // Makes the picture take taps and pans and hands them to `gestures`.
     void addGestures(Gestures gestures);
     // Takes the shared player once, sets its buffer size and sets it up on the carrier with
-    // `owner` receiving its events. Nothing when a player is already held.
+    // `owner` receiving its events and this carrier's fill. Nothing when a player is already held.
     void takePlayer(const std::shared_ptr<kit::MediaPlayerDelegate>& owner);
     // Sets the held player up on the carrier again, for a view whose player another view took
     // meanwhile. Nothing without a player (before takePlayer, after release).
     void setUpAgain(const std::shared_ptr<kit::MediaPlayerDelegate>& owner);
     // A network source, then an asynchronous prepare; an empty text or no player does nothing.
     void play(std::string_view url);
+    // Files of `folder` played in order as one timeline (a downloaded episode), then an
+    // asynchronous prepare; nothing without a player.
+    void playFiles(const std::filesystem::path& folder, const std::vector<std::string>& names);
     // Resets and tears the player down and forgets it; nothing plays on this carrier afterwards.
     void release();
 
@@ -63,7 +71,12 @@ public:
     static std::shared_ptr<kit::Button> imageButton(const kit::Rect& frame, const char* picture);
 
 private:
+    // The one player is shared: the view that used it before may have left its own fill (the live
+    // page stretches), so every prepare sets this carrier's again.
+    void prepare();
+
     std::shared_ptr<kit::VideoView> m_videoView;
+    int m_fillMode;
     std::shared_ptr<kit::MediaPlayer> m_player;
     // Identity of the owner only, for the tear-down; never dereferenced.
     const kit::MediaPlayerDelegate* m_owner { nullptr };

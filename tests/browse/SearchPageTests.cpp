@@ -4,6 +4,7 @@
 #include "kit/base/FileStore.h"
 #include "kit/base/PropertyList.h"
 #include "kit/ui/AutomationDriver.h"
+#include "kit/ui/Key.h"
 #include "kit/ui/ViewQuery.h"
 #include "src/browse/SearchHistoryFile.h"
 #include "src/browse/SearchTermCell.h"
@@ -394,6 +395,58 @@ TEST_F(SearchPageTest, AResultOpensThePlayPageAtOnce)
     auto play = std::dynamic_pointer_cast<PlayViewController>(navigation->topViewController());
     ASSERT_TRUE(play);
     EXPECT_EQ(play->Model()->movieId(), page->dataSearch()[1]["Id"]);
+}
+
+// The box takes the keyboard as the page opens, not again on the way back from a result: the
+// results show as they were and no suggestion is asked for.
+TEST_F(SearchPageTest, BackFromAResultShowsTheResultsAsTheyWere)
+{
+    startServer();
+    auto page = openSearch();
+    const auto& field = page->searchField()->Field();
+    EXPECT_TRUE(field->isFirstResponder());
+    type("长河");
+    type("\n");
+    ASSERT_TRUE(waitFor([&] { return resultsSettled(*page) && !page->dataSearch().empty(); }));
+    const auto results = resultNames(*page);
+    const auto suggestionsAsked = callsOf("suggestSearch").size();
+    auto& grid = *page->resultscollection();
+    grid.layoutIfNeeded();
+    auto cell = grid.cellForItem({ 0, 1 });
+    ASSERT_TRUE(cell);
+    tapOn(*cell);
+    ASSERT_TRUE(std::dynamic_pointer_cast<PlayViewController>(navigation->topViewController()));
+
+    kit::Application::shared().handleKey(kit::Key::Back);
+    loop().advance(1);
+    ASSERT_EQ(navigation->topViewController(), page);
+    EXPECT_FALSE(page->resultscollection()->isHidden());
+    EXPECT_TRUE(page->suggestTableview()->isHidden());
+    EXPECT_TRUE(page->tableview()->isHidden());
+    EXPECT_EQ(resultNames(*page), results);
+    EXPECT_EQ(field->text(), "长河");
+    EXPECT_FALSE(field->isFirstResponder());
+    ASSERT_TRUE(settling::repliesTakenIn());
+    EXPECT_EQ(callsOf("suggestSearch").size(), suggestionsAsked);
+}
+
+// Escape goes back as "取消" does, with the keyboard in the box or not.
+TEST_F(SearchPageTest, EscapeGoesBackAsCancelDoes)
+{
+    startServer();
+    auto opener = std::make_shared<KSBBaseViewController>();
+    navigation = showInNavigation(opener);
+    for (bool typing : { true, false }) {
+        SCOPED_TRACE(typing ? "typing" : "keyboard down");
+        auto page = std::make_shared<SearchViewController>();
+        navigation->pushViewController(page, true);
+        loop().advance(1);
+        if (!typing)
+            page->searchField()->Field()->resignFirstResponder();
+        kit::Application::shared().handleKey(kit::Key::Back);
+        loop().advance(1);
+        EXPECT_EQ(navigation->topViewController(), opener);
+    }
 }
 
 TEST_F(SearchPageTest, CancelGoesBackAndALeftPageIgnoresItsReplies)

@@ -7,8 +7,10 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TapGestureRecognizer.h"
+#include "kit/ui/VideoView.h"
 #include "src/live/LiveListSecondTableViewCell.h"
 #include "src/live/LivePlayViewController.h"
+#include "src/playback/KSBplayVideoView.h"
 #include "src/playback/progressView.h"
 #include "tests/support/InterstitialRequests.h"
 
@@ -370,6 +372,47 @@ TEST_F(LivePlayPageTest, TimersAndDelayedCallsLeaveAGonePageAlone)
     ASSERT_TRUE(gone.expired());
     loop().advance(10);
     EXPECT_EQ(requests->unfilled, 0) << "the delayed request found no page";
+}
+
+// The live page stretches its channel over its carrier on the one shared player; a film played
+// after it is letterboxed again, its 16:9 picture as wide as the 320 x 227 player and no taller
+// than before.
+TEST_F(LivePlayPageTest, AFilmAfterALiveChannelIsLetterboxedAsBefore)
+{
+    if (LiveMedia::folder().empty())
+        GTEST_SKIP() << "the ffmpeg tool could not make the live segments";
+    startServer();
+    struct Shown {
+        int fill;
+        kit::Rect picture;
+        bool operator==(const Shown&) const = default;
+    };
+    // The play page's player view playing a 320 x 180 piece, as a film.
+    auto playFilm = [this]() -> Shown {
+        auto film = KSBplayVideoView::make({ 0, 64, 320, 227 });
+        window->addSubview(film);
+        film->setDataUrl(m_server->addresses().base + "/media/live/seg-000.ts");
+        EXPECT_TRUE(waitFor([&] { return film->VideoView()->hasFrame(); }));
+        Shown shown { player().videoFillMode(), film->VideoView()->pictureRect() };
+        film->setRelease();
+        film->removeFromSuperview();
+        return shown;
+    };
+    const Shown before = playFilm();
+    EXPECT_EQ(before.fill, kit::MediaPlayer::kFillAspectFit);
+    EXPECT_EQ(before.picture, (kit::Rect { 0, 23.5, 320, 180 }));
+
+    openPlayer();
+    ASSERT_TRUE(waitFor([this] { return view().VideoView()->hasFrame(); }));
+    EXPECT_EQ(player().videoFillMode(), kit::MediaPlayer::kFillStretch);
+    EXPECT_EQ(view().VideoView()->pictureRect(), view().VideoView()->bounds());
+    m_page->LivePlayViewWithbackClick(view(), *view().btnBack());
+    loop().advance(0.5);
+    ASSERT_EQ(kit::Screen::main().bounds().size, (kit::Size { 320, 568 }));
+
+    const Shown after = playFilm();
+    EXPECT_EQ(after.fill, before.fill);
+    EXPECT_EQ(after.picture, before.picture);
 }
 
 // A live HLS window from the devserver: the stream prepares, plays and shows pictures; choosing

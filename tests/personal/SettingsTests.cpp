@@ -215,6 +215,25 @@ TEST_F(Settings, ClearingTheCacheEmptiesTheCachesFolderOnlyAfterTheWarning)
     EXPECT_EQ(defaults().value("NewsPage"), kit::Value("2"));
 }
 
+// Escape goes to the warning on top: it answers as the warning's 取消 does, the settings page stays
+// under it, and the warning asked again still clears the caches for that page.
+TEST_F(Settings, EscapeOnTheWarningCancelsItAndLeavesThePageBeneathInPlace)
+{
+    fillCaches();
+    auto settings = openSettings();
+    const auto stack = selectedStack()->viewControllers();
+    tapEntry(*settings, 1);
+    ASSERT_TRUE(shownAlert());
+    ASSERT_TRUE(driver.runScriptText("key escape\nadvance 1\n").ok);
+    EXPECT_EQ(selectedStack()->viewControllers(), stack);
+    EXPECT_FALSE(shownAlert());
+    EXPECT_TRUE(std::filesystem::exists(caches() / "Message.plist"));
+
+    clearTheCache(*settings, "确认");
+    EXPECT_TRUE(std::filesystem::is_empty(caches()));
+    EXPECT_EQ(topPage(), settings);
+}
+
 // The folder goes on a background queue: the main thread is back at once, with every record already
 // gone for the pages, while the removal waits for a record file's lock; the page hears of the end.
 TEST_F(Settings, ClearingTheCacheRemovesTheFolderOffTheMainThread)

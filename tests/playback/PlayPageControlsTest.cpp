@@ -66,13 +66,13 @@ protected:
         return nullptr;
     }
 
-    // A drag in window points, a move every 1/60 s; the picture shows between the player's bars
-    // (y 60 to 187 in portrait).
-    void drag(kit::Point from, kit::Point to, int steps = 6)
+    // A drag in window points, a move every `interval` seconds; the picture shows between the
+    // player's bars (y 60 to 187 in portrait).
+    void drag(kit::Point from, kit::Point to, int steps = 6, double interval = 1.0 / 60)
     {
         window->sendTouch(kit::TouchPhase::Began, from);
         for (int i = 1; i <= steps; ++i) {
-            loop().advance(1.0 / 60);
+            loop().advance(interval);
             const double f = static_cast<double>(i) / steps;
             window->sendTouch(kit::TouchPhase::Moved, { from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f });
         }
@@ -213,6 +213,27 @@ TEST_F(PlayPageControlsTest, AHorizontalPanStepsTheSliderAndSeeksWhenTheFingerLi
     EXPECT_LT(player().slider()->value(), after);
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(panel()->imageView()->image().name(), "全屏播放-快退");
+}
+
+// A hand that drags slowly sends its moves far apart; each step still goes the way the finger goes.
+TEST_F(PlayPageControlsTest, ASlowPanSeeksTheWayTheFingerGoes)
+{
+    openPlaying("1001"); // ten seconds: one step is 0.3 of the slider
+    for (double interval : { 0.15, 0.4 }) {
+        SCOPED_TRACE(interval);
+        const double before = player().slider()->value();
+        drag({ 60, 100 }, { 200, 100 }, 3, interval);
+        const double forward = player().slider()->value();
+        EXPECT_GT(forward, before + 0.25) << "two steps forward";
+        ASSERT_NE(panel(), nullptr);
+        EXPECT_EQ(panel()->imageView()->image().name(), "全屏播放-快进");
+
+        drag({ 200, 100 }, { 60, 100 }, 3, interval);
+        EXPECT_LT(player().slider()->value(), forward - 0.25) << "two steps back";
+        ASSERT_NE(panel(), nullptr);
+        EXPECT_EQ(panel()->imageView()->image().name(), "全屏播放-快退");
+        loop().advance(0.2);
+    }
 }
 
 TEST_F(PlayPageControlsTest, APanThatBeginsWithAnyHorizontalPartIsASeek)

@@ -13,6 +13,7 @@
 #include "kit/ui/AutomationDriver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Device.h"
+#include "kit/ui/Key.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
@@ -112,6 +113,24 @@ TEST_P(PlayPageRatingTest, TheRatingPromptStandsBeforeTheReturn)
 
 INSTANTIATE_TEST_SUITE_P(Answers, PlayPageRatingTest,
     ::testing::Values(RatingCase { 0, "0", true }, RatingCase { 1, "1", false }, RatingCase { 2, "0", false }));
+
+// The back key on the prompt declines as "残忍拒绝" does: never "去评价", which stands in the cancel
+// button's place.
+TEST_F(PlayPageLeavingTest, EscapeOnTheRatingPromptDeclinesAndReturns)
+{
+    setCommentUrl();
+    open("1002");
+    ASSERT_TRUE(waitForPrepared());
+    back();
+    ASSERT_EQ(visibleAlerts().size(), 1u);
+    kit::Application::shared().handleKey(kit::Key::Back);
+    loop().advance(1);
+    EXPECT_TRUE(visibleAlerts().empty());
+    EXPECT_FALSE(pageIsOnTop());
+    EXPECT_EQ(navigation->topViewController(), opener);
+    EXPECT_EQ(kit::UserDefaults::standard().stringValue("isEvaluation"), "0");
+    EXPECT_TRUE(opened.empty());
+}
 
 TEST_F(PlayPageLeavingTest, AUserWhoDeclinedIsNotAskedAgain)
 {

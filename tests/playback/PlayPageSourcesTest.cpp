@@ -6,7 +6,9 @@
 #include "kit/base/AppFolders.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Key.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Toast.h"
@@ -275,6 +277,23 @@ TEST_F(PlayPageSourcesTest, ASourceMatchingNoExtraFragmentPlaysDirectly)
     EXPECT_FALSE(page->ComplexFlag());
     EXPECT_TRUE(apiCalls("getThirdVideoRequest").empty());
     EXPECT_EQ(mediaPaths(), std::vector<std::string> { "/media/clip-b.mp4" });
+}
+
+// Escape goes to the alert on top: it answers the alert as its button does and the play page
+// stays; once the alert is gone, Escape leaves the page as its back button does.
+TEST_F(PlayPageSourcesTest, EscapeAnswersTheUnplayableAlertBeforeItLeavesThePage)
+{
+    open("1007");
+    ASSERT_TRUE(waitFor([this] { return !visibleAlerts().empty(); }));
+    ASSERT_TRUE(settling::repliesTakenIn());
+    kit::Application::shared().handleKey(kit::Key::Back);
+    loop().advance(1);
+    EXPECT_TRUE(visibleAlerts().empty());
+    EXPECT_EQ(navigation->topViewController(), page);
+
+    kit::Application::shared().handleKey(kit::Key::Back);
+    loop().advance(1);
+    EXPECT_EQ(navigation->topViewController(), opener);
 }
 
 } // namespace

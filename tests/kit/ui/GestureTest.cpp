@@ -123,6 +123,40 @@ TEST_F(GestureTest, TranslationAndVelocityAreMeasuredInTheGivenView)
     EXPECT_EQ(velocity, (Point {})) << "holding still before lifting ends with no speed";
 }
 
+// Moves come as often as the pointer reports them: a slow hand, or a remote desktop, sends them
+// far apart. The speed is the recent moves' however far apart they come, so its sign follows the
+// finger at every step and at the lift that ends them.
+TEST_F(GestureTest, PanVelocityFollowsTheDirectionOfMovesHoweverFarApart)
+{
+    auto pan = PanGestureRecognizer::make();
+    std::vector<Point> velocities;
+    pan->onAction = [&](GestureRecognizer& r) {
+        if (r.state() == GestureRecognizer::State::Changed || r.state() == GestureRecognizer::State::Ended)
+            velocities.push_back(static_cast<PanGestureRecognizer&>(r).velocityInView(area.get()));
+    };
+    area->addGestureRecognizer(pan);
+    constexpr double kStep = 20;
+    for (double interval : { 0.016, 0.06, 0.12, 0.2, 0.4 }) {
+        for (double direction : { 1.0, -1.0 }) {
+            SCOPED_TRACE(::testing::Message() << interval << " s apart, " << (direction > 0 ? "right" : "left"));
+            velocities.clear();
+            Point at { 160, 150 };
+            window->sendTouch(TouchPhase::Began, at);
+            for (int move = 0; move < 5; ++move) {
+                loop().advance(interval);
+                at.x += direction * kStep;
+                window->sendTouch(TouchPhase::Moved, at);
+            }
+            window->sendTouch(TouchPhase::Ended, at);
+            ASSERT_EQ(velocities.size(), 5u) << "began at the first move, then four changes and the end";
+            for (const Point& velocity : velocities) {
+                EXPECT_NEAR(velocity.x, direction * kStep / interval, 1e-3);
+                EXPECT_EQ(velocity.y, 0);
+            }
+        }
+    }
+}
+
 TEST_F(GestureTest, AScrollingViewKeepsDragsAlongItsAxis)
 {
     auto pan = PanGestureRecognizer::make();

@@ -1,9 +1,13 @@
 #include "UiTest.h"
 
 #include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Key.h"
 #include "kit/ui/LoadingHud.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Toast.h"
+#include "kit/ui/ViewController.h"
 
 using namespace kit;
 
@@ -96,6 +100,59 @@ TEST_F(OverlayTest, AnAlertTakesTheTouchesBeneathIt)
     alert->dismissWithClickedButtonIndex(0, false);
     tap(*window, { 160, 530 });
     EXPECT_EQ(taps, 1);
+}
+
+// The back key goes to what is on top. An alert answers it with its back button (its cancel
+// button unless it names another) as a tap would; without one it keeps the key and stays, its
+// buttons still answering; the pages beneath never see it. A strip over part of the window, such
+// as a banner, lets it through.
+TEST_F(OverlayTest, TheBackKeyGoesToTheAlertOnTopNeverToThePageBeneath)
+{
+    auto navigation = NavigationController::make(ViewController::make());
+    window->setRootViewController(navigation);
+    navigation->pushViewController(ViewController::make(), false);
+    window->layoutIfNeeded();
+    constexpr int kAsMade = -2;
+    struct Case {
+        const char* name;
+        std::string cancel;
+        std::vector<std::string> others;
+        int backButton;
+        std::vector<int> answered;
+    };
+    const Case cases[] = {
+        { "a cancel button", "取消", { "确定" }, kAsMade, { 0 } },
+        { "no cancel button", "", { "好" }, kAsMade, {} },
+        { "another back button", "确认", { "取消" }, 1, { 1 } },
+        { "no back button", "确认", { "取消" }, -1, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto delegate = std::make_shared<IndexDelegate>();
+        auto alert = AlertView::make("提示", "", c.cancel, c.others);
+        alert->setDelegate(delegate);
+        if (c.backButton != kAsMade)
+            alert->setBackButtonIndex(c.backButton);
+        alert->show();
+        loop().advance(AlertView::kAnimationDuration);
+        Application::shared().handleKey(Key::Back);
+        loop().advance(NavigationController::kTransitionDuration);
+        EXPECT_EQ(navigation->viewControllers().size(), 2u);
+        EXPECT_EQ(delegate->clicked, c.answered);
+        EXPECT_EQ(alert->isVisible(), c.answered.empty());
+        if (alert->isVisible()) {
+            tapButton(c.others.back());
+            EXPECT_EQ(delegate->clicked, std::vector<int> { alert->numberOfButtons() - 1 });
+        }
+        loop().advance(AlertView::kAnimationDuration);
+        EXPECT_EQ(alert->superview(), nullptr);
+    }
+
+    auto banner = View::make({ 0, 0, 320, 64 });
+    window->addSubview(banner);
+    Application::shared().handleKey(Key::Back);
+    loop().advance(NavigationController::kTransitionDuration);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
 TEST_F(OverlayTest, LoadingIndicatorsStackPerView)
