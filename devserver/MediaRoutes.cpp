@@ -116,7 +116,12 @@ void MediaRoutes::serve(const std::string& name, const httplib::Request& request
     if (serveLive(name, request, response))
         return;
     if (name.starts_with("throttled/")) {
-        serveFile(m_options.folder / name.substr(10), request, response, m_options.throttleBytesPerSecond);
+        serveFile(m_options.folder / name.substr(10), request, response, { m_options.throttleBytesPerSecond });
+        return;
+    }
+    static const std::regex cut(R"(cut/(\d{1,12})/(.+))");
+    if (std::smatch match; std::regex_match(name, match, cut)) {
+        serveFile(m_options.folder / match[2].str(), request, response, { 0, std::stoull(match[1].str()) });
         return;
     }
     auto path = m_options.folder / name;
@@ -131,7 +136,7 @@ void MediaRoutes::serve(const std::string& name, const httplib::Request& request
         response.set_content(HlsPlaylists::withAbsoluteUris(file.bytes, prefix), contentTypeOf(path));
         return;
     }
-    serveFile(path, request, response, 0);
+    serveFile(path, request, response, {});
 }
 
 bool MediaRoutes::serveLive(const std::string& name, const httplib::Request& request, httplib::Response& response) const
@@ -152,7 +157,7 @@ bool MediaRoutes::serveLive(const std::string& name, const httplib::Request& req
             return true;
         }
         serveFile(m_options.folder / "live" / kit::Text::format("seg-%03lld.ts", sequence % loop), request, response,
-            0);
+            {});
         return true;
     }
     return false;
@@ -167,7 +172,7 @@ int MediaRoutes::liveLoopLength() const
 }
 
 void MediaRoutes::serveFile(const std::filesystem::path& path, const httplib::Request& request,
-    httplib::Response& response, std::size_t bytesPerSecond) const
+    httplib::Response& response, Delivery delivery) const
 {
     auto size = kit::FileStore::fileSize(path);
     if (!size || !std::filesystem::is_regular_file(path)) {
@@ -176,14 +181,21 @@ void MediaRoutes::serveFile(const std::filesystem::path& path, const httplib::Re
     }
     if (!settleRanges(request, response, static_cast<std::size_t>(*size)))
         return;
+    if (!request.ranges.empty() && static_cast<std::size_t>(request.ranges.front().first) >= delivery.failsAt) {
+        response.status = 503;
+        return;
+    }
     auto gate = m_options.gate;
     // httplib cuts the requested range out of what the provider writes and answers 206 for it.
     response.set_content_provider(static_cast<std::size_t>(*size), contentTypeOf(path),
-        [path, gate, bytesPerSecond](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        [path, gate, delivery](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            if (offset >= delivery.failsAt)
+                return false;
             std::ifstream file(path, std::ios::binary);
             file.seekg(static_cast<std::streamoff>(offset));
+            const std::size_t bytesPerSecond = delivery.bytesPerSecond;
             std::size_t chunk = bytesPerSecond ? std::max<std::size_t>(1024, bytesPerSecond / 10) : 64 * 1024;
-            std::vector<char> buffer(std::min(chunk, length));
+            std::vector<char> buffer(std::min({ chunk, length, delivery.failsAt - offset }));
             file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
             auto got = static_cast<std::size_t>(std::max<std::streamsize>(0, file.gcount()));
             if (got == 0 || gate->isClosed() || !sink.write(buffer.data(), got))

@@ -3,6 +3,7 @@
 #include "devserver/Clock.h"
 #include "devserver/HangGate.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ namespace devserver {
 // Media from the folder scripts/make-media fills, under "/media/" and, for play-URLs given as
 // server paths, "/NurriVideo/media/". Files honour Range requests. Besides the files:
 //   throttled/NAME          the file, trickled out (for buffering)
+//   cut/N/NAME              the file as from a server that fails at byte N: every answer drops
+//                           there, and a request from byte N on is refused (503)
 //   hls/index.m3u8          the stored VOD playlist, with absolute segment URIs
 //   live/ID/index.m3u8      a live window that slides with the server clock, over the loop of
 //   live/ID/SEQUENCE.ts     live/seg-NNN.ts files (any numeric channel ID)
@@ -48,8 +51,14 @@ private:
     {
     }
 
+    // How a file goes out: trickled at a rate (0: at once), and dropped at a byte as by a server
+    // that fails there.
+    struct Delivery {
+        std::size_t bytesPerSecond { 0 };
+        std::size_t failsAt { SIZE_MAX };
+    };
     void serveFile(const std::filesystem::path& path, const httplib::Request& request, httplib::Response& response,
-        std::size_t bytesPerSecond) const;
+        Delivery delivery) const;
     bool serveLive(const std::string& name, const httplib::Request& request, httplib::Response& response) const;
     int liveLoopLength() const;
 

@@ -141,6 +141,7 @@ Demuxer::ReadResult Demuxer::read(AVPacket* packet)
     }
     if (m_aborted)
         return ReadResult::Aborted;
+    m_failed = m_failed || timedOut || (m_context->pb && m_context->pb->error);
     if (timedOut)
         return ReadResult::TimedOut;
     // A byte reader that failed also says it reached its end: the error is asked first, or a
@@ -164,9 +165,13 @@ bool Demuxer::seek(double seconds)
     int status = avformat_seek_file(m_context, -1, INT64_MIN, target, INT64_MAX, 0);
     disarmDeadline();
     // A seek reads from a new position (over a new connection, for HTTP): an earlier failure of
-    // the byte reader no longer holds.
-    if (status >= 0 && m_context->pb)
+    // the byte reader no longer holds, nor the end it implied. Left standing, that end would make
+    // FFmpeg answer a seek to just past where the connection stopped with the end of the stream,
+    // without trying to read on.
+    if (status >= 0 && m_context->pb) {
         m_context->pb->error = 0;
+        m_context->pb->eof_reached = 0;
+    }
     return status >= 0;
 }
 

@@ -29,6 +29,9 @@ public:
     enum class ReadResult { Packet, EndOfStream, Again, TimedOut, Failed, Aborted };
     ReadResult read(AVPacket* packet);
     bool seek(double seconds);
+    // Whether a read has failed or timed out since the source was opened (a seek may have got
+    // the input going again since).
+    bool hasFailed() const { return m_failed; }
 
     AVFormatContext& context() const { return *m_context; }
     // Seconds; 0 for live or unknown.
@@ -51,6 +54,7 @@ private:
     std::size_t m_scriptOffset { 0 };
     double m_timeout { 15 };
     double m_failingSince { 0 };
+    bool m_failed { false };
     std::atomic<bool> m_aborted { false };
     std::atomic<double> m_deadline { 0 };
 };

@@ -15,6 +15,9 @@ constexpr double kTurn = 0.01;
 constexpr double kWatchInterval = 0.02;
 // The longest wait for the video to get going before sound and pictures start.
 constexpr double kLongestWaitForVideo = 1.0;
+// After a failed read, an end of the input this far short of the duration is the failure showing
+// through, not the end of the source.
+constexpr double kEarlyEndMargin = 0.5;
 // A stream has enough queued when it has this many packets (so an unevenly interleaved source
 // can always feed both decoders)...
 constexpr int kEnoughPackets = 25;
@@ -249,14 +252,10 @@ void Playback::readLoop()
         }
         switch (m_demuxer.read(packet.get())) {
         case Demuxer::ReadResult::Packet:
-            if (packet->stream_index == m_audioStream)
-                m_audioPackets.put(packet.get());
-            else if (packet->stream_index == m_videoStream)
-                m_videoPackets.put(packet.get());
-            av_packet_unref(packet.get());
+            takePacket(*packet);
             break;
         case Demuxer::ReadResult::EndOfStream:
-            endInput({});
+            endInput(endedEarly() ? std::optional<std::string>("read: input ended early") : std::nullopt);
             break;
         case Demuxer::ReadResult::Again:
             waitForWork(kTurn);
@@ -271,6 +270,32 @@ void Playback::readLoop()
             return;
         }
     }
+}
+
+// Into its stream's queue (other streams' packets are dropped), noting how far the input reaches.
+void Playback::takePacket(AVPacket& packet)
+{
+    bool audio = packet.stream_index == m_audioStream;
+    if (audio || packet.stream_index == m_videoStream) {
+        std::int64_t time = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+        if (time != AV_NOPTS_VALUE) {
+            AVRational timeBase = m_demuxer.context().streams[packet.stream_index]->time_base;
+            double end = static_cast<double>(time + packet.duration) * av_q2d(timeBase) - m_demuxer.startTime();
+            m_readUpTo = std::max(m_readUpTo, end);
+        }
+        (audio ? m_audioPackets : m_videoPackets).put(&packet);
+    }
+    av_packet_unref(&packet);
+}
+
+// FFmpeg may answer a read after a lost connection with the end of the stream (a seek that lands
+// just past where the connection stopped, a reader that took the cut for the end): once a read
+// has failed, an end well short of the duration is taken for the failure it is, so a cut stream
+// ends in an error and never in the completion of the episode.
+bool Playback::endedEarly() const
+{
+    double duration = m_demuxer.duration();
+    return m_demuxer.hasFailed() && duration > 0 && m_readUpTo < duration - kEarlyEndMargin;
 }
 
 // The input ends, at its end or by a failure. Either way what is buffered plays out first; a
@@ -312,6 +337,7 @@ void Playback::handleSeekRequest()
             m_presenter->showFirstPictureOf(m_videoPackets.serial());
         m_endOfInput = false;
         m_inputFailure.reset();
+        m_readUpTo = request->target;
         m_completeSent = false;
         waitForVideo();
         applyPauseState();
@@ -400,6 +426,7 @@ void Playback::applyPauseState()
 
 void Playback::setPaused(bool paused)
 {
+    m_everStarted = m_everStarted || !paused;
     m_userPaused = paused;
     if (m_prepared)
         applyPauseState();
@@ -407,6 +434,12 @@ void Playback::setPaused(bool paused)
 
 void Playback::seek(double seconds, bool accurate)
 {
+    // Before the first start and the first seek the reader already stands at the start, and the
+    // pages ask for it (their resume point) as they start. Carried out once the reader has read
+    // ahead (a main thread late under load), it would throw that away and open the source again
+    // from its first sample, dropping a connection taken up again where it was cut.
+    if (seconds <= 0 && !m_everStarted && m_seeksAsked == 0)
+        return;
     m_lastPosition = std::max(seconds, 0.0);
     // The sound starts at the target; its clock may read a hair before it (the sink's latency).
     m_seekFloor = accurate ? m_lastPosition : 0;

@@ -82,7 +82,9 @@ private:
     bool openVideo(int streamIndex);
     ffmpeg::CodecContextPtr openCodec(const AVStream& stream) const;
     void readLoop();
+    void takePacket(AVPacket& packet);
     void endInput(std::optional<std::string> failure);
+    bool endedEarly() const;
     void handleSeekRequest();
     void watch();
     void waitForVideo();
@@ -148,6 +150,8 @@ private:
     BufferingMonitor m_monitor;
     std::atomic<bool> m_endOfInput { false };
     std::optional<std::string> m_inputFailure;
+    // Seconds from the start up to which the packets read since opening or the last seek reach.
+    double m_readUpTo { 0 };
     bool m_completeSent { false };
     std::atomic<int> m_bufferProgress { 0 };
 
@@ -155,6 +159,7 @@ private:
     mutable double m_lastPosition { 0 };
     mutable double m_seekFloor { 0 };
     unsigned m_seeksAsked { 0 };
+    bool m_everStarted { false };
     // The serial of the picture on show (0: none yet).
     int m_shownSerial { 0 };
 

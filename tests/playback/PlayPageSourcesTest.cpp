@@ -60,6 +60,54 @@ TEST_F(PlayPageSourcesTest, ABrokenFirstSourceFallsBackToTheNextAndLeavesNoError
     EXPECT_TRUE(page->playView()->myMedia()->isPlaying());
 }
 
+// A stream whose server fails part-way (as the testers' cut, at byte 1,711,739 of 3,803,866, with
+// nothing after it given) is a broken source, never the end of the episode: the page tries the
+// episode's next source, or with none left shows the alert, and stays on the episode either way.
+struct CutCase {
+    const char* video;
+    const char* episode;
+    const char* nextSource; // as the server is asked for it; nullptr: none, the alert
+};
+
+void PrintTo(const CutCase& c, std::ostream* out)
+{
+    *out << c.video;
+}
+
+class PlayPageCutStreamTest : public PlayPageSourcesTest, public ::testing::WithParamInterface<CutCase> { };
+
+TEST_P(PlayPageCutStreamTest, ACutStreamTriesTheNextSourceAndNeverTheNextEpisode)
+{
+    const CutCase& c = GetParam();
+    const std::string cut = "/media/cut/1711739/clip-b.mp4";
+    changeSource(c.episode, 0, "{CLOUD}" + cut);
+    markEpisodeSources();
+    open(c.video);
+    std::vector<std::string> media { cut };
+    if (c.nextSource) {
+        media.emplace_back(c.nextSource);
+        ASSERT_TRUE(waitFor([&] { return mediaPaths() == media && page->playView()->myMedia()->isPlaying(); }));
+    } else {
+        ASSERT_TRUE(waitFor([this] { return !visibleAlerts().empty(); }));
+    }
+    ASSERT_TRUE(settling::mainQueueDrained());
+
+    EXPECT_EQ(mediaPaths(), media);
+    EXPECT_EQ(playedEpisodes(), std::vector<std::string> { c.episode });
+    auto alerts = visibleAlerts();
+    ASSERT_EQ(alerts.size(), c.nextSource ? 0u : 1u);
+    for (const auto& alert : alerts)
+        EXPECT_EQ(alert->title(), "视频无法播放");
+    EXPECT_EQ(page->historyRecord(), "1");
+    // The history names the cut episode, if any (a page whose every source failed writes none).
+    const std::string recorded = recordedEpisode();
+    EXPECT_TRUE(recorded.empty() || recorded == c.episode) << recorded;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PlayPageCutStreamTest,
+    ::testing::Values(CutCase { "1030", "31001", nullptr },
+        CutCase { "1001", "11001", "proxy /media/clip-a.mp4?episode=11001" }));
+
 struct UnplayableCase {
     const char* notice;
     const char* expectedMessage;

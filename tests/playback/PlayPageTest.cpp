@@ -137,6 +137,16 @@ void PlayPageTest::markEpisodeSources()
     });
 }
 
+void PlayPageTest::changeSource(const std::string& episodeId, std::size_t source, const std::string& url)
+{
+    restartWithChanged("videos.json", [&](kit::Value& catalogue) {
+        for (kit::Value& video : *catalogue.asArray())
+            for (kit::Value& episode : *video.asDictionary()->at("VideoDetailList").asArray())
+                if (episode["Id"].decimalText() == episodeId)
+                    (*episode.asDictionary()->at("Urls").asArray())[source].set("Url", url);
+    });
+}
+
 std::shared_ptr<KSBVideoInfoModel> PlayPageTest::video(const std::string& id) const
 {
     const std::string text = server->addresses().substitute(

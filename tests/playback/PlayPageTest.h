@@ -37,6 +37,8 @@ protected:
     // (".../clip-a.mp4?episode=14028"): the sample clips serve many episodes each, and this tells
     // them apart in what the player asks for.
     void markEpisodeSources();
+    // Restarts the devserver with the address of one source of an episode changed.
+    void changeSource(const std::string& episodeId, std::size_t source, const std::string& url);
 
     // The video of the catalogue with this id, as a list page hands it over.
     std::shared_ptr<KSBVideoInfoModel> video(const std::string& id) const;

@@ -5,12 +5,15 @@
 
 #include "kit/base/RunLoop.h"
 #include "tests/support/Awaiting.h"
+#include "tests/support/MediaKeyFrames.h"
 #include "tests/support/ProcessState.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -53,6 +56,15 @@ private:
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
+
+// The byte at which an MP4 file's media data begins (after its header).
+std::size_t mediaDataStart(const std::string& name)
+{
+    std::ifstream file(MediaFiles::path(name), std::ios::binary);
+    std::string bytes { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+    auto box = bytes.find("mdat");
+    return box == std::string::npos ? 0 : box + 4;
+}
 
 // The program's home folder, with the media inside it, is the media environment's (main.cpp).
 class MediaPlayerTest : public ::testing::Test {
@@ -388,6 +400,73 @@ TEST_F(MediaPlayerTest, ADroppedConnectionIsResumedOrEndsInAnError)
         ASSERT_TRUE(waitFor([&] { return owner->has(c.ending); }));
         ASSERT_TRUE(delivered());
         EXPECT_FALSE(owner->has(c.notEnding));
+    }
+}
+
+// A connection cut mid-way is taken up again at the byte where it stopped, and the clip plays to
+// its end. The page's answer to prepared (a seek to its resume point, here the start, then start)
+// is held until the reader has read all it may, as on a main thread held up under load: a seek to
+// where playback already stands must not throw that away and ask for the clip from its start.
+TEST_F(MediaPlayerTest, ACutConnectionIsTakenUpWhereItStopped)
+{
+    TestHttpServer server;
+    // The pages' time-out: a cut during opening is taken up again within it, even under load.
+    player->setNetworkTimeout(MediaPlayer::kDefaultNetworkTimeout);
+    const std::size_t size = std::filesystem::file_size(MediaFiles::path("clip.mp4"));
+    for (std::size_t cut : { mediaDataStart("clip.mp4") + 2048, size * 55 / 100 }) {
+        SCOPED_TRACE(cut);
+        const std::string path = "/cut-at/" + std::to_string(cut) + "/resumed/clip.mp4";
+        auto owner = std::make_shared<RecordingDelegate>();
+        player->setUp(surface, owner);
+        ASSERT_TRUE(player->setDataSource(server.url(path)));
+        player->prepareAsync();
+        ASSERT_TRUE(waitFor([&] { return owner->has("prepared") || owner->has("error"); }));
+        ASSERT_TRUE(owner->has("prepared")) << owner->errorMessage;
+        // The whole clip (past the cut) is read: the end of input reads as a full buffer.
+        ASSERT_TRUE(awaiting::pollUntil([&] { return player->bufferProgress() == 100; }));
+        player->seekTo(0);
+        player->start();
+        std::int64_t furthest = 0;
+        ASSERT_TRUE(waitFor([&] {
+            furthest = std::max(furthest, player->currentPosition());
+            return owner->has("complete") || owner->has("error");
+        }));
+        EXPECT_EQ(server.requestStarts(path), (std::vector<std::size_t> { 0, cut }));
+        EXPECT_FALSE(owner->has("error")) << owner->errorMessage;
+        EXPECT_GE(furthest, player->duration() - 1000) << "the clip ended early";
+    }
+}
+
+// When a cut connection cannot be taken up again (the server went away), a seek afterwards never
+// turns the failure into the end of the clip, whether it goes back (a new connection, refused) or
+// just past where the connection stopped (inside what the byte reader would read on to).
+TEST_F(MediaPlayerTest, ASeekAfterALostConnectionEndsInAnError)
+{
+    auto keyFrames = kit::testing::videoKeyFrames(MediaFiles::path("clip.mp4"));
+    ASSERT_GE(keyFrames.size(), 3u);
+    const kit::testing::KeyFrame& last = keyFrames.back();
+    struct Case {
+        const char* what;
+        std::int64_t seekTo;
+    };
+    player->setNetworkTimeout(MediaPlayer::kDefaultNetworkTimeout);
+    for (const Case& c : { Case { "back", keyFrames[0].milliseconds + 500 }, Case { "ahead", last.milliseconds } }) {
+        SCOPED_TRACE(c.what);
+        TestHttpServer server;
+        const std::string path = "/cut-at/" + std::to_string(last.byte - 1000) + "/gone/clip.mp4";
+        auto owner = std::make_shared<RecordingDelegate>();
+        player->setUp(surface, owner);
+        ASSERT_TRUE(player->setDataSource(server.url(path)));
+        player->prepareAsync();
+        ASSERT_TRUE(waitForEvent("prepared", owner));
+        // The reader has given up on the connection: its input has ended.
+        ASSERT_TRUE(awaiting::pollUntil([&] { return player->bufferProgress() == 100; }));
+        player->seekTo(c.seekTo);
+        player->start();
+        ASSERT_TRUE(waitFor([&] { return owner->has("complete") || owner->has("error"); }));
+        ASSERT_TRUE(delivered());
+        EXPECT_TRUE(owner->has("error"));
+        EXPECT_FALSE(owner->has("complete"));
     }
 }
 

@@ -16,6 +16,17 @@ std::string contents(const std::filesystem::path& path)
     return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
 }
 
+// Serves `body` whole (with byte ranges) but drops the connection once byte `cut` is reached.
+void serveCutAt(httplib::Response& response, std::shared_ptr<std::string> body, std::size_t cut)
+{
+    response.set_content_provider(body->size(), "video/mp4",
+        [body, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            if (offset >= cut)
+                return false;
+            return sink.write(body->data() + offset, std::min(length, cut - offset));
+        });
+}
+
 std::string playlist(const std::string& segment)
 {
     return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:3.0,\n" + segment
@@ -65,6 +76,12 @@ void TestHttpServer::endStall()
     m_released.notify_all();
 }
 
+std::vector<std::size_t> TestHttpServer::requestStarts(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    return m_requestStarts[path];
+}
+
 bool TestHttpServer::stall()
 {
     std::unique_lock lock(m_mutex);
@@ -105,13 +122,26 @@ void TestHttpServer::addRoutes()
         [this](const httplib::Request& request, httplib::Response& response) {
             auto body = std::make_shared<std::string>(contents(MediaFiles::path(request.matches[2].str())));
             bool drop = request.matches[1] == "cut" || m_drops++ == 0;
-            std::size_t cut = drop ? body->size() / 2 : body->size();
-            response.set_content_provider(body->size(), "video/mp4",
-                [body, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                    if (offset >= cut)
-                        return false;
-                    return sink.write(body->data() + offset, std::min(length, cut - offset));
-                });
+            serveCutAt(response, body, drop ? body->size() / 2 : body->size());
+        });
+
+    // The first connection for the path drops at the byte given; the server then either serves
+    // every later request (from wherever it asks) or refuses them all, as one that went away.
+    m_server->Get(R"(/cut-at/(\d+)/(resumed|gone)/([\w.]+))",
+        [this](const httplib::Request& request, httplib::Response& response) {
+            bool first = false;
+            {
+                std::lock_guard lock(m_mutex);
+                auto& starts = m_requestStarts[request.path];
+                first = starts.empty();
+                starts.push_back(request.ranges.empty() ? 0 : static_cast<std::size_t>(request.ranges[0].first));
+            }
+            if (!first && request.matches[2] == "gone") {
+                response.status = 503;
+                return;
+            }
+            auto body = std::make_shared<std::string>(contents(MediaFiles::path(request.matches[3].str())));
+            serveCutAt(response, body, first ? std::stoul(request.matches[1].str()) : body->size());
         });
 
     m_server->Get("/hang", [this](const httplib::Request&, httplib::Response& response) {

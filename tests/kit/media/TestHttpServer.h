@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -18,6 +20,8 @@ class Server;
 //                          trickles in 4 KiB pieces
 //   /cut/NAME              the same, but every connection drops halfway through the file
 //   /dropped-once/NAME     the first connection drops halfway; later ones are served whole
+//   /cut-at/N/resumed/NAME the first connection drops at byte N; later ones are served whole
+//   /cut-at/N/gone/NAME    the first connection drops at byte N; later ones are refused (503)
 //   /hang                  accepts the request and never answers
 //   /playlist/file.m3u8    an HLS playlist whose one segment is a file:// URL of clip.ts
 //   /playlist/http.m3u8    the same playlist with the segment served by /media
@@ -30,6 +34,8 @@ public:
     std::string url(std::string_view path) const;
     // Lets /throttled answers go on past their stall.
     void endStall();
+    // The byte each request for `path` asked to start from, in order.
+    std::vector<std::size_t> requestStarts(const std::string& path);
 
 private:
     void addRoutes();
@@ -45,5 +51,6 @@ private:
     bool m_stopping { false };
     bool m_stallEnded { false };
     std::atomic<int> m_drops { 0 };
+    std::map<std::string, std::vector<std::size_t>> m_requestStarts;
     std::thread m_thread;
 };
