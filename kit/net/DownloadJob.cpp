@@ -26,8 +26,9 @@ constexpr std::size_t pieceBytes = 256 * 1024;
 constexpr std::size_t pieceBufferBytes = pieceBytes + CURL_MAX_WRITE_SIZE;
 // A piece that fills slowly (a slow network) goes to the disk after this long all the same.
 constexpr auto pieceWait = std::chrono::milliseconds(500);
-// Pieces waiting for the disk (4 MB) past which the transfer waits for it.
-constexpr int backlogPieces = 16;
+// Pieces waiting for the disk (2 MB) past which the transfer waits for it: enough to ride out a disk
+// that falls behind for a moment, and no more pages than that to fault in once.
+constexpr int backlogPieces = 8;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
 
 struct ContentRange {

@@ -48,7 +48,7 @@ namespace kit {
 // the file's start queues the steps that replace the old bytes ahead of the first piece of its body.
 // The worker gathers the body into pieces of 256 kB (or what came within half a second) and hands
 // them over in order, in buffers the disk queue gives back once written (DiskBacklog): a transfer
-// makes at most 4 MB of them, once. While all of them wait for the disk the worker pauses this
+// makes at most 2 MB of them, once. While all of them wait for the disk the worker pauses this
 // transfer alone, and the disk queue lets it go on once it has caught up. Syncing and renaming the
 // finished file run on the same queue, after the last piece. No lock is held across a disk step:
 // cancel() only flips the job's stage, which the disk steps look at. The disk queue is never
