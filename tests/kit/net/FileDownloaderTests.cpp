@@ -949,6 +949,24 @@ TEST_F(FileDownloaderTest, CancelAllReportsEveryTransferOnce)
     EXPECT_FALSE(fs::exists(destination("a")));
 }
 
+// A worker destroyed while a transfer's disk steps are under way (its partial file being opened) is
+// never reached again: the run the disk queue hands over afterwards is abandoned, and the disk steps
+// end.
+TEST_F(FileDownloaderTest, AWorkerGoneUnderATransfersDiskStepsIsNotReachedAgain)
+{
+    auto worker = std::make_unique<HttpWorker>();
+    auto downloader = FileDownloader::create(*worker);
+    DiskFaults::closeGate(DiskFaults::FileStep::Open, partial("gone"));
+    auto transfer = downloader->enqueue({ m_server.url("/file"), destination("gone"), partial("gone"), {} });
+    ASSERT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Open));
+    worker.reset();
+    DiskFaults::openGate(DiskFaults::FileStep::Open);
+    ASSERT_TRUE(waitFor([] { return kit::DispatchQueue::blocksInFlight() == 0; }));
+    EXPECT_EQ(m_server.requestCount(), 0);
+    EXPECT_FALSE(fs::exists(destination("gone")));
+    EXPECT_EQ(downloader->cancel(transfer), FileDownloader::CancelOutcome::Cancelled);
+}
+
 TEST_F(FileDownloaderTest, KilledMidTransferThenResumedGivesTheSameFile)
 {
     fs::create_directories(partial("episode").parent_path());
