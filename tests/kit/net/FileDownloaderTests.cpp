@@ -8,6 +8,7 @@
 #include "kit/net/ResumeValidators.h"
 #include "tests/support/DiskFaults.h"
 #include "tests/support/FreshProcess.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -983,6 +984,19 @@ TEST_F(FileDownloaderTest, AWorkerGoneUnderATransfersDiskStepsIsNotReachedAgain)
     EXPECT_EQ(m_server.requestCount(), 0);
     EXPECT_FALSE(fs::exists(destination("gone")));
     EXPECT_EQ(downloader->cancel(transfer), FileDownloader::CancelOutcome::Cancelled);
+}
+
+// A reset between test cases finishes the downloads' disk steps queued so far: a case's removal (or
+// rename) never runs in the next case.
+TEST_F(FileDownloaderTest, AResetFinishesTheDiskStepsQueuedSoFar)
+{
+    auto folder = m_folder / "removed";
+    fs::create_directories(folder);
+    for (int i = 0; i < 2000; ++i)
+        writeFile(folder / std::to_string(i), "x");
+    FileDownloader::removeFiles({ folder });
+    testing::resetProcessState();
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST_F(FileDownloaderTest, KilledMidTransferThenResumedGivesTheSameFile)
