@@ -84,8 +84,9 @@ TEST_F(DownloadJobTest, AHeldDiskPausesTheBodyWithinTheBacklogsBound)
 
     EXPECT_EQ(intake, HttpJob::BodyIntake::Paused) << taken << " bytes taken";
     EXPECT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Write));
-    // A few times the bound: the buffers and their sanitizer shadow, whatever else the process touched.
-    EXPECT_LT(growth, 4 * boundBytes) << taken << " bytes taken";
+    // A few times the bound: the buffers, the shadow a sanitizer keeps of them (about four times as
+    // much under the thread sanitizer) and whatever else the process touched meanwhile.
+    EXPECT_LT(growth, 8 * boundBytes) << taken << " bytes taken";
     job->cancel();
 }
 
