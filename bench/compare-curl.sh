@@ -5,6 +5,8 @@
 #   cmake --preset release
 #   cmake --build --preset release --target nurrivideo-download-bench nurrivideo-startup-bench nurrivideo-bench-serve
 #   bench/compare-curl.sh        # SIZE_MB=1024 RUNS=3 by default; SKIP_STARTUP=1 leaves out the start-up figures
+#   OUT=/dev/shm/nv-downloads bench/compare-curl.sh          # the downloads land on tmpfs
+#   BEFORE=/tmp/old/nurrivideo-download-bench bench/compare-curl.sh   # an older build's downloader in the same runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +15,8 @@ DATA=build/bench-downloads
 SIZE_MB=${SIZE_MB:-1024}
 RUNS=${RUNS:-3}
 PORT=${PORT:-18735}
-mkdir -p "$DATA/served" "$DATA/out"
+OUT=${OUT:-$DATA/out}
+mkdir -p "$DATA/served" "$OUT"
 FILE=$DATA/served/episode.bin
 if [ ! -f "$FILE" ] || [ "$(stat -c %s "$FILE")" -ne $((SIZE_MB * 1024 * 1024)) ]; then
   head -c $((SIZE_MB * 1024 * 1024)) /dev/urandom > "$FILE"
@@ -25,25 +28,34 @@ SERVER=$!
 trap 'kill $SERVER 2>/dev/null' EXIT
 sleep 0.5
 
-# seconds, CPU (user + system) and context switches (voluntary + involuntary) of one command.
+# Seconds, CPU (user + system, and user alone), minor page faults and context switches (voluntary +
+# involuntary) of one command.
 timed() {
-  /usr/bin/time -f "%e %U %S %c %w" -o "$DATA/time" "$@" > "$DATA/stdout"
-  awk '{ printf "seconds=%.2f cpu=%.2f context-switches=%d", $1, $2 + $3, $4 + $5 }' "$DATA/time"
+  /usr/bin/time -f "%e %U %S %R %c %w" -o "$DATA/time" "$@" > "$DATA/stdout"
+  awk '{ printf "seconds=%.2f cpu=%.2f user=%.2f minor-faults=%d context-switches=%d", $1, $2 + $3, $2, $4, $5 + $6 }' \
+    "$DATA/time"
+}
+
+# One download with a build of the downloader, its file checked and removed.
+download() {
+  local label=$1 bench=$2
+  echo "  $label $(timed "$bench" "$URL" "$OUT/kit.bin") | $(cat "$DATA/stdout")"
+  cmp -s "$FILE" "$OUT/kit.bin" || { echo "  downloaded file differs"; exit 1; }
+  rm -f "$OUT/kit.bin"; sync
 }
 
 for run in $(seq "$RUNS"); do
   echo "run $run"
   sync
-  echo "  curl -o:        $(timed curl -s -o "$DATA/out/curl.bin" "$URL")"
-  rm -f "$DATA/out/curl.bin"; sync
-  echo "  curl -o + sync: $(timed sh -c "curl -s -o '$DATA/out/curl.bin' '$URL' && sync '$DATA/out/curl.bin'")"
-  rm -f "$DATA/out/curl.bin"; sync
-  echo "  downloader:     $(timed "$BIN/nurrivideo-download-bench" "$URL" "$DATA/out/kit.bin") | $(cat "$DATA/stdout")"
-  cmp -s "$FILE" "$DATA/out/kit.bin" || { echo "  downloaded file differs"; exit 1; }
-  rm -f "$DATA/out/kit.bin"; sync
-  echo "  resumed at 50%: $(cat <("$BIN/nurrivideo-download-bench" "$URL" "$DATA/out/kit.bin" --resume-from "$FILE"))"
-  cmp -s "$FILE" "$DATA/out/kit.bin" || { echo "  resumed file differs"; exit 1; }
-  rm -f "$DATA/out/kit.bin"; sync
+  echo "  curl -o:        $(timed curl -s -o "$OUT/curl.bin" "$URL")"
+  rm -f "$OUT/curl.bin"; sync
+  echo "  curl -o + sync: $(timed sh -c "curl -s -o '$OUT/curl.bin' '$URL' && sync '$OUT/curl.bin'")"
+  rm -f "$OUT/curl.bin"; sync
+  if [ -n "${BEFORE:-}" ]; then download "before:        " "$BEFORE"; fi
+  download "downloader:    " "$BIN/nurrivideo-download-bench"
+  echo "  resumed at 50%: $(cat <("$BIN/nurrivideo-download-bench" "$URL" "$OUT/kit.bin" --resume-from "$FILE"))"
+  cmp -s "$FILE" "$OUT/kit.bin" || { echo "  resumed file differs"; exit 1; }
+  rm -f "$OUT/kit.bin"; sync
 done
 
 if [ -z "${SKIP_STARTUP:-}" ]; then

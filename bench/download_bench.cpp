@@ -1,11 +1,11 @@
 // nurrivideo-download-bench URL DESTINATION [--resume-from SOURCE_FILE]
 // Downloads one file with kit's FileDownloader, as the app's download manager does, and prints
-//   seconds=... cpu=... context-switches=... progress-reports=... fetched-bytes=...
-// cpu is user + system time of the whole process, context switches voluntary + involuntary (both
-// from getrusage), progress reports the received-bytes reports that reached the main thread, fetched
-// bytes those that came over the network. With --resume-from, the partial file first holds the first
-// half of SOURCE_FILE (the same file the server serves), with validators giving its total beside it
-// (a partial file without them is fetched again from zero).
+//   seconds=... cpu=... minor-faults=... context-switches=... progress-reports=... fetched-bytes=...
+// cpu is user + system time of the whole process, minor faults the pages it touched afresh, context
+// switches voluntary + involuntary (all from getrusage), progress reports the received-bytes reports that reached the
+// main thread, fetched bytes those that came over the network. With --resume-from, the partial file first holds the
+// first half of SOURCE_FILE (the same file the server serves), with validators giving its total beside it (a partial
+// file without them is fetched again from zero).
 #include "kit/base/RunLoop.h"
 #include "kit/net/FileDownloader.h"
 #include "kit/net/ResumeValidators.h"
@@ -78,8 +78,8 @@ int main(int argc, char** argv)
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("seconds=%.3f cpu=%.3f context-switches=%ld progress-reports=%d fetched-bytes=%lld\n", wall,
-        seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_nvcsw + usage.ru_nivcsw, reports,
-        static_cast<long long>(fetched));
+    std::printf("seconds=%.3f cpu=%.3f minor-faults=%ld context-switches=%ld progress-reports=%d fetched-bytes=%lld\n",
+        wall, seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt, usage.ru_nvcsw + usage.ru_nivcsw,
+        reports, static_cast<long long>(fetched));
     return status;
 }

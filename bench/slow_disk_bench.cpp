@@ -4,7 +4,8 @@
 // loopback server RUNS times (5 by default). Meanwhile another thread sends small requests through the
 // same HTTP worker, one after another, and prints min, median and max of their milliseconds. Then, in
 // each run, a transfer is cancelled on the main thread once mid-body and once during its final sync,
-// and the milliseconds cancel() took are printed the same way.
+// and the milliseconds cancel() took are printed the same way. Last, the whole program's CPU (user +
+// system) and minor page faults (getrusage).
 #include "kit/base/RunLoop.h"
 #include "kit/net/FileDownloader.h"
 #include "kit/net/HttpClient.h"
@@ -19,6 +20,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -138,5 +140,10 @@ int main(int argc, char** argv)
     printFigures("other requests through the worker", latencies);
     printFigures("cancel() mid-body, main thread", cancelMidBody);
     printFigures("cancel() during the final sync, main thread", cancelDuringSync);
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    std::printf("process: cpu=%.2f s (user %.2f) minor-faults=%ld\n", seconds(usage.ru_utime) + seconds(usage.ru_stime),
+        seconds(usage.ru_utime), usage.ru_minflt);
     return 0;
 }

@@ -2,30 +2,41 @@
 
 namespace kit {
 
-DiskBacklog::DiskBacklog(std::int64_t limit)
-    : m_limit(limit)
+DiskBacklog::DiskBacklog(std::size_t pieceBytes, int pieces)
+    : m_pieceBytes(pieceBytes)
+    , m_pieces(pieces)
 {
+    m_free.reserve(static_cast<std::size_t>(pieces));
 }
 
-bool DiskBacklog::admit(std::int64_t bytes)
+std::optional<std::string> DiskBacklog::take()
 {
     std::lock_guard lock(m_mutex);
-    if (m_pending > 0 && m_pending + bytes > m_limit) {
-        m_waiting = true;
-        return false;
+    if (!m_free.empty()) {
+        std::string buffer = std::move(m_free.back());
+        m_free.pop_back();
+        return buffer;
     }
-    m_pending += bytes;
-    return true;
+    if (m_made >= m_pieces) {
+        m_waiting = true;
+        return std::nullopt;
+    }
+    ++m_made;
+    std::string buffer;
+    buffer.reserve(m_pieceBytes);
+    return buffer;
 }
 
-bool DiskBacklog::written(std::int64_t bytes)
+bool DiskBacklog::returnWakesWorker(std::string piece)
 {
+    piece.clear();
     std::lock_guard lock(m_mutex);
-    m_pending -= bytes;
-    return m_pending <= m_limit / 2 && wakeLocked();
+    m_free.push_back(std::move(piece));
+    auto atTheDisk = m_made - static_cast<int>(m_free.size());
+    return atTheDisk <= m_pieces / 2 && wakeLocked();
 }
 
-bool DiskBacklog::fail(HttpError error)
+bool DiskBacklog::failWakesWorker(HttpError error)
 {
     std::lock_guard lock(m_mutex);
     if (!m_failure)

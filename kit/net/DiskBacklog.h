@@ -2,35 +2,45 @@
 
 #include "kit/net/HttpError.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kit {
 
-// The bytes of one download on their way to the disk: the worker thread counts pieces in as it takes
-// them, the disk queue counts them out once written. Past the limit the worker holds its transfer
-// rather than take more, and is told to go on once the disk has worked the backlog down to half the
-// limit, or has failed (the worker then ends the transfer with the disk's error). Any thread.
+// The pieces of one download's body on their way to the disk, in buffers that go round: the worker
+// thread takes an empty buffer, fills it and hands it to the disk queue, which gives it back once
+// written, to be filled again. A buffer is made when none is free, at most `pieces` of them, and each
+// lives as long as the backlog: a piece is never allocated on one thread and freed on another, so its
+// pages stay mapped rather than being given back to the system and faulted in afresh for the next.
+// With every buffer at the disk the worker holds its transfer rather than take more, and is told to
+// go on once the disk has given half of them back, or has failed (the worker then ends the transfer
+// with the disk's error). Any thread.
 class DiskBacklog {
 public:
-    explicit DiskBacklog(std::int64_t limit);
+    // Each buffer has room for `pieceBytes` (it grows, once, for a piece that overruns it).
+    DiskBacklog(std::size_t pieceBytes, int pieces);
 
-    // Whether `bytes` more may join the backlog; they are counted in when they may. One piece is
-    // always let in when nothing is waiting, however large. False marks the worker as waiting.
-    bool admit(std::int64_t bytes);
-    // `bytes` are off the backlog (written, or dropped). True when the waiting worker is to go on now.
-    bool written(std::int64_t bytes);
+    // An empty buffer for the next piece; nothing when every buffer is at the disk, which marks the
+    // worker as waiting.
+    std::optional<std::string> take();
+    // A piece written or dropped comes back, emptied, to be filled again. True when the waiting
+    // worker is to go on now.
+    bool returnWakesWorker(std::string piece);
     // The disk refused a piece; the first error is kept. True when the waiting worker is to go on now.
-    bool fail(HttpError error);
+    bool failWakesWorker(HttpError error);
     std::optional<HttpError> failure() const;
 
 private:
     bool wakeLocked();
 
-    const std::int64_t m_limit;
+    const std::size_t m_pieceBytes;
+    const int m_pieces;
     mutable std::mutex m_mutex;
-    std::int64_t m_pending { 0 };
+    std::vector<std::string> m_free;
+    int m_made { 0 };
     bool m_waiting { false };
     std::optional<HttpError> m_failure;
 };

@@ -2,8 +2,8 @@
 
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
+#include "kit/base/ProcessState.h"
 #include "kit/net/HttpResponse.h"
-#include "kit/net/HttpWorker.h"
 
 #include <curl/curl.h>
 
@@ -22,10 +22,13 @@ namespace {
 // pieces of this size for the disk. A larger receive buffer still saves reads of the socket.
 constexpr long receiveBufferBytes = 256 * 1024;
 constexpr std::size_t pieceBytes = 256 * 1024;
+// A piece's buffer: the last 16 kB that fill it may overrun it by up to as much.
+constexpr std::size_t pieceBufferBytes = pieceBytes + CURL_MAX_WRITE_SIZE;
 // A piece that fills slowly (a slow network) goes to the disk after this long all the same.
 constexpr auto pieceWait = std::chrono::milliseconds(500);
-// Bytes received but not yet written past which the transfer waits for the disk.
-constexpr std::int64_t backlogBytes = 4 * 1024 * 1024;
+// Pieces waiting for the disk (2 MB) past which the transfer waits for it: enough to ride out a disk
+// that falls behind for a moment, and no more pages than that to fault in once.
+constexpr int backlogPieces = 8;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
 
 struct ContentRange {
@@ -108,10 +111,17 @@ bool isTextPage(const HttpHeaders& headers)
         || type == "application/xhtml+xml" || type == "application/javascript";
 }
 
+// Never destroyed: the worker hands over pieces until its thread stops, which comes later as the
+// process ends. Between test cases a case's disk steps (its renames and removals) are done before the
+// next case starts.
 DispatchQueue& diskQueue()
 {
-    static auto queue = DispatchQueue::makeSerial("kit.downloads.disk");
-    return *queue;
+    static auto* queue = [] {
+        auto* made = new std::shared_ptr<DispatchQueue>(DispatchQueue::makeSerial("kit.downloads.disk"));
+        ProcessState::onReset(ProcessState::Stage::DrainQueues, [made] { (*made)->waitIdle(); });
+        return made;
+    }();
+    return **queue;
 }
 
 // A failed disk step's error: a full disk (or quota) is told apart, for the user can act on it.
@@ -126,7 +136,7 @@ HttpError diskError(int error)
 DownloadJob::DownloadJob(Settings settings, Report report)
     : m_settings(std::move(settings))
     , m_report(std::move(report))
-    , m_backlog(backlogBytes)
+    , m_backlog(pieceBufferBytes, backlogPieces)
     , m_retriesLeft(m_settings.timeoutRetries)
 {
 }
@@ -139,9 +149,9 @@ DownloadJob::~DownloadJob()
 
 // Behind the disk steps of an earlier job on the same file (a cancelled one's final sync), so that
 // this one opens the file as they left it.
-void DownloadJob::start(HttpWorker& worker)
+void DownloadJob::start(std::shared_ptr<HttpWorker::Link> worker)
 {
-    m_worker = &worker;
+    m_worker = std::move(worker);
     diskQueue().async([self = shared_from_this()] { self->prepareRunOnDisk(); });
 }
 
@@ -379,14 +389,17 @@ HttpJob::BodyIntake DownloadJob::receiveBody(std::string_view bytes)
         m_ownError = std::move(failure);
         return BodyIntake::Refused;
     }
-    auto size = static_cast<std::int64_t>(bytes.size());
-    if (!m_backlog.admit(size))
-        return BodyIntake::Paused; // the disk queue resumes the transfer once it has caught up
-    if (m_piece.empty())
+    if (!m_piece) {
+        m_piece = m_backlog.take();
+        if (!m_piece)
+            return BodyIntake::Paused; // the disk queue resumes the transfer once it has caught up
+    }
+    if (m_piece->empty())
         m_pieceStarted = std::chrono::steady_clock::now();
-    m_piece.append(bytes);
-    if (m_piece.size() >= pieceBytes)
+    m_piece->append(bytes);
+    if (m_piece->size() >= pieceBytes)
         handOverPiece();
+    auto size = static_cast<std::int64_t>(bytes.size());
     m_written += size;
     m_unreported += size;
     reportProgress(false);
@@ -397,30 +410,31 @@ void DownloadJob::flushHeld()
 {
     if (m_decision != Decision::Write)
         return;
-    if (!m_piece.empty() && std::chrono::steady_clock::now() - m_pieceStarted >= pieceWait)
+    if (m_piece && !m_piece->empty() && std::chrono::steady_clock::now() - m_pieceStarted >= pieceWait)
         handOverPiece();
     reportProgress(false);
 }
 
-// The disk queue writes the pieces in the order they are handed over.
+// The disk queue writes the pieces in the order they are handed over. An empty buffer stays with the
+// worker for the next piece.
 void DownloadJob::handOverPiece()
 {
-    if (m_piece.empty())
+    if (!m_piece || m_piece->empty())
         return;
-    diskQueue().async([self = shared_from_this(), piece = std::move(m_piece)] { self->writePiece(piece); });
-    m_piece = std::string();
-    m_piece.reserve(pieceBytes);
+    diskQueue().async(
+        [self = shared_from_this(), piece = std::move(*m_piece)]() mutable { self->writePiece(std::move(piece)); });
+    m_piece.reset();
 }
 
 // On the disk queue. A cancelled job changes the file no more, and after a failed write no later
-// piece lands behind the gap.
-void DownloadJob::writePiece(const std::string& piece)
+// piece lands behind the gap. The buffer goes back to be filled again.
+void DownloadJob::writePiece(std::string piece)
 {
     if (!isCancelled() && !m_backlog.failure()) {
         if (auto error = writeAll(piece))
             keepDiskFailure(*error);
     }
-    if (m_backlog.written(static_cast<std::int64_t>(piece.size())))
+    if (m_backlog.returnWakesWorker(std::move(piece)))
         m_worker->resume(shared_from_this());
 }
 
@@ -428,7 +442,7 @@ void DownloadJob::writePiece(const std::string& piece)
 // once when it waits for the disk, ends the transfer with it.
 void DownloadJob::keepDiskFailure(HttpError error)
 {
-    if (m_backlog.fail(std::move(error)))
+    if (m_backlog.failWakesWorker(std::move(error)))
         m_worker->resume(shared_from_this());
 }
 

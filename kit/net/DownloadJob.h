@@ -4,6 +4,7 @@
 #include "kit/net/DiskBacklog.h"
 #include "kit/net/DownloadEvent.h"
 #include "kit/net/HttpJob.h"
+#include "kit/net/HttpWorker.h"
 #include "kit/net/ResponseHeadReader.h"
 #include "kit/net/ResumeValidators.h"
 
@@ -18,8 +19,6 @@
 struct curl_slist;
 
 namespace kit {
-
-class HttpWorker;
 
 // One file transfer on the HTTP worker: appends the body to the partial file, resuming from its
 // size, and renames it to the destination once it is whole.
@@ -48,10 +47,13 @@ class HttpWorker;
 // the same file). The worker judges the answer's head from what the disk queue found; an answer from
 // the file's start queues the steps that replace the old bytes ahead of the first piece of its body.
 // The worker gathers the body into pieces of 256 kB (or what came within half a second) and hands
-// them over in order; while a few MB wait for the disk the worker pauses this transfer alone, and the
-// disk queue lets it go on once it has caught up. Syncing and renaming the finished file run on the
-// same queue, after the last piece. No lock is held across a disk step: cancel() only flips the
-// job's stage, which the disk steps look at.
+// them over in order, in buffers the disk queue gives back once written (DiskBacklog): a transfer
+// makes at most 2 MB of them, once. While all of them wait for the disk the worker pauses this
+// transfer alone, and the disk queue lets it go on once it has caught up. Syncing and renaming the
+// finished file run on the same queue, after the last piece. No lock is held across a disk step:
+// cancel() only flips the job's stage, which the disk steps look at. The disk queue is never
+// destroyed, and it reaches the worker through the worker's link: a transfer under way as the
+// process ends touches nothing that is gone.
 class DownloadJob final : public HttpJob, public std::enable_shared_from_this<DownloadJob> {
 public:
     struct Settings {
@@ -70,7 +72,7 @@ public:
     ~DownloadJob() override;
 
     // Hands the job to the worker once the disk steps queued so far have run and its file is open.
-    void start(HttpWorker& worker);
+    void start(std::shared_ptr<HttpWorker::Link> worker);
     // Any thread, never waiting: runs `step` on the disk queue, after the disk steps queued so far
     // and before any job started later opens its file.
     static void inDiskOrder(std::function<void()> step);
@@ -108,7 +110,7 @@ private:
     bool restartFromZero();
     bool hasRoomFor(std::int64_t totalBytes) const;
     void handOverPiece();
-    void writePiece(const std::string& piece);
+    void writePiece(std::string piece);
     void keepDiskFailure(HttpError error);
     std::optional<HttpError> writeAll(std::string_view bytes);
     void reportProgress(bool force);
@@ -123,7 +125,7 @@ private:
     Settings m_settings;
     Report m_report;
     std::atomic<Stage> m_stage { Stage::Running };
-    HttpWorker* m_worker { nullptr };
+    std::shared_ptr<HttpWorker::Link> m_worker;
     DiskBacklog m_backlog;
 
     // The disk queue's: opened, started afresh, written and closed there.
@@ -135,8 +137,8 @@ private:
     std::optional<ResumeValidators> m_validators; // of the partial file, when resumed
     FileStore::DiskSpace m_folderSpace;           // of the partial file's folder
 
-    std::int64_t m_written { 0 }; // bytes of this response taken from the network
-    std::string m_piece;          // the worker's, gathered for the next write
+    std::int64_t m_written { 0 };       // bytes of this response taken from the network
+    std::optional<std::string> m_piece; // the worker's buffer, gathered for the next write
     std::chrono::steady_clock::time_point m_pieceStarted;
     std::int64_t m_totalBytes { -1 };
     curl_slist* m_requestHeaders { nullptr };

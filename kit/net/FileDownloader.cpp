@@ -14,7 +14,7 @@ std::shared_ptr<FileDownloader> FileDownloader::create(HttpWorker& worker)
 }
 
 FileDownloader::FileDownloader(HttpWorker& worker)
-    : m_worker(worker)
+    : m_worker(worker.link())
 {
 }
 
@@ -157,7 +157,7 @@ void FileDownloader::stopRunningLocked()
     if (!m_running)
         return;
     m_runningJob->cancel();
-    m_worker.cancel(m_runningJob);
+    m_worker->cancel(m_runningJob);
     m_running.reset();
     m_runningJob.reset();
 }

@@ -89,7 +89,8 @@ private:
     void end(const std::shared_ptr<DownloadTransfer>& transfer, DownloadTransfer::State state);
     void reportCancelled(const std::shared_ptr<DownloadTransfer>& transfer);
 
-    HttpWorker& m_worker;
+    // The worker's link: a downloader left at the end of the process outlives the worker.
+    const std::shared_ptr<HttpWorker::Link> m_worker;
     mutable std::mutex m_mutex;
     std::shared_ptr<DownloadTransfer> m_running;
     std::shared_ptr<DownloadJob> m_runningJob;

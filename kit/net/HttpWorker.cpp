@@ -101,6 +101,10 @@ HttpWorker::HttpWorker()
 
 HttpWorker::~HttpWorker()
 {
+    {
+        std::lock_guard lock(m_link->m_mutex);
+        m_link->m_worker = nullptr;
+    }
     RunLoop::main().unwatchClock(m_clockWatch);
     {
         std::lock_guard lock(m_mutex);
@@ -151,6 +155,31 @@ void HttpWorker::resume(const std::shared_ptr<HttpJob>& job)
         m_toResume.push_back(job);
     }
     curl_multi_wakeup(m_multi);
+}
+
+// A job told without the lock: it may hand on other work.
+void HttpWorker::Link::add(std::shared_ptr<HttpJob> job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_worker)
+            return m_worker->add(std::move(job));
+    }
+    job->abandon();
+}
+
+void HttpWorker::Link::cancel(const std::shared_ptr<HttpJob>& job)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_worker)
+        m_worker->cancel(job);
+}
+
+void HttpWorker::Link::resume(const std::shared_ptr<HttpJob>& job)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_worker)
+        m_worker->resume(job);
 }
 
 void HttpWorker::run()

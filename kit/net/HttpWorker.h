@@ -31,6 +31,8 @@ class HttpJob;
 // machine was slow. A job's first run counts from when it was added.
 class HttpWorker {
 public:
+    // Made on first use; destroyed as the process ends, which stops its thread and abandons what is
+    // unfinished. Work that may still come then (a download's disk steps) reaches it through link().
     static HttpWorker& shared();
 
     HttpWorker();
@@ -47,6 +49,28 @@ public:
     // The job's exchange, paused when the job could not take a piece of the body, goes on soon: the
     // job is handed that piece again. Nothing for an exchange that is not paused. Any thread.
     void resume(const std::shared_ptr<HttpJob>& job);
+
+    // How work that may outlive the worker reaches it (a download's steps on its disk queue): the
+    // worker's add, cancel and resume while it lives; once it is gone a job added is abandoned at
+    // once and the rest does nothing. Any thread.
+    class Link {
+    public:
+        void add(std::shared_ptr<HttpJob> job);
+        void cancel(const std::shared_ptr<HttpJob>& job);
+        void resume(const std::shared_ptr<HttpJob>& job);
+
+    private:
+        friend class HttpWorker;
+        explicit Link(HttpWorker* worker)
+            : m_worker(worker)
+        {
+        }
+
+        // Held across each call, so the worker's destructor waits for a call under way.
+        std::mutex m_mutex;
+        HttpWorker* m_worker;
+    };
+    std::shared_ptr<Link> link() const { return m_link; }
 
 private:
     using Time = TransferDeadline::Time;
@@ -95,6 +119,7 @@ private:
     std::unordered_map<CURL*, Transfer> m_running;
 
     RunLoop::ClockWatch m_clockWatch { 0 };
+    std::shared_ptr<Link> m_link { new Link(this) };
     std::thread m_thread;
 };
 

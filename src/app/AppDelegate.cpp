@@ -20,10 +20,12 @@
 #include "src/app/ShareApplicationContrller.h"
 #include "src/browse/VideoCollectionViewController.h"
 #include "src/model/KSBVideoInfoModel.h"
+#include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadRecords.h"
 #include "src/personal/MineViewController.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/AppDefaults.h"
+#include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/store/KSBMessageRecord.h"
@@ -47,6 +49,29 @@ void pushOnto(const std::shared_ptr<kit::ViewController>& opener, Make make)
 {
     if (auto navigation = opener ? opener->navigationController() : nullptr)
         navigation->pushViewController(make(), true);
+}
+
+// A record whose whole file is in place is a finished download, whatever it says: a transfer that
+// ended as the app quit had its end dropped (the records take no change once the quit has begun),
+// and its "Success" is written at the next launch. Off the main thread: it looks at the files.
+void markFinishedDownloads(RecordStore& store)
+{
+    std::vector<std::string> finished;
+    for (const kit::Value& record : *store.records()) {
+        auto file = KSBDownloadRecord::finishedFilePath(record[KSBDownloadRecord::Id]);
+        if (file && record[KSBDownloadRecord::IsFail].stringValue() != KSBDownloadRecord::Success
+            && FileManage::fileSizeForPath(*file) >= DownLoadManage::kShortBodyBytes)
+            finished.push_back(record[KSBDownloadRecord::Id].decimalText());
+    }
+    if (finished.empty())
+        return;
+    const FileManage::KeyValues success { { KSBDownloadRecord::IsFail, kit::Value(KSBDownloadRecord::Success) } };
+    store.change({ .edit = [finished = std::move(finished), success](RecordList& records) {
+        bool changed = false;
+        for (const std::string& id : finished)
+            changed = FileManage::setKeys(records, id, success) || changed;
+        return changed;
+    } });
 }
 
 } // namespace
@@ -204,14 +229,15 @@ std::shared_ptr<kit::ViewController> AppDelegate::leftPage() const
 }
 
 // Off the main thread, which would otherwise wait for the records to be read: download records are
-// marked not queued first, so a run that was killed leaves no record shown as waiting for ever; then,
-// on Wi-Fi, the resume. The probe asks the kit's immediate status: looking up a host here would hold
-// the launch up.
+// marked not queued first, so a run that was killed leaves no record shown as waiting for ever, and
+// those whose file is in place finished; then, on Wi-Fi, the resume. The probe asks the kit's immediate status: looking
+// up a host here would hold the launch up.
 void AppDelegate::resumeDownloadsOnWiFi()
 {
     const bool onWiFi = kit::ReachabilityMonitor::currentStatus() == kit::NetworkStatus::WiFi;
     kit::DispatchQueue::global().async([onWiFi] {
         DownloadRecords::store().change({ .edit = &AppDelegate::markDownloadsNotQueuedIn });
+        markFinishedDownloads(DownloadRecords::store());
         if (onWiFi)
             whenStartAppAndLoad();
     });

@@ -79,6 +79,8 @@ void DownLoadManage::reset()
             queue->cancel(transfer);
     }
     m_figures.clear();
+    // Transfer ids start again at 1 with the next queue: one of its transfers is no discarded one.
+    m_discarded.clear();
     m_delegate.reset();
     m_minedelegate.reset();
 }

@@ -263,6 +263,25 @@ TEST_F(AppLaunch, OnWiFiTheResumePostsFromABackgroundThreadEveryRecordWithoutIts
     }
 }
 
+// A transfer that ended as the app quit leaves its file in place and its record without "Success"
+// (the quit takes no change after it): the next launch marks it finished. A file too short to be an
+// episode, or none, leaves the record as it was.
+TEST_F(AppLaunch, TheLaunchMarksARecordWhoseFileIsInPlaceFinished)
+{
+    auto failed = downloadRecord(1, true);
+    failed.set("IsFail", "Fail");
+    writeRecords({ failed, downloadRecord(2, true), downloadRecord(3, true) });
+    ASSERT_TRUE(kit::FileStore::writeAtomically(kit::AppFolders::downloads() / "1.mp4", std::string(4000, 'v')));
+    ASSERT_TRUE(kit::FileStore::writeAtomically(kit::AppFolders::downloads() / "3.mp4", "short"));
+    launch();
+    kit::DispatchQueue::global().waitIdle();
+    auto stored = nv::testing::readRecordFile(downloadRecords());
+    ASSERT_EQ(stored.records.size(), 3u);
+    EXPECT_EQ(stored.records[0]["IsFail"].stringValue(), "Success");
+    EXPECT_TRUE(stored.records[1]["IsFail"].isNull());
+    EXPECT_TRUE(stored.records[2]["IsFail"].isNull());
+}
+
 TEST_F(AppLaunch, ThePersonalPageStoresEveryPostedRecordAsQueued)
 {
     launch();

@@ -401,4 +401,18 @@ TEST_F(DownLoadManageTests, AResetStopsTheTransfersSilentlyAndForgetsTheQueue)
     EXPECT_EQ(fileBytes(partial("40")).size(), 200000u);
 }
 
+// Transfer ids start again at 1 with the queue of the next case: a transfer the case before meant to
+// discard never takes the end of the next case's first transfer with it.
+TEST_F(DownLoadManageTests, AResetForgetsTheTransfersToDiscard)
+{
+    manager().addToCurrentLoadListByDic(record("60", server.url("/stops-midway/400000")));
+    ASSERT_TRUE(waitFor([] { return manager().hasTransferFor("60"); }));
+    manager().discardWhenEnded(*manager().netWorkQueue()->transfers().at(0));
+
+    startCase();
+    manager().addToCurrentLoadListByDic(record("61", server.url("/episode/300000")));
+    ASSERT_TRUE(waitForEnd("61"));
+    EXPECT_EQ(delegate->calls.back(), "after 61 0");
+}
+
 } // namespace

@@ -72,6 +72,12 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
+        startCase();
+    }
+
+    // What every case starts from; a case that resets the process state midway starts again here.
+    void startCase()
+    {
         kit::testing::resetProcessState();
         kit::RunLoop::main().bindToCurrentThread();
         kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);

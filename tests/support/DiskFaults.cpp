@@ -30,7 +30,6 @@ struct State {
     std::thread::id watched;
     int watchedSyncs { 0 };
     int held { 0 };
-    int stopped { 0 };
     int syncError { 0 };
     // One gate for each step: it holds that step on one file (renames: onto one path).
     std::array<PathGate, 4> gates;
@@ -62,7 +61,6 @@ void waitAtGate()
     if (!shared.gateClosed)
         return;
     ++shared.held;
-    ++shared.stopped;
     shared.changed.notify_all();
     shared.changed.wait(lock, [&] { return !shared.gateClosed; });
     --shared.held;
@@ -150,7 +148,6 @@ void closeSyncGate()
 {
     std::lock_guard lock(state().mutex);
     state().gateClosed = true;
-    state().stopped = 0;
 }
 
 void openSyncGate()
@@ -164,12 +161,6 @@ int syncsHeld()
 {
     std::lock_guard lock(state().mutex);
     return state().held;
-}
-
-int syncsStopped()
-{
-    std::lock_guard lock(state().mutex);
-    return state().stopped;
 }
 
 bool waitForHeldSync(double seconds)

@@ -15,9 +15,8 @@ namespace kit::testing::DiskFaults {
 // long as the test wants to sync.
 void closeSyncGate();
 void openSyncGate();
-// Syncs waiting at the gate now, and since it last closed.
+// Syncs waiting at the gate now.
 int syncsHeld();
-int syncsStopped();
 // Waits (up to `seconds` of real time: a watchdog) until a sync waits at the gate.
 bool waitForHeldSync(double seconds = awaiting::kWatchdog);
 

@@ -8,6 +8,7 @@
 #include "kit/net/ResumeValidators.h"
 #include "tests/support/DiskFaults.h"
 #include "tests/support/FreshProcess.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -207,9 +208,10 @@ protected:
                 return true;
             });
         });
+        // The first request sends nothing until the server stops; the next ones are served.
         routes.Get("/stall-first", [this](const httplib::Request& request, httplib::Response& response) {
             if (m_stalls-- > 0)
-                m_server.stall(10);
+                return m_server.hold();
             serve(request, response);
         });
         // The first partialSize bytes, then nothing until the server stops; ranges are served whole.
@@ -222,7 +224,7 @@ protected:
                         sink.write(m_content.data() + offset, partialSize - offset);
                         return true;
                     }
-                    m_server.stall(20);
+                    m_server.hold();
                     return false;
                 });
         });
@@ -573,7 +575,8 @@ TEST_F(FileDownloaderTest, ASlowSyncHoldsUpNeitherOtherRequestsNorCancel)
     bool cancelReturned = false;
     std::thread watchdog([&] {
         std::unique_lock lock(mutex);
-        if (!returned.wait_for(lock, std::chrono::seconds(20), [&] { return cancelReturned; }))
+        if (!returned.wait_for(lock, std::chrono::duration<double>(awaiting::kWatchdog),
+                [&] { return cancelReturned; }))
             DiskFaults::openSyncGate();
     });
     auto callsBefore = m_reports[transfer->id()].calls;
@@ -836,11 +839,15 @@ TEST_F(FileDownloaderTest, WithoutContentLengthTheBytesReceivedCount)
     EXPECT_EQ(fileBytes(destination("episode")), m_content);
 }
 
+// On the manual clock: a transfer times out once the clock passes its idle time-out.
 TEST_F(FileDownloaderTest, TimeOutsAreRetriedThenFail)
 {
+    RunLoop::main().useManualClock(true);
     m_downloader->setIdleTimeout(1);
     m_stalls = 1;
     auto retried = enqueue("/stall-first", "retried");
+    ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 1; }));
+    RunLoop::main().advance(1);
     ASSERT_TRUE(waitForEnd(retried));
     EXPECT_EQ(m_reports[retried->id()].calls.back(), "finished");
     EXPECT_EQ(m_server.requestCount(), 2);
@@ -848,24 +855,34 @@ TEST_F(FileDownloaderTest, TimeOutsAreRetriedThenFail)
     m_downloader->setTimeoutRetries(0);
     m_stalls = 1;
     auto failed = enqueue("/stall-first", "failed");
+    ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 3; }));
+    RunLoop::main().advance(1);
     ASSERT_TRUE(waitForEnd(failed));
     EXPECT_EQ(m_reports[failed->id()].failure->code, HttpError::Code::TimedOut);
 }
 
 // Nothing received for the idle time-out ends a transfer wherever it stalls: connecting, waiting for
-// the answer, or in the middle of the body, whose bytes stay for the next attempt.
+// the answer, or in the middle of the body, whose bytes stay for the next attempt. On the manual
+// clock: the time-out comes once the stall is in place and the clock passes it.
 TEST_F(FileDownloaderTest, StalledTransfersTimeOutWhereverTheyStall)
 {
     test::FullQueuePort unanswered;
     struct Case {
         std::string url;
         std::size_t bytesKept;
+        std::function<bool()> stalled; // the stall is in place
+    };
+    // Connecting: once the disk queue has opened the partial file and handed the run to the worker.
+    auto connecting = [this] {
+        return FileStore::fileSize(partial("episode0")).has_value() && DispatchQueue::blocksInFlight() == 0;
     };
     const std::vector<Case> cases {
-        { "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/episode.mp4", 0 },
-        { m_server.url("/stall-first"), 0 },
-        { m_server.url("/stops-midway"), partialSize },
+        { "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/episode.mp4", 0, connecting },
+        { m_server.url("/stall-first"), 0, [this] { return m_server.requestCount() == 1; } },
+        { m_server.url("/stops-midway"), partialSize,
+            [this] { return FileStore::fileSize(partial("episode2")).value_or(0) == partialSize; } },
     };
+    RunLoop::main().useManualClock(true);
     m_downloader->setIdleTimeout(0.5);
     m_downloader->setTimeoutRetries(0);
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -873,6 +890,8 @@ TEST_F(FileDownloaderTest, StalledTransfersTimeOutWhereverTheyStall)
         m_stalls = 1;
         auto name = "episode" + std::to_string(i);
         auto transfer = m_downloader->enqueue({ cases[i].url, destination(name), partial(name), Value(name) });
+        ASSERT_TRUE(waitFor(cases[i].stalled));
+        RunLoop::main().advance(0.5);
         ASSERT_TRUE(waitForEnd(transfer));
         auto& report = m_reports[transfer->id()];
         ASSERT_TRUE(report.failure);
@@ -947,6 +966,37 @@ TEST_F(FileDownloaderTest, CancelAllReportsEveryTransferOnce)
     }
     EXPECT_EQ(m_reports[waiting->id()].calls, (std::vector<std::string> { "failed" }));
     EXPECT_FALSE(fs::exists(destination("a")));
+}
+
+// A worker destroyed while a transfer's disk steps are under way (its partial file being opened) is
+// never reached again: the run the disk queue hands over afterwards is abandoned, and the disk steps
+// end.
+TEST_F(FileDownloaderTest, AWorkerGoneUnderATransfersDiskStepsIsNotReachedAgain)
+{
+    auto worker = std::make_unique<HttpWorker>();
+    auto downloader = FileDownloader::create(*worker);
+    DiskFaults::closeGate(DiskFaults::FileStep::Open, partial("gone"));
+    auto transfer = downloader->enqueue({ m_server.url("/file"), destination("gone"), partial("gone"), {} });
+    ASSERT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Open));
+    worker.reset();
+    DiskFaults::openGate(DiskFaults::FileStep::Open);
+    ASSERT_TRUE(waitFor([] { return kit::DispatchQueue::blocksInFlight() == 0; }));
+    EXPECT_EQ(m_server.requestCount(), 0);
+    EXPECT_FALSE(fs::exists(destination("gone")));
+    EXPECT_EQ(downloader->cancel(transfer), FileDownloader::CancelOutcome::Cancelled);
+}
+
+// A reset between test cases finishes the downloads' disk steps queued so far: a case's removal (or
+// rename) never runs in the next case.
+TEST_F(FileDownloaderTest, AResetFinishesTheDiskStepsQueuedSoFar)
+{
+    auto folder = m_folder / "removed";
+    fs::create_directories(folder);
+    for (int i = 0; i < 2000; ++i)
+        writeFile(folder / std::to_string(i), "x");
+    FileDownloader::removeFiles({ folder });
+    testing::resetProcessState();
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST_F(FileDownloaderTest, KilledMidTransferThenResumedGivesTheSameFile)
