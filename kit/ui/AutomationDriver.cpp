@@ -9,6 +9,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,17 @@ void collect(const std::shared_ptr<View>& view, const ViewQuery& query, std::vec
         collect(*it, query, found);
     if (query.matches(*view))
         found.push_back(view);
+}
+
+// Whether a view that shows, or one inside it, still waits for what it is to show.
+bool awaitsContent(const View& view)
+{
+    if (view.isHidden() || view.alpha() < 0.01)
+        return false;
+    if (view.isAwaitingContent())
+        return true;
+    const auto& subviews = view.subviews();
+    return std::any_of(subviews.begin(), subviews.end(), [](const auto& subview) { return awaitsContent(*subview); });
 }
 
 std::string number(double value)
@@ -350,8 +362,17 @@ std::string AutomationDriver::dumpTree() const
     return out.str();
 }
 
-bool AutomationDriver::snapshot(const std::filesystem::path& path) const
+// The window is drawn once what its pages are still to show has come (a web page, a player's first
+// picture), as a person would look at it; what has not come within kSettleLimit is left out.
+bool AutomationDriver::snapshot(const std::filesystem::path& path)
 {
+    RunLoop::main().runUntil(
+        [this] {
+            idle();
+            auto key = window();
+            return !key || !awaitsContent(*key);
+        },
+        kSettleLimit);
     auto key = window();
     return key && Renderer::snapshot(*key, path);
 }

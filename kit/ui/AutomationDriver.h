@@ -62,7 +62,9 @@ public:
     // One line per view, indented by depth: class, frame in window points, hidden, alpha, tag and
     // what the view shows (texts, titles, image names, selected, enabled, values).
     std::string dumpTree() const;
-    bool snapshot(const std::filesystem::path& path) const;
+    // Writes the key window as a PNG once the views that show are no longer awaiting their content
+    // (View::isAwaitingContent), or kSettleLimit of real time has passed.
+    bool snapshot(const std::filesystem::path& path);
 
     // Runs between steps (a window backend draws and takes its events there).
     void setIdleHandler(std::function<void()> handler) { m_idle = std::move(handler); }

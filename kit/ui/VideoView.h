@@ -32,6 +32,7 @@ public:
     bool takesPlanes() const override;
     void presentFrame(std::shared_ptr<const VideoFrame> frame) override;
     bool hasFrame() const { return m_frame != nullptr; }
+    bool isAwaitingContent() const override { return isPictureDue(); }
 
     // A picture the backend composes: where it lies in window points, and the part of that left
     // visible by the carrier's clipping superviews.
