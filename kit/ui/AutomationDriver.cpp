@@ -309,16 +309,26 @@ bool AutomationDriver::settle()
 
 bool AutomationDriver::waitFor(const ViewQuery& query, double realSecondsLimit)
 {
-    return RunLoop::main().runUntil(
+    bool found = false;
+    RunLoop::main().runUntil(
         [&] {
             idle();
-            return find(query) != nullptr;
+            found = find(query) != nullptr;
+            return found || appEnded();
         },
         realSecondsLimit);
+    return found;
+}
+
+bool AutomationDriver::appEnded()
+{
+    return Application::shared().isTerminated();
 }
 
 // On the manual clock the time moves to each timer in turn; the work in flight settles before the
-// first step and after each one, so what a timer sets going lands before the next one fires.
+// first step and after each one, so what a timer sets going lands before the next one fires. The
+// window takes its events between steps as it does on the real clock, so a closed window, a
+// signal or a quit key ends the time passing at once, however much of it the script asked for.
 bool AutomationDriver::elapse(double seconds)
 {
     auto& loop = RunLoop::main();
@@ -326,7 +336,7 @@ bool AutomationDriver::elapse(double seconds)
         loop.runUntil(
             [this] {
                 idle();
-                return false;
+                return appEnded();
             },
             seconds);
         return true;
@@ -334,6 +344,9 @@ bool AutomationDriver::elapse(double seconds)
     bool settled = loop.settle(kSettleLimit);
     const double end = loop.now() + seconds;
     for (double left = seconds; left > 0; left = end - loop.now()) {
+        idle();
+        if (appEnded())
+            break;
         const double next = loop.secondsUntilNextTimer();
         const bool last = next < 0 || next >= left;
         loop.advance(last ? left : next);
@@ -370,7 +383,7 @@ bool AutomationDriver::snapshot(const std::filesystem::path& path)
         [this] {
             idle();
             auto key = window();
-            return !key || !awaitsContent(*key);
+            return !key || !awaitsContent(*key) || appEnded();
         },
         kSettleLimit);
     auto key = window();
@@ -399,11 +412,17 @@ AutomationDriver::ScriptResult AutomationDriver::runScriptText(std::string_view 
         ++lineNumber;
         auto words = split(line);
         if (!words.empty()) {
-            if (words[0] == "dump" && words.size() == 1) {
+            std::string error;
+            if (words[0] == "dump" && words.size() == 1)
                 result.output += dumpTree();
-            } else if (auto error = runCommand(words); !error.empty()) {
+            else
+                error = runCommand(words);
+            // The app is ending (a signal, the window closed, the quit key): the rest of the script
+            // goes with it, and a step it cut short has not failed.
+            if (appEnded())
+                return result;
+            if (!error.empty())
                 return { false, lineNumber, error, result.output };
-            }
         }
         if (end == std::string_view::npos)
             break;
