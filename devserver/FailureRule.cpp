@@ -100,13 +100,15 @@ std::string FailureRule::describe() const
     std::string result = target + "=" + std::string(known->name);
     if (mode == Mode::Error)
         result += ":" + text;
+    // A made text is appended piece by piece, not ":" + made: GCC 12 takes that insert at the front
+    // for an overlapping copy.
     if (mode == Mode::Delay) {
         std::array<char, 32> buffer {};
         auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds).ptr;
-        result += ":" + std::string(buffer.data(), end);
+        result.append(":").append(buffer.data(), end);
     }
     if (remaining > 0)
-        result += "@" + std::to_string(remaining);
+        result.append("@").append(std::to_string(remaining));
     return result;
 }
 

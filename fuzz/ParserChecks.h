@@ -8,9 +8,30 @@
 #include "kit/base/KeyedArchive.h"
 #include "kit/base/PropertyList.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace fuzzcheck {
+
+// Equal as values, with a NaN real equal to a NaN real: a list that holds one reads the same both
+// ways, though NaN never equals itself.
+inline bool sameValue(const kit::Value& a, const kit::Value& b)
+{
+    if (a.isReal() && b.isReal() && std::isnan(a.doubleValue()) && std::isnan(b.doubleValue()))
+        return true;
+    if (a.isArray() && b.isArray()) {
+        const auto &left = *a.asArray(), &right = *b.asArray();
+        return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(), sameValue);
+    }
+    if (a.isDictionary() && b.isDictionary()) {
+        const auto &left = *a.asDictionary(), &right = *b.asDictionary();
+        return left.size() == right.size()
+            && std::equal(left.begin(), left.end(), right.begin(),
+                [](const auto& l, const auto& r) { return l.first == r.first && sameValue(l.second, r.second); });
+    }
+    return a == b;
+}
 
 // Whatever parses writes back to text that parses to the same value.
 inline bool checkJson(std::string_view bytes)
@@ -28,7 +49,7 @@ inline bool checkPropertyList(std::string_view bytes)
     using BadData = kit::PropertyList::BadData;
     auto strict = kit::PropertyList::read(bytes);
     auto lenient = kit::PropertyList::read(bytes, BadData::ReadsAsMissing);
-    if (strict && strict != lenient)
+    if (strict && !(lenient && sameValue(*strict, *lenient)))
         return false;
     if (!lenient)
         return true;

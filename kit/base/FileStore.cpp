@@ -134,8 +134,9 @@ bool FileStore::writeAtomically(const std::filesystem::path& path,
     std::error_code error;
     std::filesystem::create_directories(folder, error);
 
+    // Appended, not "." + name: GCC 12 takes the insert at the front for an overlapping copy.
     std::string temporary
-        = (folder / ("." + path.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
+        = (folder / std::string(".").append(path.filename().string()).append(kTemporaryMark).append("XXXXXX")).string();
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
         return false;

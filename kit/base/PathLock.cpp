@@ -93,7 +93,8 @@ struct PathLock::Impl {
 
 std::filesystem::path PathLock::lockFilePath(const std::filesystem::path& path)
 {
-    return path.parent_path() / ("." + path.filename().string() + ".lock");
+    // Appended, not "." + name: GCC 12 takes the insert at the front for an overlapping copy.
+    return path.parent_path() / std::string(".").append(path.filename().string()).append(".lock");
 }
 
 PathLock::PathLock(const std::filesystem::path& path)

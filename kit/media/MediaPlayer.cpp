@@ -116,6 +116,11 @@ void MediaPlayer::setUp(std::shared_ptr<VideoSurface> carrier, std::shared_ptr<M
     m_shownFrame.reset();
     m_delegate = delegate;
     auto ownership = ++m_ownership;
+    if (carrier)
+        carrier->setPictureDue([weak = weak_from_this(), ownership] {
+            auto player = weak.lock();
+            return player && player->m_ownership == ownership && player->isPictureDue();
+        });
     updateSurface();
     RunLoop::main().post([weak = weak_from_this(), ownership] {
         if (auto player = weak.lock())
@@ -345,6 +350,11 @@ void MediaPlayer::retireSession()
         return;
     m_playback->requestStop();
     m_teardown->async([playback = std::move(m_playback)]() mutable { playback.reset(); });
+}
+
+bool MediaPlayer::isPictureDue() const
+{
+    return m_state == State::Prepared && m_playback && m_playback->pictureDue();
 }
 
 MediaPlayer::Statistics MediaPlayer::statistics() const

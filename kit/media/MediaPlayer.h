@@ -97,6 +97,10 @@ public:
     // Stops and forgets the source; the session winds down in the background.
     void reset();
 
+    // Whether the picture of the position is on its way to the carrier and not shown yet: prepared,
+    // with the first picture of the session or of the last seek still to come. What must show what
+    // the player shows (a snapshot) waits while this holds.
+    bool isPictureDue() const;
     struct Statistics {
         int framesPresented { 0 };
         int framesDropped { 0 };

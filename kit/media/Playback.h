@@ -70,6 +70,9 @@ public:
     // Main thread: a picture of `serial` is about to be shown (or would be, without a surface).
     // False when a seek has left it behind: it is not to be shown.
     bool pictureShown(int serial);
+    // Main thread: whether the picture of the position (the session's first, or the first after the
+    // last seek) is still to be shown, and one is coming.
+    bool pictureDue() const { return m_prepared && seekUnderWay(); }
     int bufferProgress() const { return m_bufferProgress.load(); }
     void setSurface(Scaler::Size surface, bool stretch);
     // Pictures skipped to keep up: dropped before scaling or instead of being shown.

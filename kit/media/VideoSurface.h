@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,15 @@ public:
     virtual bool scalesPlanes() const { return true; }
     // Shows a frame; nullptr clears the picture (reset, tear-down).
     virtual void presentFrame(std::shared_ptr<const VideoFrame> frame) = 0;
+
+    // Whether the player that shows its pictures here has one on its way (MediaPlayer::isPictureDue):
+    // the player sets how to tell as it takes the surface, and that tells false once another owner
+    // or a tear-down took the player away.
+    void setPictureDue(std::function<bool()> due) { m_pictureDue = std::move(due); }
+    bool isPictureDue() const { return m_pictureDue && m_pictureDue(); }
+
+private:
+    std::function<bool()> m_pictureDue;
 };
 
 } // namespace kit

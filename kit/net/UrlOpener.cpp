@@ -2,16 +2,20 @@
 
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/ProcessState.h"
+#include "kit/base/RunLoop.h"
 #include "kit/net/HttpSafety.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace kit {
 
 std::function<void(const std::string& url)> UrlOpener::onWillOpen;
+std::function<void(const std::string& url, UrlOpener::Failure why)> UrlOpener::onCouldNotOpen;
 
 namespace {
 
@@ -26,6 +30,7 @@ const bool resetRegistered = [] {
     ProcessState::onReset(ProcessState::Stage::Objects, [] {
         launcher() = {};
         UrlOpener::onWillOpen = {};
+        UrlOpener::onCouldNotOpen = {};
     });
     return true;
 }();
@@ -40,14 +45,24 @@ bool UrlOpener::canOpen(std::string_view url)
 bool UrlOpener::open(std::string_view url)
 {
     auto address = HttpSafety::normalizedWebUrl(url);
-    if (!address)
+    if (!address) {
+        couldNotOpen(std::string(url), Failure::NotAWebAddress);
         return false;
+    }
     std::vector<std::string> arguments { "xdg-open", *address };
-    if (!(launcher() ? launcher()(arguments) : spawn(arguments)))
+    if (!(launcher() ? launcher()(arguments) : spawn(arguments))) {
+        couldNotOpen(*address, Failure::NoBrowser);
         return false;
+    }
     if (onWillOpen)
         onWillOpen(*address);
     return true;
+}
+
+void UrlOpener::couldNotOpen(const std::string& url, Failure why)
+{
+    if (onCouldNotOpen)
+        onCouldNotOpen(url, why);
 }
 
 void UrlOpener::setLauncher(Launcher replacement)
@@ -55,20 +70,32 @@ void UrlOpener::setLauncher(Launcher replacement)
     launcher() = std::move(replacement);
 }
 
+// xdg-open's output (the browsers it tried and did not find) would only clutter the terminal the
+// app was started from: it goes to /dev/null, and its exit status says whether the address opened.
 bool UrlOpener::spawn(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
-    for (auto& argument : arguments)
+    for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const bool started = ::posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&quiet);
+    if (!started)
         return false;
-    // xdg-open hands the address to the browser and ends; collect it so it leaves no zombie.
-    DispatchQueue::global().async([child] {
+    // xdg-open hands the address to the browser and ends; collect it so it leaves no zombie, and
+    // tell the main thread when it found no way to open the address.
+    DispatchQueue::global().async([child, url = arguments.back()] {
         int status = 0;
-        ::waitpid(child, &status, 0);
+        const bool opened = ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!opened)
+            RunLoop::main().post([url] { couldNotOpen(url, Failure::NoBrowser); });
     });
     return true;
 }

@@ -11,15 +11,26 @@ namespace kit {
 // addresses can be opened; anything else, or a malformed address, "cannot be opened" and the
 // caller learns so. The program is started with an argument vector, never through a shell, and
 // the address is passed in its normal form, which begins with its scheme, so it can never be
-// read as an option.
+// read as an option. What xdg-open prints goes nowhere: whether it opened the address is told by
+// how it ends, to onCouldNotOpen, so the app can say so on screen.
 class UrlOpener {
 public:
     // Starts a program from its argument vector; false when it could not be started.
     using Launcher = std::function<bool(const std::vector<std::string>& arguments)>;
 
+    // Why an address did not open.
+    enum class Failure {
+        // Not an http or https address, or a malformed one.
+        NotAWebAddress,
+        // The browser could not be started, or the system has none for the address (xdg-open
+        // ended in failure).
+        NoBrowser,
+    };
+
     static bool canOpen(std::string_view url);
     // Main thread. Launches, then tells onWillOpen; false when the address cannot be opened or
-    // the browser could not be started.
+    // the browser could not be started, which onCouldNotOpen is told at once. A browser that was
+    // started and then fails is told to onCouldNotOpen later, on the main thread.
     static bool open(std::string_view url);
 
     // Replaces how programs are started (tests and headless runs record instead of spawning);
@@ -29,9 +40,12 @@ public:
     // Called with the address once the browser has it and is about to come up: the application
     // resigns active here, and becomes active again when the user comes back.
     static std::function<void(const std::string& url)> onWillOpen;
+    // Called on the main thread with an address that did not open and why.
+    static std::function<void(const std::string& url, Failure why)> onCouldNotOpen;
 
 private:
     static bool spawn(const std::vector<std::string>& arguments);
+    static void couldNotOpen(const std::string& url, Failure why);
 };
 
 } // namespace kit

@@ -13,6 +13,7 @@
 #include "kit/ui/PageControl.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Renderer.h"
+#include "kit/ui/Resources.h"
 #include "kit/ui/Slider.h"
 #include "kit/ui/Switch.h"
 #include "kit/ui/TapGestureRecognizer.h"
@@ -30,51 +31,6 @@ using namespace kit;
 namespace {
 
 const Color kDark = Color::rgb(50, 49, 55);
-
-const char* const kNamedImages[] = {
-    "推荐",
-    "推荐-选中效果",
-    "分类",
-    "分类-选中效果",
-    "直播",
-    "直播-选中效果",
-    "侧拉框按钮",
-    "tou",
-    "搜索-图标",
-    "搜索-清除按钮",
-    "搜索-结果-返回按钮",
-    "全屏播放-返回按钮",
-    "全屏播放-选集列表",
-    "全屏播放-收藏按钮",
-    "全屏播放-收藏按钮-点击效果",
-    "全屏播放-播放",
-    "全屏播放-暂停",
-    "全屏播放-播放进度按钮",
-    "影片-全屏播放",
-    "全屏播放-下一曲",
-    "全屏播放-快进",
-    "全屏播放-快退",
-    "全屏播放-静音",
-    "全屏播放-有声",
-    "更多-屏幕亮度-大",
-    "全屏播放-集数框-选中下载",
-    "影片-底部收藏",
-    "影片-底部缓存",
-    "最近-删除",
-    "最近-离线缓存(等待）",
-    "最近-离线缓存（下载）",
-    "最近-离线缓存（暂停）",
-    "观看记录",
-    "下载记录",
-    "我的-我的收藏",
-    "我的-系统消息",
-    "我的-设置",
-    "央视内容页",
-    "默认加载",
-    "默认加载图",
-    "最近-观看记录-初始状态背景图",
-    "backGroundImage",
-};
 
 std::shared_ptr<Label> makeLabel(const Rect& frame, const std::string& text, const Font& font,
     const Color& color = Color::blackColor())
@@ -244,7 +200,7 @@ private:
         auto panel = View::make({ 0, 326, 320, 128 });
         panel->setBackgroundColor(kDark);
         int index = 0;
-        for (const char* name : kNamedImages) {
+        for (const char* name : Resources::pictureNames()) {
             int column = index % 11, row = index / 11;
             auto image = ImageView::make(Rect { 6.0 + column * 28.0, 6.0 + row * 30.0, 24, 24 });
             image->setImage(Image::named(name));

@@ -9,6 +9,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,17 @@ void collect(const std::shared_ptr<View>& view, const ViewQuery& query, std::vec
         collect(*it, query, found);
     if (query.matches(*view))
         found.push_back(view);
+}
+
+// Whether a view that shows, or one inside it, still waits for what it is to show.
+bool awaitsContent(const View& view)
+{
+    if (view.isHidden() || view.alpha() < 0.01)
+        return false;
+    if (view.isAwaitingContent())
+        return true;
+    const auto& subviews = view.subviews();
+    return std::any_of(subviews.begin(), subviews.end(), [](const auto& subview) { return awaitsContent(*subview); });
 }
 
 std::string number(double value)
@@ -297,16 +309,26 @@ bool AutomationDriver::settle()
 
 bool AutomationDriver::waitFor(const ViewQuery& query, double realSecondsLimit)
 {
-    return RunLoop::main().runUntil(
+    bool found = false;
+    RunLoop::main().runUntil(
         [&] {
             idle();
-            return find(query) != nullptr;
+            found = find(query) != nullptr;
+            return found || appEnded();
         },
         realSecondsLimit);
+    return found;
+}
+
+bool AutomationDriver::appEnded()
+{
+    return Application::shared().isTerminated();
 }
 
 // On the manual clock the time moves to each timer in turn; the work in flight settles before the
-// first step and after each one, so what a timer sets going lands before the next one fires.
+// first step and after each one, so what a timer sets going lands before the next one fires. The
+// window takes its events between steps as it does on the real clock, so a closed window, a
+// signal or a quit key ends the time passing at once, however much of it the script asked for.
 bool AutomationDriver::elapse(double seconds)
 {
     auto& loop = RunLoop::main();
@@ -314,7 +336,7 @@ bool AutomationDriver::elapse(double seconds)
         loop.runUntil(
             [this] {
                 idle();
-                return false;
+                return appEnded();
             },
             seconds);
         return true;
@@ -322,6 +344,9 @@ bool AutomationDriver::elapse(double seconds)
     bool settled = loop.settle(kSettleLimit);
     const double end = loop.now() + seconds;
     for (double left = seconds; left > 0; left = end - loop.now()) {
+        idle();
+        if (appEnded())
+            break;
         const double next = loop.secondsUntilNextTimer();
         const bool last = next < 0 || next >= left;
         loop.advance(last ? left : next);
@@ -350,8 +375,17 @@ std::string AutomationDriver::dumpTree() const
     return out.str();
 }
 
-bool AutomationDriver::snapshot(const std::filesystem::path& path) const
+// The window is drawn once what its pages are still to show has come (a web page, a player's first
+// picture), as a person would look at it; what has not come within kSettleLimit is left out.
+bool AutomationDriver::snapshot(const std::filesystem::path& path)
 {
+    RunLoop::main().runUntil(
+        [this] {
+            idle();
+            auto key = window();
+            return !key || !awaitsContent(*key) || appEnded();
+        },
+        kSettleLimit);
     auto key = window();
     return key && Renderer::snapshot(*key, path);
 }
@@ -378,11 +412,17 @@ AutomationDriver::ScriptResult AutomationDriver::runScriptText(std::string_view 
         ++lineNumber;
         auto words = split(line);
         if (!words.empty()) {
-            if (words[0] == "dump" && words.size() == 1) {
+            std::string error;
+            if (words[0] == "dump" && words.size() == 1)
                 result.output += dumpTree();
-            } else if (auto error = runCommand(words); !error.empty()) {
+            else
+                error = runCommand(words);
+            // The app is ending (a signal, the window closed, the quit key): the rest of the script
+            // goes with it, and a step it cut short has not failed.
+            if (appEnded())
+                return result;
+            if (!error.empty())
                 return { false, lineNumber, error, result.output };
-            }
         }
         if (end == std::string_view::npos)
             break;

@@ -56,13 +56,16 @@ public:
     // Lets the background work in flight finish and what it posts to the main thread run, until
     // nothing is left (RunLoop::settle); false when kSettleLimit of real time passed first.
     bool settle();
-    // Runs the loop until a matching view shows or `realSecondsLimit` of real time has passed.
+    // Runs the loop until a matching view shows, the app ends or `realSecondsLimit` of real time
+    // has passed.
     bool waitFor(const ViewQuery& query, double realSecondsLimit);
 
     // One line per view, indented by depth: class, frame in window points, hidden, alpha, tag and
     // what the view shows (texts, titles, image names, selected, enabled, values).
     std::string dumpTree() const;
-    bool snapshot(const std::filesystem::path& path) const;
+    // Writes the key window as a PNG once the views that show are no longer awaiting their content
+    // (View::isAwaitingContent), or kSettleLimit of real time has passed.
+    bool snapshot(const std::filesystem::path& path);
 
     // Runs between steps (a window backend draws and takes its events there).
     void setIdleHandler(std::function<void()> handler) { m_idle = std::move(handler); }
@@ -75,7 +78,9 @@ public:
         // What dump commands without a file printed.
         std::string output;
     };
-    // One command a line; see docs/architecture.md for the commands.
+    // One command a line; see docs/architecture.md for the commands. A script ends early, and
+    // well, once the app is ending (Application::terminate: a signal, the window closed, the quit
+    // key); time it asked to pass stops passing then.
     ScriptResult runScript(const std::filesystem::path& path);
     ScriptResult runScriptText(std::string_view script);
 
@@ -92,6 +97,7 @@ private:
     std::shared_ptr<Window> window() const;
     bool elapse(double seconds);
     void idle();
+    static bool appEnded();
     std::string runCommand(const std::vector<std::string>& words);
 
     std::function<void()> m_idle;

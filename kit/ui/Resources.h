@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 
 namespace kit {
 
@@ -11,6 +12,9 @@ class Resources {
 public:
     static std::filesystem::path folder();
     static std::filesystem::path imagesFolder() { return folder() / "images"; }
+    // The pictures of the images folder that the app's pages name (Image::named), each drawn at
+    // twice its point size: the gallery shows them, and the drawing tests check each is there.
+    static std::span<const char* const> pictureNames();
 };
 
 } // namespace kit

@@ -34,6 +34,7 @@ public:
     bool hasFrame() const { return m_frame != nullptr; }
     // Where the picture lies in the bounds, centred at its pixel size; empty without one.
     Rect pictureRect() const;
+    bool isAwaitingContent() const override { return isPictureDue(); }
 
     // A picture the backend composes: where it lies in window points, and the part of that left
     // visible by the carrier's clipping superviews.

@@ -177,6 +177,9 @@ public:
 
     // What the automation driver finds the view by and dumps; subclasses add their own.
     virtual void automationProperties(AutomationProperties& properties) const;
+    // Whether what the view is to show is still on its way (a page loading, a player's first
+    // picture): the automation driver's snapshot waits for it.
+    virtual bool isAwaitingContent() const { return false; }
 
 protected:
     virtual void layoutSubviews() { }

@@ -43,6 +43,7 @@ public:
     std::string linkAt(Point point) const;
 
     void automationProperties(AutomationProperties& properties) const override;
+    bool isAwaitingContent() const override { return isLoading(); }
 
     static constexpr double kMargin = 8;
     static constexpr double kBlockSpacing = 10;

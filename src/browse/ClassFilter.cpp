@@ -32,7 +32,8 @@ void ClassFilter::choose(Row row, int index, const kit::Array& species, const ki
         m_yearId = idAt(years, index);
         break;
     case Row::Order:
-        m_newHot = index == 0 ? kNewest : kHottest;
+        // A new string moved in: GCC 12 takes assigning the literal in place for an overlapping copy.
+        m_newHot = std::string(index == 0 ? kNewest : kHottest);
         break;
     }
 }

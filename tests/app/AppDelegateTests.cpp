@@ -414,6 +414,22 @@ TEST_F(AppLaunch, TheVolumeIsThePlayersGainAndAWebLinkLeavesTheApp)
     EXPECT_EQ(app().state(), kit::Application::State::Background);
 }
 
+// A link the system cannot open (no browser to start, not a web address) leaves the app in front
+// and says so in a toast.
+TEST_F(AppLaunch, ALinkThatCannotBeOpenedSaysSoInAToast)
+{
+    launch();
+    kit::UrlOpener::setLauncher([](const std::vector<std::string>&) { return false; });
+    for (const char* url : { "https://127.0.0.1:9/about", "itms-apps://127.0.0.1/app" }) {
+        kit::Toast::shared()->reset();
+        EXPECT_FALSE(app().openURL(url)) << url;
+        EXPECT_EQ(app().state(), kit::Application::State::Active) << url;
+        EXPECT_TRUE(kit::Toast::shared()->isShowing()) << url;
+        EXPECT_EQ(kit::Toast::shared()->text(), AppEnvironment::kCannotOpenLinkText) << url;
+        EXPECT_FALSE(kit::Toast::shared()->isSuccess()) << url;
+    }
+}
+
 // A record change that the write interval holds back reaches the file as soon as the app resigns
 // active (the user may not come back), without waiting for the clock.
 TEST_F(AppLaunch, ResigningActiveWritesTheRecordChangesHeldBack)

@@ -91,8 +91,9 @@ TEST_F(PersonalPage, TheNoNetworkBarSitsUnderTheHeaderAndMovesTheGridDown)
             if (view->isDescendantOf(*personal()->view()))
                 bar = view;
         ASSERT_EQ(bar != nullptr, c.bar);
-        if (bar)
+        if (bar) {
             EXPECT_TRUE(sameRect(inWindow(*bar), { 0, 64, 320, 40 }));
+        }
         EXPECT_TRUE(sameRect(inWindow(*grid), c.grid));
         ASSERT_TRUE(driver.find(kit::ViewQuery::byText("个人中心")));
     }

@@ -359,6 +359,7 @@ TEST_F(PlayPageLeavingTest, SnapshotsOfThePageInPortraitAndLandscape)
     const auto portrait = home() / "play-portrait.png";
     const auto landscape = home() / "play-landscape.png";
     ASSERT_TRUE(driver.snapshot(portrait));
+    EXPECT_TRUE(page->playView()->VideoView()->hasFrame()) << "the snapshot waited for the player's first picture";
     EXPECT_NE(driver.find(kit::ViewQuery::byText("青石巷 第1集")), nullptr) << "the title label names the episode";
     kit::Device::current().setOrientation(kit::DeviceOrientation::LandscapeLeft);
     loop().advance(1);

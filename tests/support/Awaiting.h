@@ -9,6 +9,7 @@
 #include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // Waits on what another thread or process does, for tests and their servers that have no main loop
@@ -46,6 +47,15 @@ inline bool pollUntil(const std::function<bool()>& condition, double limit = kWa
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// For a condition that another thread announces on `changed`: waits there, `lock` held on the
+// condition's mutex, until `condition` holds or `limit` seconds passed.
+template<class Condition>
+bool notifiedUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& lock, Condition condition,
+    double limit = kWatchdog)
+{
+    return changed.wait_for(lock, std::chrono::duration<double>(limit), std::move(condition));
 }
 
 // For a condition of the files in `folders` that another process writes: looked at again each time

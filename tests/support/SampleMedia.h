@@ -15,7 +15,10 @@ inline ::testing::AssertionResult makeSampleMedia(const std::filesystem::path& f
 {
     const char* sources = std::getenv("NV_SOURCE_DIR");
     const std::filesystem::path script = std::filesystem::path(sources ? sources : ".") / "scripts" / "make-media";
-    const int status = std::system(("'" + script.string() + "' '" + folder.string() + "' >/dev/null").c_str());
+    // Appended, not "'" + path: GCC 12 takes the insert at the front for an overlapping copy.
+    const std::string command
+        = std::string("'").append(script.string()).append("' '").append(folder.string()).append("' >/dev/null");
+    const int status = std::system(command.c_str());
     if (status != 0)
         return ::testing::AssertionFailure() << script << " failed with status " << status;
     return ::testing::AssertionSuccess();

@@ -84,8 +84,9 @@ TEST(Base64Test, DecodesStrictly)
         // Onto bytes already there, as a property list's data is read.
         std::vector<std::uint8_t> onto { 7 };
         EXPECT_EQ(Base64::decodeAppending(c.text, onto), c.bytes.has_value()) << '"' << c.text << '"';
-        if (c.bytes)
+        if (c.bytes) {
             EXPECT_EQ(std::string(onto.begin() + 1, onto.end()), *c.bytes) << '"' << c.text << '"';
+        }
     }
 }
 
@@ -105,11 +106,12 @@ TEST(Base64Test, EncodesWithPaddingAndRoundTripsEveryByte)
     for (int round = 0; round < 20; ++round)
         many += all;
     for (std::size_t length : { many.size(), many.size() - 1, many.size() - 2 }) {
-        std::string text = Base64::encode(many.substr(0, length));
+        const std::string text = Base64::encode(many.substr(0, length));
         EXPECT_EQ(Base64::decode(text), many.substr(0, length));
-        for (std::size_t at = 76; at < text.size(); at += 77)
-            text.insert(at, "\n");
-        EXPECT_EQ(Base64::decode(text), many.substr(0, length));
+        std::string wrapped; // lines of 76 characters, as MIME writes them
+        for (std::size_t at = 0; at < text.size(); at += 76)
+            wrapped.append(at == 0 ? "" : "\n").append(text, at, 76);
+        EXPECT_EQ(Base64::decode(wrapped), many.substr(0, length));
     }
 }
 

@@ -1,9 +1,10 @@
 #include "kit/base/DispatchQueue.h"
 
+#include "tests/support/Awaiting.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -15,8 +16,8 @@ using kit::DispatchQueue;
 
 namespace {
 
-// Lets `count` threads meet; gives up after a generous real-time limit, so a queue that does not
-// run blocks side by side fails the test instead of hanging it.
+// Lets `count` threads meet; gives up at the suite's watchdog, so a queue that does not run blocks
+// side by side fails the test instead of hanging it.
 class Meeting {
 public:
     explicit Meeting(int count)
@@ -29,7 +30,7 @@ public:
         std::unique_lock lock(m_mutex);
         if (--m_waiting == 0)
             m_allHere.notify_all();
-        return m_allHere.wait_for(lock, std::chrono::seconds(30), [&] { return m_waiting <= 0; });
+        return awaiting::notifiedUntil(m_allHere, lock, [&] { return m_waiting <= 0; });
     }
 
 private:
@@ -78,16 +79,16 @@ TEST(DispatchQueueTest, ASerialQueueMayBeDestroyedByItsOwnBlock)
 {
     auto queue = DispatchQueue::makeSerial("test.serial");
     std::promise<void> outsideReleased;
-    std::promise<void> finished;
+    std::atomic<bool> finished = false;
     queue->async([queue, released = outsideReleased.get_future().share()]() mutable {
         released.wait();
         queue.reset(); // the last reference: the queue is destroyed on its own thread
     });
-    queue->async([&] { finished.set_value(); });
+    queue->async([&] { finished = true; });
     queue.reset();
     outsideReleased.set_value();
 
-    EXPECT_EQ(finished.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(awaiting::pollUntil([&] { return finished.load(); }));
 }
 
 TEST(DispatchQueueTest, GlobalQueueRunsBlocksSideBySide)

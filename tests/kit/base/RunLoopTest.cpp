@@ -3,6 +3,7 @@
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/Timer.h"
 #include "tests/kit/base/ManualClockTest.h"
+#include "tests/support/MainLoopWait.h"
 
 #include <atomic>
 #include <functional>
@@ -36,14 +37,12 @@ TEST_F(RunLoopTest, PostsFromManyThreadsRunOnTheMainThreadInOrderPerThread)
         });
     }
 
-    bool allArrived = loop().runUntil(
-        [&] {
-            for (const auto& list : arrived)
-                if (list.size() != postsPerThread)
-                    return false;
-            return true;
-        },
-        30);
+    bool allArrived = awaiting::mainLoopUntil([&] {
+        for (const auto& list : arrived)
+            if (list.size() != postsPerThread)
+                return false;
+        return true;
+    });
     for (auto& poster : posters)
         poster.join();
 
@@ -124,7 +123,7 @@ TEST_F(RunLoopTest, RunUntilWaitsForABackgroundResultWithoutMovingTheManualClock
         });
     });
 
-    EXPECT_TRUE(loop().runUntil([&] { return result != 0; }, 30));
+    EXPECT_TRUE(loop().runUntil([&] { return result != 0; }, awaiting::kWatchdog));
     EXPECT_EQ(result, 42);
     EXPECT_TRUE(resultOnMainThread);
     EXPECT_FALSE(fired);
@@ -146,7 +145,7 @@ TEST_F(RunLoopTest, SettleWaitsForBackgroundWorkAndWhatItPostsUntilNothingIsLeft
             });
         });
     });
-    EXPECT_TRUE(loop().settle(30));
+    EXPECT_TRUE(loop().settle(awaiting::kWatchdog));
     EXPECT_EQ(landed, (std::vector<std::string> { "first", "second" }));
     EXPECT_EQ(kit::DispatchQueue::blocksInFlight(), 0u);
     EXPECT_EQ(elapsed(), 0);
@@ -156,7 +155,7 @@ TEST_F(RunLoopTest, SettleWaitsForBackgroundWorkAndWhatItPostsUntilNothingIsLeft
     EXPECT_GE(kit::DispatchQueue::blocksInFlight(), 1u);
     EXPECT_FALSE(loop().settle(0.05));
     release.set_value();
-    EXPECT_TRUE(loop().settle(30));
+    EXPECT_TRUE(loop().settle(awaiting::kWatchdog));
 }
 
 TEST_F(RunLoopTest, RunUntilGivesUpAtItsRealTimeLimit)

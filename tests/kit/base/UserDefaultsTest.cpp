@@ -84,7 +84,8 @@ TEST_F(UserDefaultsTest, ManyThreadsWriteAndReadWithoutLosingAKey)
     for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([this, t] {
             for (int i = 0; i < KeysEach; ++i) {
-                std::string key = "k" + std::to_string(t) + "-" + std::to_string(i);
+                const std::string key
+                    = std::string("k").append(std::to_string(t)).append("-").append(std::to_string(i));
                 defaults().set(key, Value(i));
                 EXPECT_EQ(defaults().value(key), Value(i));
             }

@@ -1,8 +1,9 @@
 #include "kit/media/VideoPresenter.h"
 
+#include "tests/support/Awaiting.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -10,8 +11,6 @@
 using namespace kit;
 
 namespace {
-
-constexpr auto kLimit = std::chrono::seconds(10);
 
 // Records what the presenter hands on; the first hand-over waits at a gate, so a seek can come
 // exactly while a picture is being handed on.
@@ -29,7 +28,7 @@ public:
     bool waitForCount(std::size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, kLimit, [&] { return m_handed.size() >= count; });
+        return awaiting::notifiedUntil(m_changed, lock, [&] { return m_handed.size() >= count; });
     }
 
     void open()

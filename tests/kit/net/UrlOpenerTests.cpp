@@ -1,7 +1,13 @@
 #include "kit/net/UrlOpener.h"
+
+#include "kit/base/FileStore.h"
 #include "tests/support/FreshProcess.h"
+#include "tests/support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
 
 namespace kit {
 namespace {
@@ -16,11 +22,17 @@ protected:
             return m_launchSucceeds;
         });
         UrlOpener::onWillOpen = [this](const std::string& url) { m_resigned.push_back(url); };
+        UrlOpener::onCouldNotOpen = [this](const std::string& url, UrlOpener::Failure why) {
+            m_failed.emplace_back(url, why);
+        };
     }
     std::vector<std::vector<std::string>> m_launched;
     std::vector<std::string> m_resigned;
+    std::vector<std::pair<std::string, UrlOpener::Failure>> m_failed;
     bool m_launchSucceeds { true };
 };
+
+using Failures = std::vector<std::pair<std::string, UrlOpener::Failure>>;
 
 TEST_F(UrlOpenerTest, OpensWebAddressesAsOneArgument)
 {
@@ -39,6 +51,8 @@ TEST_F(UrlOpenerTest, OtherSchemesAndMalformedAddressesCannotBeOpened)
     }
     EXPECT_TRUE(m_launched.empty());
     EXPECT_TRUE(m_resigned.empty());
+    EXPECT_EQ(m_failed.size(), 8u) << "each is told as not opened";
+    EXPECT_EQ(m_failed.front(), Failures::value_type("file:///etc/passwd", UrlOpener::Failure::NotAWebAddress));
 }
 
 TEST_F(UrlOpenerTest, AnArgumentStartingWithADashNeverBecomesAnOption)
@@ -57,6 +71,34 @@ TEST_F(UrlOpenerTest, FailedLaunchDoesNotResign)
     m_launchSucceeds = false;
     EXPECT_FALSE(UrlOpener::open("https://example.invalid/"));
     EXPECT_TRUE(m_resigned.empty());
+    EXPECT_EQ(m_failed, (Failures { { "https://example.invalid/", UrlOpener::Failure::NoBrowser } }));
+}
+
+// The real launch, with an xdg-open that finds no browser as on a desktop without one: it ends in
+// failure after printing the browsers it tried. None of that reaches the app's terminal, and the
+// main thread is told the address did not open.
+TEST_F(UrlOpenerTest, AnXdgOpenThatFindsNoBrowserIsToldAsNotOpenedAndPrintsNothing)
+{
+    UrlOpener::setLauncher({});
+    const auto bin = home() / "bin";
+    ASSERT_TRUE(FileStore::writeAtomically(bin / "xdg-open",
+        "#!/bin/sh\n"
+        "printed=\"$(readlink /proc/$$/fd/1 /proc/$$/fd/2)\"\n"
+        "echo \"$printed\" >\"$(dirname \"$0\")/printed-to\"\n"
+        "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+        "exit 3\n"));
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+
+    const bool launched = UrlOpener::open("https://example.invalid/rate");
+    const bool told = awaiting::mainLoopUntil([this] { return !m_failed.empty(); });
+    ::setenv("PATH", path.c_str(), 1);
+
+    EXPECT_TRUE(launched) << "xdg-open started";
+    ASSERT_TRUE(told);
+    EXPECT_EQ(m_failed, (Failures { { "https://example.invalid/rate", UrlOpener::Failure::NoBrowser } }));
+    EXPECT_EQ(FileStore::read(bin / "printed-to").bytes, "/dev/null\n/dev/null\n");
 }
 
 } // namespace

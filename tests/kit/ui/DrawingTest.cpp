@@ -8,6 +8,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Painter.h"
 #include "kit/ui/Renderer.h"
+#include "kit/ui/Resources.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Slider.h"
 #include "kit/ui/Switch.h"
@@ -110,51 +111,7 @@ protected:
 
 TEST_F(DrawingTest, EveryPictureThePagesNameIsThere)
 {
-    const char* const names[] = {
-        "backGroundImage",
-        "tou",
-        "侧拉框按钮",
-        "推荐",
-        "推荐-选中效果",
-        "分类",
-        "分类-选中效果",
-        "直播",
-        "直播-选中效果",
-        "搜索-图标",
-        "搜索-清除按钮",
-        "搜索-结果-返回按钮",
-        "全屏播放-返回按钮",
-        "全屏播放-选集列表",
-        "全屏播放-收藏按钮",
-        "全屏播放-收藏按钮-点击效果",
-        "全屏播放-播放",
-        "全屏播放-暂停",
-        "全屏播放-播放进度按钮",
-        "影片-全屏播放",
-        "全屏播放-下一曲",
-        "全屏播放-快进",
-        "全屏播放-快退",
-        "全屏播放-静音",
-        "全屏播放-有声",
-        "更多-屏幕亮度-大",
-        "全屏播放-集数框-选中下载",
-        "影片-底部收藏",
-        "影片-底部缓存",
-        "央视内容页",
-        "默认加载",
-        "默认加载图",
-        "最近-删除",
-        "最近-离线缓存(等待）",
-        "最近-离线缓存（下载）",
-        "最近-离线缓存（暂停）",
-        "最近-观看记录-初始状态背景图",
-        "观看记录",
-        "下载记录",
-        "我的-我的收藏",
-        "我的-系统消息",
-        "我的-设置",
-    };
-    for (const char* name : names) {
+    for (const char* name : Resources::pictureNames()) {
         Image image = Image::named(name);
         EXPECT_FALSE(image.isEmpty()) << name;
         EXPECT_EQ(image.scale(), 2) << name;

@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include "kit/net/UrlOpener.h"
+#include "kit/ui/AutomationDriver.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/WebView.h"
 #include "tests/kit/net/TestServer.h"
@@ -69,6 +70,17 @@ TEST_F(WebViewTest, ShowsThePagesTextAndOpensItsLinksOutside)
     tap(*window, web->convertToWindow(onLink));
     loop().advance(TapGestureRecognizer::kMaximumIntervalBetweenTaps);
     EXPECT_EQ(opened, std::vector<std::string> { server.url("/faq") });
+}
+
+// A scripted snapshot shows the page, not the blank view that waits for it: the page's answer
+// comes from another thread, and the snapshot waits for it.
+TEST_F(WebViewTest, ASnapshotWaitsForThePageBeingLoaded)
+{
+    web->loadUrl(server.url("/page"));
+    AutomationDriver driver;
+    ASSERT_TRUE(driver.snapshot(home() / "page.png"));
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(web->document().title(), "帮助");
 }
 
 TEST_F(WebViewTest, APageThatFailsLeavesTheViewBlank)
