@@ -66,18 +66,9 @@ protected:
         return nullptr;
     }
 
-    // A drag in window points, a move every 1/60 s; the picture shows between the player's bars
-    // (y 60 to 187 in portrait).
-    void drag(kit::Point from, kit::Point to, int steps = 6)
-    {
-        window->sendTouch(kit::TouchPhase::Began, from);
-        for (int i = 1; i <= steps; ++i) {
-            loop().advance(1.0 / 60);
-            const double f = static_cast<double>(i) / steps;
-            window->sendTouch(kit::TouchPhase::Moved, { from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f });
-        }
-        window->sendTouch(kit::TouchPhase::Ended, to);
-    }
+    // A short drag in window points, six moves unless told; the picture shows between the
+    // player's bars (y 60 to 187 in portrait).
+    void drag(kit::Point from, kit::Point to, int steps = 6) { PlayPageTest::drag(from, to, steps); }
 };
 
 TEST(PlayPageTimeTextTest, SecondsAreShownAsHoursMinutesAndSeconds)

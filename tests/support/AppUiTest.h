@@ -53,6 +53,19 @@ protected:
         window->sendTouch(kit::TouchPhase::Ended, point);
     }
 
+    // A finger dragged from one window point to another in `steps` moves of 1/60 s each, then
+    // lifted.
+    void drag(kit::Point from, kit::Point to, int steps = 10)
+    {
+        window->sendTouch(kit::TouchPhase::Began, from);
+        for (int i = 1; i <= steps; ++i) {
+            loop().advance(1.0 / 60);
+            const double f = static_cast<double>(i) / steps;
+            window->sendTouch(kit::TouchPhase::Moved, { from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f });
+        }
+        window->sendTouch(kit::TouchPhase::Ended, to);
+    }
+
     // Frames are kept as a centre and a size, so a computed edge may differ in its last bits.
     static ::testing::AssertionResult sameRect(const kit::Rect& actual, const kit::Rect& expected)
     {
