@@ -1,14 +1,14 @@
-#include "PlaybackViewTest.h"
+#include "tests/support/AppUiTest.h"
 
 #include "kit/services/CircularProgressView.h"
 #include "src/playback/progressView.h"
 #include "src/playback/sonViewMovie.h"
 
-class BufferingRingTest : public PlaybackViewTest {
+class BufferingRingTest : public AppUiTest {
 protected:
     void SetUp() override
     {
-        PlaybackViewTest::SetUp();
+        AppUiTest::SetUp();
         host = kit::View::make({ 0, 0, 320, 227 });
         window->addSubview(host);
     }
@@ -17,7 +17,7 @@ protected:
     {
         sonViewMovie::removeView();
         host.reset();
-        PlaybackViewTest::TearDown();
+        AppUiTest::TearDown();
     }
 
     bool isOnHost(const std::shared_ptr<sonViewMovie>& ring) const { return ring->superview() == host; }

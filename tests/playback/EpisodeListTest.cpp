@@ -1,4 +1,4 @@
-#include "PlaybackViewTest.h"
+#include "tests/support/AppUiTest.h"
 
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
@@ -36,11 +36,11 @@ public:
 
 } // namespace
 
-class EpisodeListTest : public PlaybackViewTest {
+class EpisodeListTest : public AppUiTest {
 protected:
     void SetUp() override
     {
-        PlaybackViewTest::SetUp();
+        AppUiTest::SetUp();
         kit::Screen::main().setInterfaceOrientation(kit::InterfaceOrientation::LandscapeRight);
         window->fitToScreen();
         player = kit::View::make({ 0, 0, 568, 320 });
@@ -143,7 +143,7 @@ TEST_F(EpisodeListTest, ATapBesideThePanelClosesTheList)
     EXPECT_TRUE(page->chosen.empty());
 }
 
-class NumberRowTest : public PlaybackViewTest {
+class NumberRowTest : public AppUiTest {
 protected:
     std::vector<bool> hiddenButtons() const
     {

@@ -66,17 +66,11 @@ protected:
         return nullptr;
     }
 
-    // A drag in window points, a move every `interval` seconds; the picture shows between the
-    // player's bars (y 60 to 187 in portrait).
+    // A drag in window points, six moves unless told, a move every `interval` seconds; the picture
+    // shows between the player's bars (y 60 to 187 in portrait).
     void drag(kit::Point from, kit::Point to, int steps = 6, double interval = 1.0 / 60)
     {
-        window->sendTouch(kit::TouchPhase::Began, from);
-        for (int i = 1; i <= steps; ++i) {
-            loop().advance(interval);
-            const double f = static_cast<double>(i) / steps;
-            window->sendTouch(kit::TouchPhase::Moved, { from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f });
-        }
-        window->sendTouch(kit::TouchPhase::Ended, to);
+        PlayPageTest::drag(from, to, steps, interval);
     }
 };
 

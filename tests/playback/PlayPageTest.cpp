@@ -53,8 +53,6 @@ bool writeRecords(const std::filesystem::path& path, const kit::Array& records)
 
 void PlayPageTest::SetUpTestSuite()
 {
-    // No sound in tests: SDL's dummy driver takes the samples in real time.
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(kit::testing::makeSampleMedia(NV_PLAYBACK_MEDIA_DIR));
 }
 

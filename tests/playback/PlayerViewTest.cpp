@@ -1,4 +1,4 @@
-#include "PlaybackViewTest.h"
+#include "tests/support/AppUiTest.h"
 
 #include "kit/media/MediaPlayer.h"
 #include "kit/ui/Application.h"
@@ -53,11 +53,11 @@ private:
 
 } // namespace
 
-class PlayerViewTest : public PlaybackViewTest {
+class PlayerViewTest : public AppUiTest {
 protected:
     void SetUp() override
     {
-        PlaybackViewTest::SetUp();
+        AppUiTest::SetUp();
         page = std::make_shared<RecordingPage>();
         makeView();
     }
@@ -82,7 +82,7 @@ protected:
     {
         view->setRelease();
         view.reset();
-        PlaybackViewTest::TearDown();
+        AppUiTest::TearDown();
     }
 
     // The view as the page turns it to full screen.

@@ -53,6 +53,20 @@ protected:
         window->sendTouch(kit::TouchPhase::Ended, point);
     }
 
+    // A finger dragged from one window point to another in `steps` moves of 1/60 s each, then
+    // lifted.
+    // A move every `interval` seconds of the manual clock.
+    void drag(kit::Point from, kit::Point to, int steps = 10, double interval = 1.0 / 60)
+    {
+        window->sendTouch(kit::TouchPhase::Began, from);
+        for (int i = 1; i <= steps; ++i) {
+            loop().advance(interval);
+            const double f = static_cast<double>(i) / steps;
+            window->sendTouch(kit::TouchPhase::Moved, { from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f });
+        }
+        window->sendTouch(kit::TouchPhase::Ended, to);
+    }
+
     // Frames are kept as a centre and a size, so a computed edge may differ in its last bits.
     static ::testing::AssertionResult sameRect(const kit::Rect& actual, const kit::Rect& expected)
     {
