@@ -144,6 +144,7 @@ void RecentViewController::openRow(int row)
     PageRouter::Resume resume {
         .episode = KSBHistoryRecord::episodeNumber(record[KSBHistoryRecord::whichNum]) - 1,
         .milliseconds = KSBHistoryRecord::resumePosition(record[KSBHistoryRecord::CurrentTime]),
+        .poster = std::nullopt,
     };
     if (const kit::Data* poster = record[KSBHistoryRecord::Picture].asData())
         resume.poster = *poster;
