@@ -53,8 +53,9 @@ int main(int argc, char** argv)
     std::filesystem::remove(partial);
     if (argc == 5) {
         copyHalf(argv[4], partial);
-        kit::ResumeValidators { .totalBytes = static_cast<std::int64_t>(std::filesystem::file_size(argv[4])) }.save(
-            partial);
+        kit::ResumeValidators validators;
+        validators.totalBytes = static_cast<std::int64_t>(std::filesystem::file_size(argv[4]));
+        validators.save(partial);
     }
 
     kit::RunLoop::main().bindToCurrentThread();

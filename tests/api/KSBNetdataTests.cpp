@@ -59,14 +59,12 @@ std::vector<BuilderCase> everyBuilder()
 TEST_F(KSBNetdataTest, EveryBuilderCarriesTheCommonKeysItsOwnKeysAndTheSignature)
 {
     for (const BuilderCase& c : everyBuilder()) {
-        Parameters expected = c.ownKeys;
-        expected["Method"] = c.method;
-        expected["Platform"] = "ios";
-        expected["Version"] = "13";
-        expected["Package"] = kit::Settings::shared().packageName();
-        expected["Uid"] = "u7";
-        expected["System"] = "1";
-        expected["Sign"] = NSStringKSB::md5(std::string(c.method) + "u71");
+        // The common keys, then the builder's own beside them (a common key wins).
+        Parameters expected { { "Method", c.method }, { "Platform", "ios" }, { "Version", "13" },
+            { "Package", kit::Settings::shared().packageName() }, { "Uid", "u7" }, { "System", "1" },
+            { "Sign", NSStringKSB::md5(std::string(c.method) + "u71") } };
+        Parameters own = c.ownKeys;
+        expected.merge(own);
         EXPECT_EQ(c.build(), expected) << c.method;
     }
 }

@@ -78,12 +78,10 @@ void DevServerFixture::TearDown()
 
 Form DevServerFixture::signedForm(const std::string& method, Form own, const std::string& uid)
 {
-    Form form = std::move(own);
-    form["Method"] = method;
-    form["Platform"] = "ios";
-    form["Version"] = "13";
-    form["Package"] = "com.nurrivideo.app";
-    form["System"] = "1";
+    // The common keys, then the form's own beside them (a common key wins).
+    Form form { { "Method", method }, { "Platform", "ios" }, { "Version", "13" }, { "Package", "com.nurrivideo.app" },
+        { "System", "1" } };
+    form.merge(own);
     if (method == "getUid") {
         form.try_emplace("Device", "0A1B2C3D-0000-4000-8000-00000000CAFE");
         form["Sign"] = kit::Md5::hex(method + form["Device"] + "1");

@@ -221,12 +221,15 @@ namespace {
 // The field's text with the caret as "|" and a selection in brackets, anchor or not.
 std::string caretPicture(const TextField& field)
 {
-    std::string text = field.text();
+    const std::string text = field.text();
     auto selection = field.selection();
     if (selection.empty())
-        return text.insert(selection.start, "|");
-    text.insert(selection.end, "]");
-    return text.insert(selection.start, "[");
+        return std::string(text, 0, selection.start).append("|").append(text, selection.start);
+    return std::string(text, 0, selection.start)
+        .append("[")
+        .append(text, selection.start, selection.end - selection.start)
+        .append("]")
+        .append(text, selection.end);
 }
 
 // One step of a case: a key (with or without Shift) or typed text.
