@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -12,10 +13,11 @@
 extern char** environ;
 
 // A program started with the test's environment (NURRIVIDEO_HOME included), its standard output
-// read through a pipe.
+// read through a pipe and, when `errors` names a file, its standard error written there.
 class Child {
 public:
-    Child(std::vector<std::string> arguments, const std::filesystem::path& folder = {})
+    Child(std::vector<std::string> arguments, const std::filesystem::path& folder = {},
+        const std::filesystem::path& errors = {})
     {
         int ends[2];
         if (::pipe(ends) != 0)
@@ -26,6 +28,9 @@ public:
         posix_spawn_file_actions_addclose(&actions, ends[0]);
         if (!folder.empty())
             posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        if (!errors.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                0600);
         std::vector<char*> argv;
         for (auto& argument : arguments)
             argv.push_back(argument.data());
@@ -38,10 +43,7 @@ public:
     }
     ~Child()
     {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            wait();
-        }
+        end(SIGTERM);
         if (m_output)
             std::fclose(m_output);
     }
@@ -60,11 +62,13 @@ public:
         return text;
     }
     // Ends the program at once, as a crash or the system would.
-    void kill()
+    void kill() { end(SIGKILL); }
+    // Sends the signal and waits for the end: the exit status, or -1 when it did not exit normally.
+    int end(int signal)
     {
         if (m_pid > 0)
-            ::kill(m_pid, SIGKILL);
-        wait();
+            ::kill(m_pid, signal);
+        return wait();
     }
     // The exit status, or -1 when the program did not exit normally.
     int wait()

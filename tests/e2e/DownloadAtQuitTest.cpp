@@ -1,22 +1,18 @@
 // The app as a real process ended while an episode downloads at full pace: the transfer's disk
 // queue and the HTTP worker both outlive what reaches them as the process ends, and the next launch
 // resumes the partial file to the whole episode, marked finished.
+#include "ChildProcess.h"
+#include "OfflineHome.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/PropertyList.h"
 #include "tests/support/Awaiting.h"
-#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -90,65 +86,18 @@ private:
     std::thread m_thread;
 };
 
-// The app, headless, its output and errors in files of the home folder.
-class App {
-public:
-    explicit App(const fs::path& home)
-        : m_errors(home / "errors.txt")
-    {
-        std::vector<std::string> arguments { NV_APP_EXECUTABLE, "--headless" };
-        std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~App()
-    {
-        if (m_pid > 0)
-            end(SIGKILL);
-    }
-
-    bool started() const { return m_pid > 0; }
-    // Sends the signal and waits for the end: the exit status, or -1 when it did not exit normally.
-    int end(int signal)
-    {
-        int status = 0;
-        ::kill(m_pid, signal);
-        bool ended = ::waitpid(m_pid, &status, 0) == m_pid;
-        m_pid = 0;
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string errors() const { return kit::FileStore::read(m_errors).bytes; }
-
-private:
-    fs::path m_errors;
-    pid_t m_pid { 0 };
-};
-
-class DownloadAtQuit : public kit::testing::TempHome {
+// The network counts as Wi-Fi, so the launch resumes the downloads.
+class DownloadAtQuit : public OfflineHome {
 protected:
-    void SetUp() override
+    DownloadAtQuit()
+        : OfflineHome("wifi")
     {
-        TempHome::SetUp();
-        // The API is nowhere: its requests fail at once. The network counts as Wi-Fi, so the launch
-        // resumes the downloads.
-        ASSERT_TRUE(kit::FileStore::writeAtomically(home() / "config" / "settings.json",
-            R"({"apiBaseUrl": "http://127.0.0.1:9", "webBaseUrl": "http://127.0.0.1:9/NurriVideo"})"));
-        ::setenv("NURRIVIDEO_NETWORK", "wifi", 1);
     }
 
-    void TearDown() override
-    {
-        ::unsetenv("NURRIVIDEO_NETWORK");
-        TempHome::TearDown();
-    }
+    // The app, headless, its errors in a file of the home folder.
+    Child launch() const { return Child({ NV_APP_EXECUTABLE, "--headless" }, {}, errorsFile()); }
+    fs::path errorsFile() const { return home() / "errors.txt"; }
+    std::string errors() const { return kit::FileStore::read(errorsFile()).bytes; }
 
     // The episode's record, queued, and none of its files.
     void startAfresh()
@@ -201,18 +150,18 @@ TEST_F(DownloadAtQuit, TheAppEndsCleanlyMidDownloadAndTheNextLaunchFinishesTheEp
         SCOPED_TRACE(strsignal(signal));
         startAfresh();
         {
-            App app(home());
+            Child app = launch();
             ASSERT_TRUE(app.started());
             ASSERT_TRUE(
                 awaiting::pollUntil([&] { return kit::FileStore::fileSize(partial()).value_or(0) > (2u << 20); }));
-            EXPECT_EQ(app.end(signal), 0) << app.errors();
-            EXPECT_EQ(app.errors().find("Sanitizer"), std::string::npos) << app.errors();
-            EXPECT_EQ(app.errors().find("runtime error"), std::string::npos) << app.errors();
+            EXPECT_EQ(app.end(signal), 0) << errors();
+            EXPECT_EQ(errors().find("Sanitizer"), std::string::npos) << errors();
+            EXPECT_EQ(errors().find("runtime error"), std::string::npos) << errors();
         }
-        App next(home());
+        Child next = launch();
         ASSERT_TRUE(next.started());
         ASSERT_TRUE(awaiting::pollUntil([&] { return outcome() == "Success"; })) << outcome();
-        EXPECT_EQ(next.end(SIGTERM), 0) << next.errors();
+        EXPECT_EQ(next.end(SIGTERM), 0) << errors();
         EXPECT_TRUE(holdsTheEpisode(finished()));
         EXPECT_FALSE(fs::exists(partial()));
     }

@@ -1,10 +1,10 @@
 // The app as a real process taking in messages from its push spool, killed at the worst moments,
 // a second copy started on the same home, and what killed writes leave behind.
 #include "ChildProcess.h"
+#include "OfflineHome.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/PropertyList.h"
 #include "tests/support/Awaiting.h"
-#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SpoolIntake : public kit::testing::TempHome {
+// Nowhere to reach: the app's requests fail at once and leave the spool alone.
+class SpoolIntake : public OfflineHome {
 protected:
-    void SetUp() override
+    SpoolIntake()
+        : OfflineHome("none")
     {
-        TempHome::SetUp();
-        // Nowhere to reach: the app's requests fail at once and leave the spool alone.
-        ASSERT_TRUE(kit::FileStore::writeAtomically(home() / "config" / "settings.json",
-            R"({"apiBaseUrl": "http://127.0.0.1:9", "webBaseUrl": "http://127.0.0.1:9/NurriVideo"})"));
-        ::setenv("NURRIVIDEO_NETWORK", "none", 1);
-    }
-
-    void TearDown() override
-    {
-        ::unsetenv("NURRIVIDEO_NETWORK");
-        TempHome::TearDown();
     }
 
     fs::path spool() const { return home() / "push-spool"; }
