@@ -404,9 +404,10 @@ void RecordStore::stop()
     m_stopped = true;
     m_holds = 0;
     m_postedFromMain = false;
-    // Waits only for what was changed: a run that changed nothing ends at once. A first read under
-    // way is let end first (the process is not torn down under it); a queued one is not started.
-    m_settled.wait(lock, [this] { return m_firstRead != FirstRead::Running; });
+    // Waits only for what was changed: a run that changed nothing ends at once, without waiting for
+    // a first read under way (like a write, it may still be on its way as the process ends), and a
+    // queued one is not started. A change taken during the read is applied, and written, once it
+    // lands.
     const std::uint64_t taken = m_accepted;
     scheduleNowLocked();
     m_settled.wait(lock, [&] { return m_settledThrough >= taken; });

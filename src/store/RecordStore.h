@@ -100,8 +100,8 @@ public:
     void hold();
     void release();
     // The application ends: what is not written yet is written, and waited for (a change made after
-    // this is not applied); with nothing changed, nothing is written or waited for. start() takes
-    // changes again.
+    // this is not applied); with nothing changed, nothing is written or waited for, not even a first
+    // read under way. start() takes changes again.
     void stop();
     void start();
     bool isStopped();
