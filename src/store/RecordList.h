@@ -14,8 +14,8 @@
 // The records of a record file in memory, in file order. Copying a list copies pointers, not
 // records: the lists a store hands out share their records, and a record is never changed once a
 // list holds it: edit() puts a changed copy in its place, so a list handed out, and every record in
-// it, never changes under its reader (no count of holders decides it: another thread's last reads
-// of a record are ordered before nothing here).
+// it, never changes under its reader (a count of its holders could not say so: it orders no other
+// thread's last reads before the change).
 class RecordList {
 public:
     RecordList() = default;
