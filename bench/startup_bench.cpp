@@ -16,6 +16,10 @@
 //   written-mb        bytes the process wrote (wchar of /proc/self/io), in MB
 //   record-writes     writes of the download record file
 // The record file is made by a child process beforehand, so neither its CPU nor its memory counts.
+//
+// nurrivideo-startup-bench home RECORDS
+// Writes RECORDS download records (as the failing mode's, but marked not queued, as a run that ended
+// cleanly leaves them) into the home folder NURRIVIDEO_HOME names, for bench/launch-quit.sh.
 #include "kit/base/AppFolders.h"
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
@@ -142,7 +146,7 @@ std::uint64_t writtenBytes()
     return 0;
 }
 
-std::uint64_t writeRecords(int count, int port, std::size_t posterBytes = 50 * 1024)
+std::uint64_t writeRecords(int count, int port, std::size_t posterBytes = 50 * 1024, bool queued = true)
 {
     kit::Array records;
     kit::Data poster(posterBytes, 0x5a);
@@ -152,7 +156,7 @@ std::uint64_t writeRecords(int count, int port, std::size_t posterBytes = 50 * 1
         record.set("movieId", std::to_string(id / 10));
         record.set("Name", "片名");
         record.set("URLString", "http://127.0.0.1:" + std::to_string(port) + "/e" + std::to_string(id) + ".mp4");
-        record.set("IsDownLoad", true);
+        record.set("IsDownLoad", queued);
         record.set("Picture", kit::Value(poster));
         records.push_back(std::move(record));
     }
@@ -295,9 +299,12 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
             "usage: nurrivideo-startup-bench RECORDS [RUNS]\n"
-            "       nurrivideo-startup-bench failing RECORDS [SECONDS]\n");
+            "       nurrivideo-startup-bench failing RECORDS [SECONDS]\n"
+            "       nurrivideo-startup-bench home RECORDS\n");
         return 2;
     }
+    if (std::string_view(argv[1]) == "home" && argc > 2)
+        return writeRecords(std::atoi(argv[2]), 9, 20'000, false) > 0 ? 0 : 1;
     if (std::string_view(argv[1]) == "failing")
         return failingTransfers(argc > 2 ? std::atoi(argv[2]) : 5000, argc > 3 ? std::atof(argv[3]) : 60);
     int count = std::atoi(argv[1]);

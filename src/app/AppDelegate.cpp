@@ -57,7 +57,8 @@ void pushOnto(const std::shared_ptr<kit::ViewController>& opener, Make make)
 void markFinishedDownloads(RecordStore& store)
 {
     std::vector<std::string> finished;
-    for (const kit::Value& record : *store.records()) {
+    const RecordStore::Snapshot records = store.records();
+    for (const kit::Value& record : *records) {
         auto file = KSBDownloadRecord::finishedFilePath(record[KSBDownloadRecord::Id]);
         if (file && record[KSBDownloadRecord::IsFail].stringValue() != KSBDownloadRecord::Success
             && FileManage::fileSizeForPath(*file) >= DownLoadManage::kShortBodyBytes)
@@ -331,10 +332,13 @@ void AppDelegate::didBecomeActive(kit::Application&)
 
 // The quit rule, on the spot: every download record is marked not queued on top of every change
 // made before, the stores write what they hold and take no change after, so nothing written after
-// this marks a record queued again. The process ends only once the files hold it.
+// this marks a record queued again. The process ends only once the files hold it. A list the launch
+// has not read yet is left as it is: nothing queued a record of it in this run (the resume and every
+// intake wait for the read), and the next launch marks it first.
 void AppDelegate::willTerminate(kit::Application&)
 {
-    DownloadRecords::store().change({ .edit = &AppDelegate::markDownloadsNotQueuedIn });
+    if (RecordStore& downloads = DownloadRecords::store(); downloads.isRead())
+        downloads.change({ .edit = &AppDelegate::markDownloadsNotQueuedIn });
     for (RecordStore* store : RecordStore::all())
         store->stop();
 }

@@ -81,6 +81,7 @@ void DownLoadManage::reset()
     m_figures.clear();
     // Transfer ids start again at 1 with the next queue: one of its transfers is no discarded one.
     m_discarded.clear();
+    m_waitingForList = {};
     m_delegate.reset();
     m_minedelegate.reset();
 }
@@ -135,13 +136,22 @@ void DownLoadManage::addToCurrentLoadListByDic(kit::Value record,
 // list as it then stands, worked out once (a thousand records resumed at launch are one change).
 void DownLoadManage::takeIn()
 {
+    RecordStore& store = DownloadRecords::store();
+    // The keys come from the list as read: while the launch still reads it, the records wait (more
+    // join them meanwhile) and are taken in once it is read.
+    if (!store.isRead()) {
+        m_waitingForList = store.onRead([this] {
+            m_waitingForList = {};
+            takeIn();
+        });
+        return;
+    }
     // Shared with the change, which keeps them until its write: never copied, posters and all.
     auto intakes = std::make_shared<std::vector<Intake>>();
     {
         std::lock_guard lock(m_mutex);
         intakes->swap(m_intakes);
     }
-    RecordStore& store = DownloadRecords::store();
     store.change({ .edit =
                        [intakes](RecordList& records) {
                            for (const Intake& intake : *intakes)

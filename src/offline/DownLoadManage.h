@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
 #include "kit/net/FileDownloader.h"
 #include "kit/net/NetworkStatus.h"
@@ -115,6 +116,8 @@ private:
     std::map<std::uint64_t, Figures> m_figures;
     std::set<std::uint64_t> m_discarded; // transfer ids, main thread
     std::vector<Intake> m_intakes;       // under m_mutex
+    // While the launch still reads the list: the intake waits for it (main thread).
+    kit::NotificationCenter::Observation m_waitingForList;
     // The transfers queued for each episode (by id text): whether an episode has one is a look-up,
     // not a pass over every transfer (thousands of them after a launch resume). Under m_mutex.
     mutable std::map<std::string, std::vector<std::weak_ptr<kit::DownloadTransfer>>, std::less<>> m_queued;

@@ -12,6 +12,7 @@
 #include "src/browse/WellBeingJump.h"
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadListActions.h"
+#include "src/offline/DownloadRecords.h"
 #include "src/offline/EpisodeRowState.h"
 #include "src/offline/FinderTableViewCell.h"
 #include "src/offline/FinderTableViewController.h"
@@ -48,6 +49,11 @@ void DownLoadViewController::viewDidLoad()
     setNivagtionView();
     addBackGroundView();
     UpdateTheInfoView();
+    // Opened while the launch still reads the list: it shows once read.
+    m_listRead = DownloadRecords::store().onRead([this] {
+        readList();
+        tableview()->reloadData();
+    });
 }
 
 void DownLoadViewController::setNivagtionView()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
 #include "src/offline/DownLoadManageDelegate.h"
 #include "src/offline/DownLoadViewControllerDelegate.h"
@@ -86,4 +87,5 @@ private:
     std::shared_ptr<kit::View> m_infoView;
     std::shared_ptr<kit::Label> m_diskInfo;
     std::shared_ptr<kit::ProgressView> m_diskProgress;
+    kit::NotificationCenter::Observation m_listRead;
 };

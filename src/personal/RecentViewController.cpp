@@ -13,6 +13,7 @@
 #include "src/store/FileManage.h"
 #include "src/store/KSBDownloadRecord.h"
 #include "src/store/KSBHistoryRecord.h"
+#include "src/store/RecordStore.h"
 #include "src/widgets/AppShell.h"
 #include "src/widgets/CellParts.h"
 #include "src/widgets/WeakCall.h"
@@ -45,6 +46,13 @@ void RecentViewController::viewDidLoad()
     readRecords();
     setNivagtionView();
     addBackGroundView();
+    // Opened while the launch still reads the history or the download list: shown again once read.
+    auto readAgain = [this] {
+        readRecords();
+        tableview()->reloadData();
+    };
+    m_recordsRead = { RecordStore::at(historyPath()).onRead(readAgain),
+        RecordStore::at(downloadListPath()).onRead(readAgain) };
 }
 
 void RecentViewController::viewWillAppear(bool animated)

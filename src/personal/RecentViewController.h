@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TableView.h"
@@ -9,6 +10,7 @@
 #include "src/widgets/KSBBaseViewController.h"
 #include "src/widgets/ListPage.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,4 +57,5 @@ private:
     kit::Array m_historyListDataArray;
     std::shared_ptr<kit::View> m_backGroundView;
     std::shared_ptr<kit::ImageView> m_backGroundImage;
+    std::array<kit::NotificationCenter::Observation, 2> m_recordsRead;
 };

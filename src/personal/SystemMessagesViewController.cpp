@@ -6,6 +6,7 @@
 #include "src/personal/SystemMessgeDetileViewController.h"
 #include "src/personal/UnreadMessages.h"
 #include "src/store/KSBMessageRecord.h"
+#include "src/store/RecordStore.h"
 #include "src/widgets/AppShell.h"
 #include "src/widgets/ShellColors.h"
 #include "src/widgets/WeakCall.h"
@@ -36,6 +37,8 @@ void SystemMessagesViewController::viewDidLoad()
     view()->addSubview(m_isnullView);
 
     getDataresult();
+    // Opened while the launch still reads the messages: shown once read.
+    m_messagesRead = MessageFile::store().onRead([this] { updateMessge(); });
 }
 
 void SystemMessagesViewController::viewWillAppear(bool animated)

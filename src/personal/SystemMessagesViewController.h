@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -53,4 +54,5 @@ private:
     kit::Array m_data;
     std::shared_ptr<kit::TableView> m_tableview;
     std::shared_ptr<kit::Label> m_isnullView;
+    kit::NotificationCenter::Observation m_messagesRead;
 };

@@ -90,7 +90,9 @@ kit::Array FileManage::findTheLast(std::string_view movieId, const std::filesyst
     kit::Array result { kit::Value("1"), kit::Value(0.0) };
     if (movieId.empty())
         return result;
-    for (const kit::Value& record : *RecordStore::at(path).records()) {
+    // Held for the loop: a range over the snapshot's temporary would outlive the list.
+    const RecordStore::Snapshot records = RecordStore::at(path).records();
+    for (const kit::Value& record : *records) {
         if (movieIdOf(record) != movieId)
             continue;
         if (const kit::Value& episode = record[KSBHistoryRecord::whichNum]; !episode.isNull())

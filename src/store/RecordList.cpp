@@ -5,7 +5,7 @@
 namespace {
 
 // The value as the file would give it back: nulls inside arrays and dictionaries left out.
-std::shared_ptr<kit::Value> asKept(kit::Value value)
+std::shared_ptr<const kit::Value> asKept(kit::Value value)
 {
     struct Strip {
         static void nulls(kit::Value& value)
@@ -22,7 +22,7 @@ std::shared_ptr<kit::Value> asKept(kit::Value value)
         }
     };
     Strip::nulls(value);
-    return std::make_shared<kit::Value>(std::move(value));
+    return std::make_shared<const kit::Value>(std::move(value));
 }
 
 } // namespace
@@ -31,17 +31,17 @@ RecordList::RecordList(kit::Array records)
 {
     m_records.reserve(records.size());
     for (kit::Value& record : records)
-        m_records.push_back(std::make_shared<kit::Value>(std::move(record)));
+        m_records.push_back(std::make_shared<const kit::Value>(std::move(record)));
 }
 
 kit::Value& RecordList::edit(std::size_t index)
 {
     noteChanged(index);
-    std::shared_ptr<kit::Value>& record = m_records[index];
-    // Held by this list alone: no other list, and so no reader, can see the change.
-    if (record.use_count() > 1)
-        record = std::make_shared<kit::Value>(*record);
-    return *record;
+    // A copy of the record, not of its poster's bytes (kit::Value shares its data).
+    auto copy = std::make_shared<kit::Value>(*m_records[index]);
+    kit::Value& changed = *copy;
+    m_records[index] = std::move(copy);
+    return changed;
 }
 
 void RecordList::replace(std::size_t index, kit::Value record)

@@ -12,8 +12,10 @@
 #include <vector>
 
 // The records of a record file in memory, in file order. Copying a list copies pointers, not
-// records: the lists a store hands out share their records, and a record that more than one list
-// holds is copied before it is changed (edit), so a list handed out never changes under its reader.
+// records: the lists a store hands out share their records, and a record is never changed once a
+// list holds it: edit() puts a changed copy in its place, so a list handed out, and every record in
+// it, never changes under its reader (a count of its holders could not say so: it orders no other
+// thread's last reads before the change).
 class RecordList {
 public:
     RecordList() = default;
@@ -28,7 +30,7 @@ public:
         using reference = const kit::Value&;
 
         const_iterator() = default;
-        explicit const_iterator(std::vector<std::shared_ptr<kit::Value>>::const_iterator at)
+        explicit const_iterator(std::vector<std::shared_ptr<const kit::Value>>::const_iterator at)
             : m_at(at)
         {
         }
@@ -48,7 +50,7 @@ public:
         friend bool operator==(const const_iterator&, const const_iterator&) = default;
 
     private:
-        std::vector<std::shared_ptr<kit::Value>>::const_iterator m_at;
+        std::vector<std::shared_ptr<const kit::Value>>::const_iterator m_at;
     };
 
     std::size_t size() const { return m_records.size(); }
@@ -57,7 +59,8 @@ public:
     const_iterator begin() const { return const_iterator(m_records.begin()); }
     const_iterator end() const { return const_iterator(m_records.end()); }
 
-    // The record at `index`, to change: a record another list shares is copied first.
+    // The record at `index`, to change: a copy of it takes its place in this list (other lists, and
+    // their readers, keep the record as it was). Valid until the list is next changed.
     kit::Value& edit(std::size_t index);
     // A record comes in as the file keeps it: without nulls (the file has no form for them).
     void replace(std::size_t index, kit::Value record);
@@ -80,8 +83,8 @@ public:
     {
         RecordList taken;
         dropIndex();
-        std::erase_if(m_records, [&](const std::shared_ptr<kit::Value>& record) {
-            if (!picked(static_cast<const kit::Value&>(*record)))
+        std::erase_if(m_records, [&](const std::shared_ptr<const kit::Value>& record) {
+            if (!picked(*record))
                 return false;
             taken.m_records.push_back(record);
             return true;
@@ -123,7 +126,7 @@ private:
     // Records moved: the index no longer holds.
     void dropIndex();
 
-    std::vector<std::shared_ptr<kit::Value>> m_records;
+    std::vector<std::shared_ptr<const kit::Value>> m_records;
     std::shared_ptr<const Index> m_index;
     std::vector<std::size_t> m_changedSinceIndex;
 };

@@ -7,6 +7,7 @@
 #include "kit/base/PropertyList.h"
 #include "kit/base/RunLoop.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -43,7 +44,7 @@ std::map<std::string, RecordStore*>& registry()
     return *stores;
 }
 
-// One change applied in place to records of the given status, as a read-change-write of the file
+// One change applied to records of the given status, as a read-change-write of the file
 // would: false, and the records as they were, when it changed nothing (refused for a damaged file,
 // or its edit answered false, which an edit does only when it changed nothing).
 bool applyTo(const RecordStore::Change& change, RecordList& records, Status& status)
@@ -102,12 +103,22 @@ RecordStore::RecordStore(std::filesystem::path path)
 
 void RecordStore::readInBackground()
 {
+    std::lock_guard lock(m_mutex);
+    // Marked at once, so that the main thread, asking before the queue gets to it, does not read
+    // the file too.
+    if (!m_loaded && m_firstRead == FirstRead::None)
+        m_firstRead = FirstRead::Queued;
     writeQueue().async([this] {
         std::optional<kit::FileStore::Stamp> known;
         {
             std::unique_lock lock(m_mutex);
             if (!m_loaded) {
-                loadUnlocked(lock);
+                // Another thread took the read over meanwhile: this one has nothing to wait for. The
+                // application ended first: nobody is left to ask.
+                if (m_stopped && m_firstRead == FirstRead::Queued && m_pending.empty())
+                    m_firstRead = FirstRead::None;
+                else if (m_firstRead != FirstRead::Running)
+                    readFirstUnlocked(lock);
                 return;
             }
             known = m_baseStamp;
@@ -118,17 +129,43 @@ void RecordStore::readInBackground()
     });
 }
 
-// Nothing changes the records before their first read (a change waits for it), so the read that
-// ends first is kept and one that ends after it is dropped.
 void RecordStore::loadUnlocked(std::unique_lock<std::mutex>& lock)
 {
     if (m_loaded)
         return;
+    // The main thread never waits for the read, nor parses the file a second time beside it: it
+    // takes what is there (no records yet), and kReadNotification tells it when they come.
+    if (m_firstRead != FirstRead::None && kit::RunLoop::main().isMainThread()) {
+        m_mainLookedEarly = true;
+        return;
+    }
+    if (m_firstRead == FirstRead::Running) {
+        m_settled.wait(lock, [this] { return m_loaded; });
+        return;
+    }
+    readFirstUnlocked(lock);
+}
+
+// One thread reads; forgetAndHold() meanwhile makes the records read (as none), and the read then
+// lands on nothing.
+void RecordStore::readFirstUnlocked(std::unique_lock<std::mutex>& lock)
+{
+    m_firstRead = FirstRead::Running;
     lock.unlock();
     RecordFile::Contents contents = RecordFile::read(m_path);
     lock.lock();
-    if (!m_loaded)
+    m_firstRead = FirstRead::None;
+    if (!m_loaded) {
         rebaseLocked(std::make_shared<RecordList>(std::move(contents.records)), contents.stamp, contents.status);
+        // Stopped meanwhile: the end of the run waits for these changes, not for the interval.
+        if (m_stopped)
+            scheduleNowLocked();
+        else
+            scheduleLocked();
+    }
+    m_settled.notify_all();
+    if (std::exchange(m_mainLookedEarly, false))
+        kit::RunLoop::main().post([this] { kit::NotificationCenter::defaultCenter().post(kReadNotification, this); });
 }
 
 RecordStore::Snapshot RecordStore::records()
@@ -136,6 +173,19 @@ RecordStore::Snapshot RecordStore::records()
     std::unique_lock lock(m_mutex);
     loadUnlocked(lock);
     return m_current;
+}
+
+bool RecordStore::isRead()
+{
+    std::unique_lock lock(m_mutex);
+    loadUnlocked(lock);
+    return m_loaded;
+}
+
+kit::NotificationCenter::Observation RecordStore::onRead(std::function<void()> then)
+{
+    return kit::NotificationCenter::defaultCenter().addObserver(kReadNotification, this,
+        [then = std::move(then)](const kit::Notification&) { then(); });
 }
 
 RecordFile::Status RecordStore::status()
@@ -156,18 +206,20 @@ std::optional<std::uint64_t> RecordStore::applyLocked(Change change)
 {
     if (m_stopped || !change.edit)
         return std::nullopt;
-    // Held by the store alone (no reader, no write, not the file's records): changed in place, so
-    // that a storm of changes does not copy the list once for each. Held elsewhere too: changed in
-    // a copy (pointers, not records), published only when the change took.
-    if (m_current.use_count() == 1) {
-        if (!applyTo(change, *m_current, m_status))
-            return std::nullopt;
-    } else {
-        auto edited = std::make_shared<RecordList>(*m_current);
-        if (!applyTo(change, *edited, m_status))
-            return std::nullopt;
-        m_current = std::move(edited);
+    // Taken before the records are read (the main thread, during the read): applied when the read
+    // lands, and written then if it changed something.
+    if (!m_loaded) {
+        m_pending.push_back({ std::make_shared<const Change>(std::move(change)), ++m_accepted });
+        return m_accepted;
     }
+    // Made on a new list, published when the change took: a list handed out is never written into,
+    // however soon its readers let go of it. The records the change leaves alone are shared.
+    auto edited = std::make_shared<RecordList>(*m_current);
+    Status status = m_status;
+    if (!applyTo(change, *edited, status))
+        return std::nullopt;
+    m_current = std::move(edited);
+    m_status = status;
     m_pending.push_back({ std::make_shared<const Change>(std::move(change)), ++m_accepted });
     scheduleLocked();
     return m_accepted;
@@ -188,7 +240,7 @@ bool RecordStore::changeAndWait(Change change)
 
 void RecordStore::scheduleLocked()
 {
-    if (m_inQueue || m_holds > 0 || m_pending.empty() || deferLocked())
+    if (!m_loaded || m_inQueue || m_holds > 0 || m_pending.empty() || deferLocked())
         return;
     if (!kit::RunLoop::main().isMainThread()) {
         scheduleNowLocked();
@@ -226,7 +278,7 @@ bool RecordStore::deferLocked()
 
 void RecordStore::scheduleNowLocked()
 {
-    if (m_inQueue || m_holds > 0 || m_pending.empty())
+    if (!m_loaded || m_inQueue || m_holds > 0 || m_pending.empty())
         return;
     m_inQueue = true;
     writeQueue().async([this] { write(); });
@@ -240,7 +292,10 @@ void RecordStore::write()
         return;
     m_lastWriteStart = kit::RunLoop::main().now();
     const std::vector<Pending> batch = m_pending;
-    const std::uint64_t through = batch.back().sequence;
+    // The batch is every change not yet written: those taken and left out since, having changed
+    // nothing, are settled with it.
+    const std::uint64_t through = m_accepted;
+    const std::uint64_t lastInBatch = batch.back().sequence;
     const std::uint64_t generation = m_generation;
     Snapshot toWrite = m_current;
     Status status = m_status;
@@ -269,12 +324,12 @@ void RecordStore::write()
     lock.lock();
     if (generation != m_generation)
         return; // forgotten meanwhile: the file is going, and so are these changes
-    m_settledThrough = through;
+    m_settledThrough = std::max(m_settledThrough, through);
     if (written || status == Status::Damaged)
-        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(batch.size()));
+        std::erase_if(m_pending, [lastInBatch](const Pending& pending) { return pending.sequence <= lastInBatch; });
     if (written) {
         ++m_writes;
-        m_writtenThrough = through;
+        m_writtenThrough = std::max(m_writtenThrough, through);
         m_base = toWrite;
         m_baseStamp = stamp;
         m_baseStatus = stamp ? Status::Ok : Status::Missing;
@@ -294,11 +349,18 @@ void RecordStore::rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stam
     m_base = std::move(base);
     m_baseStamp = stamp;
     m_baseStatus = status;
-    RecordList current = *m_base;
+    auto current = std::make_shared<RecordList>(*m_base);
     m_status = m_baseStatus;
-    applyAll(m_pending, current, m_status);
-    m_current = std::make_shared<RecordList>(std::move(current));
+    // A change that changes nothing on these records (one taken before the read that finds them as
+    // it would make them, one another process made too) has nothing left to write.
+    std::erase_if(m_pending, [&](const Pending& pending) { return !applyTo(*pending.change, *current, m_status); });
+    m_current = std::move(current);
     m_loaded = true;
+    if (m_pending.empty()) {
+        m_settledThrough = m_accepted;
+        m_writtenThrough = m_accepted;
+        m_settled.notify_all();
+    }
 }
 
 void RecordStore::reread()
@@ -338,14 +400,17 @@ void RecordStore::release()
 
 void RecordStore::stop()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopped = true;
-        m_holds = 0;
-        m_postedFromMain = false;
-        scheduleNowLocked();
-    }
-    writeQueue().waitIdle();
+    std::unique_lock lock(m_mutex);
+    m_stopped = true;
+    m_holds = 0;
+    m_postedFromMain = false;
+    // Waits only for what was changed: a run that changed nothing ends at once, without waiting for
+    // a first read under way (like a write, it may still be on its way as the process ends), and a
+    // queued one is not started. A change taken during the read is applied, and written, once it
+    // lands.
+    const std::uint64_t taken = m_accepted;
+    scheduleNowLocked();
+    m_settled.wait(lock, [&] { return m_settledThrough >= taken; });
 }
 
 void RecordStore::start()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/base/FileStore.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Timer.h"
 #include "src/store/RecordFile.h"
 #include "src/store/RecordList.h"
@@ -36,9 +37,13 @@
 //   write; a change that does not is refused, and the file stays as it is.
 //
 // The records are read on first use, on the thread that asks; the app has them read on the store's
-// queue at launch, before any page asks, so that the main thread finds them read. No thread holds
-// the store's lock across a read or a write of the file: one that asks while another reads the
-// file reads it too rather than wait (the main thread never waits on another thread's disk).
+// queue at launch, before any page asks, so that the main thread finds them read. The file is parsed
+// by one thread at a time, and no thread holds the store's lock across a read or a write of it:
+// another thread that asks during the read waits for it; the main thread never waits: it takes what
+// is there (no records yet), a change it makes meanwhile is applied when the read lands, and
+// kReadNotification tells it that the records came.
+// - Every change is made on a new list, which shares the records it leaves alone with the list
+//   before it: a list handed out is never written into (see RecordList).
 class RecordStore {
 public:
     using Snapshot = std::shared_ptr<const RecordList>;
@@ -46,8 +51,9 @@ public:
 
     struct Change {
         // True when it changed something that is to be written (or, for a missing file, when the
-        // file is to be made); false only when it changed nothing, since the records it is given may
-        // be the store's own, changed in place.
+        // file is to be made); false only when it changed nothing. It is given a list of its own to
+        // change, and may run again later: on the records as another process wrote them, and, for a
+        // change the main thread makes during the first read, only once the read lands.
         std::function<bool(RecordList& records)> edit;
         WhenDamaged whenDamaged { WhenDamaged::WriteNothing };
         // A write that leaves no record removes the file instead.
@@ -56,6 +62,9 @@ public:
 
     // The least time between the starts of two writes of one file while changes keep coming.
     static constexpr double kWriteInterval = 3.0;
+    // Posted on the main run loop, with the store as sender, when a read the main thread found under
+    // way has landed (onRead).
+    static constexpr const char* kReadNotification = "RecordStoreRead";
 
     // The store of the file at `path`, made on first use; it lives for the whole run.
     static RecordStore& at(const std::filesystem::path& path);
@@ -66,11 +75,19 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
     Snapshot records();
+    // Whether the records are read (see records()): false only on the main thread during the first
+    // read, which onRead() then tells of.
+    bool isRead();
+    // Calls `then` on the main thread whenever a first read that the main thread found under way
+    // lands (a page that looked meanwhile looks again), for as long as the observation lives.
+    [[nodiscard]] kit::NotificationCenter::Observation onRead(std::function<void()> then);
     // Missing until the file is written; Damaged while a damaged file stays in place.
     RecordFile::Status status();
 
     // Any thread; never touches the disk. True when the change was applied (a change refused for a
-    // damaged file, or one its edit answers false for, changes nothing and writes nothing).
+    // damaged file, or one its edit answers false for, changes nothing and writes nothing). On the
+    // main thread during the file's first read: true, and the change is applied when the read lands
+    // (written only if it changed something).
     bool change(Change change);
     // change(), then waits until the file holds it: false when it was not applied or its write
     // failed. Never on the main thread.
@@ -83,7 +100,8 @@ public:
     void hold();
     void release();
     // The application ends: what is not written yet is written, and waited for (a change made after
-    // this is not applied). start() takes changes again.
+    // this is not applied); with nothing changed, nothing is written or waited for, not even a first
+    // read under way. start() takes changes again.
     void stop();
     void start();
     bool isStopped();
@@ -109,13 +127,19 @@ private:
         std::uint64_t sequence;
     };
 
+    // The first read of the file: queued on the records' queue, or under way on some thread.
+    enum class FirstRead { None, Queued, Running };
+
     explicit RecordStore(std::filesystem::path path);
     // The change applied to the records read (loadUnlocked first) and queued for writing: its
     // sequence number; nothing when refused.
     std::optional<std::uint64_t> applyLocked(Change change);
-    // Reads the file unless its records are read already, with `lock` (on m_mutex) let go meanwhile.
+    // Reads the file unless its records are read already, with `lock` (on m_mutex) let go meanwhile;
+    // waits for a read under way instead, or, on the main thread, leaves the records unread.
     void loadUnlocked(std::unique_lock<std::mutex>& lock);
-    // The records become `base` (as the file holds them) with the changes not yet written applied.
+    void readFirstUnlocked(std::unique_lock<std::mutex>& lock);
+    // The records become `base` (as the file holds them) with the changes not yet written applied;
+    // those that change nothing there are dropped.
     void rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stamp> stamp, RecordFile::Status status);
     void scheduleLocked();
     // Within kWriteInterval of the last write's start: the write waits for the interval's end (a
@@ -130,12 +154,14 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_settled;
     bool m_loaded { false };
+    FirstRead m_firstRead { FirstRead::None };
+    bool m_mainLookedEarly { false }; // the main thread found the first read under way
     // The records as the file holds them (as read or last written), and its stamp then.
     Snapshot m_base;
     std::optional<kit::FileStore::Stamp> m_baseStamp;
     RecordFile::Status m_baseStatus { RecordFile::Status::Missing };
-    // m_base with m_pending applied: what readers see. Changed in place while nobody else holds it.
-    std::shared_ptr<RecordList> m_current;
+    // m_base with m_pending applied: what readers see. Never changed once made.
+    std::shared_ptr<const RecordList> m_current;
     RecordFile::Status m_status { RecordFile::Status::Missing };
     std::vector<Pending> m_pending;
     std::uint64_t m_accepted { 0 };       // sequence of the last applied change

@@ -198,14 +198,16 @@ TEST_F(AppLaunch, TheLaunchWritesItsFilesOffTheMainThread)
 }
 
 // The launch has the download list read off the main thread; with the disk slow to give it, the
-// launch and the pages' first look at the list wait for none of it: the main thread reads the
-// file itself.
+// launch and the pages' first look at the list wait for none of it, and the file is read once: the
+// main thread finds no records until the read lands, and is told when it has.
 TEST_F(AppLaunch, TheLaunchNeverWaitsForTheRecordsBeingReadOffTheMainThread)
 {
     namespace DiskFaults = kit::testing::DiskFaults;
     ASSERT_TRUE(kit::FileStore::writeAtomically(downloadRecords(),
         kit::PropertyList::writeXml(kit::Value(kit::Array { downloadRecord(1, false), downloadRecord(2, false) }))));
     DiskFaults::HeldReads held(downloadRecords());
+    int told = 0;
+    auto observation = DownloadRecords::store().onRead([&] { ++told; });
 
     bool readHeld = false;
     std::size_t shown = 0;
@@ -218,7 +220,27 @@ TEST_F(AppLaunch, TheLaunchNeverWaitsForTheRecordsBeingReadOffTheMainThread)
         [] { DiskFaults::openGate(DiskFaults::FileStep::Read); }))
         << "the main thread waited for the read off the main thread";
     EXPECT_TRUE(readHeld);
-    EXPECT_EQ(shown, 2u);
+    EXPECT_EQ(shown, 0u);
+
+    DiskFaults::openGate(DiskFaults::FileStep::Read);
+    ASSERT_TRUE(waitFor([&] { return told > 0; }));
+    EXPECT_EQ(DownloadRecords::store().records()->size(), 2u);
+}
+
+// A launch and a quit that change nothing (every record marked not queued already, no network to
+// resume on) write nothing: the record file stays the one read.
+TEST_F(AppLaunch, ALaunchAndAQuitThatChangeNothingWriteNothing)
+{
+    kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::None);
+    ASSERT_TRUE(kit::FileStore::writeAtomically(downloadRecords(),
+        kit::PropertyList::writeXml(kit::Value(kit::Array { downloadRecord(1, false), downloadRecord(2, false) }))));
+    const auto before = kit::FileStore::stampOf(downloadRecords());
+    launch();
+    DownloadRecords::store().waitIdle();
+    kit::DispatchQueue::global().waitIdle();
+    app().terminate();
+    EXPECT_EQ(DownloadRecords::store().writeCount(), 0u);
+    EXPECT_EQ(kit::FileStore::stampOf(downloadRecords()), before);
 }
 
 TEST_F(AppLaunch, TheSharePlatformsTakeTheStoredShareLinkElseTheBuiltInOne)

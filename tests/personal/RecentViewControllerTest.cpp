@@ -23,7 +23,9 @@
 #include "src/widgets/ListEditMode.h"
 #include "tests/support/HeldDecodes.h"
 
+#include <atomic>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -400,6 +402,33 @@ TEST_F(RecentViewControllerTest, TheListIsReadAgainOnEveryAppearance)
     EXPECT_EQ(idsIn(page->historyListDataArray()), (std::vector<std::string> { "822", "821" }));
     EXPECT_FALSE(row(0)->recentLoadButton()->isHidden());
     EXPECT_TRUE(row(1)->recentLoadButton()->isHidden());
+}
+
+// The play page's history writer changes the file on its queue while the open page reads it again at
+// each appearance: the page never meets records being changed (the thread sanitizer reports it if it
+// does), and shows the writer's last record first once the writer is done.
+TEST_F(RecentViewControllerTest, ThePageReadsTheHistoryWhileTheWriterChangesItOnAnotherThread)
+{
+    writeRecords(historyPath(), { historyRecord("800") });
+    open();
+    auto other = kit::ViewController::make();
+    auto appearAgain = [&] {
+        navigation->pushViewController(other, false);
+        navigation->popViewController(false);
+        loop().runPending();
+    };
+    std::atomic<bool> writing { true };
+    std::thread writer([&] {
+        for (int episode = 801; episode <= 830; ++episode)
+            PlayHistoryWriter::write({ .record = historyRecord(std::to_string(episode)), .posterToFetch = {} });
+        writing = false;
+    });
+    while (writing)
+        appearAgain();
+    writer.join();
+    appearAgain();
+    ASSERT_FALSE(page->historyListDataArray().empty());
+    EXPECT_EQ(page->historyListDataArray().front()["Id"].decimalText(), "830");
 }
 
 } // namespace

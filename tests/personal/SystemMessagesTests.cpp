@@ -1,5 +1,6 @@
 #include "kit/base/FileStore.h"
 #include "kit/services/PushService.h"
+#include "src/app/MessageIntake.h"
 #include "src/personal/MessageFile.h"
 #include "src/personal/SystemMessageTableViewCell.h"
 #include "src/personal/SystemMessagesViewController.h"
@@ -7,6 +8,9 @@
 #include "src/store/RecordFile.h"
 #include "tests/personal/PersonalTest.h"
 #include "tests/support/RecordFiles.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -199,6 +203,30 @@ TEST_F(SystemMessages, MarkingReadKeepsAMessageThatArrivedAfterTheListReadTheFil
     EXPECT_EQ(stored[2]["title"].stringValue(), "c");
     EXPECT_EQ(stored[2]["isExamine"].stringValue(), "0");
     EXPECT_EQ(stored[1]["Id"], kit::Value(9)); // the other keys stay as they were
+}
+
+// The message intake keeps messages on another thread while the open list reads the file again, as
+// it does at each message: the list never meets records being changed (the thread sanitizer reports
+// it if it does), and shows every message once the intake is done.
+TEST_F(SystemMessages, TheOpenListReadsTheMessagesWhileTheIntakeKeepsMoreOnAnotherThread)
+{
+    store({ message("a", "1") });
+    auto list = openList();
+    constexpr int kMessages = 40;
+    std::atomic<bool> keeping { true };
+    std::thread intake([&] {
+        for (int each = 0; each < kMessages; ++each) {
+            const kit::Value data = message(std::to_string(each), nullptr);
+            MessageIntake::keepDelivered(
+                kit::Value(kit::Dictionary { { "content", kit::Dictionary { { "data", data } } } }));
+        }
+        keeping = false;
+    });
+    while (keeping)
+        list->updateMessge();
+    intake.join();
+    list->updateMessge();
+    EXPECT_EQ(list->tableview()->numberOfRowsInSection(0), kMessages + 1);
 }
 
 TEST_F(SystemMessages, WithoutAReadableFileTheListIsEmptyAndNothingIsWritten)

@@ -1,18 +1,22 @@
 #include "src/store/RecordStore.h"
 
 #include "StoreTestHome.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/PathLock.h"
 #include "kit/base/RunLoop.h"
 #include "tests/support/DiskFaults.h"
 #include "tests/support/GateWatchdog.h"
 #include "tests/support/RecordFiles.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -103,6 +107,16 @@ protected:
             found.push_back(static_cast<long>(each["Id"].integerValue()));
         return found;
     }
+    // Names the record at `index`; changes nothing when it has that name already.
+    static RecordStore::Change rename(std::size_t index, std::string name)
+    {
+        return { .edit = [index, name](RecordList& records) {
+            if (records[index]["Name"] == kit::Value(name))
+                return false;
+            records.edit(index).set("Name", name);
+            return true;
+        } };
+    }
     std::vector<long> idsInFile() const { return ids(RecordFile::read(path()).records); }
     std::vector<long> idsInMemory() const { return ids(store().records()->toArray()); }
 };
@@ -125,22 +139,26 @@ TEST_F(RecordStoreTests, AChangeOnTheMainThreadNeverWaitsForTheFile)
     EXPECT_EQ(idsInFile(), (std::vector<long> { 1, 2 }));
 }
 
-// The launch has a file read on the records' queue, and the disk is slow to give it: the main thread,
-// asking meanwhile, waits for none of it. It reads the file itself and changes the records at once;
-// the late read neither undoes the change nor is written over it.
-TEST_F(RecordStoreTests, TheMainThreadNeverWaitsForAReadOnTheRecordsQueue)
+// The launch has a file read on the records' queue, and the disk is slow to give it. The file is
+// parsed once: the main thread, asking meanwhile, neither waits for the read nor reads the file
+// itself (it sees no records yet, and its change is applied when the read lands, then told); another
+// thread that asks waits for the read instead of reading the file again.
+TEST_F(RecordStoreTests, AFileIsParsedOnceWhileTheMainThreadNeverWaitsForIt)
 {
     namespace DiskFaults = kit::testing::DiskFaults;
     const auto unread = cachesFile("unread.plist");
     ASSERT_TRUE(kit::FileStore::writeAtomically(unread,
         kit::PropertyList::writeXml(kit::Value(kit::Array { record(1, "A") }))));
     RecordStore& launched = RecordStore::at(unread);
+    int told = 0;
+    auto observation = kit::NotificationCenter::defaultCenter().addObserver(RecordStore::kReadNotification, &launched,
+        [&](const kit::Notification&) { ++told; });
     DiskFaults::HeldReads held(unread);
     launched.readInBackground();
     ASSERT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Read));
 
     bool changed = false;
-    std::vector<long> seen;
+    std::vector<long> seen { -1 };
     EXPECT_TRUE(kit::testing::endsWhileHeld(
         [&] {
             changed = launched.change(append(2));
@@ -149,12 +167,49 @@ TEST_F(RecordStoreTests, TheMainThreadNeverWaitsForAReadOnTheRecordsQueue)
         [] { DiskFaults::openGate(DiskFaults::FileStep::Read); }))
         << "the main thread waited for the read on the records' queue";
     EXPECT_TRUE(changed);
-    EXPECT_EQ(seen, (std::vector<long> { 1, 2 }));
+    EXPECT_EQ(seen, std::vector<long> {});
 
+    std::atomic<pid_t> asker { 0 };
+    std::vector<long> askerSaw;
+    std::thread other([&] {
+        asker = ::gettid();
+        askerSaw = ids(launched.records()->toArray());
+    });
+    // Asleep in the store, or held at the file's gate as a second reader of it.
+    EXPECT_TRUE(awaiting::pollUntil(
+        [&] { return DiskFaults::held(DiskFaults::FileStep::Read) > 1 || awaiting::isAsleep(asker); }));
+    EXPECT_EQ(DiskFaults::held(DiskFaults::FileStep::Read), 1) << "another thread read the file again";
     DiskFaults::openGate(DiskFaults::FileStep::Read);
+    other.join();
+    EXPECT_EQ(askerSaw, (std::vector<long> { 1, 2 }));
+
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return told > 0; }, settlingLimit));
     launched.waitIdle();
     EXPECT_EQ(ids(launched.records()->toArray()), (std::vector<long> { 1, 2 }));
     EXPECT_EQ(ids(RecordFile::read(unread).records), (std::vector<long> { 1, 2 }));
+    kit::NotificationCenter::defaultCenter().removeObserver(observation);
+}
+
+// A change the main thread makes during the first read that the records read already hold (the
+// launch's marking of records marked before) writes nothing, and the end of the run has nothing to
+// wait for.
+TEST_F(RecordStoreTests, AChangeTakenDuringTheFirstReadThatChangesNothingWritesNothing)
+{
+    namespace DiskFaults = kit::testing::DiskFaults;
+    ASSERT_TRUE(kit::FileStore::writeAtomically(path(),
+        kit::PropertyList::writeXml(kit::Value(kit::Array { record(1, "A", { { "Name", "kept" } }) }))));
+    const auto before = kit::FileStore::stampOf(path());
+    {
+        DiskFaults::HeldReads held(path());
+        store().readInBackground();
+        ASSERT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Read));
+        EXPECT_TRUE(store().change(rename(0, "kept")));
+    }
+    store().stop();
+    store().start();
+    EXPECT_EQ(store().writeCount(), 0u);
+    EXPECT_EQ(kit::FileStore::stampOf(path()), before);
+    EXPECT_EQ((*store().records())[0]["Name"], kit::Value("kept"));
 }
 
 TEST_F(RecordStoreTests, ABurstOfChangesIsWrittenInAFewWrites)
@@ -311,30 +366,21 @@ TEST_F(RecordStoreTests, ASharedRecordIsCopiedBeforeItChangesSoASnapshotNeverCha
 {
     writeRecords(path(), { record(1, "A", { { "Name", "old" } }) });
     const RecordStore::Snapshot before = store().records();
-    ASSERT_TRUE(store().change({ .edit = [](RecordList& records) {
-        records.edit(0).set("Name", "new");
-        return true;
-    } }));
+    ASSERT_TRUE(store().change(rename(0, "new")));
     EXPECT_EQ((*before)[0]["Name"], kit::Value("old"));
     EXPECT_EQ((*store().records())[0]["Name"], kit::Value("new"));
 }
 
-// Changes made while no reader holds the records are made on the store's own list; a snapshot taken
-// between them still never changes, and a change that changes nothing leaves the records as they are.
-TEST_F(RecordStoreTests, ASnapshotTakenBetweenChangesMadeInPlaceNeverChanges)
+// A snapshot taken between changes never changes, and a change that changes nothing leaves the
+// records as they are.
+TEST_F(RecordStoreTests, ASnapshotTakenBetweenChangesNeverChanges)
 {
     writeRecords(path(), { record(1, "A", { { "Name", "a" } }), record(2, "A", { { "Name", "b" } }) });
-    auto rename = [this](std::size_t index, const char* name) {
-        return store().change({ .edit = [index, name](RecordList& records) {
-            records.edit(index).set("Name", name);
-            return true;
-        } });
-    };
-    ASSERT_TRUE(rename(0, "a1"));
-    ASSERT_TRUE(rename(0, "a2"));
+    ASSERT_TRUE(store().change(rename(0, "a1")));
+    ASSERT_TRUE(store().change(rename(0, "a2")));
     const RecordStore::Snapshot between = store().records();
-    ASSERT_TRUE(rename(0, "a3"));
-    ASSERT_TRUE(rename(1, "b1"));
+    ASSERT_TRUE(store().change(rename(0, "a3")));
+    ASSERT_TRUE(store().change(rename(1, "b1")));
     EXPECT_FALSE(store().change({ .edit = [](RecordList&) { return false; } }));
     EXPECT_EQ((*between)[0]["Name"], kit::Value("a2"));
     EXPECT_EQ((*between)[1]["Name"], kit::Value("b"));
@@ -345,6 +391,50 @@ TEST_F(RecordStoreTests, ASnapshotTakenBetweenChangesMadeInPlaceNeverChanges)
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0]["Name"], kit::Value("a3"));
     EXPECT_EQ(written[1]["Name"], kit::Value("b1"));
+}
+
+// Readers on other threads take snapshots and let them go while another thread changes the records
+// (the message intake and the history writer beside the pages): no list or record a reader may still
+// hold is written into (the thread sanitizer reports one that is), and a snapshot reads the same for
+// as long as it is held.
+TEST_F(RecordStoreTests, ReadersLettingGoOfSnapshotsNeverMeetAChangeOfTheirRecords)
+{
+    writeRecords(path(), { record(1, "A", { { "Name", "0" } }) });
+    constexpr int kChanges = 300;
+    std::atomic<bool> changing { true };
+    std::atomic<int> changedUnderReader { 0 };
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 3; ++reader) {
+        readers.emplace_back([&] {
+            while (changing) {
+                const RecordStore::Snapshot snapshot = store().records();
+                const kit::Array first = snapshot->toArray();
+                if (snapshot->toArray() != first)
+                    ++changedUnderReader;
+            }
+        });
+    }
+    std::thread writer([&] {
+        for (int round = 1; round <= kChanges; ++round) {
+            store().change({ .edit = [round](RecordList& records) {
+                records.edit(0).set("Name", std::to_string(round));
+                if (round % 2 == 0)
+                    records.push_back(record(round, "A"));
+                else if (records.size() > 1)
+                    records.erase(1);
+                return true;
+            } });
+        }
+        changing = false;
+    });
+    writer.join();
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(changedUnderReader, 0);
+    EXPECT_EQ(idsInMemory(), (std::vector<long> { 1, kChanges }));
+    const kit::Array written = nv::testing::readRecordFile(path()).records;
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0]["Name"], kit::Value(std::to_string(kChanges)));
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <poll.h>
+#include <string>
 #include <sys/inotify.h>
 #include <thread>
 #include <unistd.h>
@@ -56,6 +59,19 @@ bool notifiedUntil(std::condition_variable& changed, std::unique_lock<std::mutex
     double limit = kWatchdog)
 {
     return changed.wait_for(lock, std::chrono::duration<double>(limit), std::move(condition));
+}
+
+// Whether the thread (its kernel id, from gettid(); 0 before it has one) is asleep now: waiting on a
+// lock, a condition or a gate. For a wait inside code that announces nothing.
+inline bool isAsleep(pid_t thread)
+{
+    if (thread == 0)
+        return false;
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The state follows the command name, which ends at the last parenthesis.
+    const auto name = text.rfind(')');
+    return name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'S';
 }
 
 // For a condition of the files in `folders` that another process writes: looked at again each time
