@@ -208,7 +208,7 @@ protected:
                 return true;
             });
         });
-        // The first request sends nothing until the server stops; the next ones are served.
+        // The first m_stalls requests send nothing until the server stops; the next ones are served.
         routes.Get("/stall-first", [this](const httplib::Request& request, httplib::Response& response) {
             if (m_stalls-- > 0)
                 return m_server.hold();
@@ -275,6 +275,9 @@ protected:
     std::string m_userAgent;
     std::string m_acceptEncoding;
     std::atomic<int> m_stalls { 0 };
+    // Whether the stalls asked for are taken. Not the request count: the server counts a request
+    // before its handler runs, and a retry's handler could take the stall meant for the first.
+    bool stallsTaken() const { return m_stalls <= 0; }
     std::function<void(const httplib::Request&, httplib::Response&)> m_answer;
     std::string m_ifRange;
     // Last, so it stops before the members its handlers read are gone.
@@ -846,7 +849,7 @@ TEST_F(FileDownloaderTest, TimeOutsAreRetriedThenFail)
     m_downloader->setIdleTimeout(1);
     m_stalls = 1;
     auto retried = enqueue("/stall-first", "retried");
-    ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return stallsTaken(); }));
     RunLoop::main().advance(1);
     ASSERT_TRUE(waitForEnd(retried));
     EXPECT_EQ(m_reports[retried->id()].calls.back(), "finished");
@@ -855,7 +858,7 @@ TEST_F(FileDownloaderTest, TimeOutsAreRetriedThenFail)
     m_downloader->setTimeoutRetries(0);
     m_stalls = 1;
     auto failed = enqueue("/stall-first", "failed");
-    ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return stallsTaken(); }));
     RunLoop::main().advance(1);
     ASSERT_TRUE(waitForEnd(failed));
     EXPECT_EQ(m_reports[failed->id()].failure->code, HttpError::Code::TimedOut);
@@ -878,7 +881,7 @@ TEST_F(FileDownloaderTest, StalledTransfersTimeOutWhereverTheyStall)
     };
     const std::vector<Case> cases {
         { "http://127.0.0.1:" + std::to_string(unanswered.port()) + "/episode.mp4", 0, connecting },
-        { m_server.url("/stall-first"), 0, [this] { return m_server.requestCount() == 1; } },
+        { m_server.url("/stall-first"), 0, [this] { return stallsTaken(); } },
         { m_server.url("/stops-midway"), partialSize,
             [this] { return FileStore::fileSize(partial("episode2")).value_or(0) == partialSize; } },
     };
