@@ -237,6 +237,9 @@ void ImageCache::trimDiskSoon()
 // under the same lock, so it is either passed by or gone before the read starts.
 void ImageCache::trimDisk()
 {
+    // The limit is taken before the folder is looked at: a trim must never hold a new, lower limit
+    // against an older look, which would rank a picture by its use before a read made it the latest.
+    const std::uint64_t limit = diskLimit();
     auto directory = folder();
     auto files = listCachedFiles(directory);
     std::uint64_t total = 0;
@@ -246,7 +249,6 @@ void ImageCache::trimDisk()
         byUse.emplace_back(cached.used, name);
     }
     std::sort(byUse.begin(), byUse.end());
-    const std::uint64_t limit = diskLimit();
     for (const auto& [used, name] : byUse) {
         if (total <= limit)
             break;
