@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -41,7 +42,7 @@ void writeRecords(const std::filesystem::path& path, int count)
 // every change changes something.
 double microsecondsPerChange(RecordStore& store, int records, int changes, int round, bool snapshots)
 {
-    RecordStore::Snapshot held;
+    std::optional<RecordStore::Snapshot> held;
     const auto start = std::chrono::steady_clock::now();
     for (int change = 0; change < changes; ++change) {
         const std::string id = std::to_string(change % records + 1);

@@ -57,8 +57,7 @@ void pushOnto(const std::shared_ptr<kit::ViewController>& opener, Make make)
 void markFinishedDownloads(RecordStore& store)
 {
     std::vector<std::string> finished;
-    const RecordStore::Snapshot records = store.records();
-    for (const kit::Value& record : *records) {
+    for (const kit::Value& record : store.records()) {
         auto file = KSBDownloadRecord::finishedFilePath(record[KSBDownloadRecord::Id]);
         if (file && record[KSBDownloadRecord::IsFail].stringValue() != KSBDownloadRecord::Success
             && FileManage::fileSizeForPath(*file) >= DownLoadManage::kShortBodyBytes)

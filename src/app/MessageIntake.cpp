@@ -90,8 +90,8 @@ std::optional<std::vector<kit::PushService::StoredMessage>> MessageIntake::keepS
 {
     const std::int64_t countedThrough = AppDefaults::newsPageCountedThrough();
     RecordStore& store = MessageFile::store();
-    if (messages.empty() || holdsAll(*store.records(), messages))
-        return uncounted(*store.records(), countedThrough);
+    if (const RecordStore::Snapshot stored = store.records(); messages.empty() || holdsAll(*stored, messages))
+        return uncounted(*stored, countedThrough);
     // The spool lets go of its files once told: the answer waits until the file holds the new ones.
     const bool written = store.changeAndWait(
         { .edit = [messages, countedThrough](
@@ -99,7 +99,8 @@ std::optional<std::vector<kit::PushService::StoredMessage>> MessageIntake::keepS
             .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
     if (!written)
         return std::nullopt;
-    return uncounted(*store.records(), countedThrough);
+    const RecordStore::Snapshot stored = store.records();
+    return uncounted(*stored, countedThrough);
 }
 
 std::optional<std::int64_t> MessageIntake::lastSequence(const kit::Array& records)

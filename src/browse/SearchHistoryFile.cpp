@@ -19,6 +19,11 @@ std::vector<std::string> textsIn(const RecordList& records)
     return TermList::textsIn(kit::Value(records.toArray()));
 }
 
+std::vector<std::string> textsIn(const RecordStore::Snapshot& records)
+{
+    return textsIn(*records);
+}
+
 // Makes room (the oldest give way once 10 are held) and adds the term; false when it was there.
 bool withTerm(std::vector<std::string>& terms, const std::string& term)
 {
@@ -39,9 +44,9 @@ std::vector<std::string> SearchHistoryFile::writeAndRead(const std::optional<std
     if (!term) {
         if (history.status() == RecordFile::Status::Missing)
             history.change({ .edit = [](RecordList&) { return true; } });
-        return textsIn(*history.records());
+        return textsIn(history.records());
     }
-    std::vector<std::string> terms = textsIn(*history.records());
+    std::vector<std::string> terms = textsIn(history.records());
     if (!withTerm(terms, *term))
         return terms;
     history.change({ .edit =

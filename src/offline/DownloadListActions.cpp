@@ -81,9 +81,7 @@ void removeRecords(const std::function<bool(const kit::Value& record)>& picked)
 {
     RecordStore& store = DownloadRecords::store();
     std::vector<kit::Value> removed;
-    // Held for the loop: a range over the snapshot's temporary would outlive the list.
-    const RecordStore::Snapshot records = store.records();
-    for (const kit::Value& record : *records)
+    for (const kit::Value& record : store.records())
         if (picked(record))
             removed.push_back(record);
     if (removed.empty())

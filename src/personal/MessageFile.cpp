@@ -19,9 +19,7 @@ RecordStore& MessageFile::store()
 kit::Array MessageFile::read()
 {
     kit::Array messages;
-    // Held for the loop: a range over the snapshot's temporary would outlive the list.
-    const RecordStore::Snapshot records = store().records();
-    for (const kit::Value& record : *records) {
+    for (const kit::Value& record : store().records()) {
         if (record.isDictionary())
             messages.push_back(record);
     }

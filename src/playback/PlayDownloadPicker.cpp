@@ -138,9 +138,7 @@ std::vector<std::string> PlayDownloadPicker::readCacheFileFromId(const kit::Valu
 {
     std::vector<std::string> ids;
     const std::string wanted = movieId.decimalText();
-    // Held for the loop: a range over the snapshot's temporary would outlive the list.
-    const RecordStore::Snapshot records = RecordStore::at(downloadListPath()).records();
-    for (const kit::Value& record : *records)
+    for (const kit::Value& record : RecordStore::at(downloadListPath()).records())
         if (record[KSBDownloadRecord::movieId].decimalText() == wanted)
             ids.push_back(record[KSBDownloadRecord::Id].decimalText());
     return ids;

@@ -90,9 +90,7 @@ kit::Array FileManage::findTheLast(std::string_view movieId, const std::filesyst
     kit::Array result { kit::Value("1"), kit::Value(0.0) };
     if (movieId.empty())
         return result;
-    // Held for the loop: a range over the snapshot's temporary would outlive the list.
-    const RecordStore::Snapshot records = RecordStore::at(path).records();
-    for (const kit::Value& record : *records) {
+    for (const kit::Value& record : RecordStore::at(path).records()) {
         if (movieIdOf(record) != movieId)
             continue;
         if (const kit::Value& episode = record[KSBHistoryRecord::whichNum]; !episode.isNull())
@@ -169,7 +167,8 @@ kit::Array FileManage::deleteTheDictonary(const kit::Value& record, const kit::A
 
 bool FileManage::checkTheId(std::string_view idText, const std::filesystem::path& path)
 {
-    return indexOfId(*RecordStore::at(path).records(), idText).has_value();
+    const RecordStore::Snapshot records = RecordStore::at(path).records();
+    return indexOfId(*records, idText).has_value();
 }
 
 bool FileManage::deleteRecordsWithIds(const std::vector<std::string>& idTexts, const std::filesystem::path& path)

@@ -172,7 +172,7 @@ RecordStore::Snapshot RecordStore::records()
 {
     std::unique_lock lock(m_mutex);
     loadUnlocked(lock);
-    return m_current;
+    return Snapshot(m_current);
 }
 
 bool RecordStore::isRead()
@@ -297,7 +297,7 @@ void RecordStore::write()
     const std::uint64_t through = m_accepted;
     const std::uint64_t lastInBatch = batch.back().sequence;
     const std::uint64_t generation = m_generation;
-    Snapshot toWrite = m_current;
+    std::shared_ptr<const RecordList> toWrite = m_current;
     Status status = m_status;
     Status onDisk = m_baseStatus;
     const auto baseStamp = m_baseStamp;
@@ -344,7 +344,8 @@ void RecordStore::write()
     m_settled.notify_all();
 }
 
-void RecordStore::rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stamp> stamp, RecordFile::Status status)
+void RecordStore::rebaseLocked(std::shared_ptr<const RecordList> base, std::optional<kit::FileStore::Stamp> stamp,
+    RecordFile::Status status)
 {
     m_base = std::move(base);
     m_baseStamp = stamp;

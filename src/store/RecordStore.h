@@ -46,7 +46,26 @@
 //   before it: a list handed out is never written into (see RecordList).
 class RecordStore {
 public:
-    using Snapshot = std::shared_ptr<const RecordList>;
+    // The records as they stood when asked, kept unchanged for as long as the snapshot lives. A loop
+    // goes over the snapshot itself (`for (record : store.records())`), which keeps the list for the
+    // loop; `*` on a temporary snapshot does not compile, since `for (record : *store.records())`
+    // would read a list let go of before the loop begins.
+    class Snapshot {
+    public:
+        explicit Snapshot(std::shared_ptr<const RecordList> list)
+            : m_list(std::move(list))
+        {
+        }
+
+        const RecordList& operator*() const& { return *m_list; }
+        const RecordList& operator*() const&& = delete;
+        const RecordList* operator->() const { return m_list.get(); }
+        RecordList::const_iterator begin() const { return m_list->begin(); }
+        RecordList::const_iterator end() const { return m_list->end(); }
+
+    private:
+        std::shared_ptr<const RecordList> m_list;
+    };
     using WhenDamaged = RecordFile::WhenDamaged;
 
     struct Change {
@@ -140,7 +159,8 @@ private:
     void readFirstUnlocked(std::unique_lock<std::mutex>& lock);
     // The records become `base` (as the file holds them) with the changes not yet written applied;
     // those that change nothing there are dropped.
-    void rebaseLocked(Snapshot base, std::optional<kit::FileStore::Stamp> stamp, RecordFile::Status status);
+    void rebaseLocked(std::shared_ptr<const RecordList> base, std::optional<kit::FileStore::Stamp> stamp,
+        RecordFile::Status status);
     void scheduleLocked();
     // Within kWriteInterval of the last write's start: the write waits for the interval's end (a
     // timer on the main run loop). True when it does.
@@ -157,7 +177,7 @@ private:
     FirstRead m_firstRead { FirstRead::None };
     bool m_mainLookedEarly { false }; // the main thread found the first read under way
     // The records as the file holds them (as read or last written), and its stamp then.
-    Snapshot m_base;
+    std::shared_ptr<const RecordList> m_base;
     std::optional<kit::FileStore::Stamp> m_baseStamp;
     RecordFile::Status m_baseStatus { RecordFile::Status::Missing };
     // m_base with m_pending applied: what readers see. Never changed once made.

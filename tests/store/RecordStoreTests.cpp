@@ -209,7 +209,7 @@ TEST_F(RecordStoreTests, AChangeTakenDuringTheFirstReadThatChangesNothingWritesN
     store().start();
     EXPECT_EQ(store().writeCount(), 0u);
     EXPECT_EQ(kit::FileStore::stampOf(path()), before);
-    EXPECT_EQ((*store().records())[0]["Name"], kit::Value("kept"));
+    EXPECT_EQ((*store().records().begin())["Name"], kit::Value("kept"));
 }
 
 TEST_F(RecordStoreTests, ABurstOfChangesIsWrittenInAFewWrites)
@@ -368,7 +368,7 @@ TEST_F(RecordStoreTests, ASharedRecordIsCopiedBeforeItChangesSoASnapshotNeverCha
     const RecordStore::Snapshot before = store().records();
     ASSERT_TRUE(store().change(rename(0, "new")));
     EXPECT_EQ((*before)[0]["Name"], kit::Value("old"));
-    EXPECT_EQ((*store().records())[0]["Name"], kit::Value("new"));
+    EXPECT_EQ((*store().records().begin())["Name"], kit::Value("new"));
 }
 
 // A snapshot taken between changes never changes, and a change that changes nothing leaves the
