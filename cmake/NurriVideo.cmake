@@ -19,5 +19,8 @@ function(nv_add_test_suite prefix target)
     DISCOVERY_MODE PRE_TEST
     # Listing a sanitized test program can take far longer than the default 5 s on a busy machine.
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "NV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${scheduling})
+    # No test reads the sample media of the user's cache: a test that serves media makes it in the
+    # build tree (tests/support/SampleMedia.h), so the suite passes the same on a machine that never ran the demo.
+    PROPERTIES ENVIRONMENT "NV_SOURCE_DIR=${PROJECT_SOURCE_DIR};NURRIVIDEO_MEDIA=${PROJECT_BINARY_DIR}/tests/no-media"
+    ${scheduling})
 endfunction()

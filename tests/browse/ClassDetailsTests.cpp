@@ -7,6 +7,7 @@
 #include "src/browse/PosterGrid.h"
 #include "src/playback/PlayViewController.h"
 #include "src/widgets/UIImageViewKSB.h"
+#include "tests/support/SampleMedia.h"
 
 #include <algorithm>
 #include <map>
@@ -216,7 +217,10 @@ TEST_F(ClassDetailsTest, TheWheelAtAHandsPaceLoadsTheNextPage)
 // shows its own video's name, never the one it showed before.
 TEST_F(ClassDetailsTest, AFastWheelReusesTheGridsCellsAndEachShowsItsOwnVideo)
 {
-    startServer();
+    ASSERT_TRUE(kit::testing::makeSampleMedia(NV_SAMPLE_MEDIA_DIR));
+    auto options = devserver::ServerOptions::defaults();
+    options.mediaFolder = NV_SAMPLE_MEDIA_DIR;
+    startServer(options);
     auto page = openCategory(1);
     page->refreshFooter()->beginRefreshing();
     ASSERT_TRUE(waitForPage(*page, 3));
