@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -157,6 +158,34 @@ CopyTurned copyFor(int size)
     return found != copies.end() ? found->second : nullptr;
 }
 
+// Whether every plane of `format` is a grid of elements the rotator copies, in a turn that swaps
+// the sides or not.
+bool turnable(int format, bool swapsSides)
+{
+    auto sizes = elementSizes(format, swapsSides);
+    return sizes && std::all_of(sizes->begin(), sizes->end(), [](int size) { return size == 0 || copyFor(size); });
+}
+
+// The format a picture the rotator cannot turn as it is goes to first: of the formats it can turn
+// and swscale can write, the one that loses least of the picture, as FFmpeg's filters pick the
+// format their turn takes (4:2:2 becomes 4:4:4, 10-bit 4:2:2 16-bit 4:4:4). None when swscale
+// cannot read it.
+AVPixelFormat turnableFormat(AVPixelFormat format, bool swapsSides)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    if (!descriptor || !sws_isSupportedInput(format))
+        return AV_PIX_FMT_NONE;
+    bool alpha = descriptor->flags & AV_PIX_FMT_FLAG_ALPHA;
+    AVPixelFormat best = AV_PIX_FMT_NONE;
+    for (const AVPixFmtDescriptor* candidate = av_pix_fmt_desc_next(nullptr); candidate;
+         candidate = av_pix_fmt_desc_next(candidate)) {
+        AVPixelFormat id = av_pix_fmt_desc_get_id(candidate);
+        if (sws_isSupportedOutput(id) && turnable(id, swapsSides))
+            best = av_find_best_pix_fmt_of_2(best, id, format, alpha, nullptr);
+    }
+    return best;
+}
+
 // Where each plane of a turned picture goes; one buffer holds them all.
 struct Plane {
     // Stored, in elements.
@@ -196,6 +225,8 @@ std::optional<Layout> layoutOf(const AVFrame& picture, bool swapsSides)
         plane.offset = layout.size;
         layout.size += plane.pitch * (swapsSides ? plane.width : plane.height);
     }
+    // Readers' vector code (swscale's, a renderer's) reads whole blocks, past the last row too.
+    layout.size += AV_INPUT_BUFFER_PADDING_SIZE;
     return layout;
 }
 
@@ -222,19 +253,42 @@ AVBufferRef* Rotator::buffer(int size)
     return m_pool ? av_buffer_pool_get(m_pool) : nullptr;
 }
 
+bool Rotator::canTurn(int format, Orientation orientation)
+{
+    bool swaps = orientation.swapsSides();
+    return orientation.isUpright() || turnable(format, swaps)
+        || turnableFormat(static_cast<AVPixelFormat>(format), swaps) != AV_PIX_FMT_NONE;
+}
+
+// The picture itself, or converted to a format the turn takes; null when neither can be turned.
+const AVFrame* Rotator::turnableSource(const AVFrame& picture)
+{
+    bool swaps = m_orientation.swapsSides();
+    if (turnable(picture.format, swaps))
+        return &picture;
+    if (m_convertedFrom != picture.format) {
+        m_convertedFrom = static_cast<AVPixelFormat>(picture.format);
+        m_convertedTo = turnableFormat(m_convertedFrom, swaps);
+    }
+    return m_convertedTo != AV_PIX_FMT_NONE ? m_converter.convert(picture, m_convertedTo) : nullptr;
+}
+
 ffmpeg::FramePtr Rotator::rotate(const AVFrame& picture)
 {
     if (m_orientation.isUpright() || picture.width <= 0 || picture.height <= 0)
         return nullptr;
+    const AVFrame* source = turnableSource(picture);
+    if (!source)
+        return nullptr;
     bool swaps = m_orientation.swapsSides();
-    auto layout = layoutOf(picture, swaps);
+    auto layout = layoutOf(*source, swaps);
     auto turned = ffmpeg::makeFrame();
     if (!layout || !turned || av_frame_copy_props(turned.get(), &picture) < 0)
         return nullptr;
     turned->buf[0] = buffer(layout->size);
     if (!turned->buf[0])
         return nullptr;
-    turned->format = picture.format;
+    turned->format = source->format;
     turned->width = swaps ? picture.height : picture.width;
     turned->height = swaps ? picture.width : picture.height;
     if (swaps && picture.sample_aspect_ratio.num > 0)
@@ -244,8 +298,8 @@ ffmpeg::FramePtr Rotator::rotate(const AVFrame& picture)
         const Plane& plane = layout->planes.at(i);
         turned->data[i] = turned->buf[0]->data + plane.offset;
         turned->linesize[i] = plane.pitch;
-        plane.copy(picture.data[i],
-            m_orientation.walk(plane.width, plane.height, plane.elementSize, picture.linesize[i]), turned->data[i],
+        plane.copy(source->data[i],
+            m_orientation.walk(plane.width, plane.height, plane.elementSize, source->linesize[i]), turned->data[i],
             plane.pitch, swaps ? plane.height : plane.width, swaps ? plane.width : plane.height);
     }
     return turned;

@@ -733,7 +733,7 @@ TEST_F(MediaPlayerTest, ACarrierThatDoesNotScalePlanesGetsThemOnlyAtThePicturesO
     player->start();
     ASSERT_TRUE(waitFor([&] { return surface->last && surface->last->width == 160 && !surface->last->planes; }));
     EXPECT_EQ(surface->last->height, 120);
-    EXPECT_EQ(surface->last->pixels.size(), static_cast<std::size_t>(surface->last->stride) * 120);
+    EXPECT_GE(surface->last->pixels.size(), static_cast<std::size_t>(surface->last->stride) * 120);
 }
 
 TEST_F(MediaPlayerTest, PicturesAreArgbInNativeOrder)
@@ -753,7 +753,8 @@ TEST_F(MediaPlayerTest, PicturesAreArgbInNativeOrder)
 // A phone stores its clip on its side and says in the stream's display matrix how to turn it: the
 // first picture shows upright (the red block where the matrix puts it, as ffplay shows it), fitted
 // to the carrier by its turned shape, and the player reports the turned size; as pixels and as
-// planes (the turned planes themselves).
+// planes (the turned planes themselves). A pro mode's 4:2:2 clip (High 4:2:2, ProRes) is turned
+// too, its chroma made as wide as it is tall first.
 TEST_F(MediaPlayerTest, APhoneClipShowsTurnedAsItsDisplayMatrixSays)
 {
     struct Case {
@@ -761,12 +762,18 @@ TEST_F(MediaPlayerTest, APhoneClipShowsTurnedAsItsDisplayMatrixSays)
         Corner red;
         int width;
         int height;
+        // I420, which a carrier takes as planes; 4:2:2 comes as pixels.
+        bool planar = true;
     };
     const Case cases[] = {
         { "corner.mp4", Corner::TopLeft, 96, 64 },
         { "corner-90.mp4", Corner::BottomLeft, 64, 96 },
         { "corner-180.mp4", Corner::BottomRight, 96, 64 },
         { "corner-270.mp4", Corner::TopRight, 64, 96 },
+        { "corner-422.mp4", Corner::TopLeft, 96, 64, false },
+        { "corner-422-90.mp4", Corner::BottomLeft, 64, 96, false },
+        { "corner-422-270.mp4", Corner::TopRight, 64, 96, false },
+        { "corner-prores-90.mov", Corner::BottomLeft, 64, 96, false },
     };
     for (bool planes : { false, true }) {
         for (const auto& c : cases) {
@@ -783,10 +790,39 @@ TEST_F(MediaPlayerTest, APhoneClipShowsTurnedAsItsDisplayMatrixSays)
             EXPECT_EQ(shown.width, c.width > c.height ? 160 : 107) << "fitted by the turned shape";
             EXPECT_EQ(shown.height, c.width > c.height ? 107 : 160);
             EXPECT_EQ(redCorner(shown), c.red);
-            EXPECT_EQ(shown.planes != nullptr, planes);
+            EXPECT_EQ(shown.planes != nullptr, planes && c.planar);
             player->reset();
             EXPECT_EQ(player->videoWidth(), 0);
         }
+    }
+}
+
+// A phone's 360p clip turned upright is 360 × 640: full screen on a phone's screen at scale 2, in
+// landscape (shown at its own size, swscale's unscaled path) and in portrait, it plays to its end.
+TEST_F(MediaPlayerTest, APortraitClipPlaysFullScreen)
+{
+    struct Case {
+        int width;
+        int height;
+        int shownWidth;
+        int shownHeight;
+    };
+    for (const Case& c : { Case { 1136, 640, 360, 640 }, Case { 640, 1136, 639, 1136 } }) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        surface = std::make_shared<FakeSurface>(c.width, c.height);
+        auto owner = std::make_shared<RecordingDelegate>();
+        player->setUp(surface, owner);
+        ASSERT_TRUE(player->setDataSource(MediaFiles::path("portrait-360.mp4").string()));
+        player->prepareAsync();
+        ASSERT_TRUE(waitFor([&] { return owner->has("prepared"); }));
+        player->start();
+        ASSERT_TRUE(waitFor([&] { return owner->has("complete") || owner->has("error"); }));
+        EXPECT_TRUE(owner->has("complete")) << owner->errorMessage;
+        EXPECT_EQ(player->videoWidth(), 360);
+        EXPECT_EQ(player->videoHeight(), 640);
+        ASSERT_TRUE(surface->last);
+        EXPECT_EQ(surface->last->width, c.shownWidth);
+        EXPECT_EQ(surface->last->height, c.shownHeight);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "CornerPicture.h"
+#include "FencedBuffer.h"
 
+#include "kit/media/FormatConverter.h"
 #include "kit/media/Rotator.h"
 #include "kit/media/Scaler.h"
 
@@ -172,6 +174,78 @@ TEST(RotatorTest, ATurnUndoneGivesThePictureBackByteForByte)
                 ASSERT_TRUE(undone);
                 EXPECT_TRUE(samePicture(*undone, *picture));
             }
+        }
+    }
+}
+
+// A picture whose format a turn cannot take as it is (4:2:2, whose chroma would turn into half as
+// tall as wide; packed 4:2:2) is converted first, to the format FFmpeg's filters convert it to
+// before their turn (the turnable one that loses least of it), then turned.
+TEST(RotatorTest, AFormatTheTurnCannotTakeIsConvertedFirst)
+{
+    struct Case {
+        AVPixelFormat format;
+        // None: any the turn takes.
+        AVPixelFormat turnedAs;
+    };
+    const Case cases[] = {
+        { AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P },
+        { AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV444P16LE },
+        { AV_PIX_FMT_YUYV422, AV_PIX_FMT_NONE },
+        { AV_PIX_FMT_UYVY422, AV_PIX_FMT_NONE },
+    };
+    struct Turn {
+        double clockwise;
+        Corner red;
+    };
+    auto corner = cornerPicture();
+    ASSERT_TRUE(corner);
+    for (const auto& c : cases) {
+        kit::FormatConverter converter;
+        const AVFrame* stored = converter.convert(*corner, c.format);
+        ASSERT_TRUE(stored);
+        for (auto turn :
+            { Turn { 90, Corner::TopRight }, Turn { -90, Corner::BottomLeft }, Turn { 180, Corner::BottomRight } }) {
+            SCOPED_TRACE(::testing::Message() << av_get_pix_fmt_name(c.format) << ", " << turn.clockwise);
+            auto orientation = turnedClockwise(turn.clockwise, false);
+            EXPECT_TRUE(Rotator::canTurn(c.format, orientation));
+            Rotator rotator(orientation);
+            auto turned = rotator.rotate(*stored);
+            ASSERT_TRUE(turned);
+            if (c.turnedAs != AV_PIX_FMT_NONE && orientation.swapsSides()) {
+                EXPECT_EQ(turned->format, c.turnedAs);
+            }
+            EXPECT_EQ(turned->width, orientation.swapsSides() ? 64 : 96);
+            EXPECT_EQ(turned->height, orientation.swapsSides() ? 96 : 64);
+            kit::Scaler scaler;
+            auto shown = scaler.scale(*turned, { turned->width, turned->height }, false);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(redCorner(*shown), turn.red);
+        }
+    }
+}
+
+// A phone's clip turned upright takes the width its picture was tall (360 for 360p): turned, then
+// drawn at its own size (swscale's unscaled path) and into a phone's screen, into exactly the room
+// the scaler gives it, fenced by a page that cannot be touched, at heights that turn into odd
+// widths, widths 8 past a multiple of 16 and 16 past a multiple of 32.
+TEST(RotatorTest, ATurnedPictureIsDrawnWithinItsRoom)
+{
+    FencedBuffer fenced(kit::Scaler::roomFor({ 1136, 1136 }).bytes);
+    for (int storedHeight : { 343, 361, 344, 360, 376, 720, 352, 368, 1072 }) {
+        SCOPED_TRACE(storedHeight);
+        auto picture = numberedPicture(AV_PIX_FMT_YUV420P, 640, storedHeight);
+        ASSERT_TRUE(picture);
+        Rotator rotator(turnedClockwise(90, false));
+        auto turned = rotator.rotate(*picture);
+        ASSERT_TRUE(turned);
+        ASSERT_EQ(turned->width, storedHeight);
+        kit::Scaler scaler;
+        for (kit::Scaler::Size surface : { kit::Scaler::Size { storedHeight, 640 }, kit::Scaler::Size { 640, 1136 } }) {
+            auto target = kit::Scaler::fittedSize({ turned->width, turned->height }, { 1, 1 }, surface, false);
+            std::uint8_t* pixels = fenced.place(kit::Scaler::roomFor(target).bytes);
+            ASSERT_TRUE(scaler.draw(*turned, target, pixels));
+            EXPECT_TRUE(fenced.leadIsIntact());
         }
     }
 }
