@@ -23,9 +23,39 @@ constexpr int kTile = 32;
 // Rows start on 64-byte boundaries, for swscale's and the renderers' vector code.
 constexpr int kRowAlignment = 64;
 
+bool sameComponents(const AVPixFmtDescriptor& a, const AVPixFmtDescriptor& b)
+{
+    if (a.nb_components != b.nb_components || a.flags != b.flags)
+        return false;
+    for (int i = 0; i < a.nb_components; ++i) {
+        const AVComponentDescriptor& x = a.comp[i];
+        const AVComponentDescriptor& y = b.comp[i];
+        if (x.plane != y.plane || x.step != y.step || x.offset != y.offset || x.shift != y.shift || x.depth != y.depth)
+            return false;
+    }
+    return true;
+}
+
+// The format of a picture of `format` once turned: its own, or after a quarter turn of chroma
+// subsampled along one side only, the twin subsampled along the other, whose chroma planes are the
+// stored ones turned (4:2:2 turns into 4:4:0, no sample lost or made up). None when there is no
+// such twin.
+AVPixelFormat turnedFormat(AVPixelFormat format, bool swapsSides)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    if (!descriptor || !swapsSides || descriptor->log2_chroma_w == descriptor->log2_chroma_h)
+        return format;
+    for (const AVPixFmtDescriptor* twin = av_pix_fmt_desc_next(nullptr); twin; twin = av_pix_fmt_desc_next(twin)) {
+        if (twin->log2_chroma_w == descriptor->log2_chroma_h && twin->log2_chroma_h == descriptor->log2_chroma_w
+            && sameComponents(*twin, *descriptor))
+            return av_pix_fmt_desc_get_id(twin);
+    }
+    return AV_PIX_FMT_NONE;
+}
+
 // The bytes of one element of each plane (a sample, the U and V that NV12 keeps together, or a
 // packed pixel); none for a format whose planes are not grids of whole elements, or whose chroma
-// would change shape in a quarter turn.
+// a quarter turn would give a shape no format has.
 std::optional<std::array<int, 4>> elementSizes(int format, bool swapsSides)
 {
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
@@ -34,7 +64,7 @@ std::optional<std::array<int, 4>> elementSizes(int format, bool swapsSides)
         return std::nullopt;
     bool subsampled = descriptor->log2_chroma_w || descriptor->log2_chroma_h;
     if ((subsampled && !(descriptor->flags & AV_PIX_FMT_FLAG_PLANAR))
-        || (swapsSides && descriptor->log2_chroma_w != descriptor->log2_chroma_h))
+        || turnedFormat(static_cast<AVPixelFormat>(format), swapsSides) == AV_PIX_FMT_NONE)
         return std::nullopt;
     std::array<int, 4> sizes {};
     for (int i = 0; i < descriptor->nb_components; ++i) {
@@ -168,8 +198,7 @@ bool turnable(int format, bool swapsSides)
 
 // The format a picture the rotator cannot turn as it is goes to first: of the formats it can turn
 // and swscale can write, the one that loses least of the picture, as FFmpeg's filters pick the
-// format their turn takes (4:2:2 becomes 4:4:4, 10-bit 4:2:2 16-bit 4:4:4). None when swscale
-// cannot read it.
+// format their turn takes (packed 4:2:2 becomes planar). None when swscale cannot read it.
 AVPixelFormat turnableFormat(AVPixelFormat format, bool swapsSides)
 {
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
@@ -288,7 +317,7 @@ ffmpeg::FramePtr Rotator::rotate(const AVFrame& picture)
     turned->buf[0] = buffer(layout->size);
     if (!turned->buf[0])
         return nullptr;
-    turned->format = source->format;
+    turned->format = turnedFormat(static_cast<AVPixelFormat>(source->format), swaps);
     turned->width = swaps ? picture.height : picture.width;
     turned->height = swaps ? picture.width : picture.height;
     if (swaps && picture.sample_aspect_ratio.num > 0)

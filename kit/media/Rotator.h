@@ -12,9 +12,9 @@ namespace kit {
 // plane is copied turned (a quarter turn of bytes in 8 × 8 blocks with SSE2, other elements one by
 // one in bands of rows, rows of a half turn or a mirror image as whole rows), into buffers the
 // rotator recycles. It copies any format whose planes are grids of whole elements (I420, NV12,
-// 10-bit and packed RGB among them) and, for a quarter turn, whose chroma is as tall as it is wide;
-// a picture of another format (4:2:2 in a quarter turn, packed 4:2:2, palettes) is first converted
-// to the one of those that loses least of it, as FFmpeg's filters turn it.
+// 10-bit and packed RGB among them); 4:2:2 turned a quarter becomes 4:4:0, its chroma planes
+// turned. A picture of another format (packed 4:2:2) is first converted to the one of those that
+// loses least of it, as FFmpeg's filters pick a format for their turn.
 class Rotator {
 public:
     explicit Rotator(Orientation orientation);

@@ -142,7 +142,7 @@ TEST(RotatorTest, EachDisplayMatrixTurnsThePictureAsItSays)
 
 // Each turn undone gives the stored picture back, byte for byte: every element of every plane went
 // somewhere and came back, in each format the rotator copies differently (bytes in blocks, pairs,
-// 16-bit samples, packed pixels) and at sizes that leave edges beside the blocks.
+// 16-bit samples, packed pixels, 4:2:2 turned into 4:4:0) and at sizes that leave edges beside the blocks.
 TEST(RotatorTest, ATurnUndoneGivesThePictureBackByteForByte)
 {
     struct Turn {
@@ -158,7 +158,8 @@ TEST(RotatorTest, ATurnUndoneGivesThePictureBackByteForByte)
         { "a mirror image", 0, true, 0, true },
         { "a quarter turn, mirrored", 90, true, 90, true },
     };
-    for (AVPixelFormat format : { AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_RGB24 }) {
+    for (AVPixelFormat format : { AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_RGB24,
+             AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV422P10LE }) {
         for (auto [width, height] : { std::pair { 96, 64 }, std::pair { 90, 62 } }) {
             for (const auto& turn : turns) {
                 SCOPED_TRACE(::testing::Message()
@@ -178,10 +179,10 @@ TEST(RotatorTest, ATurnUndoneGivesThePictureBackByteForByte)
     }
 }
 
-// A picture whose format a turn cannot take as it is (4:2:2, whose chroma would turn into half as
-// tall as wide; packed 4:2:2) is converted first, to the format FFmpeg's filters convert it to
-// before their turn (the turnable one that loses least of it), then turned.
-TEST(RotatorTest, AFormatTheTurnCannotTakeIsConvertedFirst)
+// 4:2:2, as phones' pro modes record it, turned a quarter is 4:4:0 (its chroma planes turned, as
+// tall as half the turned picture and as wide as all of it); packed 4:2:2, which the copy cannot
+// take, is converted first, to the format FFmpeg's filters pick for their turn.
+TEST(RotatorTest, FourTwoTwoPicturesAreTurnedToo)
 {
     struct Case {
         AVPixelFormat format;
@@ -189,8 +190,8 @@ TEST(RotatorTest, AFormatTheTurnCannotTakeIsConvertedFirst)
         AVPixelFormat turnedAs;
     };
     const Case cases[] = {
-        { AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P },
-        { AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV444P16LE },
+        { AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV440P },
+        { AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV440P10LE },
         { AV_PIX_FMT_YUYV422, AV_PIX_FMT_NONE },
         { AV_PIX_FMT_UYVY422, AV_PIX_FMT_NONE },
     };
@@ -232,9 +233,14 @@ TEST(RotatorTest, AFormatTheTurnCannotTakeIsConvertedFirst)
 TEST(RotatorTest, ATurnedPictureIsDrawnWithinItsRoom)
 {
     FencedBuffer fenced(kit::Scaler::roomFor({ 1136, 1136 }).bytes);
-    for (int storedHeight : { 343, 361, 344, 360, 376, 720, 352, 368, 1072 }) {
-        SCOPED_TRACE(storedHeight);
-        auto picture = numberedPicture(AV_PIX_FMT_YUV420P, 640, storedHeight);
+    for (auto [format, storedHeight] : { std::pair { AV_PIX_FMT_YUV420P, 343 }, std::pair { AV_PIX_FMT_YUV420P, 361 },
+             std::pair { AV_PIX_FMT_YUV420P, 344 }, std::pair { AV_PIX_FMT_YUV420P, 360 },
+             std::pair { AV_PIX_FMT_YUV420P, 376 }, std::pair { AV_PIX_FMT_YUV420P, 720 },
+             std::pair { AV_PIX_FMT_YUV420P, 352 }, std::pair { AV_PIX_FMT_YUV420P, 368 },
+             std::pair { AV_PIX_FMT_YUV420P, 1072 }, std::pair { AV_PIX_FMT_YUV422P, 360 },
+             std::pair { AV_PIX_FMT_YUV422P10LE, 1080 } }) {
+        SCOPED_TRACE(::testing::Message() << av_get_pix_fmt_name(format) << ", " << storedHeight);
+        auto picture = numberedPicture(format, 640, storedHeight);
         ASSERT_TRUE(picture);
         Rotator rotator(turnedClockwise(90, false));
         auto turned = rotator.rotate(*picture);
