@@ -238,7 +238,7 @@ TEST(RotatorTest, ATurnedPictureIsDrawnWithinItsRoom)
              std::pair { AV_PIX_FMT_YUV420P, 376 }, std::pair { AV_PIX_FMT_YUV420P, 720 },
              std::pair { AV_PIX_FMT_YUV420P, 352 }, std::pair { AV_PIX_FMT_YUV420P, 368 },
              std::pair { AV_PIX_FMT_YUV420P, 1072 }, std::pair { AV_PIX_FMT_YUV422P, 360 },
-             std::pair { AV_PIX_FMT_YUV422P10LE, 1080 } }) {
+             std::pair { AV_PIX_FMT_YUV422P10LE, 376 } }) {
         SCOPED_TRACE(::testing::Message() << av_get_pix_fmt_name(format) << ", " << storedHeight);
         auto picture = numberedPicture(format, 640, storedHeight);
         ASSERT_TRUE(picture);
