@@ -106,6 +106,8 @@ Demuxer::OpenResult Demuxer::open(const MediaSource& source, double timeout)
         if (status < 0)
             return failure(status, "stream info");
     }
+    // The length the server gave, kept: an answer to a later request may say another.
+    m_byteLength = m_context->pb ? avio_size(m_context->pb) : 0;
     disarmDeadline();
     return { true, {} };
 }
@@ -141,7 +143,7 @@ Demuxer::ReadResult Demuxer::read(AVPacket* packet)
     }
     if (m_aborted)
         return ReadResult::Aborted;
-    m_failed = m_failed || timedOut || (m_context->pb && m_context->pb->error);
+    m_failed = m_failed || timedOut || (m_context->pb && m_context->pb->error) || endedShort();
     if (timedOut)
         return ReadResult::TimedOut;
     // A byte reader that failed also says it reached its end: the error is asked first, or a
@@ -158,6 +160,16 @@ Demuxer::ReadResult Demuxer::read(AVPacket* packet)
     return now - m_failingSince > m_timeout ? ReadResult::Failed : ReadResult::Again;
 }
 
+// The byte reader came to its end before the length of the source. FFmpeg's reconnect hides a
+// connection cut mid-way, and an answer to its request for the rest that brings nothing (an empty
+// 200) then reads as a clean end: a failed read, all the same.
+bool Demuxer::endedShort() const
+{
+    // The flag itself: avio_feof() would try to read on first.
+    return m_context->pb && m_context->pb->eof_reached && m_byteLength > 0
+        && avio_tell(m_context->pb) < m_byteLength;
+}
+
 bool Demuxer::seek(double seconds)
 {
     auto target = static_cast<std::int64_t>((seconds + startTime()) * AV_TIME_BASE);
@@ -172,6 +184,10 @@ bool Demuxer::seek(double seconds)
         m_context->pb->error = 0;
         m_context->pb->eof_reached = 0;
     }
+    // Nor does a failure of the reads before it: an end reached from here is judged by what is
+    // read from here (a stream that then reads to its end completes).
+    if (status >= 0)
+        m_failed = false;
     return status >= 0;
 }
 

@@ -29,8 +29,8 @@ public:
     enum class ReadResult { Packet, EndOfStream, Again, TimedOut, Failed, Aborted };
     ReadResult read(AVPacket* packet);
     bool seek(double seconds);
-    // Whether a read has failed or timed out since the source was opened (a seek may have got
-    // the input going again since).
+    // Whether a read has failed or timed out, or the bytes ended short of the source's length,
+    // since the source was opened or the last seek.
     bool hasFailed() const { return m_failed; }
 
     AVFormatContext& context() const { return *m_context; }
@@ -44,6 +44,7 @@ private:
     static int readScript(void* self, std::uint8_t* buffer, int size);
     OpenResult failure(int status, const char* what) const;
     bool headerDescribesStreams() const;
+    bool endedShort() const;
     void armDeadline(double seconds);
     void disarmDeadline() { m_deadline = 0; }
     bool deadlinePassed() const;
@@ -54,6 +55,8 @@ private:
     std::size_t m_scriptOffset { 0 };
     double m_timeout { 15 };
     double m_failingSince { 0 };
+    // Of the source's bytes, as the server first said; 0 when unknown.
+    std::int64_t m_byteLength { 0 };
     bool m_failed { false };
     std::atomic<bool> m_aborted { false };
     std::atomic<double> m_deadline { 0 };

@@ -1,5 +1,7 @@
 #include "kit/media/Playback.h"
 
+#include "kit/media/Rotator.h"
+
 extern "C" {
 #include <libavutil/cpu.h>
 }
@@ -224,8 +226,11 @@ bool Playback::openVideo(int streamIndex)
     VideoDecoder::Timing timing { stream.time_base, av_guess_frame_rate(&m_demuxer.context(), &stream, nullptr),
         m_demuxer.startTime() };
     auto orientation = Orientation::ofStream(stream);
+    // The size as shown: turned when the pictures are (a format not known before decoding is
+    // taken to be one they are).
     m_videoSize = { stream.codecpar->width, stream.codecpar->height };
-    if (orientation.swapsSides())
+    int format = stream.codecpar->format;
+    if (orientation.swapsSides() && (format == AV_PIX_FMT_NONE || Rotator::canTurn(format, orientation)))
         std::swap(m_videoSize.width, m_videoSize.height);
     auto decoder = std::make_unique<VideoDecoder>(std::move(codec), timing, orientation, m_videoPackets,
         m_videoPictures, VideoDecoder::Sync { masterTime, &m_videoClock });

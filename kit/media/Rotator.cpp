@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -22,9 +23,39 @@ constexpr int kTile = 32;
 // Rows start on 64-byte boundaries, for swscale's and the renderers' vector code.
 constexpr int kRowAlignment = 64;
 
+bool sameComponents(const AVPixFmtDescriptor& a, const AVPixFmtDescriptor& b)
+{
+    if (a.nb_components != b.nb_components || a.flags != b.flags)
+        return false;
+    for (int i = 0; i < a.nb_components; ++i) {
+        const AVComponentDescriptor& x = a.comp[i];
+        const AVComponentDescriptor& y = b.comp[i];
+        if (x.plane != y.plane || x.step != y.step || x.offset != y.offset || x.shift != y.shift || x.depth != y.depth)
+            return false;
+    }
+    return true;
+}
+
+// The format of a picture of `format` once turned: its own, or after a quarter turn of chroma
+// subsampled along one side only, the twin subsampled along the other, whose chroma planes are the
+// stored ones turned (4:2:2 turns into 4:4:0, no sample lost or made up). None when there is no
+// such twin.
+AVPixelFormat turnedFormat(AVPixelFormat format, bool swapsSides)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    if (!descriptor || !swapsSides || descriptor->log2_chroma_w == descriptor->log2_chroma_h)
+        return format;
+    for (const AVPixFmtDescriptor* twin = av_pix_fmt_desc_next(nullptr); twin; twin = av_pix_fmt_desc_next(twin)) {
+        if (twin->log2_chroma_w == descriptor->log2_chroma_h && twin->log2_chroma_h == descriptor->log2_chroma_w
+            && sameComponents(*twin, *descriptor))
+            return av_pix_fmt_desc_get_id(twin);
+    }
+    return AV_PIX_FMT_NONE;
+}
+
 // The bytes of one element of each plane (a sample, the U and V that NV12 keeps together, or a
 // packed pixel); none for a format whose planes are not grids of whole elements, or whose chroma
-// would change shape in a quarter turn.
+// a quarter turn would give a shape no format has.
 std::optional<std::array<int, 4>> elementSizes(int format, bool swapsSides)
 {
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
@@ -33,7 +64,7 @@ std::optional<std::array<int, 4>> elementSizes(int format, bool swapsSides)
         return std::nullopt;
     bool subsampled = descriptor->log2_chroma_w || descriptor->log2_chroma_h;
     if ((subsampled && !(descriptor->flags & AV_PIX_FMT_FLAG_PLANAR))
-        || (swapsSides && descriptor->log2_chroma_w != descriptor->log2_chroma_h))
+        || turnedFormat(static_cast<AVPixelFormat>(format), swapsSides) == AV_PIX_FMT_NONE)
         return std::nullopt;
     std::array<int, 4> sizes {};
     for (int i = 0; i < descriptor->nb_components; ++i) {
@@ -157,6 +188,33 @@ CopyTurned copyFor(int size)
     return found != copies.end() ? found->second : nullptr;
 }
 
+// Whether every plane of `format` is a grid of elements the rotator copies, in a turn that swaps
+// the sides or not.
+bool turnable(int format, bool swapsSides)
+{
+    auto sizes = elementSizes(format, swapsSides);
+    return sizes && std::all_of(sizes->begin(), sizes->end(), [](int size) { return size == 0 || copyFor(size); });
+}
+
+// The format a picture the rotator cannot turn as it is goes to first: of the formats it can turn
+// and swscale can write, the one that loses least of the picture, as FFmpeg's filters pick the
+// format their turn takes (packed 4:2:2 becomes planar). None when swscale cannot read it.
+AVPixelFormat turnableFormat(AVPixelFormat format, bool swapsSides)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    if (!descriptor || !sws_isSupportedInput(format))
+        return AV_PIX_FMT_NONE;
+    bool alpha = descriptor->flags & AV_PIX_FMT_FLAG_ALPHA;
+    AVPixelFormat best = AV_PIX_FMT_NONE;
+    for (const AVPixFmtDescriptor* candidate = av_pix_fmt_desc_next(nullptr); candidate;
+         candidate = av_pix_fmt_desc_next(candidate)) {
+        AVPixelFormat id = av_pix_fmt_desc_get_id(candidate);
+        if (sws_isSupportedOutput(id) && turnable(id, swapsSides))
+            best = av_find_best_pix_fmt_of_2(best, id, format, alpha, nullptr);
+    }
+    return best;
+}
+
 // Where each plane of a turned picture goes; one buffer holds them all.
 struct Plane {
     // Stored, in elements.
@@ -196,6 +254,8 @@ std::optional<Layout> layoutOf(const AVFrame& picture, bool swapsSides)
         plane.offset = layout.size;
         layout.size += plane.pitch * (swapsSides ? plane.width : plane.height);
     }
+    // Readers' vector code (swscale's, a renderer's) reads whole blocks, past the last row too.
+    layout.size += AV_INPUT_BUFFER_PADDING_SIZE;
     return layout;
 }
 
@@ -222,19 +282,42 @@ AVBufferRef* Rotator::buffer(int size)
     return m_pool ? av_buffer_pool_get(m_pool) : nullptr;
 }
 
+bool Rotator::canTurn(int format, Orientation orientation)
+{
+    bool swaps = orientation.swapsSides();
+    return orientation.isUpright() || turnable(format, swaps)
+        || turnableFormat(static_cast<AVPixelFormat>(format), swaps) != AV_PIX_FMT_NONE;
+}
+
+// The picture itself, or converted to a format the turn takes; null when neither can be turned.
+const AVFrame* Rotator::turnableSource(const AVFrame& picture)
+{
+    bool swaps = m_orientation.swapsSides();
+    if (turnable(picture.format, swaps))
+        return &picture;
+    if (m_convertedFrom != picture.format) {
+        m_convertedFrom = static_cast<AVPixelFormat>(picture.format);
+        m_convertedTo = turnableFormat(m_convertedFrom, swaps);
+    }
+    return m_convertedTo != AV_PIX_FMT_NONE ? m_converter.convert(picture, m_convertedTo) : nullptr;
+}
+
 ffmpeg::FramePtr Rotator::rotate(const AVFrame& picture)
 {
     if (m_orientation.isUpright() || picture.width <= 0 || picture.height <= 0)
         return nullptr;
+    const AVFrame* source = turnableSource(picture);
+    if (!source)
+        return nullptr;
     bool swaps = m_orientation.swapsSides();
-    auto layout = layoutOf(picture, swaps);
+    auto layout = layoutOf(*source, swaps);
     auto turned = ffmpeg::makeFrame();
     if (!layout || !turned || av_frame_copy_props(turned.get(), &picture) < 0)
         return nullptr;
     turned->buf[0] = buffer(layout->size);
     if (!turned->buf[0])
         return nullptr;
-    turned->format = picture.format;
+    turned->format = turnedFormat(static_cast<AVPixelFormat>(source->format), swaps);
     turned->width = swaps ? picture.height : picture.width;
     turned->height = swaps ? picture.width : picture.height;
     if (swaps && picture.sample_aspect_ratio.num > 0)
@@ -244,8 +327,8 @@ ffmpeg::FramePtr Rotator::rotate(const AVFrame& picture)
         const Plane& plane = layout->planes.at(i);
         turned->data[i] = turned->buf[0]->data + plane.offset;
         turned->linesize[i] = plane.pitch;
-        plane.copy(picture.data[i],
-            m_orientation.walk(plane.width, plane.height, plane.elementSize, picture.linesize[i]), turned->data[i],
+        plane.copy(source->data[i],
+            m_orientation.walk(plane.width, plane.height, plane.elementSize, source->linesize[i]), turned->data[i],
             plane.pitch, swaps ? plane.height : plane.width, swaps ? plane.width : plane.height);
     }
     return turned;

@@ -7,6 +7,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -16,7 +17,7 @@ namespace kit {
 // Keeps the buffers of frames the surface has released, so steady playback allocates nothing.
 class Scaler::FramePool : public std::enable_shared_from_this<FramePool> {
 public:
-    std::shared_ptr<VideoFrame> take(int width, int height, int stride)
+    std::shared_ptr<VideoFrame> take(int width, int height, Room room)
     {
         std::unique_ptr<VideoFrame> frame;
         {
@@ -30,8 +31,8 @@ public:
             frame = std::make_unique<VideoFrame>();
         frame->width = width;
         frame->height = height;
-        frame->stride = stride;
-        frame->pixels.resize(static_cast<std::size_t>(stride) * height);
+        frame->stride = room.stride;
+        frame->pixels.resize(room.bytes);
         std::weak_ptr<FramePool> pool = weak_from_this();
         return { frame.release(), [pool](VideoFrame* released) {
                     std::unique_ptr<VideoFrame> owned(released);
@@ -55,6 +56,18 @@ private:
 };
 
 namespace {
+
+// swscale's widest vector store, in bytes: a row is padded to a whole number of them.
+constexpr int kRowAlignment = 64;
+
+// swscale's fast paths to RGB take even widths only: at an odd one it falls back to code four to
+// five times slower (14 against 3 ms a picture from 1080 × 1920 to 639 × 1136, a phone's clip
+// upright on a phone's screen). An odd width is scaled a pixel wider, and that last column lies in
+// the row's padding, outside the frame.
+int drawnWidth(int width)
+{
+    return width + (width & 1);
+}
 
 // The planes of a decoded picture, kept by a reference to the decoder's buffers (no copy).
 class DecodedPlanes : public VideoPlanes {
@@ -177,44 +190,61 @@ std::shared_ptr<const VideoFrame> Scaler::refit(const VideoFrame& frame, Size su
         return refitted;
     }
     ffmpeg::FramePtr picture(av_frame_alloc());
-    if (!picture || frame.pixels.size() < static_cast<std::size_t>(frame.stride) * frame.height)
+    std::size_t rowsBytes = static_cast<std::size_t>(frame.stride) * frame.height;
+    if (!picture || frame.stride < frame.width * 4 || frame.pixels.size() < rowsBytes)
         return nullptr;
+    // swscale reads whole blocks as it writes them: a frame made elsewhere, without the room, is
+    // read from a copy that has it.
+    const std::uint8_t* pixels = frame.pixels.data();
+    int stride = frame.stride;
+    std::vector<std::uint8_t> padded;
+    if (stride % kRowAlignment != 0 || frame.pixels.size() < rowsBytes + AV_INPUT_BUFFER_PADDING_SIZE) {
+        Room room = roomFor({ frame.width, frame.height });
+        padded.resize(room.bytes);
+        for (int y = 0; y < frame.height; ++y)
+            std::memcpy(padded.data() + static_cast<std::size_t>(y) * room.stride,
+                pixels + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(frame.width) * 4);
+        pixels = padded.data();
+        stride = room.stride;
+    }
     // Video pictures are opaque: read as colour without alpha, nothing is multiplied twice.
     picture->format = AV_PIX_FMT_0RGB32;
     picture->width = frame.width;
     picture->height = frame.height;
-    picture->data[0] = const_cast<std::uint8_t*>(frame.pixels.data());
-    picture->linesize[0] = frame.stride;
+    picture->data[0] = const_cast<std::uint8_t*>(pixels);
+    picture->linesize[0] = stride;
     return convert(*picture, target);
+}
+
+Scaler::Room Scaler::roomFor(Size size)
+{
+    int stride = FFALIGN(drawnWidth(size.width) * 4, kRowAlignment);
+    return { stride, static_cast<std::size_t>(stride) * size.height + AV_INPUT_BUFFER_PADDING_SIZE };
 }
 
 std::shared_ptr<const VideoFrame> Scaler::convert(const AVFrame& picture, Size target)
 {
-    // swscale's fast paths to RGB take even widths only: at an odd one it falls back to code four to
-    // five times slower (14 against 3 ms a picture from 1080 × 1920 to 639 × 1136, a phone's clip
-    // upright on a phone's screen). An odd width is scaled a pixel wider, and that last column lies
-    // in the rows' padding, outside the frame.
-    int scaledWidth = target.width + (target.width & 1);
-    // Area averaging: the pictures mostly shrink (HD into a phone screen), where it is both the
-    // sharper and the cheaper filter; enlarging, it interpolates linearly.
-    m_context = sws_getCachedContext(m_context, picture.width, picture.height,
-        static_cast<AVPixelFormat>(picture.format), scaledWidth, target.height, AV_PIX_FMT_RGB32, SWS_AREA, nullptr,
-        nullptr, nullptr);
-    if (!m_context)
-        return nullptr;
-
-    // Rows start on 32-byte boundaries so swscale can use its vector code paths.
-    int stride = FFALIGN(scaledWidth * 4, 32);
-    auto frame = m_pool->take(target.width, target.height, stride);
-    std::uint8_t* planes[4] = { frame->pixels.data(), nullptr, nullptr, nullptr };
-    int strides[4] = { stride, 0, 0, 0 };
-    int rows = sws_scale(m_context, picture.data, picture.linesize, 0, picture.height, planes, strides);
-    if (rows <= 0)
+    auto frame = m_pool->take(target.width, target.height, roomFor(target));
+    if (!draw(picture, target, frame->pixels.data()))
         return nullptr;
     const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture.format));
     if (format && (format->flags & AV_PIX_FMT_FLAG_ALPHA))
         premultiply(*frame);
     return frame;
+}
+
+bool Scaler::draw(const AVFrame& picture, Size target, std::uint8_t* pixels)
+{
+    // Area averaging: the pictures mostly shrink (HD into a phone screen), where it is both the
+    // sharper and the cheaper filter; enlarging, it interpolates linearly.
+    m_context = sws_getCachedContext(m_context, picture.width, picture.height,
+        static_cast<AVPixelFormat>(picture.format), drawnWidth(target.width), target.height, AV_PIX_FMT_RGB32, SWS_AREA,
+        nullptr, nullptr, nullptr);
+    if (!m_context)
+        return false;
+    std::uint8_t* planes[4] = { pixels, nullptr, nullptr, nullptr };
+    int strides[4] = { roomFor(target).stride, 0, 0, 0 };
+    return sws_scale(m_context, picture.data, picture.linesize, 0, picture.height, planes, strides) > 0;
 }
 
 // swscale keeps colour and alpha apart; the surface wants colour already multiplied by alpha.

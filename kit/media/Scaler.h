@@ -3,6 +3,8 @@
 #include "kit/media/FFmpeg.h"
 #include "kit/media/VideoSurface.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 struct SwsContext;
@@ -43,6 +45,20 @@ public:
     // The size of the picture on the surface: all of it when stretching, else the largest size
     // with the picture's display aspect ratio (sample aspect ratio included) that fits.
     static Size fittedSize(Size picture, AVRational sampleAspectRatio, Size surface, bool stretch);
+
+    // The rows and bytes of ARGB pixels a picture is drawn into at `size`: swscale's vector code
+    // writes whole blocks of pixels, past a row's last pixel and past the last row, so rows are
+    // padded to its widest block and the buffer by FFmpeg's padding (as FFmpeg pads its own).
+    struct Room {
+        int stride { 0 };
+        std::size_t bytes { 0 };
+    };
+    static Room roomFor(Size size);
+
+    // Converts and scales `picture` to `target` into `pixels`, which hold roomFor(target).bytes
+    // with rows roomFor(target).stride apart; as straight (not premultiplied) ARGB. False when it
+    // cannot be converted.
+    bool draw(const AVFrame& picture, Size target, std::uint8_t* pixels);
 
 private:
     class FramePool;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <sys/file.h>
@@ -21,7 +22,10 @@ struct Recipe {
     const char* input = nullptr;
 };
 
-constexpr const char* kStamp = "ready-4";
+constexpr const char* kStamp = "ready-5";
+// A subtitle that runs to 6 s, for a clip whose container lasts longer than its sound and picture.
+constexpr const char* kCueName = "to-six.srt";
+constexpr const char* kCue = "1\n00:00:00,000 --> 00:00:06,000\nTo the end\n";
 constexpr std::array kRecipes {
     Recipe { "clip.mp4",
         "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
@@ -53,6 +57,25 @@ constexpr std::array kRecipes {
     Recipe { "corner-90.mp4", "-c copy -metadata:s:v rotate=90 -movflags +faststart", "corner.mp4" },
     Recipe { "corner-180.mp4", "-c copy -metadata:s:v rotate=180 -movflags +faststart", "corner.mp4" },
     Recipe { "corner-270.mp4", "-c copy -metadata:s:v rotate=270 -movflags +faststart", "corner.mp4" },
+    // corner.mp4 as a phone's pro mode records it, 4:2:2: High 4:2:2 (8-bit) and ProRes (10-bit),
+    // turned a quarter either way.
+    Recipe { "corner-422.mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv422p -movflags +faststart", "corner.mp4" },
+    Recipe { "corner-422-90.mp4", "-c copy -metadata:s:v rotate=90 -movflags +faststart", "corner-422.mp4" },
+    Recipe { "corner-422-270.mp4", "-c copy -metadata:s:v rotate=270 -movflags +faststart", "corner-422.mp4" },
+    Recipe { "corner-prores.mov", "-c:v prores_ks -profile:v 2 -pix_fmt yuv422p10le", "corner.mp4" },
+    Recipe { "corner-prores-90.mov", "-c copy -metadata:s:v rotate=90", "corner-prores.mov" },
+    // A phone's 360p clip: stored 640 × 360, turned a quarter to 360 × 640 (a width 8 past a
+    // multiple of 16).
+    Recipe { "wide-360.mp4",
+        "-f lavfi -i testsrc=size=640x360:rate=25 -t 1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p "
+        "-movflags +faststart" },
+    Recipe { "portrait-360.mp4", "-c copy -metadata:s:v rotate=90 -movflags +faststart", "wide-360.mp4" },
+    // clip.mp4's sound and picture (3 s) in a container that lasts 6 s, by a subtitle track.
+    Recipe { "subtitled.mp4",
+        "-f lavfi -t 3 -i testsrc=size=320x240:rate=25 -f lavfi -t 3 -i sine=frequency=440:sample_rate=44100 "
+        "-map 1:v -map 2:a -map 0:s -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
+        "-c:s mov_text -movflags +faststart",
+        kCueName },
     Recipe { "part2.mp4",
         "-f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i sine=frequency=660:sample_rate=44100 "
         "-t 2 -c:v libx264 -preset ultrafast -g 25 -pix_fmt yuv420p -c:a aac -b:a 64k "
@@ -71,6 +94,7 @@ void generateUnderLock()
     if (lock < 0 || ::flock(lock, LOCK_EX) != 0)
         throw std::runtime_error("cannot lock the media cache");
     if (!fs::exists(cacheFolder() / kStamp)) {
+        std::ofstream(cacheFolder() / kCueName) << kCue;
         for (const auto& recipe : kRecipes) {
             std::string input = recipe.input ? "-i '" + (cacheFolder() / recipe.input).string() + "' " : "";
             std::string command = "ffmpeg -v error -nostdin -y " + input + recipe.arguments + " '"

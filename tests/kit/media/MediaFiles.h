@@ -14,6 +14,11 @@
 //   corner.mp4   1 s of blue (96 × 64, no sound) with a red block in the top left corner
 //   corner-90.mp4, corner-180.mp4, corner-270.mp4   the same stored picture with a display matrix
 //                 that turns it 90, 180 or 270 degrees anticlockwise
+//   corner-422.mp4, corner-422-90.mp4, corner-422-270.mp4   corner.mp4 in High 4:2:2, upright and
+//                 turned 90 or 270 degrees anticlockwise; corner-prores-90.mov the same in ProRes
+//                 (10-bit 4:2:2) turned 90 degrees
+//   portrait-360.mp4   1 s of test pattern stored 640 × 360, turned 90 degrees to 360 × 640
+//   subtitled.mp4   clip.mp4's 3 s of picture and sound, with a subtitle track that runs to 6 s
 class MediaFiles {
 public:
     static void prepare();

@@ -470,6 +470,102 @@ TEST_F(MediaPlayerTest, ASeekAfterALostConnectionEndsInAnError)
     }
 }
 
+// A connection cut mid-way ends in the alert whatever the server answers the request for the rest
+// with: an empty 200 (which FFmpeg's reconnect reads as a clean end) as a refusal; in full, the
+// rest is read from the cut byte and the clip plays to its end.
+TEST_F(MediaPlayerTest, ACutStreamEndsInAnErrorWhateverTheServerAnswers)
+{
+    struct Case {
+        const char* answer;
+        int cutPercent;
+        const char* ending;
+    };
+    const Case cases[] = {
+        { "empty", 10, "error" },
+        { "empty", 50, "error" },
+        { "empty", 83, "error" },
+        { "gone", 50, "error" },
+        { "resumed", 83, "complete" },
+    };
+    player->setNetworkTimeout(MediaPlayer::kDefaultNetworkTimeout);
+    const std::size_t size = std::filesystem::file_size(MediaFiles::path("clip.mp4"));
+    TestHttpServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.answer << " at " << c.cutPercent << " %");
+        const std::size_t cut = size * c.cutPercent / 100;
+        const std::string path = "/cut-at/" + std::to_string(cut) + "/" + c.answer + "/clip.mp4";
+        auto owner = std::make_shared<RecordingDelegate>();
+        player->setUp(surface, owner);
+        ASSERT_TRUE(player->setDataSource(server.url(path)));
+        player->prepareAsync();
+        ASSERT_TRUE(waitFor([&] { return owner->has("prepared"); }));
+        player->start();
+        ASSERT_TRUE(waitFor([&] { return owner->has("complete") || owner->has("error"); }));
+        ASSERT_TRUE(delivered());
+        EXPECT_TRUE(owner->has(c.ending)) << owner->errorMessage;
+        auto starts = server.requestStarts(path);
+        ASSERT_GE(starts.size(), 2u);
+        EXPECT_EQ(starts[1], cut) << "the rest is asked for from the cut byte";
+    }
+}
+
+// A connection lost while the server is away for a while: the reader gives up, and a seek once the
+// server is back reads on from the new place to the end, also when it lands just past where the
+// connection stopped (where the byte reader's end flag, left standing, would answer at once).
+TEST_F(MediaPlayerTest, ASeekOnceTheServerIsBackPlaysToTheEnd)
+{
+    auto keyFrames = kit::testing::videoKeyFrames(MediaFiles::path("clip.mp4"));
+    ASSERT_GE(keyFrames.size(), 3u);
+    const kit::testing::KeyFrame& last = keyFrames.back();
+    struct Case {
+        const char* what;
+        std::int64_t seekTo;
+    };
+    for (const Case& c : { Case { "back", keyFrames[0].milliseconds + 500 }, Case { "ahead", last.milliseconds } }) {
+        SCOPED_TRACE(c.what);
+        TestHttpServer server;
+        const std::string path = "/cut-at/" + std::to_string(last.byte - 1000) + "/away/clip.mp4";
+        auto owner = std::make_shared<RecordingDelegate>();
+        player->setUp(surface, owner);
+        ASSERT_TRUE(player->setDataSource(server.url(path)));
+        player->prepareAsync();
+        ASSERT_TRUE(waitForEvent("prepared", owner));
+        // The reader has given up on the connection: its input has ended.
+        ASSERT_TRUE(awaiting::pollUntil([&] { return player->bufferProgress() == 100; }));
+        server.endStall();
+        player->seekTo(c.seekTo);
+        player->start();
+        std::int64_t furthest = 0;
+        ASSERT_TRUE(waitFor([&] {
+            furthest = std::max(furthest, player->currentPosition());
+            return owner->has("complete") || owner->has("error");
+        }));
+        ASSERT_TRUE(delivered());
+        EXPECT_TRUE(owner->has("complete")) << owner->errorMessage;
+        EXPECT_GE(furthest, player->duration() - 1000) << "the clip ended early";
+    }
+}
+
+// A read that timed out no longer counts once a seek has got the input going again: a clip whose
+// container lasts longer than its sound and picture (a subtitle track to the end), read to its end
+// after the seek, completes.
+TEST_F(MediaPlayerTest, ASeekAfterAReadTimedOutPlaysToACompletion)
+{
+    TestHttpServer server;
+    const std::string path = "/stalled-at/" + std::to_string(mediaDataStart("subtitled.mp4") + 4096) + "/subtitled.mp4";
+    ASSERT_TRUE(player->setDataSource(server.url(path)));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForEvent("prepared"));
+    // The read timed out: the input has ended.
+    ASSERT_TRUE(awaiting::pollUntil([&] { return player->bufferProgress() == 100; }));
+    server.endStall();
+    player->seekTo(1000);
+    player->start();
+    ASSERT_TRUE(waitFor([&] { return delegate->has("complete") || delegate->has("error"); }));
+    ASSERT_TRUE(delivered());
+    EXPECT_TRUE(delegate->has("complete")) << delegate->errorMessage;
+}
+
 TEST_F(MediaPlayerTest, BufferingRunWhilePausedByTheOwner)
 {
     TestHttpServer server;
@@ -733,7 +829,7 @@ TEST_F(MediaPlayerTest, ACarrierThatDoesNotScalePlanesGetsThemOnlyAtThePicturesO
     player->start();
     ASSERT_TRUE(waitFor([&] { return surface->last && surface->last->width == 160 && !surface->last->planes; }));
     EXPECT_EQ(surface->last->height, 120);
-    EXPECT_EQ(surface->last->pixels.size(), static_cast<std::size_t>(surface->last->stride) * 120);
+    EXPECT_GE(surface->last->pixels.size(), static_cast<std::size_t>(surface->last->stride) * 120);
 }
 
 TEST_F(MediaPlayerTest, PicturesAreArgbInNativeOrder)
@@ -753,7 +849,8 @@ TEST_F(MediaPlayerTest, PicturesAreArgbInNativeOrder)
 // A phone stores its clip on its side and says in the stream's display matrix how to turn it: the
 // first picture shows upright (the red block where the matrix puts it, as ffplay shows it), fitted
 // to the carrier by its turned shape, and the player reports the turned size; as pixels and as
-// planes (the turned planes themselves).
+// planes (the turned planes themselves). A pro mode's 4:2:2 clip (High 4:2:2, ProRes) is turned
+// too, its chroma made as wide as it is tall first.
 TEST_F(MediaPlayerTest, APhoneClipShowsTurnedAsItsDisplayMatrixSays)
 {
     struct Case {
@@ -761,12 +858,18 @@ TEST_F(MediaPlayerTest, APhoneClipShowsTurnedAsItsDisplayMatrixSays)
         Corner red;
         int width;
         int height;
+        // I420, which a carrier takes as planes; 4:2:2 comes as pixels.
+        bool planar = true;
     };
     const Case cases[] = {
         { "corner.mp4", Corner::TopLeft, 96, 64 },
         { "corner-90.mp4", Corner::BottomLeft, 64, 96 },
         { "corner-180.mp4", Corner::BottomRight, 96, 64 },
         { "corner-270.mp4", Corner::TopRight, 64, 96 },
+        { "corner-422.mp4", Corner::TopLeft, 96, 64, false },
+        { "corner-422-90.mp4", Corner::BottomLeft, 64, 96, false },
+        { "corner-422-270.mp4", Corner::TopRight, 64, 96, false },
+        { "corner-prores-90.mov", Corner::BottomLeft, 64, 96, false },
     };
     for (bool planes : { false, true }) {
         for (const auto& c : cases) {
@@ -783,10 +886,39 @@ TEST_F(MediaPlayerTest, APhoneClipShowsTurnedAsItsDisplayMatrixSays)
             EXPECT_EQ(shown.width, c.width > c.height ? 160 : 107) << "fitted by the turned shape";
             EXPECT_EQ(shown.height, c.width > c.height ? 107 : 160);
             EXPECT_EQ(redCorner(shown), c.red);
-            EXPECT_EQ(shown.planes != nullptr, planes);
+            EXPECT_EQ(shown.planes != nullptr, planes && c.planar);
             player->reset();
             EXPECT_EQ(player->videoWidth(), 0);
         }
+    }
+}
+
+// A phone's 360p clip turned upright is 360 × 640: full screen on a phone's screen at scale 2, in
+// landscape (shown at its own size, swscale's unscaled path) and in portrait, it plays to its end.
+TEST_F(MediaPlayerTest, APortraitClipPlaysFullScreen)
+{
+    struct Case {
+        int width;
+        int height;
+        int shownWidth;
+        int shownHeight;
+    };
+    for (const Case& c : { Case { 1136, 640, 360, 640 }, Case { 640, 1136, 639, 1136 } }) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        surface = std::make_shared<FakeSurface>(c.width, c.height);
+        auto owner = std::make_shared<RecordingDelegate>();
+        player->setUp(surface, owner);
+        ASSERT_TRUE(player->setDataSource(MediaFiles::path("portrait-360.mp4").string()));
+        player->prepareAsync();
+        ASSERT_TRUE(waitFor([&] { return owner->has("prepared"); }));
+        player->start();
+        ASSERT_TRUE(waitFor([&] { return owner->has("complete") || owner->has("error"); }));
+        EXPECT_TRUE(owner->has("complete")) << owner->errorMessage;
+        EXPECT_EQ(player->videoWidth(), 360);
+        EXPECT_EQ(player->videoHeight(), 640);
+        ASSERT_TRUE(surface->last);
+        EXPECT_EQ(surface->last->width, c.shownWidth);
+        EXPECT_EQ(surface->last->height, c.shownHeight);
     }
 }
 

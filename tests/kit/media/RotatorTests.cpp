@@ -1,5 +1,7 @@
 #include "CornerPicture.h"
+#include "FencedBuffer.h"
 
+#include "kit/media/FormatConverter.h"
 #include "kit/media/Rotator.h"
 #include "kit/media/Scaler.h"
 
@@ -140,7 +142,7 @@ TEST(RotatorTest, EachDisplayMatrixTurnsThePictureAsItSays)
 
 // Each turn undone gives the stored picture back, byte for byte: every element of every plane went
 // somewhere and came back, in each format the rotator copies differently (bytes in blocks, pairs,
-// 16-bit samples, packed pixels) and at sizes that leave edges beside the blocks.
+// 16-bit samples, packed pixels, 4:2:2 turned into 4:4:0) and at sizes that leave edges beside the blocks.
 TEST(RotatorTest, ATurnUndoneGivesThePictureBackByteForByte)
 {
     struct Turn {
@@ -156,7 +158,8 @@ TEST(RotatorTest, ATurnUndoneGivesThePictureBackByteForByte)
         { "a mirror image", 0, true, 0, true },
         { "a quarter turn, mirrored", 90, true, 90, true },
     };
-    for (AVPixelFormat format : { AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_RGB24 }) {
+    for (AVPixelFormat format : { AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_RGB24,
+             AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV422P10LE }) {
         for (auto [width, height] : { std::pair { 96, 64 }, std::pair { 90, 62 } }) {
             for (const auto& turn : turns) {
                 SCOPED_TRACE(::testing::Message()
@@ -172,6 +175,83 @@ TEST(RotatorTest, ATurnUndoneGivesThePictureBackByteForByte)
                 ASSERT_TRUE(undone);
                 EXPECT_TRUE(samePicture(*undone, *picture));
             }
+        }
+    }
+}
+
+// 4:2:2, as phones' pro modes record it, turned a quarter is 4:4:0 (its chroma planes turned, as
+// tall as half the turned picture and as wide as all of it); packed 4:2:2, which the copy cannot
+// take, is converted first, to the format FFmpeg's filters pick for their turn.
+TEST(RotatorTest, FourTwoTwoPicturesAreTurnedToo)
+{
+    struct Case {
+        AVPixelFormat format;
+        // None: any the turn takes.
+        AVPixelFormat turnedAs;
+    };
+    const Case cases[] = {
+        { AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV440P },
+        { AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV440P10LE },
+        { AV_PIX_FMT_YUYV422, AV_PIX_FMT_NONE },
+        { AV_PIX_FMT_UYVY422, AV_PIX_FMT_NONE },
+    };
+    struct Turn {
+        double clockwise;
+        Corner red;
+    };
+    auto corner = cornerPicture();
+    ASSERT_TRUE(corner);
+    for (const auto& c : cases) {
+        kit::FormatConverter converter;
+        const AVFrame* stored = converter.convert(*corner, c.format);
+        ASSERT_TRUE(stored);
+        for (auto turn :
+            { Turn { 90, Corner::TopRight }, Turn { -90, Corner::BottomLeft }, Turn { 180, Corner::BottomRight } }) {
+            SCOPED_TRACE(::testing::Message() << av_get_pix_fmt_name(c.format) << ", " << turn.clockwise);
+            auto orientation = turnedClockwise(turn.clockwise, false);
+            EXPECT_TRUE(Rotator::canTurn(c.format, orientation));
+            Rotator rotator(orientation);
+            auto turned = rotator.rotate(*stored);
+            ASSERT_TRUE(turned);
+            if (c.turnedAs != AV_PIX_FMT_NONE && orientation.swapsSides()) {
+                EXPECT_EQ(turned->format, c.turnedAs);
+            }
+            EXPECT_EQ(turned->width, orientation.swapsSides() ? 64 : 96);
+            EXPECT_EQ(turned->height, orientation.swapsSides() ? 96 : 64);
+            kit::Scaler scaler;
+            auto shown = scaler.scale(*turned, { turned->width, turned->height }, false);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(redCorner(*shown), turn.red);
+        }
+    }
+}
+
+// A phone's clip turned upright takes the width its picture was tall (360 for 360p): turned, then
+// drawn at its own size (swscale's unscaled path) and into a phone's screen, into exactly the room
+// the scaler gives it, fenced by a page that cannot be touched, at heights that turn into odd
+// widths, widths 8 past a multiple of 16 and 16 past a multiple of 32.
+TEST(RotatorTest, ATurnedPictureIsDrawnWithinItsRoom)
+{
+    FencedBuffer fenced(kit::Scaler::roomFor({ 1136, 1136 }).bytes);
+    for (auto [format, storedHeight] : { std::pair { AV_PIX_FMT_YUV420P, 343 }, std::pair { AV_PIX_FMT_YUV420P, 361 },
+             std::pair { AV_PIX_FMT_YUV420P, 344 }, std::pair { AV_PIX_FMT_YUV420P, 360 },
+             std::pair { AV_PIX_FMT_YUV420P, 376 }, std::pair { AV_PIX_FMT_YUV420P, 720 },
+             std::pair { AV_PIX_FMT_YUV420P, 352 }, std::pair { AV_PIX_FMT_YUV420P, 368 },
+             std::pair { AV_PIX_FMT_YUV420P, 1072 }, std::pair { AV_PIX_FMT_YUV422P, 360 },
+             std::pair { AV_PIX_FMT_YUV422P10LE, 376 } }) {
+        SCOPED_TRACE(::testing::Message() << av_get_pix_fmt_name(format) << ", " << storedHeight);
+        auto picture = numberedPicture(format, 640, storedHeight);
+        ASSERT_TRUE(picture);
+        Rotator rotator(turnedClockwise(90, false));
+        auto turned = rotator.rotate(*picture);
+        ASSERT_TRUE(turned);
+        ASSERT_EQ(turned->width, storedHeight);
+        kit::Scaler scaler;
+        for (kit::Scaler::Size surface : { kit::Scaler::Size { storedHeight, 640 }, kit::Scaler::Size { 640, 1136 } }) {
+            auto target = kit::Scaler::fittedSize({ turned->width, turned->height }, { 1, 1 }, surface, false);
+            std::uint8_t* pixels = fenced.place(kit::Scaler::roomFor(target).bytes);
+            ASSERT_TRUE(scaler.draw(*turned, target, pixels));
+            EXPECT_TRUE(fenced.leadIsIntact());
         }
     }
 }

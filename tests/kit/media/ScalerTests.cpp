@@ -1,8 +1,15 @@
+#include "FencedBuffer.h"
+
 #include "kit/media/Scaler.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -71,7 +78,7 @@ TEST(ScalerTest, AnOddWidthIsPictureToItsLastColumn)
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->width, width);
         ASSERT_GE(frame->stride, width * 4);
-        ASSERT_EQ(frame->pixels.size(), static_cast<std::size_t>(frame->stride) * 48);
+        ASSERT_GE(frame->pixels.size(), static_cast<std::size_t>(frame->stride) * 48);
         for (int y : { 0, 47 }) {
             const std::uint8_t* row = frame->pixels.data() + static_cast<std::size_t>(y) * frame->stride;
             EXPECT_TRUE(std::equal(row, row + 4, row + (width - 1) * 4)) << "the last column is the picture's colour";
@@ -144,7 +151,7 @@ TEST(ScalerTest, ASurfaceThatTakesPlanesGetsTheDecodersOwnPlanesUncopied)
         EXPECT_EQ(frame->height, c.shown.height) << "fitted to the surface as an ARGB frame would be";
         if (!c.expected) {
             EXPECT_FALSE(frame->planes);
-            EXPECT_EQ(frame->pixels.size(), static_cast<std::size_t>(frame->stride) * c.shown.height);
+            EXPECT_GE(frame->pixels.size(), static_cast<std::size_t>(frame->stride) * c.shown.height);
             continue;
         }
         ASSERT_TRUE(frame->planes);
@@ -177,6 +184,56 @@ TEST(ScalerTest, PlanesConvertedInSoftwareMatchTheArgbFrameExactly)
     EXPECT_EQ(converted->height, argb->height);
     EXPECT_EQ(converted->stride, argb->stride);
     EXPECT_EQ(converted->pixels, argb->pixels);
+}
+
+// Each picture drawn into exactly the room roomFor() gives it, fenced by a page that cannot be
+// touched: a write past it faults. swscale's vector code writes whole blocks of pixels past a row's
+// last one, unseen by the sanitizers (at its own size, I420 once wrote 32 bytes past rows of exactly
+// four bytes a pixel at widths 8 past a multiple of 16: 344, 360, 376). Every width a phone's screen
+// or clip may have, at the picture's own size (swscale's unscaled paths) and scaled, from the
+// decoders' usual formats; other formats (4:2:2, 4:4:4, 10-bit, and ARGB as a paused picture is
+// refitted) at odd widths, widths 8 past a multiple of 16 and 16 past a multiple of 32.
+TEST(ScalerTest, NoPictureIsDrawnPastItsRoom)
+{
+    std::vector<int> everyWidth(1919);
+    std::iota(everyWidth.begin(), everyWidth.end(), 2);
+    const std::vector<int> someWidths { 2, 3, 17, 343, 639, 1079, 8, 24, 344, 360, 376, 1064, 16, 48, 352, 368, 720,
+        1080, 1136, 1920 };
+    struct Case {
+        AVPixelFormat format;
+        bool ownSize;
+        const std::vector<int>& widths;
+    };
+    const Case cases[] = {
+        { AV_PIX_FMT_YUV420P, true, everyWidth },
+        { AV_PIX_FMT_YUV420P, false, everyWidth },
+        { AV_PIX_FMT_NV12, true, everyWidth },
+        { AV_PIX_FMT_NV12, false, someWidths },
+        { AV_PIX_FMT_YUV420P10LE, true, someWidths },
+        { AV_PIX_FMT_YUV422P, true, someWidths },
+        { AV_PIX_FMT_YUV444P10LE, true, someWidths },
+        { AV_PIX_FMT_0RGB32, true, someWidths },
+        { AV_PIX_FMT_0RGB32, false, someWidths },
+    };
+    constexpr int kHeight = 4;
+    FencedBuffer fenced(Scaler::roomFor({ 1920, kHeight }).bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            ::testing::Message() << av_get_pix_fmt_name(c.format) << (c.ownSize ? " at its own size" : " scaled"));
+        // Pictures of each width are the first columns of one picture (its rows stay as long).
+        auto widest = gradientPicture(c.format, 1920, kHeight);
+        auto large = gradientPicture(c.format, 1280, 2 * kHeight);
+        ASSERT_TRUE(widest && large);
+        Scaler scaler;
+        for (int width : c.widths) {
+            AVFrame own = *widest;
+            own.width = width;
+            Scaler::Size target { width, kHeight };
+            std::uint8_t* pixels = fenced.place(Scaler::roomFor(target).bytes);
+            ASSERT_TRUE(scaler.draw(c.ownSize ? own : *large, target, pixels)) << width;
+            ASSERT_TRUE(fenced.leadIsIntact()) << width;
+        }
+    }
 }
 
 } // namespace

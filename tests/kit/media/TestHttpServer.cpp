@@ -125,23 +125,46 @@ void TestHttpServer::addRoutes()
             serveCutAt(response, body, drop ? body->size() / 2 : body->size());
         });
 
-    // The first connection for the path drops at the byte given; the server then either serves
-    // every later request (from wherever it asks) or refuses them all, as one that went away.
-    m_server->Get(R"(/cut-at/(\d+)/(resumed|gone)/([\w.]+))",
+    // The first connection for the path drops at the byte given; the server then serves every
+    // later request (from wherever it asks), refuses them all as one that went away, refuses them
+    // until endStall() (away for a while), or answers them with an empty 200.
+    m_server->Get(R"(/cut-at/(\d+)/(resumed|gone|away|empty)/([\w.]+))",
         [this](const httplib::Request& request, httplib::Response& response) {
             bool first = false;
+            bool back = false;
             {
                 std::lock_guard lock(m_mutex);
                 auto& starts = m_requestStarts[request.path];
                 first = starts.empty();
                 starts.push_back(request.ranges.empty() ? 0 : static_cast<std::size_t>(request.ranges[0].first));
+                back = m_stallEnded;
             }
-            if (!first && request.matches[2] == "gone") {
+            const auto how = request.matches[2].str();
+            if (!first && (how == "gone" || (how == "away" && !back))) {
                 response.status = 503;
+                return;
+            }
+            if (!first && how == "empty") {
+                response.status = 200;
+                response.set_header("Content-Length", "0");
                 return;
             }
             auto body = std::make_shared<std::string>(contents(MediaFiles::path(request.matches[3].str())));
             serveCutAt(response, body, first ? std::stoul(request.matches[1].str()) : body->size());
+        });
+
+    // Every connection stalls at the byte given until endStall(); after it, all is served.
+    m_server->Get(R"(/stalled-at/(\d+)/([\w.]+))",
+        [this](const httplib::Request& request, httplib::Response& response) {
+            auto body = std::make_shared<std::string>(contents(MediaFiles::path(request.matches[2].str())));
+            std::size_t stallAt = std::stoul(request.matches[1].str());
+            response.set_content_provider(body->size(), "video/mp4",
+                [this, body, stallAt](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    if (offset >= stallAt && !stall())
+                        return false;
+                    std::size_t count = offset < stallAt ? std::min(length, stallAt - offset) : length;
+                    return sink.write(body->data() + offset, count);
+                });
         });
 
     m_server->Get("/hang", [this](const httplib::Request&, httplib::Response& response) {

@@ -22,6 +22,9 @@ class Server;
 //   /dropped-once/NAME     the first connection drops halfway; later ones are served whole
 //   /cut-at/N/resumed/NAME the first connection drops at byte N; later ones are served whole
 //   /cut-at/N/gone/NAME    the first connection drops at byte N; later ones are refused (503)
+//   /cut-at/N/away/NAME    the same, but only until endStall(); after it they are served whole
+//   /cut-at/N/empty/NAME   the first connection drops at byte N; later ones get an empty 200
+//   /stalled-at/N/NAME     every connection stalls at byte N until endStall(), then goes on
 //   /hang                  accepts the request and never answers
 //   /playlist/file.m3u8    an HLS playlist whose one segment is a file:// URL of clip.ts
 //   /playlist/http.m3u8    the same playlist with the segment served by /media
@@ -32,7 +35,7 @@ public:
     ~TestHttpServer();
 
     std::string url(std::string_view path) const;
-    // Lets /throttled answers go on past their stall.
+    // Lets /throttled and /stalled-at answers go on past their stall, and /cut-at/N/away serve.
     void endStall();
     // The byte each request for `path` asked to start from, in order.
     std::vector<std::size_t> requestStarts(const std::string& path);
