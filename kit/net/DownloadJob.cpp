@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -459,10 +460,12 @@ void DownloadJob::reportProgress(bool force)
     m_lastReport = now;
 }
 
+// In writes of at most the set size: the cost of a write to the page cache depends on its size.
 std::optional<HttpError> DownloadJob::writeAll(std::string_view bytes)
 {
+    auto most = std::max<std::size_t>(m_settings.writeBytes, 1);
     while (!bytes.empty()) {
-        auto written = ::write(m_file, bytes.data(), bytes.size());
+        auto written = ::write(m_file, bytes.data(), std::min(bytes.size(), most));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

@@ -56,6 +56,10 @@ namespace kit {
 // process ends touches nothing that is gone.
 class DownloadJob final : public HttpJob, public std::enable_shared_from_this<DownloadJob> {
 public:
+    // The write to the page cache that costs the kernel least here (bench/README.md): a 256 kB piece
+    // written whole costs several times its writes of this size when other writers share the cache.
+    static constexpr std::size_t defaultWriteBytes = 64 * 1024;
+
     struct Settings {
         std::string url;
         std::filesystem::path destination;
@@ -63,6 +67,8 @@ public:
         std::string userAgent;
         double idleTimeout { 60 };
         int timeoutRetries { 2 };
+        // Each piece reaches the disk in writes of at most this many bytes.
+        std::size_t writeBytes { defaultWriteBytes };
     };
     // Called on the worker thread, the last report (Finished or Failed) on the disk queue; reports
     // arrive in order.

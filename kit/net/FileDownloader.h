@@ -71,6 +71,10 @@ public:
     double idleTimeout() const;
     void setTimeoutRetries(int retries);
     int timeoutRetries() const;
+    // Each piece of a body reaches the disk in writes of at most this many bytes (0 counts as 1); the
+    // default is the size that costs least here (DownloadJob::defaultWriteBytes). For transfers
+    // started afterwards.
+    void setWriteBytes(std::size_t bytes);
 
     // The final response's headers (never a redirect hop's), before any bytes of that response.
     std::function<void(DownloadTransfer&, const HttpHeaders&)> onResponseHeaders;
@@ -98,6 +102,7 @@ private:
     std::uint64_t m_nextId { 1 };
     double m_idleTimeout { 60 };
     int m_timeoutRetries { 2 };
+    std::size_t m_writeBytes;
 };
 
 } // namespace kit

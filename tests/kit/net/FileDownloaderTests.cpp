@@ -134,6 +134,7 @@ protected:
         DiskFaults::openGate(DiskFaults::FileStep::Rename);
         DiskFaults::failSyncs(0);
         DiskFaults::unlimitSpace();
+        DiskFaults::tallyWrites({});
         m_downloader.reset();
         fs::remove_all(m_folder);
         FreshProcess::TearDown();
@@ -299,6 +300,26 @@ TEST_F(FileDownloaderTest, DownloadsIntoThePartialFileAndRenamesItWhenComplete)
     EXPECT_EQ(transfer->info().stringValue(), "key-episode");
     EXPECT_EQ(m_userAgent, FileDownloader::userAgent);
     EXPECT_EQ(m_acceptEncoding, "");
+}
+
+// The body reaches the partial file in writes of at most the set size, however that size falls
+// against the pieces the worker gathers (a size that divides none of them, one larger than a piece),
+// and the file ends whole. Fewer writes than the body needs at that size would mean a piece went whole.
+TEST_F(FileDownloaderTest, TheBodyReachesTheDiskInWritesOfAtMostTheSetSize)
+{
+    for (std::size_t writeBytes : { std::size_t { 1000 }, std::size_t { 64 * 1024 }, std::size_t { 1 << 20 } }) {
+        SCOPED_TRACE(writeBytes);
+        auto name = "episode-" + std::to_string(writeBytes);
+        DiskFaults::tallyWrites(partial(name));
+        m_downloader->setWriteBytes(writeBytes);
+        auto transfer = enqueue("/file", name);
+        ASSERT_TRUE(waitForEnd(transfer));
+        EXPECT_EQ(m_reports[transfer->id()].calls.back(), "finished");
+        EXPECT_TRUE(holds(destination(name), m_content));
+        auto tally = DiskFaults::writesTallied();
+        EXPECT_LE(tally.largest, writeBytes);
+        EXPECT_GE(tally.writes, static_cast<int>((fileSize + writeBytes - 1) / writeBytes));
+    }
 }
 
 TEST_F(FileDownloaderTest, ResumesWithARangeAndCountsTheBytesOnDiskFirst)
