@@ -56,9 +56,11 @@ namespace kit {
 // process ends touches nothing that is gone.
 class DownloadJob final : public HttpJob, public std::enable_shared_from_this<DownloadJob> {
 public:
-    // The write to the page cache that costs the kernel least here (bench/README.md): a 256 kB piece
-    // written whole costs several times its writes of this size when other writers share the cache.
-    static constexpr std::size_t defaultWriteBytes = 64 * 1024;
+    // The write that costs least into the page cache of a disk's file system here (bench/README.md): a
+    // 256 kB piece written at once can cost the kernel several times as much as in writes of this size
+    // when other writers share the cache. A file in memory (tmpfs) takes each piece in one write, which
+    // costs least there.
+    static constexpr std::size_t diskWriteBytes = 64 * 1024;
 
     struct Settings {
         std::string url;
@@ -67,8 +69,9 @@ public:
         std::string userAgent;
         double idleTimeout { 60 };
         int timeoutRetries { 2 };
-        // Each piece reaches the disk in writes of at most this many bytes.
-        std::size_t writeBytes { defaultWriteBytes };
+        // Each piece reaches the disk in writes of at most this many bytes; nothing: as costs least on
+        // the partial file's file system.
+        std::optional<std::size_t> writeBytes {};
     };
     // Called on the worker thread, the last report (Finished or Failed) on the disk queue; reports
     // arrive in order.
@@ -136,8 +139,9 @@ private:
 
     // The disk queue's: opened, started afresh, written and closed there.
     int m_file { -1 };
-    bool m_createdFile { false }; // this job made the partial file
-    std::int64_t m_onDisk { 0 };  // the partial file's size when the request went out
+    std::size_t m_writeBytes { diskWriteBytes }; // the most a write of a piece puts in the file
+    bool m_createdFile { false };                // this job made the partial file
+    std::int64_t m_onDisk { 0 };                 // the partial file's size when the request went out
     // Worked out on the disk queue before each run; the worker's while the run lasts.
     std::int64_t m_offset { 0 };                  // the bytes on disk the request goes on from
     std::optional<ResumeValidators> m_validators; // of the partial file, when resumed

@@ -15,7 +15,6 @@ std::shared_ptr<FileDownloader> FileDownloader::create(HttpWorker& worker)
 
 FileDownloader::FileDownloader(HttpWorker& worker)
     : m_worker(worker.link())
-    , m_writeBytes(DownloadJob::defaultWriteBytes)
 {
 }
 
