@@ -7,7 +7,7 @@
 #   bench/compare-curl.sh        # SIZE_MB=1024 RUNS=3 by default; SKIP_STARTUP=1 leaves out the start-up figures
 #   OUT=/dev/shm/nv-downloads bench/compare-curl.sh          # the downloads land on tmpfs
 #   BEFORE=/tmp/old/nurrivideo-download-bench bench/compare-curl.sh   # an older build's downloader in the same runs
-#   WRITE_SIZES="16k 64k 256k" bench/compare-curl.sh   # the downloader once per write size in each run
+#   WRITE_SIZES="default 256k" bench/compare-curl.sh   # the downloader once per write size in each run (default: its own)
 #   BUSY=8 bench/compare-curl.sh     # beside 8 busy loops that do no I/O
 #   WRITER=1 bench/compare-curl.sh   # beside dd writing a 2 GiB file over and over on the same disk as OUT
 # Each run prints the load average as it starts; the end gives each row's range over the runs.
@@ -73,8 +73,8 @@ download() {
   rm -f "$OUT/kit.bin"; sync
 }
 
-# The downloader at its default write size, or once for each of WRITE_SIZES, starting one further
-# along the list in each run so that no size always follows curl.
+# The downloader at its own write size, or once for each of WRITE_SIZES ("default": its own), starting
+# one further along the list in each run so that no size always follows curl.
 downloads() {
   local run=$1
   if [ -z "${WRITE_SIZES:-}" ]; then
@@ -85,7 +85,11 @@ downloads() {
   local count=${#sizes[@]}
   for i in $(seq 0 $((count - 1))); do
     local size=${sizes[$(((i + run) % count))]}
-    download "downloader $size" "$BIN/nurrivideo-download-bench" --write-bytes "$size"
+    if [ "$size" = default ]; then
+      download "downloader" "$BIN/nurrivideo-download-bench"
+    else
+      download "downloader $size" "$BIN/nurrivideo-download-bench" --write-bytes "$size"
+    fi
   done
 }
 
