@@ -49,8 +49,10 @@ namespace kit {
 // The worker gathers the body into pieces of 256 kB (or what came within half a second) and hands
 // them over in order, in buffers the disk queue gives back once written (DiskBacklog): a transfer
 // makes at most 2 MB of them, once. While all of them wait for the disk the worker pauses this
-// transfer alone, and the disk queue lets it go on once it has caught up. Syncing and renaming the
-// finished file run on the same queue, after the last piece. No lock is held across a disk step:
+// transfer alone, and the disk queue lets it go on once it has caught up. The disk queue writes a
+// piece in writes of the size that costs least on the partial file's file system (diskWriteBytes on a
+// disk, the whole piece in memory). Syncing and renaming the finished file run on the same queue,
+// after the last piece. No lock is held across a disk step:
 // cancel() only flips the job's stage, which the disk steps look at. The disk queue is never
 // destroyed, and it reaches the worker through the worker's link: a transfer under way as the
 // process ends touches nothing that is gone.
