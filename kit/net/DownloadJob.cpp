@@ -7,11 +7,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <limits>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace kit {
@@ -24,6 +27,8 @@ constexpr long receiveBufferBytes = 256 * 1024;
 constexpr std::size_t pieceBytes = 256 * 1024;
 // A piece's buffer: the last 16 kB that fill it may overrun it by up to as much.
 constexpr std::size_t pieceBufferBytes = pieceBytes + CURL_MAX_WRITE_SIZE;
+// A file in memory takes each piece in one write.
+constexpr std::size_t wholePieces = std::numeric_limits<std::size_t>::max();
 // A piece that fills slowly (a slow network) goes to the disk after this long all the same.
 constexpr auto pieceWait = std::chrono::milliseconds(500);
 // Pieces waiting for the disk (2 MB) past which the transfer waits for it: enough to ride out a disk
@@ -122,6 +127,14 @@ DispatchQueue& diskQueue()
         return made;
     }();
     return **queue;
+}
+
+// A file whose pages live in memory alone (tmpfs, ramfs): no writeback, so nothing but the number of
+// writes tells their cost apart.
+bool isInMemory(int file)
+{
+    struct statfs status { };
+    return ::fstatfs(file, &status) == 0 && (status.f_type == TMPFS_MAGIC || status.f_type == RAMFS_MAGIC);
 }
 
 // A failed disk step's error: a full disk (or quota) is told apart, for the user can act on it.
@@ -245,6 +258,7 @@ std::optional<HttpError> DownloadJob::openPartialFile()
     if (m_file < 0 || ::fstat(m_file, &status) != 0)
         return diskError(errno);
     m_onDisk = status.st_size;
+    m_writeBytes = m_settings.writeBytes.value_or(isInMemory(m_file) ? wholePieces : diskWriteBytes);
     return std::nullopt;
 }
 
@@ -459,10 +473,13 @@ void DownloadJob::reportProgress(bool force)
     m_lastReport = now;
 }
 
+// In writes of at most the size chosen for the file: the cost of a write to the page cache depends on
+// its size.
 std::optional<HttpError> DownloadJob::writeAll(std::string_view bytes)
 {
+    auto most = std::max<std::size_t>(m_writeBytes, 1);
     while (!bytes.empty()) {
-        auto written = ::write(m_file, bytes.data(), bytes.size());
+        auto written = ::write(m_file, bytes.data(), std::min(bytes.size(), most));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

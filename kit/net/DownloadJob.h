@@ -49,13 +49,21 @@ namespace kit {
 // The worker gathers the body into pieces of 256 kB (or what came within half a second) and hands
 // them over in order, in buffers the disk queue gives back once written (DiskBacklog): a transfer
 // makes at most 2 MB of them, once. While all of them wait for the disk the worker pauses this
-// transfer alone, and the disk queue lets it go on once it has caught up. Syncing and renaming the
-// finished file run on the same queue, after the last piece. No lock is held across a disk step:
+// transfer alone, and the disk queue lets it go on once it has caught up. The disk queue writes a
+// piece in writes of the size that costs least on the partial file's file system (diskWriteBytes on a
+// disk, the whole piece in memory). Syncing and renaming the finished file run on the same queue,
+// after the last piece. No lock is held across a disk step:
 // cancel() only flips the job's stage, which the disk steps look at. The disk queue is never
 // destroyed, and it reaches the worker through the worker's link: a transfer under way as the
 // process ends touches nothing that is gone.
 class DownloadJob final : public HttpJob, public std::enable_shared_from_this<DownloadJob> {
 public:
+    // The write that costs least into the page cache of a disk's file system here (bench/README.md): a
+    // 256 kB piece written at once can cost the kernel several times as much as in writes of this size
+    // when other writers share the cache. A file in memory (tmpfs) takes each piece in one write, which
+    // costs least there.
+    static constexpr std::size_t diskWriteBytes = 64 * 1024;
+
     struct Settings {
         std::string url;
         std::filesystem::path destination;
@@ -63,6 +71,9 @@ public:
         std::string userAgent;
         double idleTimeout { 60 };
         int timeoutRetries { 2 };
+        // Each piece reaches the disk in writes of at most this many bytes; nothing: as costs least on
+        // the partial file's file system.
+        std::optional<std::size_t> writeBytes {};
     };
     // Called on the worker thread, the last report (Finished or Failed) on the disk queue; reports
     // arrive in order.
@@ -130,8 +141,9 @@ private:
 
     // The disk queue's: opened, started afresh, written and closed there.
     int m_file { -1 };
-    bool m_createdFile { false }; // this job made the partial file
-    std::int64_t m_onDisk { 0 };  // the partial file's size when the request went out
+    std::size_t m_writeBytes { diskWriteBytes }; // the most a write of a piece puts in the file
+    bool m_createdFile { false };                // this job made the partial file
+    std::int64_t m_onDisk { 0 };                 // the partial file's size when the request went out
     // Worked out on the disk queue before each run; the worker's while the run lasts.
     std::int64_t m_offset { 0 };                  // the bytes on disk the request goes on from
     std::optional<ResumeValidators> m_validators; // of the partial file, when resumed

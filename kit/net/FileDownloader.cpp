@@ -124,6 +124,12 @@ int FileDownloader::timeoutRetries() const
     return m_timeoutRetries;
 }
 
+void FileDownloader::setWriteBytes(std::size_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_writeBytes = bytes;
+}
+
 void FileDownloader::startNextLocked()
 {
     if (m_running || m_waiting.empty())
@@ -146,6 +152,7 @@ void FileDownloader::startNextLocked()
         .userAgent = userAgent,
         .idleTimeout = m_idleTimeout,
         .timeoutRetries = m_timeoutRetries,
+        .writeBytes = m_writeBytes,
     };
     m_running = transfer;
     m_runningJob = std::make_shared<DownloadJob>(std::move(settings), std::move(report));

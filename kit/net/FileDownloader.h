@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -71,6 +72,10 @@ public:
     double idleTimeout() const;
     void setTimeoutRetries(int retries);
     int timeoutRetries() const;
+    // Each piece of a body reaches the disk in writes of at most this many bytes (0 counts as 1), in
+    // place of the size that costs least on the file's file system (DownloadJob::diskWriteBytes on a
+    // disk, whole pieces in memory). For transfers started afterwards.
+    void setWriteBytes(std::size_t bytes);
 
     // The final response's headers (never a redirect hop's), before any bytes of that response.
     std::function<void(DownloadTransfer&, const HttpHeaders&)> onResponseHeaders;
@@ -98,6 +103,7 @@ private:
     std::uint64_t m_nextId { 1 };
     double m_idleTimeout { 60 };
     int m_timeoutRetries { 2 };
+    std::optional<std::size_t> m_writeBytes;
 };
 
 } // namespace kit

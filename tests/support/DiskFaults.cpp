@@ -1,5 +1,6 @@
 #include "tests/support/DiskFaults.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -36,6 +37,8 @@ struct State {
     bool limited { false };
     std::string folder;
     std::int64_t spaceLeft { 0 };
+    std::string tallied; // the file whose writes are counted, when not empty
+    WriteTally tally;
 };
 
 State& state()
@@ -142,6 +145,23 @@ std::size_t allowedBytes(int fd, std::size_t count)
     return static_cast<std::size_t>(allowed);
 }
 
+// Counts a write of `count` bytes to `fd` when it goes to the tallied file.
+void tallyWrite(int fd, std::size_t count)
+{
+    auto& shared = state();
+    {
+        std::lock_guard lock(shared.mutex);
+        if (shared.tallied.empty())
+            return;
+    }
+    auto path = regularFilePath(fd);
+    std::lock_guard lock(shared.mutex);
+    if (path && *path == shared.tallied) {
+        ++shared.tally.writes;
+        shared.tally.largest = std::max(shared.tally.largest, count);
+    }
+}
+
 } // namespace
 
 void closeSyncGate()
@@ -231,6 +251,19 @@ void unlimitSpace()
     state().limited = false;
 }
 
+void tallyWrites(const std::filesystem::path& path)
+{
+    std::lock_guard lock(state().mutex);
+    state().tallied = path.empty() ? std::string() : resolvedPath(path);
+    state().tally = {};
+}
+
+WriteTally writesTallied()
+{
+    std::lock_guard lock(state().mutex);
+    return state().tally;
+}
+
 } // namespace kit::testing::DiskFaults
 
 using namespace kit::testing::DiskFaults;
@@ -282,6 +315,7 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count)
         if (auto path = regularFilePath(fd))
             holdWhileClosed(FileStep::Write, *path);
     }
+    tallyWrite(fd, count);
     auto allowed = count == 0 ? 0 : allowedBytes(fd, count);
     if (count > 0 && allowed == 0) {
         errno = ENOSPC;

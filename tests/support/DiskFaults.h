@@ -2,6 +2,7 @@
 
 #include "tests/support/Awaiting.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <thread>
@@ -48,6 +49,15 @@ bool waitForHeld(FileStep step, double seconds = awaiting::kWatchdog);
 // ENOSPC (a write that would cross the limit writes up to it). Nothing set: no limit.
 void limitSpace(const std::filesystem::path& folder, std::int64_t bytes);
 void unlimitSpace();
+
+// Writes to the file at `path` from now on are counted, with the largest a write asked to put on disk
+// (writes to other files are not); an empty path stops the count.
+struct WriteTally {
+    int writes { 0 };
+    std::size_t largest { 0 };
+};
+void tallyWrites(const std::filesystem::path& path);
+WriteTally writesTallied();
 
 // While it lives, the reads of `path` are held at the gate on every thread but the one that made it
 // (the main thread of a case, watched).

@@ -3,6 +3,7 @@
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/RunLoop.h"
+#include "kit/net/DownloadJob.h"
 #include "kit/net/FileDownloader.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ResumeValidators.h"
@@ -17,8 +18,10 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <linux/magic.h>
 #include <map>
 #include <spawn.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -134,6 +137,7 @@ protected:
         DiskFaults::openGate(DiskFaults::FileStep::Rename);
         DiskFaults::failSyncs(0);
         DiskFaults::unlimitSpace();
+        DiskFaults::tallyWrites({});
         m_downloader.reset();
         fs::remove_all(m_folder);
         FreshProcess::TearDown();
@@ -299,6 +303,59 @@ TEST_F(FileDownloaderTest, DownloadsIntoThePartialFileAndRenamesItWhenComplete)
     EXPECT_EQ(transfer->info().stringValue(), "key-episode");
     EXPECT_EQ(m_userAgent, FileDownloader::userAgent);
     EXPECT_EQ(m_acceptEncoding, "");
+}
+
+// The body reaches the partial file in writes of at most the set size, however that size falls
+// against the pieces the worker gathers (a size that divides none of them, one larger than a piece),
+// and the file ends whole. Fewer writes than the body needs at that size would mean a piece went whole.
+TEST_F(FileDownloaderTest, TheBodyReachesTheDiskInWritesOfAtMostTheSetSize)
+{
+    for (std::size_t writeBytes : { std::size_t { 1000 }, std::size_t { 64 * 1024 }, std::size_t { 1 << 20 } }) {
+        SCOPED_TRACE(writeBytes);
+        auto name = "episode-" + std::to_string(writeBytes);
+        DiskFaults::tallyWrites(partial(name));
+        m_downloader->setWriteBytes(writeBytes);
+        auto transfer = enqueue("/file", name);
+        ASSERT_TRUE(waitForEnd(transfer));
+        EXPECT_EQ(m_reports[transfer->id()].calls.back(), "finished");
+        EXPECT_TRUE(holds(destination(name), m_content));
+        auto tally = DiskFaults::writesTallied();
+        EXPECT_LE(tally.largest, writeBytes);
+        EXPECT_GE(tally.writes, static_cast<int>((fileSize + writeBytes - 1) / writeBytes));
+    }
+}
+
+// Unless told otherwise, a file on a disk takes the body in writes of the size that costs least there,
+// and a file in memory (tmpfs) a whole piece at a time.
+TEST_F(FileDownloaderTest, TheWriteSizeFollowsTheFileSystemOfThePartialFile)
+{
+    auto onTmpfs = [](const fs::path& folder) {
+        struct statfs status { };
+        return ::statfs(folder.c_str(), &status) == 0 && status.f_type == TMPFS_MAGIC;
+    };
+    if (onTmpfs(m_folder) || !onTmpfs("/dev/shm"))
+        GTEST_SKIP() << "needs /tmp on a disk and /dev/shm in memory";
+    char memoryTemplate[] = "/dev/shm/kit-net-download-XXXXXX";
+    fs::path inMemory = ::mkdtemp(memoryTemplate);
+    struct Case {
+        fs::path folder;
+        bool inMemory;
+    };
+    for (const auto& [folder, memory] : { Case { m_folder / "disk", false }, Case { inMemory, true } }) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(folder);
+        DiskFaults::tallyWrites(folder / "episode.mp4.temp");
+        auto transfer = m_downloader->enqueue(
+            { m_server.url("/file"), folder / "episode.mp4", folder / "episode.mp4.temp", Value("key") });
+        ASSERT_TRUE(waitForEnd(transfer));
+        EXPECT_TRUE(holds(folder / "episode.mp4", m_content));
+        auto largest = DiskFaults::writesTallied().largest;
+        if (memory)
+            EXPECT_GT(largest, DownloadJob::diskWriteBytes) << "a whole piece in one write";
+        else
+            EXPECT_EQ(largest, DownloadJob::diskWriteBytes);
+    }
+    fs::remove_all(inMemory);
 }
 
 TEST_F(FileDownloaderTest, ResumesWithARangeAndCountsTheBytesOnDiskFirst)
