@@ -10,6 +10,7 @@
 #include "src/app/AppDelegate.h"
 #include "src/app/AppEnvironment.h"
 
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -34,10 +35,15 @@ int main(int argc, char** argv)
         return 0;
     }
     // Two copies on one home would each overwrite what the other stored.
-    auto instance = kit::InstanceLock::acquire(kit::AppFolders::home() / ".instance.lock");
-    if (!instance) {
-        std::cerr << "nurrivideo: another NurriVideo is already running on " << kit::AppFolders::home().string()
-                  << '\n';
+    const auto home = kit::AppFolders::home();
+    auto instance = kit::InstanceLock::acquire(home / ".instance.lock");
+    if (instance.outcome == kit::InstanceLock::Outcome::HeldElsewhere) {
+        std::cerr << "nurrivideo: another NurriVideo is already running on " << home.string() << '\n';
+        return 1;
+    }
+    if (instance.outcome != kit::InstanceLock::Outcome::Acquired) {
+        std::cerr << "nurrivideo: cannot write to the home folder " << home.string() << ": "
+                  << std::strerror(instance.error) << '\n';
         return 1;
     }
     for (const auto& folder :
