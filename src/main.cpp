@@ -10,8 +10,8 @@
 #include "src/app/AppDelegate.h"
 #include "src/app/AppEnvironment.h"
 
-#include <cstring>
 #include <iostream>
+#include <system_error>
 
 namespace {
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     }
     if (instance.outcome != kit::InstanceLock::Outcome::Acquired) {
         std::cerr << "nurrivideo: cannot write to the home folder " << home.string() << ": "
-                  << std::strerror(instance.error) << '\n';
+                  << std::generic_category().message(instance.error) << '\n';
         return 1;
     }
     for (const auto& folder :
