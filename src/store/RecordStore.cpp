@@ -367,8 +367,9 @@ void RecordStore::write()
 
 void RecordStore::noteWriteLocked(bool written, int error)
 {
-    // The changes a failed write kept go with the next change's write, or with the retry once the
-    // interval since this write's start has passed, whichever comes first.
+    // The changes a failed write kept go with the next write: the retry once the interval since this
+    // write's start has passed (a change meanwhile joins it), or sooner one that flush(), stop() or a
+    // waiting change asks for.
     if (!written)
         scheduleLocked();
     if (written != m_failing)

@@ -36,8 +36,9 @@
 // - A damaged file reads as no records. A change that starts afresh moves it aside before the first
 //   write; a change that does not is refused, and the file stays as it is.
 // - A write that fails (a full disk, a read-only folder) leaves the file as it was and keeps its
-//   changes, in memory and still to write: they go with the next change's write, and are tried
-//   again kWriteInterval after the failed write's start until a write lands. The main thread hears
+//   changes, in memory and still to write: they are tried again kWriteInterval after the failed
+//   write's start (a change meanwhile joins that retry), or sooner by flush(), stop() or a waiting
+//   change, until a write lands. The main thread hears
 //   of it once per run of failures (kWriteFailedNotification) and once when a write lands again
 //   (kWrittenAgainNotification). What is in memory is therefore not always in the file: a caller
 //   that lets go of the source of a change (the push spool's files) asks writeAndWait() first.
