@@ -11,6 +11,7 @@
 #include "src/app/AppEnvironment.h"
 
 #include <iostream>
+#include <system_error>
 
 namespace {
 
@@ -34,10 +35,15 @@ int main(int argc, char** argv)
         return 0;
     }
     // Two copies on one home would each overwrite what the other stored.
-    auto instance = kit::InstanceLock::acquire(kit::AppFolders::home() / ".instance.lock");
-    if (!instance) {
-        std::cerr << "nurrivideo: another NurriVideo is already running on " << kit::AppFolders::home().string()
-                  << '\n';
+    const auto home = kit::AppFolders::home();
+    auto instance = kit::InstanceLock::acquire(home / ".instance.lock");
+    if (instance.outcome == kit::InstanceLock::Outcome::HeldElsewhere) {
+        std::cerr << "nurrivideo: another NurriVideo is already running on " << home.string() << '\n';
+        return 1;
+    }
+    if (instance.outcome != kit::InstanceLock::Outcome::Acquired) {
+        std::cerr << "nurrivideo: cannot write to the home folder " << home.string() << ": "
+                  << std::generic_category().message(instance.error) << '\n';
         return 1;
     }
     for (const auto& folder :

@@ -10,8 +10,15 @@ namespace kit {
 // the life of the object and released by the kernel when the process dies, however it dies.
 class InstanceLock {
 public:
-    // Nothing when another process holds the lock (or the file cannot be opened).
-    static std::optional<InstanceLock> acquire(const std::filesystem::path& lockFile);
+    enum class Outcome {
+        Acquired,
+        HeldElsewhere, // another process holds the lock
+        Unusable,      // the lock file cannot be made or opened (a read-only or missing folder)
+    };
+    struct Attempt;
+
+    // The lock file's folder is made when missing.
+    static Attempt acquire(const std::filesystem::path& lockFile);
 
     InstanceLock(InstanceLock&&) noexcept = default;
     InstanceLock& operator=(InstanceLock&&) noexcept = default;
@@ -23,6 +30,13 @@ private:
         int fd { -1 };
     };
     std::unique_ptr<Descriptor> m_descriptor;
+};
+
+// Defined once InstanceLock is complete, since it holds one.
+struct InstanceLock::Attempt {
+    Outcome outcome { Outcome::Unusable };
+    std::optional<InstanceLock> lock; // when Acquired
+    int error { 0 };                  // errno of the failed step, when Unusable
 };
 
 } // namespace kit

@@ -137,13 +137,6 @@ bool isInMemory(int file)
     return ::fstatfs(file, &status) == 0 && (status.f_type == TMPFS_MAGIC || status.f_type == RAMFS_MAGIC);
 }
 
-// A failed disk step's error: a full disk (or quota) is told apart, for the user can act on it.
-HttpError diskError(int error)
-{
-    bool full = error == ENOSPC || error == EDQUOT;
-    return HttpError::make(full ? HttpError::Code::DiskFull : HttpError::Code::WriteFailed);
-}
-
 } // namespace
 
 DownloadJob::DownloadJob(Settings settings, Report report)
@@ -256,7 +249,7 @@ std::optional<HttpError> DownloadJob::openPartialFile()
     }
     struct stat status { };
     if (m_file < 0 || ::fstat(m_file, &status) != 0)
-        return diskError(errno);
+        return HttpError::ofDisk(errno);
     m_onDisk = status.st_size;
     m_writeBytes = m_settings.writeBytes.value_or(isInMemory(m_file) ? wholePieces : diskWriteBytes);
     return std::nullopt;
@@ -367,11 +360,11 @@ std::optional<HttpError> DownloadJob::replaceFileOnDisk(const ResumeValidators& 
 {
     if (m_onDisk > 0) {
         if (!ResumeValidators::remove(m_settings.partialPath) || ::ftruncate(m_file, 0) != 0)
-            return diskError(errno);
+            return HttpError::ofDisk(errno);
         m_onDisk = 0;
     }
     if (!validators.save(m_settings.partialPath))
-        return diskError(errno);
+        return HttpError::ofDisk(errno);
     return std::nullopt;
 }
 
@@ -483,7 +476,7 @@ std::optional<HttpError> DownloadJob::writeAll(std::string_view bytes)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return diskError(written < 0 ? errno : ENOSPC);
+            return HttpError::ofDisk(written < 0 ? errno : ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return std::nullopt;
@@ -559,7 +552,7 @@ std::optional<HttpError> DownloadJob::syncAndClose()
     if (::close(m_file) != 0 && failure == 0)
         failure = errno;
     m_file = -1;
-    return failure == 0 ? std::nullopt : std::optional(diskError(failure));
+    return failure == 0 ? std::nullopt : std::optional(HttpError::ofDisk(failure));
 }
 
 // Only a whole file takes the destination's name: a body that ended short (no Content-Length, a cut
@@ -574,11 +567,11 @@ std::optional<HttpError> DownloadJob::moveIntoPlace()
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     if (::rename(m_settings.partialPath.c_str(), m_settings.destination.c_str()) != 0)
-        return diskError(errno);
+        return HttpError::ofDisk(errno);
     if (!FileStore::syncFolder(folder)) {
         int failure = errno;
         ::rename(m_settings.destination.c_str(), m_settings.partialPath.c_str());
-        return diskError(failure);
+        return HttpError::ofDisk(failure);
     }
     return std::nullopt;
 }

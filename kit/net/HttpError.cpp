@@ -1,5 +1,7 @@
 #include "kit/net/HttpError.h"
 
+#include <cerrno>
+
 #include <curl/curl.h>
 
 namespace kit {
@@ -88,6 +90,12 @@ HttpError::Code codeOfCurl(int curlCode)
 HttpError HttpError::make(Code code)
 {
     return { code, plainDescription(code) };
+}
+
+HttpError HttpError::ofDisk(int error)
+{
+    const bool full = error == ENOSPC || error == EDQUOT;
+    return make(full ? Code::DiskFull : Code::WriteFailed);
 }
 
 HttpError HttpError::unacceptableStatus(long status, const std::string& reasonPhrase)

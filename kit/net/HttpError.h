@@ -35,6 +35,9 @@ struct HttpError {
     static HttpError unacceptableContentType(const std::string& mimeType);
     // The failure of a libcurl result code (CURLcode); never called with CURLE_OK.
     static HttpError fromCurl(int curlCode);
+    // The failure of a step on the disk, from its errno: a full disk (or quota) is told apart as
+    // DiskFull, for the user can act on it; anything else is WriteFailed.
+    static HttpError ofDisk(int error);
 };
 
 // The usual reason phrase of a status, for answers whose status line carries none (HTTP/2).

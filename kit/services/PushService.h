@@ -27,7 +27,7 @@ class Timer;
 //
 // The spool is read off the main thread, up to kSpoolBatch files a look. Its in-app messages go to
 // the app's message store, in one call per look on that same background thread, and their files
-// are removed only once the store has kept them. Then the main thread takes the look in the order
+// are removed only once the store has them in its file. Then the main thread takes the look in the order
 // its files were taken: each remote notification in its place, and kMessagesStoredNotification
 // once for each run of stored messages between them (what the store answered for an earlier look
 // or run comes first), so that a notification that came after a message acts on that message. The
@@ -58,7 +58,7 @@ public:
     };
     // Keeps messages from the spool (none, at the first look), skipping those whose identity it
     // already holds. Runs off the main thread. Answers the messages the app is to announce, in the
-    // order they arrived, or nothing when it could not keep them (their files stay for the next look).
+    // order they arrived, or nothing until its file holds them (their files stay for the next look).
     using MessageStore
         = std::function<std::optional<std::vector<StoredMessage>>(const std::vector<SpooledMessage>& messages)>;
     void setMessageStore(MessageStore store);

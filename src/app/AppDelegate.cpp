@@ -87,6 +87,7 @@ bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions
 {
     for (RecordStore* store : RecordStore::all())
         store->start();
+    m_recordWriteWarning.start();
     for (std::string_view name :
         { KSBDownloadRecord::fileName, KSBHistoryRecord::fileName, KSBMessageRecord::fileName })
         RecordStore::at(cachesFile(name)).readInBackground();

@@ -6,6 +6,7 @@
 #include "kit/services/RemoteNotificationDelegate.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/Window.h"
+#include "src/app/RecordWriteWarning.h"
 #include "src/store/RecordList.h"
 #include "src/widgets/AppShell.h"
 #include "src/widgets/KSBNetDelegateRecently.h"
@@ -26,8 +27,9 @@ class MineViewController;
 // The application's delegate, which every page reaches through the shared application. It starts
 // the outside services, builds the shell (the side drawer holding the tab bar controller, with the
 // personal page as the drawer's left page), follows the network status and tells the pages in its
-// slots, resumes interrupted downloads at launch, tells one page when the app leaves and re-enters
-// the foreground, and takes in push notifications and in-app messages.
+// slots, resumes interrupted downloads at launch, warns once when a record file cannot be written,
+// tells one page when the app leaves and re-enters the foreground, and takes in push notifications
+// and in-app messages.
 //
 // The slots are non-owning: each page fills its own, and a slot reads as empty once its page is
 // gone. Main thread only, except whenStartAppAndLoad, which runs on a background queue.
@@ -139,4 +141,5 @@ private:
     kit::NotificationCenter::Observation m_messageObservation;
     kit::NotificationCenter::Observation m_storedMessagesObservation;
     kit::NotificationCenter::Observation m_sendUrlObservation;
+    RecordWriteWarning m_recordWriteWarning;
 };

@@ -85,22 +85,27 @@ kit::Value MessageIntake::keepDelivered(const kit::Value& userInfo)
 }
 
 // With nothing to add (the first look of a run), the file is only read: a damaged one stays as it is.
+// The spool lets go of its files once told, so every answer for messages waits until the file holds
+// them: the records in memory may hold messages whose write failed, which are written (or found
+// still unwritten) before the answer.
 std::optional<std::vector<kit::PushService::StoredMessage>> MessageIntake::keepSpooled(
     const std::vector<kit::PushService::SpooledMessage>& messages)
 {
     const std::int64_t countedThrough = AppDefaults::newsPageCountedThrough();
     RecordStore& store = MessageFile::store();
-    if (const RecordStore::Snapshot stored = store.records(); messages.empty() || holdsAll(*stored, messages))
-        return uncounted(*stored, countedThrough);
-    // The spool lets go of its files once told: the answer waits until the file holds the new ones.
-    const bool written = store.changeAndWait(
-        { .edit = [messages, countedThrough](
-                      RecordList& records) { return appendNew(records, messages, countedThrough); },
-            .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
+    const RecordStore::Snapshot before = store.records();
+    if (messages.empty())
+        return uncounted(*before, countedThrough);
+    const bool written = holdsAll(*before, messages)
+        ? store.writeAndWait()
+        : store.changeAndWait(
+            { .edit = [messages, countedThrough](
+                          RecordList& records) { return appendNew(records, messages, countedThrough); },
+                .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
     if (!written)
         return std::nullopt;
-    const RecordStore::Snapshot stored = store.records();
-    return uncounted(*stored, countedThrough);
+    const RecordStore::Snapshot kept = store.records();
+    return uncounted(*kept, countedThrough);
 }
 
 std::optional<std::int64_t> MessageIntake::lastSequence(const kit::Array& records)

@@ -27,8 +27,9 @@ public:
 
     // The push spool's message store (off the main thread): keeps the messages whose identity the
     // file does not hold yet, in one write, numbered on from the last spool message kept or counted.
-    // Answers every kept spool message beyond the counted one that is still unread, in file order;
-    // nothing when the file could not take the new ones.
+    // Answers every kept spool message beyond the counted one that is still unread, in file order,
+    // once the file holds every message given; nothing while it does not (a write that failed, kept
+    // in memory to be tried again), so that the spool keeps their files.
     static std::optional<std::vector<kit::PushService::StoredMessage>> keepSpooled(
         const std::vector<kit::PushService::SpooledMessage>& messages);
 

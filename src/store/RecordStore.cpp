@@ -8,6 +8,7 @@
 #include "kit/base/RunLoop.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <string>
 #include <utility>
@@ -238,6 +239,22 @@ bool RecordStore::changeAndWait(Change change)
     return m_writtenThrough >= *sequence;
 }
 
+bool RecordStore::writeAndWait()
+{
+    KIT_ASSERT_NOT_MAIN_THREAD();
+    std::unique_lock lock(m_mutex);
+    loadUnlocked(lock);
+    if (m_pending.empty())
+        return true;
+    // A failed write's retry is set: the disk is not asked again before it, however often callers ask.
+    if (m_failing && m_delayedWrite && m_delayedWrite->isValid())
+        return false;
+    const std::uint64_t last = m_pending.back().sequence;
+    scheduleNowLocked();
+    m_settled.wait(lock, [&] { return m_settledThrough >= last; });
+    return m_writtenThrough >= last;
+}
+
 void RecordStore::scheduleLocked()
 {
     if (!m_loaded || m_inQueue || m_holds > 0 || m_pending.empty() || deferLocked())
@@ -318,7 +335,9 @@ void RecordStore::write()
     for (const Pending& pending : batch)
         removeWhenEmpty = removeWhenEmpty || pending.change->removeFileWhenEmpty;
     // A damaged file that no change started afresh from stays as it is; so do those changes.
-    const bool written = status != Status::Damaged && writeToDisk(*toWrite, onDisk == Status::Damaged, removeWhenEmpty);
+    const bool refused = status == Status::Damaged;
+    const bool written = !refused && writeToDisk(*toWrite, onDisk == Status::Damaged, removeWhenEmpty);
+    const int failure = written ? 0 : errno;
     const auto stamp = kit::FileStore::stampOf(m_path);
 
     lock.lock();
@@ -341,7 +360,29 @@ void RecordStore::write()
     // What readers see becomes the file's records with the changes still to write.
     if (reread)
         rebaseLocked(m_base, m_baseStamp, m_baseStatus);
+    if (!refused)
+        noteWriteLocked(written, failure);
     m_settled.notify_all();
+}
+
+void RecordStore::noteWriteLocked(bool written, int error)
+{
+    // The changes a failed write kept go with the next write: the retry once the interval since this
+    // write's start has passed (a change meanwhile joins it), or sooner one that flush(), stop() or a
+    // waiting change asks for.
+    if (!written)
+        scheduleLocked();
+    if (written != m_failing)
+        return; // still landing, or still failing: told already
+    m_failing = !written;
+    kit::RunLoop::main().post([this, written, error] {
+        if (written) {
+            kit::NotificationCenter::defaultCenter().post(kWrittenAgainNotification, this);
+            return;
+        }
+        kit::NotificationCenter::defaultCenter().post(kWriteFailedNotification, this, {},
+            kit::Dictionary { { "error", kit::Value(error) } });
+    });
 }
 
 void RecordStore::rebaseLocked(std::shared_ptr<const RecordList> base, std::optional<kit::FileStore::Stamp> stamp,

@@ -35,6 +35,13 @@
 //   made it, losing at most the changes not yet written.
 // - A damaged file reads as no records. A change that starts afresh moves it aside before the first
 //   write; a change that does not is refused, and the file stays as it is.
+// - A write that fails (a full disk, a read-only folder) leaves the file as it was and keeps its
+//   changes, in memory and still to write: they are tried again kWriteInterval after the failed
+//   write's start (a change meanwhile joins that retry), or sooner by flush(), stop() or a waiting
+//   change, until a write lands. The main thread hears
+//   of it once per run of failures (kWriteFailedNotification) and once when a write lands again
+//   (kWrittenAgainNotification). What is in memory is therefore not always in the file: a caller
+//   that lets go of the source of a change (the push spool's files) asks writeAndWait() first.
 //
 // The records are read on first use, on the thread that asks; the app has them read on the store's
 // queue at launch, before any page asks, so that the main thread finds them read. The file is parsed
@@ -84,6 +91,11 @@ public:
     // Posted on the main run loop, with the store as sender, when a read the main thread found under
     // way has landed (onRead).
     static constexpr const char* kReadNotification = "RecordStoreRead";
+    // Posted on the main run loop, with the store as sender, when a write of its file fails after
+    // the last one landed (or none was tried); the user info's "error" is the errno that says why.
+    static constexpr const char* kWriteFailedNotification = "RecordStoreWriteFailed";
+    // Posted on the main run loop, with the store as sender, when a write lands after failing.
+    static constexpr const char* kWrittenAgainNotification = "RecordStoreWrittenAgain";
 
     // The store of the file at `path`, made on first use; it lives for the whole run.
     static RecordStore& at(const std::filesystem::path& path);
@@ -111,6 +123,11 @@ public:
     // change(), then waits until the file holds it: false when it was not applied or its write
     // failed. Never on the main thread.
     bool changeAndWait(Change change);
+    // Writes every change not yet written now and waits for it: true once the file holds every
+    // change made before the call (at once when nothing is left to write). While writes fail it
+    // answers false at once, without a write, until the retry that follows the failure has been
+    // tried. Never on the main thread.
+    bool writeAndWait();
 
     // Starts the write of what is not written yet now, without waiting for it (any thread; the app
     // going to the background).
@@ -168,6 +185,9 @@ private:
     void scheduleNowLocked();
     // Writes the changes not yet written.
     void write();
+    // After a write: tells the main thread when the file's writes start failing or land again, and
+    // sets the retry of a failed one.
+    void noteWriteLocked(bool written, int error);
     bool writeToDisk(const RecordList& records, bool moveAside, bool removeWhenEmpty);
 
     const std::filesystem::path m_path;
@@ -190,6 +210,7 @@ private:
     std::uint64_t m_generation { 0 };     // goes up when the records are forgotten
     std::uint64_t m_writes { 0 };
     bool m_postedFromMain { false };
+    bool m_failing { false }; // the last write tried failed
     // When the last write took its changes (main run loop's clock), and the write waiting for the
     // interval to pass since.
     std::optional<double> m_lastWriteStart;

@@ -22,8 +22,10 @@
 #include "src/personal/MineViewController.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/KSBDownloadRecord.h"
+#include "src/store/KSBHistoryRecord.h"
 #include "src/store/KSBsharedManger.h"
 #include "src/store/RecordFile.h"
+#include "src/store/RecordStore.h"
 #include "tests/app/ShellTest.h"
 #include "tests/support/DiskFaults.h"
 #include "tests/support/GateWatchdog.h"
@@ -241,6 +243,49 @@ TEST_F(AppLaunch, ALaunchAndAQuitThatChangeNothingWriteNothing)
     app().terminate();
     EXPECT_EQ(DownloadRecords::store().writeCount(), 0u);
     EXPECT_EQ(kit::FileStore::stampOf(downloadRecords()), before);
+}
+
+// Record files the disk refuses (full): one toast, in a download's words for a full disk, for a run
+// of failures however many files and retries it takes; the changes land once there is room, with no
+// further change to carry them; a later run of failures is told again.
+TEST_F(AppLaunch, RecordFilesTheDiskRefusesAreToldOncePerRunAndWrittenOnceThereIsRoom)
+{
+    namespace DiskFaults = kit::testing::DiskFaults;
+    launch();
+    auto& toast = *kit::Toast::shared();
+    toast.hide();
+    const auto history = kit::AppFolders::caches() / std::string(KSBHistoryRecord::fileName);
+    auto add = [](const std::filesystem::path& path, long id) {
+        return RecordStore::at(path).change({ .edit = [id](RecordList& records) {
+            records.push_back(downloadRecord(id, false));
+            return true;
+        } });
+    };
+
+    DiskFaults::limitSpace(kit::AppFolders::caches(), 0);
+    ASSERT_TRUE(add(downloadRecords(), 1));
+    ASSERT_TRUE(add(history, 1));
+    ASSERT_TRUE(driver.advance(0.1));
+    EXPECT_TRUE(toast.isShowing());
+    EXPECT_EQ(toast.text(), "存储空间不足。");
+    EXPECT_FALSE(toast.isSuccess());
+    toast.hide();
+    ASSERT_TRUE(add(downloadRecords(), 2));
+    for (int retry = 0; retry < 3; ++retry)
+        ASSERT_TRUE(driver.advance(RecordStore::kWriteInterval));
+    EXPECT_FALSE(toast.isShowing()) << "one toast for the run of failures of both files";
+    EXPECT_FALSE(std::filesystem::exists(downloadRecords()));
+
+    DiskFaults::unlimitSpace();
+    ASSERT_TRUE(driver.advance(RecordStore::kWriteInterval));
+    EXPECT_EQ(RecordFile::read(downloadRecords()).records.size(), 2u);
+    EXPECT_EQ(RecordFile::read(history).records.size(), 1u);
+
+    DiskFaults::limitSpace(kit::AppFolders::caches(), 0);
+    ASSERT_TRUE(add(history, 2));
+    ASSERT_TRUE(driver.advance(RecordStore::kWriteInterval));
+    EXPECT_TRUE(toast.isShowing()) << "a new run of failures is told again";
+    DiskFaults::unlimitSpace();
 }
 
 TEST_F(AppLaunch, TheSharePlatformsTakeTheStoredShareLinkElseTheBuiltInOne)

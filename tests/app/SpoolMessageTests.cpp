@@ -7,11 +7,14 @@
 #include "kit/services/LocalNotificationScheduler.h"
 #include "kit/services/PushService.h"
 #include "kit/services/PushSpool.h"
+#include "kit/ui/Toast.h"
 #include "src/app/MessageIntake.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/KSBMessageRecord.h"
 #include "src/store/RecordFile.h"
+#include "src/store/RecordStore.h"
 #include "tests/app/ShellTest.h"
+#include "tests/support/DiskFaults.h"
 #include "tests/support/RecordFiles.h"
 
 #include <filesystem>
@@ -203,6 +206,41 @@ TEST_F(SpoolMessages, MessagesReadBeforeTheSettingsWereLostAreNotCountedAgain)
     EXPECT_EQ(storedTitles(), (std::vector<std::string> { "000001.json", "000002.json", "000003.json", "新的" }));
     EXPECT_EQ(newsPage(), "1");
     EXPECT_EQ(reminders(), 1u);
+}
+
+// A full disk under the message file: the spool keeps every file for as many looks as the disk
+// refuses the write (the messages in memory are not taken for kept), the person is told once, and
+// once there is room each message is written once, counted once and its file let go of.
+TEST_F(SpoolMessages, MessagesTheDiskCannotTakeStayInTheSpoolUntilTheFileHoldsThem)
+{
+    namespace DiskFaults = kit::testing::DiskFaults;
+    launch();
+    DiskFaults::limitSpace(kit::AppFolders::caches(), 0);
+    const std::vector<std::string> titles { "一", "二", "三", "四", "五" };
+    for (std::size_t index = 0; index < titles.size(); ++index)
+        drop("00000" + std::to_string(index + 1) + ".json", messageFile(titles[index]));
+
+    auto& toast = *kit::Toast::shared();
+    ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
+    EXPECT_TRUE(toast.isShowing());
+    EXPECT_EQ(toast.text(), "存储空间不足。");
+    toast.hide();
+    // Looks on every poll, and the store's retries on its interval, all refused.
+    for (int look = 0; look < 20; ++look)
+        ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
+    EXPECT_FALSE(toast.isShowing()) << "one toast for a run of failed writes";
+    EXPECT_EQ(kit::PushSpool(spool()).peek(kit::PushService::kSpoolBatch).size(), titles.size());
+    EXPECT_FALSE(std::filesystem::exists(messages()));
+    EXPECT_EQ(AppDefaults::newsPage(), 0) << "nothing announced";
+
+    DiskFaults::unlimitSpace();
+    for (double waited = 0; waited <= RecordStore::kWriteInterval; waited += kit::PushService::kSpoolPollInterval)
+        ASSERT_TRUE(driver.advance(kit::PushService::kSpoolPollInterval));
+    EXPECT_EQ(storedTitles(), titles);
+    EXPECT_TRUE(spoolEmpty());
+    EXPECT_EQ(newsPage(), "5");
+    EXPECT_EQ(reminders(), titles.size());
+    EXPECT_FALSE(toast.isShowing());
 }
 
 // A message delivered to the app and a message from the spool live side by side; only the spool's

@@ -1,4 +1,5 @@
 #include "kit/base/FileStore.h"
+#include "kit/base/InstanceLock.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,14 @@ struct Finished {
     std::string errors;
 };
 
-// Runs the app to its end with the test's environment less the variables named in `unset`;
-// what it prints goes to files in `folder`.
+// Runs the app to its end with the test's environment less the variables named in `unset`, and
+// with the "NAME=value" entries of `set` in place of any of those names; what it prints goes to
+// files in `folder`.
 Finished runApp(std::vector<std::string> arguments, const std::filesystem::path& folder,
-    std::vector<std::string> unset = {})
+    std::vector<std::string> unset = {}, const std::vector<std::string>& set = {})
 {
+    for (const auto& entry : set)
+        unset.push_back(entry.substr(0, entry.find('=')));
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         std::string variable = *entry;
@@ -33,6 +37,7 @@ Finished runApp(std::vector<std::string> arguments, const std::filesystem::path&
         if (!dropped)
             environment.push_back(variable);
     }
+    environment.insert(environment.end(), set.begin(), set.end());
     auto pointers = [](std::vector<std::string>& strings) {
         std::vector<char*> list;
         for (auto& text : strings)
@@ -100,4 +105,27 @@ TEST_F(CommandLine, WithoutADisplayTheAppSaysSoAndExits)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("No display is available"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("--headless"), std::string::npos) << run.errors;
+}
+
+// Only a home whose lock another copy holds is "already running"; a home the app cannot write to
+// says so, naming the folder and the reason. A home under a plain file stands in for a read-only
+// one, since it refuses a root process too.
+TEST_F(CommandLine, AHomeThatCannotBeWrittenIsNotTakenForAnotherCopy)
+{
+    ASSERT_TRUE(kit::FileStore::writeAtomically(home() / "plain", "not a folder"));
+    const std::string unwritable = (home() / "plain" / "home").string();
+    Finished refused = runApp({ "--headless" }, home(), {}, { "NURRIVIDEO_HOME=" + unwritable });
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.errors.find("cannot write to the home folder " + unwritable + ": Not a directory"),
+        std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(refused.errors.find("already running"), std::string::npos) << refused.errors;
+
+    const auto held = home() / "held";
+    auto copy = kit::InstanceLock::acquire(held / ".instance.lock");
+    ASSERT_EQ(copy.outcome, kit::InstanceLock::Outcome::Acquired);
+    Finished busy = runApp({ "--headless" }, home(), {}, { "NURRIVIDEO_HOME=" + held.string() });
+    EXPECT_EQ(busy.status, 1);
+    EXPECT_NE(busy.errors.find("another NurriVideo is already running on " + held.string()), std::string::npos)
+        << busy.errors;
 }

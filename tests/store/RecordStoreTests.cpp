@@ -9,6 +9,7 @@
 #include "tests/support/RecordFiles.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -360,6 +361,57 @@ TEST_F(RecordStoreTests, AHeldBackChangeIsWrittenAtOnceOnFlushAndOnStop)
     store().stop();
     EXPECT_EQ(idsInFile(), (std::vector<long> { 1, 2, 3 }));
     store().start();
+}
+
+// A write the disk refuses (full) leaves the file as it was and keeps the changes: in memory, not
+// taken for written by writeAndWait, tried again on the interval's timer without asking the disk
+// sooner, and written once the disk takes them. The main thread hears of it once per run of failures.
+TEST_F(RecordStoreTests, AWriteTheDiskRefusesIsKeptToldOnceAndWrittenOnceThereIsRoom)
+{
+    namespace DiskFaults = kit::testing::DiskFaults;
+    kit::RunLoop& loop = kit::RunLoop::main();
+    loop.useManualClock(true);
+    writeRecords(path(), { record(1, "A") });
+    std::vector<kit::Value> failures;
+    int writtenAgain = 0;
+    auto& center = kit::NotificationCenter::defaultCenter();
+    auto failed = center.addObserver(RecordStore::kWriteFailedNotification, &store(),
+        [&](const kit::Notification& notification) { failures.push_back(notification.userInfo["error"]); });
+    auto landed = center.addObserver(RecordStore::kWrittenAgainNotification, &store(),
+        [&](const kit::Notification&) { ++writtenAgain; });
+    auto writeAndWait = [this] {
+        bool written = false;
+        nv::testing::offTheMainThread([&] { written = store().writeAndWait(); });
+        return written;
+    };
+
+    DiskFaults::limitSpace(path().parent_path(), 0);
+    ASSERT_TRUE(store().change(append(2)));
+    loop.runPending();
+    ASSERT_TRUE(loop.settle(settlingLimit));
+    EXPECT_EQ(idsInFile(), (std::vector<long> { 1 }));
+    EXPECT_EQ(idsInMemory(), (std::vector<long> { 1, 2 }));
+    EXPECT_EQ(failures, (std::vector<kit::Value> { kit::Value(ENOSPC) }));
+    EXPECT_FALSE(writeAndWait()) << "a change whose write failed is not in the file";
+
+    bool waited = true;
+    nv::testing::offTheMainThread([&] { waited = store().changeAndWait(append(3)); });
+    EXPECT_FALSE(waited);
+    for (int retry = 0; retry < 3; ++retry) {
+        loop.advance(RecordStore::kWriteInterval);
+        ASSERT_TRUE(loop.settle(settlingLimit));
+    }
+    EXPECT_EQ(idsInFile(), (std::vector<long> { 1 }));
+    EXPECT_EQ(failures.size(), 1u) << "one report for a run of failures";
+    EXPECT_EQ(writtenAgain, 0);
+
+    DiskFaults::unlimitSpace();
+    loop.advance(RecordStore::kWriteInterval); // the retry, with no change to carry it
+    ASSERT_TRUE(loop.settle(settlingLimit));
+    EXPECT_EQ(idsInFile(), (std::vector<long> { 1, 2, 3 }));
+    EXPECT_EQ(writtenAgain, 1);
+    EXPECT_TRUE(writeAndWait());
+    EXPECT_EQ(failures.size(), 1u);
 }
 
 TEST_F(RecordStoreTests, ASharedRecordIsCopiedBeforeItChangesSoASnapshotNeverChanges)

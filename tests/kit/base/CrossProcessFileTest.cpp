@@ -68,10 +68,12 @@ TEST_F(CrossProcessFileTest, TwoProcessesChangingOneFileLoseNoChange)
 
 TEST_F(CrossProcessFileTest, OneInstancePerHomeUntilItsProcessDies)
 {
+    using Outcome = kit::InstanceLock::Outcome;
     const auto lockFile = home() / ".instance.lock";
     {
         auto mine = kit::InstanceLock::acquire(lockFile);
-        ASSERT_TRUE(mine.has_value());
+        ASSERT_EQ(mine.outcome, Outcome::Acquired);
+        ASSERT_TRUE(mine.lock.has_value());
         EXPECT_EQ(exitCode(spawnChild({ "try-instance", lockFile.string() })), 3);
     }
     EXPECT_EQ(exitCode(spawnChild({ "try-instance", lockFile.string() })), 0) << "released with its holder";
@@ -79,10 +81,24 @@ TEST_F(CrossProcessFileTest, OneInstancePerHomeUntilItsProcessDies)
     const auto marker = home() / "held";
     pid_t holder = spawnChild({ "hold-instance", lockFile.string(), marker.string() });
     ASSERT_TRUE(waitForFile(marker));
-    EXPECT_FALSE(kit::InstanceLock::acquire(lockFile).has_value());
+    auto held = kit::InstanceLock::acquire(lockFile);
+    EXPECT_EQ(held.outcome, Outcome::HeldElsewhere);
+    EXPECT_FALSE(held.lock.has_value());
     ::kill(holder, SIGKILL);
     exitCode(holder);
-    EXPECT_TRUE(kit::InstanceLock::acquire(lockFile).has_value()) << "the kernel releases a killed holder's lock";
+    EXPECT_EQ(kit::InstanceLock::acquire(lockFile).outcome, Outcome::Acquired)
+        << "the kernel releases a killed holder's lock";
+}
+
+// A home that cannot hold the lock file is told apart from one another copy holds, with the reason.
+// A home under a plain file stands in for a read-only one: it refuses even a root process.
+TEST_F(CrossProcessFileTest, ALockFileThatCannotBeMadeIsNotAnotherCopy)
+{
+    ASSERT_TRUE(FileStore::writeAtomically(home() / "plain", "not a folder"));
+    auto attempt = kit::InstanceLock::acquire(home() / "plain" / "home" / ".instance.lock");
+    EXPECT_EQ(attempt.outcome, kit::InstanceLock::Outcome::Unusable);
+    EXPECT_FALSE(attempt.lock.has_value());
+    EXPECT_EQ(attempt.error, ENOTDIR);
 }
 
 // The first write of a record file in a folder not made yet is locked against other processes too.

@@ -27,13 +27,13 @@ int main(int argc, char** argv)
         return 0;
     }
     if (role == "hold-instance" && argc == 4) {
-        auto lock = kit::InstanceLock::acquire(argv[2]);
-        if (!lock || !kit::FileStore::writeAtomically(argv[3], "held"))
+        auto attempt = kit::InstanceLock::acquire(argv[2]);
+        if (!attempt.lock || !kit::FileStore::writeAtomically(argv[3], "held"))
             return 3;
         for (;;)
             ::pause();
     }
     if (role == "try-instance" && argc == 3)
-        return kit::InstanceLock::acquire(argv[2]) ? 0 : 3;
+        return kit::InstanceLock::acquire(argv[2]).outcome == kit::InstanceLock::Outcome::Acquired ? 0 : 3;
     return 2;
 }
