@@ -8,6 +8,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/net/ReachabilityMonitor.h"
+#include "kit/net/ResumeValidators.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/ProgressView.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace {
@@ -352,6 +354,28 @@ TEST_F(OfflinePagesTest, ADeleteShowsAtOnceAndTheFileFollowsOffTheMainThread)
         kit::RunLoop::main().runPending();
         EXPECT_EQ(kit::FileStore::read(path).bytes, before);
     }
+    EXPECT_EQ(storedIds(), std::vector<std::string> { "14001" });
+}
+
+// A deleted episode's partial download goes with what the downloads kept beside it.
+TEST_F(OfflinePagesTest, ADeletedPartialDownloadLeavesNothingBehind)
+{
+    writeDownloadList({ record("1002", 12001), record("1004", 14001) });
+    for (std::int64_t id : { 12001, 14001 }) {
+        writeFile(partial(id), 1000);
+        ASSERT_TRUE(
+            (kit::ResumeValidators { .totalBytes = 2500000, .etag = {}, .lastModified = {} }.save(partial(id))));
+    }
+    openOffline();
+    offline->enterTheEditClick();
+    select(*offline->tableview(), *offline->editMode(), { 0 });
+    offline->deleteSelectDataClick();
+    // The partial file goes last.
+    ASSERT_TRUE(waitFor([] { return !std::filesystem::exists(partial(12001)); }));
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(partial(12001).parent_path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string> { "14001.mp4.temp", "14001.mp4.temp.validators" }));
     EXPECT_EQ(storedIds(), std::vector<std::string> { "14001" });
 }
 
