@@ -11,7 +11,7 @@ std::string KSBApiBaseUrl();
 std::string KSBWebBaseUrl();
 // The reverse-domain package name every request carries as "Package".
 std::string KSBPackageName();
-// The 21-character prefix of the cloud-video service's addresses.
+// The prefix of the cloud-video service's addresses: 21 characters, or 22 with a 5-digit port.
 std::string KSBCloudVideoPrefix();
 // The download proxy: "http://" and its host, no trailing slash.
 std::string KSBDownloadProxyBaseUrl();
