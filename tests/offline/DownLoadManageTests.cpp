@@ -87,7 +87,7 @@ TEST_F(DownLoadManageTests, AnUnfinishedDownloadOfAnEarlierRunsServerResumesFrom
     ASSERT_TRUE(waitForEnd("30"));
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "before 30", "during 30", "after 30 0" }));
     EXPECT_EQ(server.requests(), (std::vector<std::string> { "/episode/500000 bytes=200000-" }));
-    EXPECT_EQ(fileBytes(finished("30")), content);
+    EXPECT_TRUE(fileBytes(finished("30")) == content) << "the whole episode, its first bytes from the partial file";
     EXPECT_EQ(stored("30")["URLString"].stringValue(), address);
 }
 
