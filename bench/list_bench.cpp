@@ -13,6 +13,7 @@
 //   views        the views in the window once idle
 //   hometype-kb  the size of "HomeType.plist" once idle
 // With HOME given, the home folder is kept there (for a later `relaunch`); else it is removed.
+#include "arguments.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Settings.h"
@@ -133,7 +134,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string list = argv[1];
-    const int count = std::atoi(argv[2]);
+    const int count = bench::numberArgument<int>(argv[2], "COUNT");
     fs::path home;
     if (argc > 3) {
         home = argv[3];

@@ -3,6 +3,7 @@
 // pictures arriving together would through the image loader, keeps every result, and prints
 //   decoded=N refused=N pixels=WxH seconds=... peak-rss-mib=...
 // peak RSS is the process's high-water mark (getrusage), the file's bytes included.
+#include "arguments.h"
 #include "kit/ui/Image.h"
 
 #include <chrono>
@@ -16,7 +17,7 @@
 
 int main(int argc, char** argv)
 {
-    int count = argc > 2 ? std::atoi(argv[2]) : 8;
+    int count = bench::numberArgument(argc, argv, 2, 8, "COUNT");
     if (argc < 2 || count < 1) {
         std::fprintf(stderr, "usage: nurrivideo-picture-bench FILE [COUNT]\n");
         return 2;

@@ -5,6 +5,7 @@
 // and resumes, the arrows seek 10 seconds, Q or Escape quits.
 // A tool for trying the media player by hand: the app shows video through kit/ui instead.
 
+#include "arguments.h"
 #include "kit/base/RunLoop.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/ui/SdlVideoTexture.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -170,9 +172,9 @@ int main(int argc, char** argv)
         } else if (i + 1 >= argc)
             break;
         else if (!std::strcmp(argv[i], "--size"))
-            std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+            std::tie(width, height) = bench::sizeArgument(argv[i + 1], "--size");
         else if (!std::strcmp(argv[i], "--stop"))
-            stopAfter = std::atof(argv[i + 1]);
+            stopAfter = bench::numberArgument<double>(argv[i + 1], "--stop");
     }
     if (source.find("://") == std::string::npos)
         source = std::filesystem::absolute(source).string();

@@ -12,6 +12,7 @@
 //                                   (timed from outside, from the launch, as ffplay is)
 // Every mode takes --surface WxH (default 1920x1080): the off-screen carrier's size in pixels.
 
+#include "arguments.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
 #include "kit/media/MediaPlayer.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -113,13 +115,13 @@ Options parse(int argc, char** argv)
         } else if (i + 1 >= argc)
             break;
         else if (!std::strcmp(argv[i], "--counter"))
-            options.counterRate = std::atof(argv[i + 1]);
+            options.counterRate = bench::numberArgument<double>(argv[i + 1], "--counter");
         else if (!std::strcmp(argv[i], "--runs"))
-            options.runs = std::max(1, std::atoi(argv[i + 1]));
+            options.runs = std::max(1, bench::numberArgument<int>(argv[i + 1], "--runs"));
         else if (!std::strcmp(argv[i], "--surface"))
-            std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height);
+            std::tie(options.width, options.height) = bench::sizeArgument(argv[i + 1], "--surface");
         else if (!std::strcmp(argv[i], "--seek"))
-            options.seek = std::atof(argv[i + 1]);
+            options.seek = bench::numberArgument<double>(argv[i + 1], "--seek");
     }
     return options;
 }

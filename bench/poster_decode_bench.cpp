@@ -5,6 +5,7 @@
 // interleaved poster by poster (theirs, ours, ours, theirs, ...) so both meet the same machine load.
 // Each row prints the median of ROUNDS (5) rounds of the 500 posters and ours ÷ theirs.
 // The posters are made here, once: smooth fractal shapes with grain, so they compress like photos.
+#include "arguments.h"
 #include "kit/ui/Image.h"
 
 #include <jpeglib.h>
@@ -254,7 +255,7 @@ void run(int rounds)
 
 int main(int argc, char** argv)
 {
-    int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    int rounds = bench::numberArgument(argc, argv, 1, 5, "ROUNDS");
     if (rounds < 1) {
         std::fprintf(stderr, "usage: nurrivideo-poster-bench [ROUNDS]\n");
         return 2;

@@ -12,6 +12,7 @@
 //             on two threads (the decoders the image loader runs at once), nothing else
 // and prints one line per pass:
 //   pass=pipeline|whole|libpng seconds=... pictures=N pixels=WxH (of the first picture)
+#include "arguments.h"
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/ImageCache.h"
@@ -144,8 +145,8 @@ void libpngPass(const std::vector<std::filesystem::path>& files)
 
 int main(int argc, char** argv)
 {
-    int posters = argc > 1 ? std::atoi(argv[1]) : 500;
-    int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    int posters = bench::numberArgument(argc, argv, 1, 500, "POSTERS");
+    int rounds = bench::numberArgument(argc, argv, 2, 3, "ROUNDS");
     if (posters < 1 || rounds < 1) {
         std::fprintf(stderr, "usage: nurrivideo-poster-pipeline-bench [POSTERS] [ROUNDS]\n");
         return 2;

@@ -4,6 +4,7 @@
 // the download side marks a failing transfer, on the main thread, with the store's writes held so
 // the file is not written. Printed: microseconds per change, the median of 5 rounds, and the same
 // with a reader's snapshot taken between changes (a page, a write in progress).
+#include "arguments.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/PropertyList.h"
@@ -66,8 +67,8 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    const int records = argc > 1 ? std::atoi(argv[1]) : 5000;
-    const int changes = argc > 2 ? std::atoi(argv[2]) : 5000;
+    const int records = bench::numberArgument(argc, argv, 1, 5000, "RECORDS");
+    const int changes = bench::numberArgument(argc, argv, 2, 5000, "CHANGES");
     char pattern[] = "/tmp/nv-record-change-XXXXXX";
     const std::filesystem::path home = ::mkdtemp(pattern);
     ::setenv("NURRIVIDEO_HOME", home.c_str(), 1);

@@ -2,6 +2,8 @@
 // included, reading them piece by piece, so the player and ffplay can be timed against the same
 // quick loopback HTTP source.
 
+#include "arguments.h"
+
 #include <httplib.h>
 
 #include <cstdio>
@@ -36,5 +38,5 @@ int main(int argc, char** argv)
                 return file->gcount() > 0 && sink.write(piece.data(), static_cast<std::size_t>(file->gcount()));
             });
     });
-    return server.listen("127.0.0.1", std::atoi(argv[2])) ? 0 : 1;
+    return server.listen("127.0.0.1", bench::numberArgument<int>(argv[2], "PORT")) ? 0 : 1;
 }

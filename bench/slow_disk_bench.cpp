@@ -10,6 +10,7 @@
 #include "kit/net/FileDownloader.h"
 #include "kit/net/HttpClient.h"
 
+#include "arguments.h"
 #include "paced_file_server.h"
 
 #include <algorithm>
@@ -73,8 +74,8 @@ extern "C" int fdatasync(int fd)
 
 int main(int argc, char** argv)
 {
-    syncDelayMs = argc > 1 ? std::atoi(argv[1]) : 500;
-    int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    syncDelayMs = bench::numberArgument(argc, argv, 1, 500, "SYNC-DELAY-MS");
+    int runs = bench::numberArgument(argc, argv, 2, 5, "RUNS");
     const std::string file(8 << 20, 'x');
 
     PacedFileServer server(file);

@@ -9,6 +9,7 @@
 #include "kit/net/FileDownloader.h"
 #include "kit/net/HttpClient.h"
 
+#include "arguments.h"
 #include "paced_file_server.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count)
 
 int main(int argc, char** argv)
 {
-    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
+    int runs = std::max(1, bench::numberArgument(argc, argv, 1, 2, "RUNS"));
     const std::string file(8 << 20, 'x');
 
     PacedFileServer server(file);

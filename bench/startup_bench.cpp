@@ -20,6 +20,7 @@
 // nurrivideo-startup-bench home RECORDS
 // Writes RECORDS download records (as the failing mode's, but marked not queued, as a run that ended
 // cleanly leaves them) into the home folder NURRIVIDEO_HOME names, for bench/launch-quit.sh.
+#include "arguments.h"
 #include "kit/base/AppFolders.h"
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
@@ -55,15 +56,18 @@
 
 namespace {
 
-// A listening socket on a free loopback port.
+// A listening socket on a free loopback port; the bench stops when there is none.
 int loopbackListener()
 {
     int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 64);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::listen(listener, 64) != 0) {
+        std::perror("a loopback listener");
+        std::exit(1);
+    }
     return listener;
 }
 
@@ -304,11 +308,12 @@ int main(int argc, char** argv)
         return 2;
     }
     if (std::string_view(argv[1]) == "home" && argc > 2)
-        return writeRecords(std::atoi(argv[2]), 9, 20'000, false) > 0 ? 0 : 1;
+        return writeRecords(bench::numberArgument<int>(argv[2], "RECORDS"), 9, 20'000, false) > 0 ? 0 : 1;
     if (std::string_view(argv[1]) == "failing")
-        return failingTransfers(argc > 2 ? std::atoi(argv[2]) : 5000, argc > 3 ? std::atof(argv[3]) : 60);
-    int count = std::atoi(argv[1]);
-    int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+        return failingTransfers(bench::numberArgument(argc, argv, 2, 5000, "RECORDS"),
+            bench::numberArgument(argc, argv, 3, 60.0, "SECONDS"));
+    int count = bench::numberArgument<int>(argv[1], "RECORDS");
+    int runs = bench::numberArgument(argc, argv, 2, 5, "RUNS");
     kit::RunLoop::main().bindToCurrentThread();
     kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
     AppEnvironment::connect(kit::Application::shared(), true);

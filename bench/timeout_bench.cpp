@@ -13,12 +13,14 @@
 // Each line gives min, median and max of the seconds from the last byte the server sent (or from
 // the start, when it sent none) to the failure reaching the main thread (curl: to the process's
 // exit, counted from spawning it when nothing was sent), and what the failure was.
+#include "arguments.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/FileDownloader.h"
 #include "kit/net/HttpClient.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -123,7 +125,9 @@ private:
         address.sin_port = htons(static_cast<uint16_t>(portOf(m_full)));
         for (int i = 0; i < 4; ++i) {
             int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            // Non-blocking: the handshake goes on after the call (EINPROGRESS).
+            if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
+                std::perror("a connection to the full server");
             m_queued.push_back(socket);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // handshakes on loopback
@@ -241,8 +245,8 @@ void report(const char* name, const char* who, std::vector<double> seconds, cons
 
 int main(int argc, char** argv)
 {
-    double limit = argc > 1 ? std::atof(argv[1]) : 2.0;
-    int runs = argc > 2 ? std::atoi(argv[2]) : 10;
+    double limit = bench::numberArgument(argc, argv, 1, 2.0, "LIMIT");
+    int runs = bench::numberArgument(argc, argv, 2, 10, "RUNS");
     if (!(limit > 0) || runs < 1) {
         std::fprintf(stderr, "usage: nurrivideo-timeout-bench [SECONDS] [RUNS]\n");
         return 2;

@@ -56,8 +56,9 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& arguments
             options.port = *p;
         } else if (argument == "--cloud-port") {
             auto p = port(value);
-            if (!p || *p < 1000 || *p > 9999)
-                return fail("--cloud-port takes a 4-digit port, so that the cloud prefix has 21 characters");
+            if (!p || *p < 1000)
+                return fail("--cloud-port takes a port of 4 or 5 digits, so that the cloud prefix has 21 or 22 "
+                            "characters");
             options.cloudPort = *p;
         } else if (argument == "--data") {
             options.dataFolder = value;
@@ -107,8 +108,8 @@ It binds to 127.0.0.1 only and serves:
   /outside/...         the outside pages of URL resolution (one in GBK, one that needs headers)
   /hack/flv/download   the download proxy (?url=PLAY-URL?ref=brumlet&format=HIGH&f=android&v=2.2.0)
   /control/...         steering and the request log (below)
-and, on a second port, the cloud-video host: the same /media/ routes under a 21-character
-prefix "http://127.0.0.1:NNNN", as the play-URL rule needs.
+and, on the port after it, the cloud-video host: the same /media/ routes under the prefix
+"http://127.0.0.1:PORT+1" (21 or 22 characters: the port has 4 or 5 digits).
 
 On start it prints, one per line:
   listening on 127.0.0.1:PORT
@@ -116,8 +117,9 @@ On start it prints, one per line:
 followed by the API, web and proxy bases. Stop it with Ctrl-C or SIGTERM.
 
 Options:
-  --port N             listen on port N (default 8800; 0 picks a free port)
-  --cloud-port N       the cloud host's port, 4 digits (default: port + 1, or a free 4-digit port)
+  --port N             listen on port N (default 8800; 0 picks a free 4-digit port whose next
+                       port is free too)
+  --cloud-port N       the cloud host's port, 4 or 5 digits (default: port + 1)
   --data DIR           the catalogue folder (default: devserver/data of the sources,
                        or $NURRIVIDEO_DEVSERVER_DATA)
   --media DIR          the media folder made by scripts/make-media (default: $NURRIVIDEO_MEDIA,

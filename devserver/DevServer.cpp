@@ -18,8 +18,12 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <netinet/in.h>
 #include <random>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace devserver {
 
@@ -46,17 +50,41 @@ std::unique_ptr<httplib::Server> makeServer()
     return server;
 }
 
-// A free 4-digit port, so that "http://127.0.0.1:NNNN" has the cloud prefix's 21 characters.
-int bindFourDigitPort(httplib::Server& server)
+// The cloud host's ports: "http://127.0.0.1:" and 4 or 5 digits make the 21 or 22 characters the
+// app's settings take as a cloud prefix.
+constexpr int LowestCloudPort = 1000;
+constexpr int HighestPort = 65535;
+
+// Whether nothing holds the port on the host now. The socket never listens, so closing it leaves
+// nothing behind; it reuses addresses as httplib's do, so it sees the port as they would.
+bool isFree(int port)
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0)
+        return false;
+    const int on = 1;
+    ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    ::inet_pton(AF_INET, Host, &address.sin_addr);
+    const bool bound = ::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return bound;
+}
+
+// A free 4-digit port whose next port is free too, so that the cloud host keeps its place at
+// port + 1 with a 21-character prefix; 0 when none was found.
+int freePortPair()
 {
     std::mt19937 random(std::random_device {}());
-    std::uniform_int_distribution<int> ports(2000, 9999);
+    std::uniform_int_distribution<int> ports(2000, 9998);
     for (int attempt = 0; attempt < 200; ++attempt) {
-        int port = ports(random);
-        if (server.bind_to_port(Host, port))
+        const int port = ports(random);
+        if (isFree(port) && isFree(port + 1))
             return port;
     }
-    return -1;
+    return 0;
 }
 
 kit::Value httpLogEntry(const char* listener, const httplib::Request& request, double now)
@@ -95,25 +123,31 @@ DevServer::~DevServer()
     stop();
 }
 
+// The cloud host sits at the main port + 1 whatever the port, so that a relaunch on the same port
+// finds its addresses where the last run left them; --cloud-port alone moves it.
 bool DevServer::bindPorts(std::string* error)
 {
-    m_main = makeServer();
-    m_cloud = makeServer();
-    m_port = m_options.port == 0 ? m_main->bind_to_any_port(Host)
-                                 : (m_main->bind_to_port(Host, m_options.port) ? m_options.port : -1);
-    if (m_port <= 0)
-        return fail(error, "cannot listen on " + std::string(Host) + ":" + std::to_string(m_options.port));
-    int wanted = m_options.cloudPort.value_or(m_port + 1);
-    if (wanted >= 1000 && wanted <= 9999 && m_cloud->bind_to_port(Host, wanted))
-        m_cloudPort = wanted;
-    else if (m_options.cloudPort)
-        return fail(error, "cannot listen on the cloud port " + std::to_string(wanted));
-    else
-        m_cloudPort = bindFourDigitPort(*m_cloud);
-    if (m_cloudPort <= 0)
-        return fail(error, "cannot find a free 4-digit port for the cloud host");
-    m_addresses = Addresses::forPorts(m_port, m_cloudPort);
-    return true;
+    // A port chosen here may be taken by another program between the look and the bind.
+    const bool choosing = m_options.port == 0;
+    for (int attempt = 0; attempt < (choosing ? 20 : 1); ++attempt) {
+        m_main = makeServer();
+        m_cloud = makeServer();
+        m_port = choosing ? freePortPair() : m_options.port;
+        if (m_port <= 0 || !m_main->bind_to_port(Host, m_port))
+            continue;
+        m_cloudPort = m_options.cloudPort.value_or(m_port + 1);
+        if (m_cloudPort < LowestCloudPort || m_cloudPort > HighestPort)
+            return fail(error,
+                "the cloud host needs a port of 4 or 5 digits after " + std::to_string(m_port)
+                    + ", and there is none (--cloud-port chooses one)");
+        if (m_cloud->bind_to_port(Host, m_cloudPort)) {
+            m_addresses = Addresses::forPorts(m_port, m_cloudPort);
+            return true;
+        }
+        if (!choosing || m_options.cloudPort)
+            return fail(error, "cannot listen on the cloud port " + std::to_string(m_cloudPort));
+    }
+    return fail(error, "cannot listen on " + std::string(Host) + ":" + std::to_string(m_options.port));
 }
 
 bool DevServer::installRoutes(std::string* error)

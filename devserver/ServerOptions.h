@@ -11,8 +11,8 @@ namespace devserver {
 
 // How one run of the server is set up.
 struct ServerOptions {
-    int port { 8800 };                 // 0: any free port
-    std::optional<int> cloudPort;      // none: port + 1 when that has 4 digits, else a free 4-digit port
+    int port { 8800 };                 // 0: a free 4-digit port with a free one after it
+    std::optional<int> cloudPort;      // none: port + 1, whatever the port (4 or 5 digits)
     std::filesystem::path dataFolder;  // the catalogue
     std::filesystem::path mediaFolder; // what scripts/make-media made
     std::vector<FailureRule> failures;

@@ -18,9 +18,13 @@ bool isEightBytesOfBase64(const std::string& text)
     return text.size() == 12 && bytes && bytes->size() == 8;
 }
 
+// The play-URL rule compares an address's first characters with the whole prefix: 21 of them as
+// "http://127.0.0.1:8801" has, or 22 with a 5-digit port. A closing "/" would keep the host's bare
+// addresses from matching.
 bool isCloudVideoPrefix(const std::string& text)
 {
-    return Text::utf16Length(text) == 21;
+    const std::size_t length = Text::utf16Length(text);
+    return (length == 21 || length == 22) && !text.ends_with('/');
 }
 
 bool isNotEmpty(const std::string& text)

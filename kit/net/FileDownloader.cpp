@@ -3,6 +3,7 @@
 #include "kit/base/FileStore.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/DownloadJob.h"
+#include "kit/net/ResumeValidators.h"
 
 #include <algorithm>
 
@@ -73,8 +74,12 @@ FileDownloader::CancelOutcome FileDownloader::cancel(const std::shared_ptr<Downl
 void FileDownloader::removeFiles(std::vector<std::filesystem::path> paths)
 {
     DownloadJob::inDiskOrder([paths = std::move(paths)] {
-        for (const auto& path : paths)
+        for (const auto& path : paths) {
+            // The validators first: a partial file without them is never resumed, should the
+            // removal stop half-way.
+            ResumeValidators::remove(path);
             FileStore::removeRecursively(path);
+        }
     });
 }
 

@@ -59,7 +59,8 @@ public:
     // Any thread, never waiting. Removes the files (or folders) at `paths` as the transfers started
     // so far leave them, after the disk steps they queued (a completed one's rename) and before any
     // transfer started later opens its files: a transfer queued after this call never loses a file
-    // to it, nor resumes from one it removes.
+    // to it, nor resumes from one it removes. A partial file goes with what the transfers keep beside
+    // it (its resume validators): a deleted download leaves nothing behind.
     static void removeFiles(std::vector<std::filesystem::path> paths);
     // Main thread. Stops every running and waiting transfer and reports each once as failed
     // (Cancelled), later on the main thread. A transfer that had already ended reports its own end

@@ -15,9 +15,6 @@ namespace {
 // Where the identifier is kept between launches, standing in for the platform's per-vendor id.
 constexpr std::string_view deviceIdentifierKey = "DeviceIdentifier";
 
-constexpr std::string_view proxyPath = "/hack/flv/download?url=";
-// The play-URL is followed directly by "?ref=": the proxy reads the query in that form.
-constexpr std::string_view proxyQuery = "?ref=brumlet&format=HIGH&f=android&v=2.2.0";
 constexpr std::string_view serverPath = "/NurriVideo";
 
 } // namespace
@@ -67,7 +64,7 @@ std::optional<std::string> judgeNSStringUrl(std::string_view playUrl)
     if (length < 5)
         return std::nullopt;
     if (kit::Text::utf16Prefix(playUrl, 4) == "http")
-        return KSBDownloadProxyBaseUrl().append(proxyPath).append(playUrl).append(proxyQuery);
+        return KSBDownloadProxyBaseUrl().append(KSBDownloadProxyPath).append(playUrl).append(KSBDownloadProxyQuery);
     return KSBApiBaseUrl().append(serverPath).append(playUrl);
 }
 

@@ -5,6 +5,7 @@
 #include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/ReachabilityMonitor.h"
+#include "src/api/ServerHosts.h"
 #include "src/offline/DownloadRecords.h"
 #include "src/offline/EpisodeRowState.h"
 #include "src/store/FileManage.h"
@@ -182,8 +183,9 @@ void DownLoadManage::startDownLoadFileByDictionary(const kit::Value& record, con
     createQuue();
     kit::Dictionary info;
     info.emplace(DownloadKey::kInfoKey, kit::Value(key));
-    auto transfer = netWorkQueue()->enqueue(
-        { record[KSBDownloadRecord::URLString].stringValue(), *finished, *partial, kit::Value(std::move(info)) });
+    // A record made in an earlier run may name that run's server, which has moved since.
+    auto url = ServerHosts::takenAgainstSettings(record[KSBDownloadRecord::URLString].stringValue());
+    auto transfer = netWorkQueue()->enqueue({ std::move(url), *finished, *partial, kit::Value(std::move(info)) });
     std::lock_guard lock(m_mutex);
     m_queued[DownloadKey::idText(key)].push_back(transfer);
 }

@@ -59,7 +59,9 @@ public:
     void addToCurrentLoadListByDic(kit::Value record,
         std::function<void(const std::optional<KSBDownloadKey>&)> queued = {});
     // Adds the record's transfer to the queue under the key (creating the download folders); nothing
-    // when the record's id names no file. Any thread.
+    // when the record's id names no file. The record's address is taken against the servers of the
+    // settings now (ServerHosts): one an earlier run made goes to where its server is now. Any
+    // thread.
     void startDownLoadFileByDictionary(const kit::Value& record, const KSBDownloadKey& key);
     // Whether a transfer for the episode is running or waiting.
     bool hasTransferFor(std::string_view idText) const;

@@ -1,6 +1,7 @@
 #include "DownloadTest.h"
 #include "ShortIdleTimeout.h"
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/Settings.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Toast.h"
 #include "kit/ui/Window.h"
@@ -8,6 +9,7 @@
 #include "src/offline/EpisodeRowState.h"
 #include "src/offline/OffLineTableViewCell.h"
 #include "tests/support/DiskFaults.h"
+#include "tests/support/RefusedAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,35 @@ TEST_F(DownLoadManageTests, AResumedTransferCountsThePartialFileFromItsFirstRepo
     EXPECT_EQ(after["TotalFileSize"].stringValue(), "500000.000000");
     EXPECT_EQ(fileBytes(finished("8")), content);
     EXPECT_EQ(server.requests(), (std::vector<std::string> { "/episode/500000 bytes=200000-" }));
+}
+
+// The demo's relaunch on another port: a record made against the local server of the run before
+// resumes from the server the settings name now, and keeps the address it was made with.
+TEST_F(DownLoadManageTests, AnUnfinishedDownloadOfAnEarlierRunsServerResumesFromTheServerOfNow)
+{
+    const auto pointTheAppAt = [](const std::string& origin) {
+        kit::Settings& settings = kit::Settings::shared();
+        for (const char* key : { "apiBaseUrl", "downloadProxyBaseUrl", "cloudVideoPrefix" })
+            ASSERT_TRUE(settings.set(key, origin)) << key;
+        ASSERT_TRUE(settings.set("webBaseUrl", origin + "/NurriVideo"));
+    };
+    nv::testing::RefusedAddress earlier;
+    pointTheAppAt(earlier.base());
+    const std::string address = earlier.base() + "/episode/500000";
+    manager().addToCurrentLoadListByDic(record("30", address));
+    ASSERT_TRUE(waitForEnd("30"));
+    ASSERT_EQ(delegate->calls, (std::vector<std::string> { "fail 30" })) << "that server has gone";
+    const std::string content = EpisodeServer::bytes(500000);
+    writePartial("30", std::string_view(content).substr(0, 200000), 500000);
+
+    pointTheAppAt(server.url(""));
+    delegate->calls.clear();
+    manager().addToCurrentLoadListByDic(stored("30"));
+    ASSERT_TRUE(waitForEnd("30"));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "before 30", "during 30", "after 30 0" }));
+    EXPECT_EQ(server.requests(), (std::vector<std::string> { "/episode/500000 bytes=200000-" }));
+    EXPECT_TRUE(fileBytes(finished("30")) == content) << "the whole episode, its first bytes from the partial file";
+    EXPECT_EQ(stored("30")["URLString"].stringValue(), address);
 }
 
 // The total comes from "auto_rate" when it holds "filesize=" with a whole size and, later, ", original_rate";
@@ -265,7 +296,7 @@ TEST_F(DownLoadManageTests, APauseOrDeleteTooLateForTheTransferActsOnItsEnd)
     ASSERT_TRUE(endTransferAtTheRename("51"));
     auto cell = std::make_shared<OffLineTableViewCell>();
     cell->loadLabel()->setText(EpisodeRowState::kLoadingText);
-    DownloadListActions::stopOrContinue(stored("51"), *cell, DownloadListActions::Requeues::Paused, requeue);
+    DownloadListActions::stopOrContinue(stored("51"), *cell, requeue);
     EXPECT_EQ(cell->loadLabel()->text(), EpisodeRowState::kLoadingText) << "shown paused";
     letTheRenameGo();
     ASSERT_TRUE(waitForEnd("51"));

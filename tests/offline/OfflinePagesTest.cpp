@@ -8,6 +8,7 @@
 #include "kit/base/NotificationCenter.h"
 #include "kit/media/MediaPlayer.h"
 #include "kit/net/ReachabilityMonitor.h"
+#include "kit/net/ResumeValidators.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/ProgressView.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace {
@@ -355,6 +357,28 @@ TEST_F(OfflinePagesTest, ADeleteShowsAtOnceAndTheFileFollowsOffTheMainThread)
     EXPECT_EQ(storedIds(), std::vector<std::string> { "14001" });
 }
 
+// A deleted episode's partial download goes with what the downloads kept beside it.
+TEST_F(OfflinePagesTest, ADeletedPartialDownloadLeavesNothingBehind)
+{
+    writeDownloadList({ record("1002", 12001), record("1004", 14001) });
+    for (std::int64_t id : { 12001, 14001 }) {
+        writeFile(partial(id), 1000);
+        ASSERT_TRUE(
+            (kit::ResumeValidators { .totalBytes = 2500000, .etag = {}, .lastModified = {} }.save(partial(id))));
+    }
+    openOffline();
+    offline->enterTheEditClick();
+    select(*offline->tableview(), *offline->editMode(), { 0 });
+    offline->deleteSelectDataClick();
+    // The partial file goes last.
+    ASSERT_TRUE(waitFor([] { return !std::filesystem::exists(partial(12001)); }));
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(partial(12001).parent_path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string> { "14001.mp4.temp", "14001.mp4.temp.validators" }));
+    EXPECT_EQ(storedIds(), std::vector<std::string> { "14001" });
+}
+
 // A delete, then the same episode queued again at once, while the records' write waits: the files
 // the delete meant go, and the new download keeps its own, before and after the write.
 TEST_F(OfflinePagesTest, AnEpisodeDownloadedAgainRightAfterItsDeleteKeepsItsNewFile)
@@ -515,7 +539,7 @@ TEST_F(OfflinePagesTest, EverySampleClipDownloadsToAFinishedEpisode)
     }
 }
 
-TEST_F(OfflinePagesTest, TheSeriesPageStateButtonQueuesAPausedEpisodeItselfAndLeavesAFailedOne)
+TEST_F(OfflinePagesTest, TheSeriesPageStateButtonQueuesAPausedOrFailedEpisodeItself)
 {
     kit::Value failed = record("1002", 12002);
     failed.set("IsFail", kit::Value("Fail"));
@@ -529,16 +553,18 @@ TEST_F(OfflinePagesTest, TheSeriesPageStateButtonQueuesAPausedEpisodeItselfAndLe
     auto counting = kit::NotificationCenter::defaultCenter().addObserver(KSBDownloadRecord::kSendUrl, nullptr,
         [&posts](const kit::Notification&) { ++posts; });
 
-    auto retry = episodeRow(*series->tableview(), 1);
-    ASSERT_EQ(retry->loadLabel()->text(), "失败");
-    retry->loadButtonClick();
-    EXPECT_EQ(retry->loadLabel()->text(), "失败") << "only the offline page retries";
-
     auto paused = episodeRow(*series->tableview(), 0);
     ASSERT_EQ(paused->loadLabel()->text(), "暂停");
     paused->loadButtonClick();
     EXPECT_EQ(paused->loadLabel()->text(), "等待中");
     EXPECT_TRUE(waitFor([] { return queuedIds() == std::vector<std::string> { "12001" }; }));
+
+    // A failed row's button never does nothing: it tries again.
+    auto retry = episodeRow(*series->tableview(), 1);
+    ASSERT_EQ(retry->loadLabel()->text(), "失败");
+    retry->loadButtonClick();
+    EXPECT_EQ(retry->loadLabel()->text(), "等待中");
+    EXPECT_TRUE(waitFor([] { return queuedIds() == std::vector<std::string> { "12001", "12002" }; }));
     EXPECT_EQ(posts, 0) << "queued through the manager's intake, without SendUrl";
     kit::NotificationCenter::defaultCenter().removeObserver(counting);
 }

@@ -103,12 +103,16 @@ TEST_F(SettingsTest, SetPersistsOnlyFittingValues)
     EXPECT_TRUE(settings().set("custom", "值"));
     EXPECT_FALSE(settings().set("replyIv", "MTIz"));
     EXPECT_FALSE(settings().set("cloudVideoPrefix", "http://127.0.0.1:8801/"));
+    EXPECT_FALSE(settings().set("cloudVideoPrefix", "http://127.0.0.1:188010"));
     EXPECT_FALSE(settings().set("custom", "\xff"));
+    // The local server's cloud host on a 5-digit port.
+    EXPECT_TRUE(settings().set("cloudVideoPrefix", "http://127.0.0.1:18801"));
 
     settings().reload();
     EXPECT_EQ(settings().apiBaseUrl(), "http://127.0.0.1:9911");
     EXPECT_EQ(settings().replyKeyBytes(), "secret!!");
     EXPECT_EQ(settings().replyIvBytes(), "12345678");
+    EXPECT_EQ(settings().cloudVideoPrefix(), "http://127.0.0.1:18801");
     EXPECT_EQ(settings().get("custom"), "值");
     EXPECT_EQ(mode(), 0600u);
 }

@@ -1059,6 +1059,23 @@ TEST_F(FileDownloaderTest, AResetFinishesTheDiskStepsQueuedSoFar)
     EXPECT_FALSE(fs::exists(folder));
 }
 
+// A deleted download leaves nothing of its own behind: its partial file's validators go with it.
+TEST_F(FileDownloaderTest, RemovingAPartialFileRemovesItsValidatorsToo)
+{
+    fs::create_directories(partial("episode").parent_path());
+    writeFile(partial("episode"), "first bytes");
+    writeValidators(partial("episode"), 100);
+    writeFile(destination("finished"), "whole");
+    writeFile(partial("kept"), "other bytes");
+    writeValidators(partial("kept"), 100);
+    FileDownloader::removeFiles({ partial("episode"), destination("finished") });
+    testing::resetProcessState();
+    EXPECT_FALSE(fs::exists(partial("episode")));
+    EXPECT_FALSE(fs::exists(ResumeValidators::pathFor(partial("episode"))));
+    EXPECT_FALSE(fs::exists(destination("finished")));
+    EXPECT_TRUE(fs::exists(ResumeValidators::pathFor(partial("kept")))) << "another episode's stay";
+}
+
 TEST_F(FileDownloaderTest, KilledMidTransferThenResumedGivesTheSameFile)
 {
     fs::create_directories(partial("episode").parent_path());
