@@ -8,7 +8,9 @@
 #
 # SECONDS_SCROLLED (10) per run, RUNS (3) turns; without BEFORE only this tree's figures. PAGES picks
 # the runs (by default each page scrolled by a timer and by the wheel); FAST=1 picks the fast wheel,
-# the slow wheel, the drag and the glide on the category grid, each beside the bare window. LOAD=N
+# the slow wheel, the drag and the glide on the category grid, each beside the bare window, and the
+# wheels on the real category page (`page`: its posters over HTTP from a devserver, decoded as
+# they come into view). LOAD=N
 # adds N busy processes for the whole run, on top of whatever else the machine is doing. The last
 # lines give each page's median frames a second and frames on time over the runs.
 set -euo pipefail
@@ -19,7 +21,7 @@ OURS=build/release/bench/nurrivideo-draw-bench
 SECONDS_SCROLLED=${SECONDS_SCROLLED:-10}
 RUNS=${RUNS:-3}
 if [ "${FAST:-0}" = 1 ]; then
-  PAGES=${PAGES:-"bare --fast-wheel,category --fast-wheel,bare --wheel,category --wheel,bare --drag,category --drag,bare --glide,category --glide"}
+  PAGES=${PAGES:-"bare --fast-wheel,category --fast-wheel,page --fast-wheel,bare --wheel,category --wheel,page --wheel,bare --drag,category --drag,bare --glide,category --glide"}
 else
   PAGES=${PAGES:-"grid,grid --tile-posters,home,grid --wheel,home --wheel"}
 fi

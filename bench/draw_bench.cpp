@@ -24,10 +24,15 @@
 //                              (KSBRecommendCollectionCell, name and caption over each poster) in
 //                              its three-column layout, the posters already in the image loader's
 //                              memory cache at the tiles' size
+//   page SECONDS               the app's real category page (ClassDetailsViewController in a
+//                              navigation controller) on a devserver of its own whose list is 500
+//                              videos, each with a 300 × 420 PNG poster of its own: the posters
+//                              come over HTTP into an empty picture cache and are decoded as they
+//                              come into view; measured from a second after the list is in
 //   bare SECONDS               a bare paced window: the same window and bars over a scroll view of
 //                              plain bands as long as the grid, no cells: what the loop and the
 //                              display give with next to nothing to draw
-//   --wheel[=RATE] (grid, home, category, bare)
+//   --wheel[=RATE] (grid, home, category, page, bare)
 //                              scrolled by the mouse wheel instead: a thread of its own sends the
 //                              window wheel events RATE times a second (125, a USB mouse's rate), as
 //                              the window system hands them over, at the same speed
@@ -39,10 +44,12 @@
 // refresh after the frame before (within a millisecond).
 // The SDL modes open a real window: run them under a display (Xvfb in bench/compare-drawing.sh).
 
+#include "bench/poster_catalogue.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
 #include "kit/base/Value.h"
 #include "kit/media/MediaPlayer.h"
+#include "kit/net/ReachabilityMonitor.h"
 #include "kit/services/ImageLoader.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Application.h"
@@ -50,6 +57,7 @@
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Renderer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/SdlBackend.h"
@@ -58,6 +66,8 @@
 #include "kit/ui/VideoView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "src/app/AppEnvironment.h"
+#include "src/browse/ClassDetailsViewController.h"
 #include "src/browse/KSBRecommendCollectionCell.h"
 #include "src/browse/PosterGrid.h"
 
@@ -83,6 +93,7 @@
 namespace {
 
 using namespace kit;
+namespace fs = std::filesystem;
 
 double now()
 {
@@ -407,6 +418,11 @@ public:
     bool didFinishLaunching(Application&, const LaunchOptions&) override
     {
         window = Window::make();
+        backend->setFrameObserver([this] { framePresented(); });
+        if (mode == "page") {
+            openCategoryPage();
+            return true;
+        }
         auto page = ViewController::make();
         window->setRootViewController(page);
         page->view()->setBackgroundColor(Color::whiteColor());
@@ -417,12 +433,7 @@ public:
         scroller = makePage();
         page->view()->addSubview(scroller);
         addBars(*page->view());
-        Timer::schedule(kSettling, false, [this](Timer&) { startMeasuring(); });
-        if (motion == Motion::Timer)
-            ticker = Timer::schedule(kStep, true, [this](Timer&) { step(); });
-        else
-            driver = std::jthread([this](std::stop_token stop) { drive(stop); });
-        backend->setFrameObserver([this] { framePresented(); });
+        startMoving();
         return true;
     }
 
@@ -449,10 +460,40 @@ public:
         return cell;
     }
 
+    static constexpr int kItems = 500;
+
 private:
     static constexpr double kSettling = 1;
     static constexpr double kStep = 1.0 / 60;
-    static constexpr int kItems = 500;
+
+    // Measured from a second on, moved by the timer or by events from the driver's thread.
+    void startMoving()
+    {
+        Timer::schedule(kSettling, false, [this](Timer&) { startMeasuring(); });
+        if (motion == Motion::Timer)
+            ticker = Timer::schedule(kStep, true, [this](Timer&) { step(); });
+        else
+            driver = std::jthread([this](std::stop_token stop) { drive(stop); });
+    }
+
+    // The app's own category page in a navigation controller, as the category list opens it; it
+    // asks the server for its filters and its list, and its grid moves once the list is in.
+    void openCategoryPage()
+    {
+        categoryPage = std::make_shared<ClassDetailsViewController>();
+        categoryPage->setTitile("电影");
+        categoryPage->setId(kit::Value(1));
+        window->setRootViewController(NavigationController::make(categoryPage));
+        window->makeKeyAndVisible();
+        listWaited = Timer::schedule(0.05, true, [this](Timer& timer) {
+            const auto& grid = categoryPage->collectionview();
+            if (!grid || categoryPage->dataAry().size() < static_cast<std::size_t>(kItems))
+                return;
+            timer.invalidate();
+            scroller = grid;
+            startMoving();
+        });
+    }
     // Points per step: a brisk scroll, in fractions of a pixel as a glide gives them.
     static constexpr double kSpeed = 7.3;
     // Points the window moves the content for one notch.
@@ -703,6 +744,8 @@ private:
 
     void framePresented()
     {
+        if (!scroller)
+            return;
         if (motion == Motion::Wheel || motion == Motion::FastWheel)
             followWheel();
         if (!measuring)
@@ -736,6 +779,8 @@ private:
         double elapsed = now() - startedAt;
         int frames = backend->framesDrawn() - framesAtStart;
         double cpu = threadCpuSeconds() - cpuAtStart;
+        if (categoryPage)
+            reportPosters();
         std::printf("%s%s%s: %.1f frames/s, %.0f %% on time, main-thread CPU %.2f ms/frame, worst frame %.1f ms "
                     "(%d frames in %.2f s)\n",
             mode.c_str(), tilePosters ? " (posters at tile size)" : "", motionName().c_str(), frames / elapsed,
@@ -747,9 +792,24 @@ private:
         Application::shared().terminate();
     }
 
+    // How many of the cells on screen show their poster yet (the rest the placeholder): the
+    // posters did come over HTTP.
+    void reportPosters()
+    {
+        const auto cells = categoryPage->collectionview()->visibleCells();
+        const auto shown = std::ranges::count_if(cells, [](const auto& cell) {
+            const auto& tile = std::static_pointer_cast<KSBRecommendCollectionCell>(cell)->collectionView();
+            return tile->imageView()->image().name() != KSBViewMovie::kPlaceholder;
+        });
+        std::printf("posters shown at the end: %zd of %zu cells on screen\n", static_cast<std::ptrdiff_t>(shown),
+            cells.size());
+    }
+
     std::shared_ptr<Window> window;
     std::shared_ptr<ScrollView> scroller;
     std::shared_ptr<Timer> ticker;
+    std::shared_ptr<ClassDetailsViewController> categoryPage;
+    std::shared_ptr<Timer> listWaited;
     std::atomic<int> wheelDirection { 1 };
     std::atomic<bool> measuringStarted { false };
     std::vector<Image> posters;
@@ -764,6 +824,47 @@ private:
     double worstFrame { 0 };
     // Last: stopped and joined before what it reads goes.
     std::jthread driver;
+};
+
+// What the real category page meets: a home folder of its own, without pictures cached, and a
+// devserver whose category list is one page of ScrollBench::kItems videos, each with its own
+// 300 × 420 photo-like PNG poster (made once into a folder under the temporary folder and kept).
+class PageServer {
+public:
+    PageServer()
+    {
+        const fs::path temporary = fs::temp_directory_path();
+        char pattern[] = "nv-page-bench-XXXXXX";
+        std::string home = (temporary / pattern).string();
+        if (!::mkdtemp(home.data()))
+            return;
+        m_home = home;
+        ::setenv("NURRIVIDEO_HOME", m_home.c_str(), 1);
+        const fs::path media = temporary / "nurrivideo-bench-posters";
+        const bool made = postercatalogue::makePosters(media, ScrollBench::kItems, [](int number) {
+            Image poster = photoLikePicture(300, 420, static_cast<unsigned>(number));
+            return cairo_surface_reference(poster.surface());
+        });
+        if (!made || !postercatalogue::makeCatalogue(m_home / "catalogue", NV_DEVSERVER_DATA_DIR, ScrollBench::kItems))
+            return;
+        m_server.emplace(NV_DEVSERVER_BINARY, m_home / "catalogue", media);
+        kit::ReachabilityMonitor::setOverride(kit::NetworkStatus::WiFi);
+    }
+    ~PageServer()
+    {
+        m_server.reset();
+        std::error_code error;
+        if (!m_home.empty())
+            fs::remove_all(m_home, error);
+    }
+    PageServer(const PageServer&) = delete;
+    PageServer& operator=(const PageServer&) = delete;
+
+    bool ready() const { return m_server && m_server->listening(); }
+
+private:
+    fs::path m_home;
+    std::optional<postercatalogue::Server> m_server;
 };
 
 // Runs a scroll benchmark in a window of its own (scale 2, the phone's pixels).
@@ -788,9 +889,17 @@ int scrolling(const std::string& mode, double seconds, const std::vector<std::st
             bench->motion = Motion::Glide;
         }
     }
+    std::optional<PageServer> server;
+    if (mode == "page") {
+        server.emplace();
+        if (!server->ready())
+            return 1;
+    }
     SdlBackend backend(2.0);
     bench->backend = &backend;
     auto& application = Application::shared();
+    if (server)
+        AppEnvironment::connect(application, false);
     application.setDelegate(bench);
     RunLoop::main().post([&application] { application.launch(); });
     int status = backend.run();
@@ -806,7 +915,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
             "usage: nurrivideo-draw-bench frames [--runs N] | spinner S | idle S | video FILE [--stop S] |\n"
             "                             grid S [--tile-posters] [MOTION] | home S [...] | category S [MOTION] |\n"
-            "                             bare S [MOTION], MOTION: --wheel[=RATE] | --fast-wheel[=NOTCHES] | --drag | "
+            "                             page S [MOTION] | bare S [MOTION], MOTION: --wheel[=RATE] | "
+            "--fast-wheel[=NOTCHES] | --drag | "
             "--glide\n");
         return 2;
     }
@@ -816,7 +926,7 @@ int main(int argc, char** argv)
         return frames(argc > 3 && !std::strcmp(argv[2], "--runs")
                 ? static_cast<int>(std::max(1L, std::strtol(argv[3], nullptr, 10)))
                 : 20);
-    if (mode == "grid" || mode == "home" || mode == "category" || mode == "bare")
+    if (mode == "grid" || mode == "home" || mode == "category" || mode == "bare" || mode == "page")
         return scrolling(mode, argc > 2 ? std::strtod(argv[2], nullptr) : 10,
             std::vector<std::string>(argv + std::min(argc, 3), argv + argc));
     auto delegate = std::make_shared<BenchDelegate>();

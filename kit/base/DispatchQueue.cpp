@@ -3,6 +3,9 @@
 #include "kit/base/ProcessState.h"
 
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -16,6 +19,8 @@ namespace kit {
 
 namespace {
 
+constexpr int kBackgroundNice = 10;
+
 // Every queue's blocks from the moment one is taken until it has finished or been dropped.
 std::atomic<std::size_t> inFlight { 0 };
 
@@ -25,10 +30,11 @@ class ThreadQueue final : public DispatchQueue {
 public:
     enum class OnClose { FinishQueuedWork, DropQueuedWork };
 
-    ThreadQueue(std::string label, int threadCount, OnClose onClose)
+    ThreadQueue(std::string label, int threadCount, OnClose onClose, bool background = false)
         : m_label(std::move(label))
         , m_threadCount(threadCount)
         , m_onClose(onClose)
+        , m_background(background)
     {
     }
 
@@ -89,14 +95,28 @@ private:
     void startThreadsLocked()
     {
         for (int i = 0; i < m_threadCount; ++i) {
-            m_threads.emplace_back(serve, m_shared);
+            m_threads.emplace_back(serve, m_shared, m_background);
             // Linux keeps thread names to 15 characters; the name only helps a debugger.
             pthread_setname_np(m_threads.back().native_handle(), m_label.substr(0, 15).c_str());
         }
     }
 
-    static void serve(std::shared_ptr<Shared> shared)
+    // A background thread yields to the main thread: woken for new work it does not preempt the
+    // thread that woke it (SCHED_BATCH), and where both want a CPU the main thread gets the larger
+    // share (a nice of 10). The main thread queues a picture's read or decode in the middle of a
+    // frame, and a fast scroll keeps the pool busy decoding; without this the workers took the
+    // main thread's CPU, and on a busy machine its frames came late.
+    static void runInBackground()
     {
+        sched_param normal {};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice);
+    }
+
+    static void serve(std::shared_ptr<Shared> shared, bool background)
+    {
+        if (background)
+            runInBackground();
         std::unique_lock lock(shared->mutex);
         for (;;) {
             shared->workAvailable.wait(lock, [&] { return !shared->queue.empty() || shared->closing; });
@@ -118,6 +138,7 @@ private:
     std::string m_label;
     int m_threadCount { 1 };
     OnClose m_onClose { OnClose::FinishQueuedWork };
+    bool m_background { false };
     std::shared_ptr<Shared> m_shared { std::make_shared<Shared>() };
     std::vector<std::thread> m_threads;
 };
@@ -133,7 +154,7 @@ DispatchQueue& DispatchQueue::global()
 {
     // Joined at exit: blocks already running finish, blocks not yet started are dropped, since the
     // rest of the process is going away under them.
-    static ThreadQueue queue("kit.global", 4, ThreadQueue::OnClose::DropQueuedWork);
+    static ThreadQueue queue("kit.global", 4, ThreadQueue::OnClose::DropQueuedWork, true);
     static DispatchQueue& tracked = ProcessState::track<DispatchQueue>(queue, ProcessState::Stage::DrainQueues,
         &DispatchQueue::waitIdle);
     return tracked;

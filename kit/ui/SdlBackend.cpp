@@ -15,9 +15,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -66,6 +68,10 @@ struct SdlBackend::Impl {
     int width { 0 };
     int height { 0 };
     Uint32 wakeEvent { 0 };
+    // A wake event is in SDL's queue and the loop has not yet taken the posted work: more posts
+    // need none of their own. Each push takes SDL's queue lock, which the loop takes to read its
+    // events, so a burst of posts from other threads (pictures coming in) would hold the loop up.
+    std::shared_ptr<std::atomic<bool>> wakePending { std::make_shared<std::atomic<bool>>(false) };
     bool mouseDown { false };
     bool textInputActive { false };
     SDL_Rect textInputRect {};
@@ -462,7 +468,9 @@ bool SdlBackend::open()
     });
     Uint32 wake = SDL_RegisterEvents(1);
     m_impl->wakeEvent = wake;
-    RunLoop::main().setWakeHandler([wake] {
+    RunLoop::main().setWakeHandler([wake, pending = m_impl->wakePending] {
+        if (pending->exchange(true))
+            return;
         SDL_Event event {};
         event.type = wake;
         SDL_PushEvent(&event);
@@ -479,6 +487,8 @@ int SdlBackend::run()
     auto& loop = RunLoop::main();
     auto& application = Application::shared();
     while (!application.isTerminated()) {
+        // Cleared before the posted work is taken: a post after this sets it and pushes a wake.
+        m_impl->wakePending->store(false);
         loop.runPending();
         m_impl->handlePendingEvents();
         if (application.isTerminated())
@@ -498,6 +508,10 @@ int SdlBackend::run()
         double wait = untilTimer < 0 ? kIdleSeconds : std::min(untilTimer, kIdleSeconds);
         if (changed)
             wait = std::min(wait, untilPresent);
+        // Work posted since the loop took its posted work: its wake event may have been read with
+        // the others already, so the loop does not sleep on it.
+        if (m_impl->wakePending->load())
+            wait = 0;
         m_impl->waitForEvent(wait);
     }
     m_impl->close();

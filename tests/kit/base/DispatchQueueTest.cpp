@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -102,6 +106,32 @@ TEST(DispatchQueueTest, GlobalQueueRunsBlocksSideBySide)
     DispatchQueue::global().waitIdle();
 
     EXPECT_EQ(met, together);
+}
+
+// The global queue's threads are background work: woken, they do not preempt the main thread
+// (SCHED_BATCH), and beside it they get the smaller share of a CPU (a higher nice). A serial
+// queue's thread stays as it was made.
+TEST(DispatchQueueTest, GlobalQueueThreadsYieldToTheMainThreadAndSerialOnesDoNot)
+{
+    struct Priority {
+        int policy { -1 };
+        int nice { 0 };
+    };
+    auto priorityOn = [](DispatchQueue& queue) {
+        std::promise<Priority> seen;
+        queue.async([&] { seen.set_value({ sched_getscheduler(0), getpriority(PRIO_PROCESS, gettid()) }); });
+        return seen.get_future().get();
+    };
+    const int mainNice = getpriority(PRIO_PROCESS, gettid());
+
+    const Priority global = priorityOn(DispatchQueue::global());
+    EXPECT_EQ(global.policy, SCHED_BATCH);
+    // A process started at a nice of 10 or more already gives every thread the smaller share.
+    EXPECT_TRUE(global.nice > mainNice || mainNice >= 10) << global.nice << " beside " << mainNice;
+
+    const Priority serial = priorityOn(*DispatchQueue::makeSerial("test.serial"));
+    EXPECT_EQ(serial.policy, sched_getscheduler(0));
+    EXPECT_EQ(serial.nice, mainNice);
 }
 
 } // namespace
