@@ -112,6 +112,17 @@ protected:
         player->prepareAsync();
         ASSERT_TRUE(waitForEvent("prepared"));
     }
+    // `path` of `server`, prepared for a new owner, until the reader has given up on its cut
+    // connection (its input has ended).
+    void prepareUntilTheInputEnds(
+        const TestHttpServer& server, const std::string& path, const std::shared_ptr<RecordingDelegate>& owner)
+    {
+        player->setUp(surface, owner);
+        ASSERT_TRUE(player->setDataSource(server.url(path)));
+        player->prepareAsync();
+        ASSERT_TRUE(waitForEvent("prepared", owner));
+        ASSERT_TRUE(awaiting::pollUntil([&] { return player->bufferProgress() == 100; }));
+    }
 
     std::shared_ptr<FakeSurface> surface = std::make_shared<FakeSurface>(160, 160);
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
@@ -455,12 +466,7 @@ TEST_F(MediaPlayerTest, ASeekAfterALostConnectionEndsInAnError)
         TestHttpServer server;
         const std::string path = "/cut-at/" + std::to_string(last.byte - 1000) + "/gone/clip.mp4";
         auto owner = std::make_shared<RecordingDelegate>();
-        player->setUp(surface, owner);
-        ASSERT_TRUE(player->setDataSource(server.url(path)));
-        player->prepareAsync();
-        ASSERT_TRUE(waitForEvent("prepared", owner));
-        // The reader has given up on the connection: its input has ended.
-        ASSERT_TRUE(awaiting::pollUntil([&] { return player->bufferProgress() == 100; }));
+        ASSERT_NO_FATAL_FAILURE(prepareUntilTheInputEnds(server, path, owner));
         player->seekTo(c.seekTo);
         player->start();
         ASSERT_TRUE(waitFor([&] { return owner->has("complete") || owner->has("error"); }));
@@ -526,12 +532,7 @@ TEST_F(MediaPlayerTest, ASeekOnceTheServerIsBackPlaysToTheEnd)
         TestHttpServer server;
         const std::string path = "/cut-at/" + std::to_string(last.byte - 1000) + "/away/clip.mp4";
         auto owner = std::make_shared<RecordingDelegate>();
-        player->setUp(surface, owner);
-        ASSERT_TRUE(player->setDataSource(server.url(path)));
-        player->prepareAsync();
-        ASSERT_TRUE(waitForEvent("prepared", owner));
-        // The reader has given up on the connection: its input has ended.
-        ASSERT_TRUE(awaiting::pollUntil([&] { return player->bufferProgress() == 100; }));
+        ASSERT_NO_FATAL_FAILURE(prepareUntilTheInputEnds(server, path, owner));
         server.endStall();
         player->seekTo(c.seekTo);
         player->start();
