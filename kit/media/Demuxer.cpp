@@ -166,8 +166,7 @@ Demuxer::ReadResult Demuxer::read(AVPacket* packet)
 bool Demuxer::endedShort() const
 {
     // The flag itself: avio_feof() would try to read on first.
-    return m_context->pb && m_context->pb->eof_reached && m_byteLength > 0
-        && avio_tell(m_context->pb) < m_byteLength;
+    return m_context->pb && m_context->pb->eof_reached && m_byteLength > 0 && avio_tell(m_context->pb) < m_byteLength;
 }
 
 bool Demuxer::seek(double seconds)

@@ -114,8 +114,8 @@ protected:
     }
     // `path` of `server`, prepared for a new owner, until the reader has given up on its cut
     // connection (its input has ended).
-    void prepareUntilTheInputEnds(
-        const TestHttpServer& server, const std::string& path, const std::shared_ptr<RecordingDelegate>& owner)
+    void prepareUntilTheInputEnds(const TestHttpServer& server, const std::string& path,
+        const std::shared_ptr<RecordingDelegate>& owner)
     {
         player->setUp(surface, owner);
         ASSERT_TRUE(player->setDataSource(server.url(path)));
