@@ -16,6 +16,7 @@
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using kit::MediaPlayer;
 using kit::RunLoop;
@@ -111,6 +112,23 @@ protected:
         ASSERT_TRUE(player->setDataSource(MediaFiles::path("clip.mp4").string()));
         player->prepareAsync();
         ASSERT_TRUE(waitForEvent("prepared"));
+    }
+    // A seek after a connection cut 1,000 bytes before the clip's last key frame: back, just past
+    // the first key frame (a new connection), or ahead, to the last key frame (inside what the byte
+    // reader would read on to). None when the clip has too few key frames.
+    struct SeekPastACut {
+        const char* what;
+        std::int64_t seekTo;
+        std::int64_t cutAt;
+    };
+    static std::vector<SeekPastACut> seeksPastACut()
+    {
+        auto keyFrames = kit::testing::videoKeyFrames(MediaFiles::path("clip.mp4"));
+        if (keyFrames.size() < 3)
+            return {};
+        const kit::testing::KeyFrame& last = keyFrames.back();
+        return { { "back", keyFrames[0].milliseconds + 500, last.byte - 1000 },
+            { "ahead", last.milliseconds, last.byte - 1000 } };
     }
     // `path` of `server`, prepared for a new owner, until the reader has given up on its cut
     // connection (its input has ended).
@@ -453,18 +471,13 @@ TEST_F(MediaPlayerTest, ACutConnectionIsTakenUpWhereItStopped)
 // just past where the connection stopped (inside what the byte reader would read on to).
 TEST_F(MediaPlayerTest, ASeekAfterALostConnectionEndsInAnError)
 {
-    auto keyFrames = kit::testing::videoKeyFrames(MediaFiles::path("clip.mp4"));
-    ASSERT_GE(keyFrames.size(), 3u);
-    const kit::testing::KeyFrame& last = keyFrames.back();
-    struct Case {
-        const char* what;
-        std::int64_t seekTo;
-    };
+    const auto seeks = seeksPastACut();
+    ASSERT_EQ(seeks.size(), 2u);
     player->setNetworkTimeout(MediaPlayer::kDefaultNetworkTimeout);
-    for (const Case& c : { Case { "back", keyFrames[0].milliseconds + 500 }, Case { "ahead", last.milliseconds } }) {
+    for (const SeekPastACut& c : seeks) {
         SCOPED_TRACE(c.what);
         TestHttpServer server;
-        const std::string path = "/cut-at/" + std::to_string(last.byte - 1000) + "/gone/clip.mp4";
+        const std::string path = "/cut-at/" + std::to_string(c.cutAt) + "/gone/clip.mp4";
         auto owner = std::make_shared<RecordingDelegate>();
         ASSERT_NO_FATAL_FAILURE(prepareUntilTheInputEnds(server, path, owner));
         player->seekTo(c.seekTo);
@@ -520,17 +533,12 @@ TEST_F(MediaPlayerTest, ACutStreamEndsInAnErrorWhateverTheServerAnswers)
 // connection stopped (where the byte reader's end flag, left standing, would answer at once).
 TEST_F(MediaPlayerTest, ASeekOnceTheServerIsBackPlaysToTheEnd)
 {
-    auto keyFrames = kit::testing::videoKeyFrames(MediaFiles::path("clip.mp4"));
-    ASSERT_GE(keyFrames.size(), 3u);
-    const kit::testing::KeyFrame& last = keyFrames.back();
-    struct Case {
-        const char* what;
-        std::int64_t seekTo;
-    };
-    for (const Case& c : { Case { "back", keyFrames[0].milliseconds + 500 }, Case { "ahead", last.milliseconds } }) {
+    const auto seeks = seeksPastACut();
+    ASSERT_EQ(seeks.size(), 2u);
+    for (const SeekPastACut& c : seeks) {
         SCOPED_TRACE(c.what);
         TestHttpServer server;
-        const std::string path = "/cut-at/" + std::to_string(last.byte - 1000) + "/away/clip.mp4";
+        const std::string path = "/cut-at/" + std::to_string(c.cutAt) + "/away/clip.mp4";
         auto owner = std::make_shared<RecordingDelegate>();
         ASSERT_NO_FATAL_FAILURE(prepareUntilTheInputEnds(server, path, owner));
         server.endStall();
