@@ -253,7 +253,8 @@ void DownLoadViewController::FailDownLoadManageDownLoadingByUserInfoArray(const 
 void DownLoadViewController::StopOrContinueLoad(const kit::Value& record,
     const std::shared_ptr<OffLineTableViewCell>& cell)
 {
-    DownloadListActions::stopOrContinue(record, *cell, [this](const kit::Value& episode) { requeue(episode); });
+    DownloadListActions::stopOrContinue(record, *cell, DownloadListActions::Requeues::PausedAndFailed,
+        [this](const kit::Value& episode) { requeue(episode); });
     readList();
 }
 

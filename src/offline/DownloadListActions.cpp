@@ -156,12 +156,13 @@ void deleteRecords(std::string_view field, const std::vector<std::string>& texts
         requeue(record);
 }
 
-void stopOrContinue(const kit::Value& record, OffLineTableViewCell& cell,
+void stopOrContinue(const kit::Value& record, OffLineTableViewCell& cell, Requeues requeues,
     const std::function<void(const kit::Value& record)>& requeue)
 {
     const std::string label = cell.loadLabel()->text();
     bool queued = false;
-    if (label == EpisodeRowState::kPausedText || label == EpisodeRowState::kFailedText) {
+    if (label == EpisodeRowState::kPausedText
+        || (requeues == Requeues::PausedAndFailed && label == EpisodeRowState::kFailedText)) {
         requeue(record);
         showWaiting(cell);
         queued = true;

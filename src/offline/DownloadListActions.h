@@ -32,12 +32,14 @@ std::filesystem::path recordFilePath();
 void deleteRecords(std::string_view field, const std::vector<std::string>& texts,
     const std::function<void(const kit::Value& record)>& requeue);
 
-// An episode row's state button, by the row's label: a "暂停" or "失败" episode goes to `requeue` and
-// shows "等待中" (a failed row's button always tries again); a "下载中" or "等待中" one has its
-// transfers cancelled without reports and shows "暂停". The record's "IsDownLoad" follows. A
-// transfer that had already ended when cancelled is left to its own report: a finished episode
-// stays finished.
-void stopOrContinue(const kit::Value& record, OffLineTableViewCell& cell,
+// Which row labels the state button queues again: "暂停" alone, or "暂停" and "失败".
+enum class Requeues { Paused, PausedAndFailed };
+
+// An episode row's state button, by the row's label: an episode it queues again goes to `requeue`
+// and shows "等待中"; a "下载中" or "等待中" one has its transfers cancelled without reports and
+// shows "暂停". The record's "IsDownLoad" follows. A transfer that had already ended when cancelled
+// is left to its own report: a finished episode stays finished.
+void stopOrContinue(const kit::Value& record, OffLineTableViewCell& cell, Requeues requeues,
     const std::function<void(const kit::Value& record)>& requeue);
 
 // The play page for a record's episode: offline from its finished file when that is there, else

@@ -148,7 +148,7 @@ void FinderTableViewController::FailLoadSendCurrentUserInfoArray(const KSBDownlo
 void FinderTableViewController::StopOrContinueLoad(const kit::Value& record,
     const std::shared_ptr<OffLineTableViewCell>& cell)
 {
-    DownloadListActions::stopOrContinue(record, *cell,
+    DownloadListActions::stopOrContinue(record, *cell, DownloadListActions::Requeues::Paused,
         [this](const kit::Value& episode) { addToCurrentLoadListByDic(episode); });
     readSeries();
 }

@@ -296,7 +296,7 @@ TEST_F(DownLoadManageTests, APauseOrDeleteTooLateForTheTransferActsOnItsEnd)
     ASSERT_TRUE(endTransferAtTheRename("51"));
     auto cell = std::make_shared<OffLineTableViewCell>();
     cell->loadLabel()->setText(EpisodeRowState::kLoadingText);
-    DownloadListActions::stopOrContinue(stored("51"), *cell, requeue);
+    DownloadListActions::stopOrContinue(stored("51"), *cell, DownloadListActions::Requeues::Paused, requeue);
     EXPECT_EQ(cell->loadLabel()->text(), EpisodeRowState::kLoadingText) << "shown paused";
     letTheRenameGo();
     ASSERT_TRUE(waitForEnd("51"));

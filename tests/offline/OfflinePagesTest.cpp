@@ -539,7 +539,7 @@ TEST_F(OfflinePagesTest, EverySampleClipDownloadsToAFinishedEpisode)
     }
 }
 
-TEST_F(OfflinePagesTest, TheSeriesPageStateButtonQueuesAPausedOrFailedEpisodeItself)
+TEST_F(OfflinePagesTest, TheSeriesPageStateButtonQueuesAPausedEpisodeItselfAndLeavesAFailedOne)
 {
     kit::Value failed = record("1002", 12002);
     failed.set("IsFail", kit::Value("Fail"));
@@ -553,18 +553,16 @@ TEST_F(OfflinePagesTest, TheSeriesPageStateButtonQueuesAPausedOrFailedEpisodeIts
     auto counting = kit::NotificationCenter::defaultCenter().addObserver(KSBDownloadRecord::kSendUrl, nullptr,
         [&posts](const kit::Notification&) { ++posts; });
 
+    auto retry = episodeRow(*series->tableview(), 1);
+    ASSERT_EQ(retry->loadLabel()->text(), "失败");
+    retry->loadButtonClick();
+    EXPECT_EQ(retry->loadLabel()->text(), "失败") << "only the offline page retries";
+
     auto paused = episodeRow(*series->tableview(), 0);
     ASSERT_EQ(paused->loadLabel()->text(), "暂停");
     paused->loadButtonClick();
     EXPECT_EQ(paused->loadLabel()->text(), "等待中");
     EXPECT_TRUE(waitFor([] { return queuedIds() == std::vector<std::string> { "12001" }; }));
-
-    // A failed row's button never does nothing: it tries again.
-    auto retry = episodeRow(*series->tableview(), 1);
-    ASSERT_EQ(retry->loadLabel()->text(), "失败");
-    retry->loadButtonClick();
-    EXPECT_EQ(retry->loadLabel()->text(), "等待中");
-    EXPECT_TRUE(waitFor([] { return queuedIds() == std::vector<std::string> { "12001", "12002" }; }));
     EXPECT_EQ(posts, 0) << "queued through the manager's intake, without SendUrl";
     kit::NotificationCenter::defaultCenter().removeObserver(counting);
 }
