@@ -60,7 +60,10 @@ public:
     // The home key: resign, then enter the background; and back again.
     void enterBackground();
     void enterForeground();
-    // Will terminate, user defaults written out, the run loop ended. Runs once.
+    // Resign and enter the background as the home key does (when not already there), then will
+    // terminate, user defaults written out, the run loop ended. Runs once; every way the app ends
+    // (window, quit key, signal, a script's end) comes here. Once it ran, the life cycle stays
+    // where it is: no focus or home key brings the app back.
     void terminate();
     bool isTerminated() const { return m_terminated; }
     int exitStatus() const { return m_exitStatus; }
