@@ -231,10 +231,7 @@ bool Application::handleOpenURL(const std::string& url, const std::string& sourc
 
 bool Application::openURL(const std::string& url)
 {
-    if (!m_urlOpener || !m_urlOpener(url))
-        return false;
-    enterBackground();
-    return true;
+    return m_urlOpener && m_urlOpener(url);
 }
 
 Application::BackgroundTaskId Application::beginBackgroundTask(std::function<void()> expirationHandler)

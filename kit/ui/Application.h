@@ -71,8 +71,9 @@ public:
 
     // A URL handed to the app from outside; goes to the delegate.
     bool handleOpenURL(const std::string& url, const std::string& sourceApplication = {});
-    // Opens a URL outside the app with the installed opener; on success the app goes to the
-    // background, as when another app takes the screen, until the user comes back.
+    // Opens a URL outside the app with the installed opener: false when it cannot be opened. The
+    // app stays where it is here: the platform sends it to the background (enterBackground) once
+    // another app has the address, which may be known only later, and never when it did not open.
     bool openURL(const std::string& url);
     void setURLOpener(std::function<bool(const std::string&)> opener) { m_urlOpener = std::move(opener); }
 

@@ -191,7 +191,9 @@ TEST_F(ApplicationTest, VolumeIsClampedAndReportedToThePlayer)
     EXPECT_EQ(heard, (std::vector<double> { 0.35, 1, 0 }));
 }
 
-TEST_F(ApplicationTest, OpeningAUrlOutsideLeavesTheAppUntilTheUserComesBack)
+// The opener decides when the app leaves: only once another app has the address, which it may
+// learn later; opening alone moves nothing.
+TEST_F(ApplicationTest, OpeningAUrlOutsideLeavesTheAppOnlyWhenTheOpenerSaysSo)
 {
     app().launch();
     EXPECT_FALSE(app().openURL("http://127.0.0.1/rate"));
@@ -203,7 +205,9 @@ TEST_F(ApplicationTest, OpeningAUrlOutsideLeavesTheAppUntilTheUserComesBack)
     EXPECT_FALSE(app().openURL("nonsense"));
     EXPECT_EQ(app().state(), Application::State::Active);
     EXPECT_TRUE(app().openURL("http://127.0.0.1/rate"));
-    EXPECT_EQ(app().state(), Application::State::Background);
+    EXPECT_EQ(app().state(), Application::State::Active);
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "launch", "active" }));
+    app().enterBackground(); // the opener's report that a browser has the address
     app().becomeActive();
     EXPECT_EQ(app().state(), Application::State::Active);
     EXPECT_EQ(opened.size(), 2u);
