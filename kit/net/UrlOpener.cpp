@@ -50,13 +50,20 @@ bool UrlOpener::open(std::string_view url)
         return false;
     }
     std::vector<std::string> arguments { "xdg-open", *address };
-    if (!(launcher() ? launcher()(arguments) : spawn(arguments))) {
+    if (!launcher())
+        return spawn(arguments);
+    if (!launcher()(arguments)) {
         couldNotOpen(*address, Failure::NoBrowser);
         return false;
     }
-    if (onWillOpen)
-        onWillOpen(*address);
+    willOpen(*address);
     return true;
+}
+
+void UrlOpener::willOpen(const std::string& url)
+{
+    if (onWillOpen)
+        onWillOpen(url);
 }
 
 void UrlOpener::couldNotOpen(const std::string& url, Failure why)
@@ -72,6 +79,8 @@ void UrlOpener::setLauncher(Launcher replacement)
 
 // xdg-open's output (the browsers it tried and did not find) would only clutter the terminal the
 // app was started from: it goes to /dev/null, and its exit status says whether the address opened.
+// Until it says so nothing has left the app: the app resigns only for a browser that has the
+// address, so a failure never reads as a return from one.
 bool UrlOpener::spawn(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
@@ -87,15 +96,21 @@ bool UrlOpener::spawn(const std::vector<std::string>& arguments)
     pid_t child = 0;
     const bool started = ::posix_spawnp(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&quiet);
-    if (!started)
+    if (!started) {
+        couldNotOpen(arguments.back(), Failure::NoBrowser);
         return false;
+    }
     // xdg-open hands the address to the browser and ends; collect it so it leaves no zombie, and
-    // tell the main thread when it found no way to open the address.
+    // tell the main thread how it ended.
     DispatchQueue::global().async([child, url = arguments.back()] {
         int status = 0;
         const bool opened = ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!opened)
-            RunLoop::main().post([url] { couldNotOpen(url, Failure::NoBrowser); });
+        RunLoop::main().post([url, opened] {
+            if (opened)
+                willOpen(url);
+            else
+                couldNotOpen(url, Failure::NoBrowser);
+        });
     });
     return true;
 }

@@ -147,7 +147,7 @@ void Application::launch(const LaunchOptions& options)
 
 void Application::resignActive()
 {
-    if (m_state != State::Active)
+    if (m_terminated || m_state != State::Active)
         return;
     m_state = State::Inactive;
     if (auto delegate = m_delegate)
@@ -158,6 +158,9 @@ void Application::resignActive()
 
 void Application::becomeActive()
 {
+    // An ended app takes no focus or home key that arrives before its loop stops.
+    if (m_terminated)
+        return;
     if (m_state == State::Background)
         return enterForeground();
     if (m_state != State::Inactive)
@@ -169,9 +172,12 @@ void Application::becomeActive()
 
 void Application::enterBackground()
 {
-    if (m_state == State::Background || m_state == State::NotRunning)
+    if (m_terminated || m_state == State::Background || m_state == State::NotRunning)
         return;
     resignActive();
+    // A resign handler that ended the app or brought it back decided otherwise.
+    if (m_terminated || m_state != State::Inactive)
+        return;
     m_state = State::Background;
     if (auto delegate = m_delegate)
         delegate->didEnterBackground(*this);
@@ -183,7 +189,7 @@ void Application::enterBackground()
 
 void Application::enterForeground()
 {
-    if (m_state != State::Background)
+    if (m_terminated || m_state != State::Background)
         return;
     if (m_backgroundExpiry) {
         m_backgroundExpiry->invalidate();
@@ -195,11 +201,22 @@ void Application::enterForeground()
     becomeActive();
 }
 
+// An app ends as a phone ends it: it leaves the screen first, so every page keeps what it holds
+// (the play page's position and history) through its own resign and background handling before the
+// delegate hears of the end and the records stop taking changes. The background's time limit has
+// no meaning once the app ends.
 void Application::terminate()
 {
     if (m_terminated)
         return;
+    enterBackground();
+    if (m_terminated)
+        return;
     m_terminated = true;
+    if (m_backgroundExpiry) {
+        m_backgroundExpiry->invalidate();
+        m_backgroundExpiry.reset();
+    }
     if (auto delegate = m_delegate)
         delegate->willTerminate(*this);
     UserDefaults::standard().synchronize();
@@ -214,10 +231,7 @@ bool Application::handleOpenURL(const std::string& url, const std::string& sourc
 
 bool Application::openURL(const std::string& url)
 {
-    if (!m_urlOpener || !m_urlOpener(url))
-        return false;
-    enterBackground();
-    return true;
+    return m_urlOpener && m_urlOpener(url);
 }
 
 Application::BackgroundTaskId Application::beginBackgroundTask(std::function<void()> expirationHandler)

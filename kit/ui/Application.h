@@ -60,7 +60,10 @@ public:
     // The home key: resign, then enter the background; and back again.
     void enterBackground();
     void enterForeground();
-    // Will terminate, user defaults written out, the run loop ended. Runs once.
+    // Resign and enter the background as the home key does (when not already there), then will
+    // terminate, user defaults written out, the run loop ended. Runs once; every way the app ends
+    // (window, quit key, signal, a script's end) comes here. Once it ran, the life cycle stays
+    // where it is: no focus or home key brings the app back.
     void terminate();
     bool isTerminated() const { return m_terminated; }
     int exitStatus() const { return m_exitStatus; }
@@ -68,8 +71,9 @@ public:
 
     // A URL handed to the app from outside; goes to the delegate.
     bool handleOpenURL(const std::string& url, const std::string& sourceApplication = {});
-    // Opens a URL outside the app with the installed opener; on success the app goes to the
-    // background, as when another app takes the screen, until the user comes back.
+    // Opens a URL outside the app with the installed opener: false when it cannot be opened. The
+    // app stays where it is here: the platform sends it to the background (enterBackground) once
+    // another app has the address, which may be known only later, and never when it did not open.
     bool openURL(const std::string& url);
     void setURLOpener(std::function<bool(const std::string&)> opener) { m_urlOpener = std::move(opener); }
 

@@ -23,6 +23,7 @@
 #include "src/offline/DownLoadManage.h"
 #include "src/offline/DownloadRecords.h"
 #include "src/personal/MineViewController.h"
+#include "src/playback/PlayHistoryRecorder.h"
 #include "src/playback/PlayViewController.h"
 #include "src/store/AppDefaults.h"
 #include "src/store/FileManage.h"
@@ -334,9 +335,12 @@ void AppDelegate::didBecomeActive(kit::Application&)
 // made before, the stores write what they hold and take no change after, so nothing written after
 // this marks a record queued again. The process ends only once the files hold it. A list the launch
 // has not read yet is left as it is: nothing queued a record of it in this run (the resume and every
-// intake wait for the read), and the next launch marks it first.
+// intake wait for the read), and the next launch marks it first. The resign that came just before
+// queued the playing episode's history record (its poster fetched first): it is waited for, up to
+// kHistoryWriteAtQuit, so that it reaches the store before the store stops.
 void AppDelegate::willTerminate(kit::Application&)
 {
+    PlayHistoryRecorder::waitForQueuedWrites(kHistoryWriteAtQuit);
     if (RecordStore& downloads = DownloadRecords::store(); downloads.isRead())
         downloads.change({ .edit = &AppDelegate::markDownloadsNotQueuedIn });
     for (RecordStore* store : RecordStore::all())

@@ -114,6 +114,9 @@ public:
     // The outside host the network is followed for; the kit never looks it up.
     static constexpr const char* kNetworkMonitoringHost = "www.example.com";
     static constexpr const char* kNetworkLostText = "当前网络不可用";
+    // The longest the end of the app waits for the watch history the play page writes as the app
+    // leaves the screen (a phone gives an ending app about as long).
+    static constexpr double kHistoryWriteAtQuit = 5.0;
 
 private:
     void startAnalyticsAndShare();

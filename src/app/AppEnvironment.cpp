@@ -12,9 +12,9 @@ void AppEnvironment::connect(kit::Application& application, bool headless)
     application.setURLOpener([](const std::string& url) { return kit::UrlOpener::open(url); });
     // A link of a web page leaves the app the same way as an address the app opens itself.
     kit::UrlOpener::onWillOpen = [](const std::string&) { kit::Application::shared().enterBackground(); };
-    // Nothing came up in its place: the app is in front again, and says why nothing opened.
+    // Nothing came up: the app never left (it goes to the background only for a browser that has
+    // the address), so it stays as it was, and says why nothing opened.
     kit::UrlOpener::onCouldNotOpen = [](const std::string&, kit::UrlOpener::Failure) {
-        kit::Application::shared().enterForeground();
         KSBBaseViewController::showError(kCannotOpenLinkText);
     };
     application.onVolumeChanged = [](double volume) { kit::MediaPlayer::setGlobalGain(volume); };

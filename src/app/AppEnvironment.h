@@ -6,8 +6,8 @@ class Application;
 
 // Connects the application to the rest of the platform: web addresses leave the app only through
 // kit's URL opener (http and https, started without a shell), and the app goes to the background
-// whenever the browser comes up, a web page's link included; an address that does not open (no
-// browser, not a web address) brings the app back to the front with a toast that says so; the
+// once a browser has the address, a web page's link included; an address that does not open (no
+// browser, not a web address) leaves the app as it was, with a toast that says so; the
 // application volume is the gain of every media player's audio.
 class AppEnvironment {
 public:

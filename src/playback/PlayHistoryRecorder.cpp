@@ -8,6 +8,9 @@
 #include "src/widgets/KSBBaseViewController.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -41,6 +44,39 @@ void setIfPresent(kit::Value& record, std::string_view key, const kit::Value& va
         record.set(key, value);
 }
 
+// The history writes queued and not yet ended.
+class QueuedWrites {
+public:
+    void add()
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_count;
+    }
+    void end()
+    {
+        std::lock_guard lock(m_mutex);
+        if (--m_count == 0)
+            m_ended.notify_all();
+    }
+    bool waitForNone(double seconds)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_ended.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_count == 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    std::size_t m_count { 0 };
+};
+
+// Never destroyed: a write may still end on the global queue as the process ends.
+QueuedWrites& queuedWrites()
+{
+    static QueuedWrites& writes = *new QueuedWrites;
+    return writes;
+}
+
 } // namespace
 
 std::int64_t PlayHistoryRecorder::lastEpisodeNumber(const kit::Value& movieId)
@@ -70,8 +106,16 @@ void PlayHistoryRecorder::record(const Playing& playing)
     auto made = entry(playing);
     if (!made)
         return;
-    kit::DispatchQueue::global().async(
-        [entry = std::move(*made)]() mutable { PlayHistoryWriter::write(std::move(entry)); });
+    queuedWrites().add();
+    kit::DispatchQueue::global().async([entry = std::move(*made)]() mutable {
+        PlayHistoryWriter::write(std::move(entry));
+        queuedWrites().end();
+    });
+}
+
+bool PlayHistoryRecorder::waitForQueuedWrites(double seconds)
+{
+    return queuedWrites().waitForNone(seconds);
 }
 
 std::optional<PlayHistoryWriter::Entry> PlayHistoryRecorder::entry(const Playing& playing)

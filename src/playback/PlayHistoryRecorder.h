@@ -51,4 +51,8 @@ public:
     static std::optional<PlayHistoryWriter::Entry> entry(const Playing& playing);
     // Queues the write of entry(playing) on the global queue, when there is one.
     static void record(const Playing& playing);
+    // Waits until every write queued so far has ended, at most `seconds`: the app's end, whose
+    // resign queues the playing episode's record just before the records stop taking changes.
+    // False when one is still under way (its poster slow to come).
+    static bool waitForQueuedWrites(double seconds);
 };

@@ -1,11 +1,20 @@
+#include "kit/base/FileStore.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/net/UrlOpener.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Toast.h"
 #include "src/app/FLSideSlipViewController.h"
 #include "src/app/ShareApplicationContrller.h"
 #include "src/browse/DisclaimerView.h"
 #include "src/playback/PlayViewController.h"
+#include "src/store/AppDefaults.h"
 #include "tests/app/ShellTest.h"
+#include "tests/support/MainLoopWait.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -154,6 +163,52 @@ TEST_F(RateTheApp, AnAddressThatCannotBeOpenedKeepsTheAppAndWaitsForTheNextRetur
     loop().advance(1);
     EXPECT_EQ(playPages(), 1u);
     EXPECT_EQ(kit::UserDefaults::standard().stringValue("isEvaluation"), "1");
+}
+
+// The rate page's address handed to the desktop's real xdg-open, one that finds no browser (as on a
+// desktop without one) and one that hands the address to a browser, as the app runs in a window.
+// Without a browser the toast says so and the app stays where it was: it neither resigns (the
+// delegate would begin its background task) nor goes away and comes back, so the page still waits
+// in its slot, "isEvaluation" stays "0" and no play page opens, even after the time the return
+// from rating takes to open it. With a browser the app leaves once xdg-open has handed the address
+// over, and its return counts as the return from rating.
+TEST_F(RateTheApp, AnAddressNoBrowserOpensLeavesTheAppAsItWasAndTheRatePageWaiting)
+{
+    kit::UserDefaults::standard().set("CommentUrl", "http://127.0.0.1:9/rate");
+    kit::UrlOpener::setLauncher({});
+    const auto bin = home() / "bin";
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    auto installXdgOpen = [&](int exitStatus) {
+        ASSERT_TRUE(
+            kit::FileStore::writeAtomically(bin / "xdg-open", "#!/bin/sh\nexit " + std::to_string(exitStatus) + "\n"));
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    };
+
+    installXdgOpen(3);
+    kit::Toast::shared()->reset();
+    driver.tap(kit::ViewQuery::byTitle("去评价"));
+    const bool told = awaiting::mainLoopUntil([] {
+        return kit::Toast::shared()->isShowing() && kit::Toast::shared()->text() == AppEnvironment::kCannotOpenLinkText;
+    });
+    loop().advance(2);
+    EXPECT_TRUE(told);
+    EXPECT_EQ(app().state(), kit::Application::State::Active);
+    EXPECT_EQ(app().openBackgroundTaskCount(), 0u) << "the app never resigned";
+    EXPECT_EQ(delegate->KBackAppDelegate(), rating);
+    EXPECT_EQ(AppDefaults::isEvaluation(), "0");
+    EXPECT_EQ(playPages(), 0u);
+    EXPECT_EQ(stack->topViewController(), rating);
+
+    installXdgOpen(0);
+    driver.tap(kit::ViewQuery::byTitle("去评价"));
+    const bool left = awaiting::mainLoopUntil([] { return app().state() == kit::Application::State::Background; });
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(left);
+    app().enterForeground();
+    loop().advance(2);
+    EXPECT_EQ(AppDefaults::isEvaluation(), "1");
+    EXPECT_EQ(playPages(), 1u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace kit {
@@ -74,31 +75,43 @@ TEST_F(UrlOpenerTest, FailedLaunchDoesNotResign)
     EXPECT_EQ(m_failed, (Failures { { "https://example.invalid/", UrlOpener::Failure::NoBrowser } }));
 }
 
-// The real launch, with an xdg-open that finds no browser as on a desktop without one: it ends in
-// failure after printing the browsers it tried. None of that reaches the app's terminal, and the
-// main thread is told the address did not open.
-TEST_F(UrlOpenerTest, AnXdgOpenThatFindsNoBrowserIsToldAsNotOpenedAndPrintsNothing)
+// The real launch, with an xdg-open that finds no browser as on a desktop without one (it ends in
+// failure after printing the browsers it tried) and one that hands the address over. Nothing it
+// prints reaches the app's terminal; while it runs, nothing has left the app, and how it ended is
+// told on the main thread: a failure never as an address that opened.
+TEST_F(UrlOpenerTest, XdgOpenIsSeenThroughBeforeTheAddressCountsAsOpened)
 {
     UrlOpener::setLauncher({});
     const auto bin = home() / "bin";
-    ASSERT_TRUE(FileStore::writeAtomically(bin / "xdg-open",
-        "#!/bin/sh\n"
-        "printed=\"$(readlink /proc/$$/fd/1 /proc/$$/fd/2)\"\n"
-        "echo \"$printed\" >\"$(dirname \"$0\")/printed-to\"\n"
-        "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
-        "exit 3\n"));
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     const std::string path = std::getenv("PATH");
     ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    for (int exitStatus : { 3, 0 }) {
+        SCOPED_TRACE(exitStatus);
+        m_resigned.clear();
+        m_failed.clear();
+        ASSERT_TRUE(FileStore::writeAtomically(bin / "xdg-open",
+            "#!/bin/sh\n"
+            "printed=\"$(readlink /proc/$$/fd/1 /proc/$$/fd/2)\"\n"
+            "echo \"$printed\" >\"$(dirname \"$0\")/printed-to\"\n"
+            "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+            "exit "
+                + std::to_string(exitStatus) + "\n"));
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
 
-    const bool launched = UrlOpener::open("https://example.invalid/rate");
-    const bool told = awaiting::mainLoopUntil([this] { return !m_failed.empty(); });
+        EXPECT_TRUE(UrlOpener::open("https://example.invalid/rate")) << "xdg-open started";
+        EXPECT_TRUE(m_resigned.empty()) << "nothing left before xdg-open ended";
+        ASSERT_TRUE(awaiting::mainLoopUntil([this] { return !m_failed.empty() || !m_resigned.empty(); }));
+
+        if (exitStatus == 0) {
+            EXPECT_EQ(m_resigned, (std::vector<std::string> { "https://example.invalid/rate" }));
+            EXPECT_TRUE(m_failed.empty());
+        } else {
+            EXPECT_TRUE(m_resigned.empty());
+            EXPECT_EQ(m_failed, (Failures { { "https://example.invalid/rate", UrlOpener::Failure::NoBrowser } }));
+        }
+        EXPECT_EQ(FileStore::read(bin / "printed-to").bytes, "/dev/null\n/dev/null\n");
+    }
     ::setenv("PATH", path.c_str(), 1);
-
-    EXPECT_TRUE(launched) << "xdg-open started";
-    ASSERT_TRUE(told);
-    EXPECT_EQ(m_failed, (Failures { { "https://example.invalid/rate", UrlOpener::Failure::NoBrowser } }));
-    EXPECT_EQ(FileStore::read(bin / "printed-to").bytes, "/dev/null\n/dev/null\n");
 }
 
 } // namespace

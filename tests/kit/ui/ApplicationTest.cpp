@@ -111,8 +111,44 @@ TEST_F(ApplicationTest, TheLifeCycleRunsInOrder)
     app().terminate();
     EXPECT_EQ(delegate->events,
         (std::vector<std::string> { "launch with push", "active", "resign", "active", "resign", "background",
-            "foreground", "active", "resign", "background", "foreground", "active", "terminate" }));
+            "foreground", "active", "resign", "background", "foreground", "active", "resign", "background",
+            "terminate" }));
     EXPECT_TRUE(app().isTerminated());
+}
+
+// The end leaves the screen first, once: an app already in the background only terminates. Once it
+// ended, no focus, home key or call moves the life cycle again, and the background's time limit
+// no longer runs: no task expires after the end.
+TEST_F(ApplicationTest, TheEndLeavesTheScreenFirstAndNothingMovesTheLifeCycleAfter)
+{
+    for (bool inTheBackground : { false, true }) {
+        SCOPED_TRACE(inTheBackground ? "from the background" : "from the front");
+        app().reset();
+        delegate->events.clear();
+        app().setDelegate(delegate);
+        app().launch();
+        if (inTheBackground)
+            app().handleKey(Key::Home);
+        bool expired = false;
+        app().beginBackgroundTask([&] { expired = true; });
+        delegate->events.clear();
+
+        app().handleKey(Key::Quit);
+        app().becomeActive();
+        app().handleKey(Key::Home);
+        app().enterForeground();
+        app().resignActive();
+        app().enterBackground();
+        app().terminate();
+        loop().advance(Application::kBackgroundTimeLimit + 1);
+
+        const std::vector<std::string> expected = inTheBackground
+            ? std::vector<std::string> { "terminate" }
+            : std::vector<std::string> { "resign", "background", "terminate" };
+        EXPECT_EQ(delegate->events, expected);
+        EXPECT_EQ(app().state(), Application::State::Background);
+        EXPECT_FALSE(expired);
+    }
 }
 
 TEST_F(ApplicationTest, BackgroundTasksExpireOnlyAfterTheTimeLimitInTheBackground)
@@ -155,7 +191,9 @@ TEST_F(ApplicationTest, VolumeIsClampedAndReportedToThePlayer)
     EXPECT_EQ(heard, (std::vector<double> { 0.35, 1, 0 }));
 }
 
-TEST_F(ApplicationTest, OpeningAUrlOutsideLeavesTheAppUntilTheUserComesBack)
+// The opener decides when the app leaves: only once another app has the address, which it may
+// learn later; opening alone moves nothing.
+TEST_F(ApplicationTest, OpeningAUrlOutsideLeavesTheAppOnlyWhenTheOpenerSaysSo)
 {
     app().launch();
     EXPECT_FALSE(app().openURL("http://127.0.0.1/rate"));
@@ -167,7 +205,9 @@ TEST_F(ApplicationTest, OpeningAUrlOutsideLeavesTheAppUntilTheUserComesBack)
     EXPECT_FALSE(app().openURL("nonsense"));
     EXPECT_EQ(app().state(), Application::State::Active);
     EXPECT_TRUE(app().openURL("http://127.0.0.1/rate"));
-    EXPECT_EQ(app().state(), Application::State::Background);
+    EXPECT_EQ(app().state(), Application::State::Active);
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "launch", "active" }));
+    app().enterBackground(); // the opener's report that a browser has the address
     app().becomeActive();
     EXPECT_EQ(app().state(), Application::State::Active);
     EXPECT_EQ(opened.size(), 2u);

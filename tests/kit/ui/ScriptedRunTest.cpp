@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace kit;
 
@@ -31,6 +33,35 @@ void closeTheWindow()
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
 }
+
+void pressKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE)
+{
+    SDL_Event event {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    SDL_PushEvent(&event);
+}
+
+// The window takes the focus back, as it may while it closes.
+void focusTheWindow()
+{
+    SDL_Event event {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&event);
+}
+
+class LifeCycleLog : public ApplicationDelegate {
+public:
+    std::vector<std::string> events;
+
+    void willResignActive(Application&) override { events.push_back("resign"); }
+    void didBecomeActive(Application&) override { events.push_back("active"); }
+    void didEnterBackground(Application&) override { events.push_back("background"); }
+    void willEnterForeground(Application&) override { events.push_back("foreground"); }
+    void willTerminate(Application&) override { events.push_back("terminate"); }
+};
 
 } // namespace
 
@@ -71,5 +102,48 @@ TEST_F(ScriptedRunTest, ASignalOrAClosedWindowEndsAScriptInTheMiddleOfALongAdvan
         EXPECT_EQ(status, 0) << c.name << ": ended as the app ends, the rest of the script not run";
         EXPECT_LT(loop().now() - start, 2) << c.name;
         everySecond->invalidate();
+    }
+}
+
+// However the app ends (its window closed, Ctrl+Q or F10 in it, the script's quit key or its end,
+// SIGTERM or SIGINT), it first leaves the screen as a phone's app does before it is ended: it
+// resigns and enters the background, so every page keeps what it holds before the delegate hears
+// of the end. Focus that comes back to the closing window brings nothing back.
+TEST_F(ScriptedRunTest, EveryWayOfEndingTheAppResignsAndEntersTheBackgroundFirst)
+{
+    const struct {
+        const char* name;
+        bool headless;
+        const char* script;
+        std::function<void()> end;
+    } cases[] = {
+        { "the script's end", true, "advance 1\n", [] {} },
+        { "the script's quit key", true, "key quit\nadvance 3600\n", [] {} },
+        { "SIGTERM", true, "advance 3600\n", [] { endBySignal(SIGTERM); } },
+        { "SIGINT", true, "advance 3600\n", [] { endBySignal(SIGINT); } },
+        { "window closed", false, "advance 3600\n",
+            [] {
+                closeTheWindow();
+                focusTheWindow();
+            } },
+        { "Ctrl+Q", false, "advance 3600\n", [] { pressKey(SDLK_q, KMOD_CTRL); } },
+        { "F10", false, "advance 3600\n", [] { pressKey(SDLK_F10); } },
+    };
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const auto script = home() / "ending.script";
+    for (const auto& c : cases) {
+        kit::testing::resetProcessState();
+        ASSERT_TRUE(FileStore::writeAtomically(script, c.script));
+        loop().post([&c] { RunLoop::main().post(c.end); });
+        Application::RunOptions options;
+        options.headless = c.headless;
+        options.manualClock = true;
+        options.script = script;
+        auto log = std::make_shared<LifeCycleLog>();
+
+        EXPECT_EQ(Application::shared().run(options, log), 0) << c.name;
+
+        EXPECT_EQ(log->events, (std::vector<std::string> { "active", "resign", "background", "terminate" })) << c.name;
+        EXPECT_EQ(Application::shared().state(), Application::State::Background) << c.name;
     }
 }
