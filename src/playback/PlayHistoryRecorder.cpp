@@ -5,6 +5,7 @@
 #include "src/playback/PlayDownloadPicker.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBHistoryRecord.h"
+#include "src/store/RecordStore.h"
 #include "src/widgets/KSBBaseViewController.h"
 
 #include <algorithm>
@@ -42,6 +43,16 @@ void setIfPresent(kit::Value& record, std::string_view key, const kit::Value& va
 }
 
 } // namespace
+
+bool PlayHistoryRecorder::isRead()
+{
+    return RecordStore::at(historyFilePath()).isRead();
+}
+
+kit::NotificationCenter::Observation PlayHistoryRecorder::onRead(std::function<void()> then)
+{
+    return RecordStore::at(historyFilePath()).onRead(std::move(then));
+}
 
 std::int64_t PlayHistoryRecorder::lastEpisodeNumber(const kit::Value& movieId)
 {
