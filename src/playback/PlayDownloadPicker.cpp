@@ -161,6 +161,11 @@ std::vector<std::string> PlayDownloadPicker::readCacheFileFromId(const kit::Valu
     return ids;
 }
 
+bool PlayDownloadPicker::isListRead()
+{
+    return RecordStore::at(downloadListPath()).isRead();
+}
+
 bool PlayDownloadPicker::ifIsInLoadList(const kit::Value& episodeId)
 {
     const std::string id = episodeId.decimalText();

@@ -64,7 +64,10 @@ public:
 
     // Decimal texts of the ids of the video's episodes in the download list.
     static std::vector<std::string> readCacheFileFromId(const kit::Value& movieId);
+    // On the main thread: false while the launch still reads the list (see isListRead).
     static bool ifIsInLoadList(const kit::Value& episodeId);
+    // Whether the download list is read: false only on the main thread while the launch reads it.
+    static bool isListRead();
 
 private:
     struct Plan;

@@ -109,6 +109,26 @@ TEST_F(PlayPageHistoryTest, APageLeftWhileTheHistoryIsReadDoesNothingWhenTheRead
     EXPECT_EQ(records[0]["CurrentTime"].integerValue(), 2500);
 }
 
+// The download list is still being read (held at the file) when the page makes its record, so the
+// page cannot tell whether the episode has a download: once the list is read, the record says it has.
+TEST_F(PlayPageHistoryTest, ARecordMadeWhileTheLaunchReadsTheDownloadListIsMarkedOnceTheListIsRead)
+{
+    kit::Value download = kit::Dictionary();
+    download.set("movieId", kit::Value("1002"));
+    download.set("Id", kit::Value("12001"));
+    auto held = launchReading(downloadListPath(), { download });
+    open("1002");
+    ASSERT_TRUE(waitForPrepared());
+    page->KSBplayVideoViewWithbackClick(*page->playView(), *page->playView()->btnBack());
+
+    held.reset();
+    waitForBackgroundJobs();
+    const kit::Array records = historyRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["Id"].stringValue(), "12001");
+    EXPECT_TRUE(records[0]["IsDownLoad"].boolValue());
+}
+
 // Episode 23 of 1004 is ten seconds long; its record, the newest, holds `recorded`.
 struct ResumeCase {
     std::int64_t recentEpisode;
