@@ -24,7 +24,7 @@ public:
     // Fetches the poster when one is named (no record without it), then, under the file's lock,
     // drops the last record of a full file, then the record of the same episode, and puts the new
     // one first. A file that cannot be read counts as empty (it is moved aside). False when
-    // nothing was written. The record is written first, without waiting for the download list; a
-    // download mark not known then follows once the list is read.
+    // nothing was written. The record's change never waits for the download list's answer: a
+    // download mark not known when the record was made follows once the list is read.
     static bool write(Entry entry);
 };
