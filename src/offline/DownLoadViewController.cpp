@@ -49,10 +49,11 @@ void DownLoadViewController::viewDidLoad()
     setNivagtionView();
     addBackGroundView();
     UpdateTheInfoView();
-    // Opened while the launch still reads the list: it shows once read.
+    // Opened while the launch still reads the list: it shows once read, with the edit bar if the
+    // edit mode was entered meanwhile.
     m_listRead = DownloadRecords::store().onRead([this] {
         readList();
-        tableview()->reloadData();
+        reloadRows();
     });
 }
 
@@ -119,7 +120,7 @@ void DownLoadViewController::viewWillAppear(bool animated)
     m_manager->setDelegate(std::weak_ptr<DownLoadManageDelegate>(sharedFrom(this)));
     m_delegate.reset();
     readList();
-    tableview()->reloadData();
+    reloadRows();
 }
 
 void DownLoadViewController::readList()
@@ -210,7 +211,7 @@ void DownLoadViewController::BeforeDownLoadManageDownLoadingByUserInfoArray(cons
 {
     // The record's sizes were just stored: every row, the series' sizes included, is drawn again.
     readList();
-    tableview()->reloadData();
+    reloadRows();
 }
 
 void DownLoadViewController::DuringDownLoadManageDownLoadingByUserInfoArray(const KSBDownloadKey& key, double progress,

@@ -46,10 +46,11 @@ void RecentViewController::viewDidLoad()
     readRecords();
     setNivagtionView();
     addBackGroundView();
-    // Opened while the launch still reads the history or the download list: shown again once read.
+    // Opened while the launch still reads the history or the download list: shown again once read,
+    // with the edit bar if the edit mode was entered meanwhile.
     auto readAgain = [this] {
         readRecords();
-        tableview()->reloadData();
+        reloadRows();
     };
     m_recordsRead = { RecordStore::at(historyPath()).onRead(readAgain),
         RecordStore::at(downloadListPath()).onRead(readAgain) };
@@ -60,7 +61,7 @@ void RecentViewController::viewWillAppear(bool animated)
     KSBBaseViewController::viewWillAppear(animated);
     // The play page may have written a record, and a queued download hides a button, while away.
     readRecords();
-    tableview()->reloadData();
+    reloadRows();
 }
 
 void RecentViewController::readRecords()

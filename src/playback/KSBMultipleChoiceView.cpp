@@ -104,7 +104,7 @@ std::shared_ptr<kit::Button> KSBMultipleChoiceView::makeButton(const kit::Rect& 
 
 void KSBMultipleChoiceView::setHaveCacheArray(std::shared_ptr<IdTexts> ids)
 {
-    m_haveCacheArray = ids ? std::move(ids) : std::make_shared<IdTexts>();
+    m_haveCacheArray = std::move(ids);
     if (m_collectionView)
         m_collectionView->reloadData();
 }
@@ -156,7 +156,13 @@ void KSBMultipleChoiceView::tappedCancel()
 bool KSBMultipleChoiceView::isQueued(const KSBVideoDetailListSingleModel& episode) const
 {
     const std::string id = episode.Id().decimalText();
-    return std::find(m_haveCacheArray->begin(), m_haveCacheArray->end(), id) != m_haveCacheArray->end();
+    return m_haveCacheArray
+        && std::find(m_haveCacheArray->begin(), m_haveCacheArray->end(), id) != m_haveCacheArray->end();
+}
+
+bool KSBMultipleChoiceView::isChoosable(const KSBVideoDetailListSingleModel& episode) const
+{
+    return m_haveCacheArray && !isQueued(episode);
 }
 
 int KSBMultipleChoiceView::numberOfItemsInSection(kit::CollectionView&, int)
@@ -186,7 +192,7 @@ void KSBMultipleChoiceView::showItem(CollectionViewCell& cell, const KSBVideoDet
     button->setTitle(episodeTitle(episode, m_arrayRsouet.size() == 1));
     const bool queued = isQueued(episode);
     const bool chosen = queued || m_choice.isChosen(static_cast<std::size_t>(row));
-    cell.setUserInteractionEnabled(!queued);
+    cell.setUserInteractionEnabled(isChoosable(episode));
     button->setBackgroundImage(chosen ? markImage() : kit::Image());
     cell.setIsSelect(chosen);
 }
@@ -197,7 +203,7 @@ void KSBMultipleChoiceView::didSelectItem(kit::CollectionView& collectionView, c
     if (row < 0 || static_cast<std::size_t>(row) >= m_arrayRsouet.size())
         return;
     const auto& episode = m_arrayRsouet[static_cast<std::size_t>(row)];
-    if (isQueued(*episode))
+    if (!isChoosable(*episode))
         return;
     m_choice.toggle(static_cast<std::size_t>(row), episode);
     if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(collectionView.cellForItem(indexPath)))

@@ -17,8 +17,8 @@ class CollectionViewCell;
 
 // The download picker: it dims the whole window and slides a white panel up over its bottom three
 // fifths with the video's episodes as a grid. Episodes already in the download list are marked and
-// cannot be chosen; the others are chosen and unchosen by a tap. "立即缓存" hands the choice, in
-// the order it was made, to the delegate; "取消缓存" only closes. Main thread only.
+// cannot be chosen (none can while the list is still being read); the others are chosen and unchosen by a tap.
+// "立即缓存" hands the choice, in the order it was made, to the delegate; "取消缓存" only closes. Main thread only.
 class KSBMultipleChoiceView : public kit::View,
                               public kit::CollectionViewDataSource,
                               public kit::CollectionViewDelegate {
@@ -49,6 +49,8 @@ public:
 
     bool isVariety() const { return m_isVariety; }
     // The decimal texts of the ids of the episodes already in the download list: the page's own list.
+    // Null while the list is not read yet: no episode is marked, and none takes a tap, until the
+    // ids are set.
     const std::shared_ptr<IdTexts>& haveCacheArray() const { return m_haveCacheArray; }
     void setHaveCacheArray(std::shared_ptr<IdTexts> ids);
     std::shared_ptr<KSBMultipleChoiceViewDelegate> delegate() const { return m_delegate.lock(); }
@@ -78,10 +80,12 @@ private:
     void buildButtons(double top);
     std::shared_ptr<kit::Button> makeButton(const kit::Rect& frame, const char* title, const kit::Color& color);
     bool isQueued(const KSBVideoDetailListSingleModel& episode) const;
+    // Whether a tap may choose the episode: the list is read and it is not in it.
+    bool isChoosable(const KSBVideoDetailListSingleModel& episode) const;
     void showItem(CollectionViewCell& cell, const KSBVideoDetailListSingleModel& episode, int row) const;
 
     bool m_isVariety { false };
-    std::shared_ptr<IdTexts> m_haveCacheArray { std::make_shared<IdTexts>() };
+    std::shared_ptr<IdTexts> m_haveCacheArray;
     std::weak_ptr<KSBMultipleChoiceViewDelegate> m_delegate;
     std::shared_ptr<kit::View> m_contentView;
     EpisodeChoice m_choice;

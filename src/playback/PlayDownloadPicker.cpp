@@ -45,7 +45,24 @@ struct PlayDownloadPicker::Plan {
 
 void PlayDownloadPicker::readQueued(const kit::Value& movieId)
 {
+    RecordStore& list = RecordStore::at(downloadListPath());
+    if (!list.isRead()) {
+        m_queued = nullptr;
+        m_listRead = list.onRead([this, movieId] {
+            m_listRead = {};
+            readQueued(movieId);
+        });
+        return;
+    }
     m_queued = std::make_shared<std::vector<std::string>>(readCacheFileFromId(movieId));
+    if (m_picker)
+        m_picker->setHaveCacheArray(m_queued);
+}
+
+const std::vector<std::string>& PlayDownloadPicker::queued() const
+{
+    static const std::vector<std::string> none;
+    return m_queued ? *m_queued : none;
 }
 
 void PlayDownloadPicker::open(kit::View& host, const EpisodeList& episodes, bool isVariety,
@@ -142,6 +159,11 @@ std::vector<std::string> PlayDownloadPicker::readCacheFileFromId(const kit::Valu
         if (record[KSBDownloadRecord::movieId].decimalText() == wanted)
             ids.push_back(record[KSBDownloadRecord::Id].decimalText());
     return ids;
+}
+
+bool PlayDownloadPicker::isListRead()
+{
+    return RecordStore::at(downloadListPath()).isRead();
 }
 
 bool PlayDownloadPicker::ifIsInLoadList(const kit::Value& episodeId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
 #include "src/model/KSBVideoDetailListSingleModel.h"
 #include "src/model/KSBVideoDetailModel.h"
@@ -39,7 +40,9 @@ public:
     // Runs on the main thread after a pass: failed is true when it stopped at an episode.
     using Outcome = std::function<void(bool failed)>;
 
-    // Reads the video's episodes in the download list again; the next picker marks them.
+    // Reads the video's episodes in the download list again; the next picker marks them. While the
+    // launch still reads the list they are not known: a picker opened meanwhile takes no choice
+    // (an episode it would offer may be downloaded already) until they are read, when it lands.
     void readQueued(const kit::Value& movieId);
     // Opens a new picker over `host` with the episodes; its choice goes to `delegate`.
     void open(kit::View& host, const EpisodeList& episodes, bool isVariety,
@@ -56,17 +59,23 @@ public:
         std::weak_ptr<const void> sender, Outcome outcome) const;
 
     const std::shared_ptr<KSBMultipleChoiceView>& picker() const { return m_picker; }
-    const std::vector<std::string>& queued() const { return *m_queued; }
+    // None while the list is not read yet.
+    const std::vector<std::string>& queued() const;
 
     // Decimal texts of the ids of the video's episodes in the download list.
     static std::vector<std::string> readCacheFileFromId(const kit::Value& movieId);
+    // On the main thread: false while the launch still reads the list (see isListRead).
     static bool ifIsInLoadList(const kit::Value& episodeId);
+    // Whether the download list is read: false only on the main thread while the launch reads it.
+    static bool isListRead();
 
 private:
     struct Plan;
     static Plan plan(const EpisodeList& episodes, const std::vector<std::string>& rows, const Video& video);
     static void post(std::shared_ptr<const Plan> plan, const std::weak_ptr<const void>& sender, const Outcome& outcome);
 
-    std::shared_ptr<std::vector<std::string>> m_queued { std::make_shared<std::vector<std::string>>() };
+    // Null while the list is not read yet.
+    std::shared_ptr<std::vector<std::string>> m_queued;
+    kit::NotificationCenter::Observation m_listRead;
     std::shared_ptr<KSBMultipleChoiceView> m_picker;
 };

@@ -5,6 +5,7 @@
 #include "src/playback/PlayDownloadPicker.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBHistoryRecord.h"
+#include "src/store/RecordStore.h"
 #include "src/widgets/KSBBaseViewController.h"
 
 #include <algorithm>
@@ -78,6 +79,16 @@ QueuedWrites& queuedWrites()
 }
 
 } // namespace
+
+bool PlayHistoryRecorder::isRead()
+{
+    return RecordStore::at(historyFilePath()).isRead();
+}
+
+kit::NotificationCenter::Observation PlayHistoryRecorder::onRead(std::function<void()> then)
+{
+    return RecordStore::at(historyFilePath()).onRead(std::move(then));
+}
 
 std::int64_t PlayHistoryRecorder::lastEpisodeNumber(const kit::Value& movieId)
 {
@@ -158,6 +169,7 @@ std::optional<PlayHistoryWriter::Entry> PlayHistoryRecorder::entry(const Playing
     if (episode)
         setIfPresent(record, KSBHistoryRecord::Tag, episode->Tag());
     record.set(KSBHistoryRecord::IsDownLoad, kit::Value(episode && PlayDownloadPicker::ifIsInLoadList(episode->Id())));
+    entry.downloadMarkUnknown = episode && !PlayDownloadPicker::isListRead();
 
     // The poster: the one carried in, or, online, the video's own picture fetched by the job.
     if (online && !KSBBaseViewController::stringIsNullOrEmpty(video.Picture()))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
 #include "src/model/KSBVideoDetailListSingleModel.h"
 #include "src/model/KSBVideoDetailModel.h"
@@ -7,6 +8,7 @@
 #include "src/playback/PlayHistoryWriter.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,6 +37,10 @@ public:
 
     PlayHistoryRecorder() = delete;
 
+    // Whether the history is read: false on the main thread while the launch still reads it, when
+    // the history answers "no record" for every video. onRead calls `then` once it is read.
+    static bool isRead();
+    [[nodiscard]] static kit::NotificationCenter::Observation onRead(std::function<void()> then);
     // The 1-based number of the video's last episode watched ("1" without a record).
     static std::int64_t lastEpisodeNumber(const kit::Value& movieId);
     // The position of the newest record of the video when that record is of the episode given

@@ -1,7 +1,9 @@
 #include "src/playback/PlayHistoryWriter.h"
 
 #include "kit/base/AppFolders.h"
+#include "src/playback/PlayDownloadPicker.h"
 #include "src/playback/PosterFetch.h"
+#include "src/store/FileManage.h"
 #include "src/store/KSBHistoryRecord.h"
 #include "src/store/RecordStore.h"
 
@@ -15,20 +17,27 @@ bool PlayHistoryWriter::write(Entry entry)
     }
     const std::string idText = entry.record[KSBHistoryRecord::Id].decimalText();
     RecordStore& store = RecordStore::at(kit::AppFolders::caches() / KSBHistoryRecord::fileName);
-    return store.changeAndWait({ .edit =
-                                     [idText, record = std::move(entry.record)](RecordList& records) {
-                                         // A full file loses its oldest record even when the new one replaces another.
-                                         if (records.size() >= kMaximumRecords)
-                                             records.pop_back();
-                                         for (std::size_t index = 0; !idText.empty() && index < records.size();
-                                              ++index) {
-                                             if (records[index][KSBHistoryRecord::Id].decimalText() == idText) {
-                                                 records.erase(index);
-                                                 break;
-                                             }
-                                         }
-                                         records.insert(0, record);
-                                         return true;
-                                     },
-        .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
+    const bool written = store.changeAndWait(
+        { .edit =
+                [idText, record = std::move(entry.record)](RecordList& records) {
+                    // A full file loses its oldest record even when the new one replaces another.
+                    if (records.size() >= kMaximumRecords)
+                        records.pop_back();
+                    for (std::size_t index = 0; !idText.empty() && index < records.size(); ++index) {
+                        if (records[index][KSBHistoryRecord::Id].decimalText() == idText) {
+                            records.erase(index);
+                            break;
+                        }
+                    }
+                    records.insert(0, record);
+                    return true;
+                },
+            .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
+    // Off the main thread the list answers once it is read.
+    if (written && entry.downloadMarkUnknown && PlayDownloadPicker::ifIsInLoadList(kit::Value(idText))) {
+        const FileManage::KeyValues marked { { KSBHistoryRecord::IsDownLoad, kit::Value(true) } };
+        store.change(
+            { .edit = [idText, marked](RecordList& records) { return FileManage::setKeys(records, idText, marked); } });
+    }
+    return written;
 }

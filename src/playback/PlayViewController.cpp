@@ -4,6 +4,7 @@
 #include "kit/ui/Button.h"
 #include "src/api/ResolutionChain.h"
 #include "src/playback/KSBplayVideoView.h"
+#include "src/playback/PlayHistoryRecorder.h"
 #include "src/widgets/AppShell.h"
 #include "src/widgets/WeakCall.h"
 
@@ -35,8 +36,29 @@ void PlayViewController::setDataVoieoDetail()
     PlayDetail::request(*m_inputs.model,
         whilePageLives(sharedFrom(this),
             [](PlayViewController& page, bool isSuccess, const kit::Value& reply, const std::optional<std::string>&) {
-                page.takeDetailReply(isSuccess, reply);
+                page.afterHistoryRead(
+                    [isSuccess, reply](PlayViewController& alive) { alive.takeDetailReply(isSuccess, reply); });
             }));
+}
+
+// The episode and the position a visit starts from come from the history: while the launch still
+// reads it, the reply waits, and the page stays as it is until a reply comes (no episodes, no
+// player, nothing to record). A page that has left by then takes nothing in.
+void PlayViewController::afterHistoryRead(std::function<void(PlayViewController&)> then)
+{
+    if (PlayHistoryRecorder::isRead()) {
+        then(*this);
+        return;
+    }
+    std::weak_ptr<PlayViewController> weakPage = sharedFrom(this);
+    m_historyRead = PlayHistoryRecorder::onRead([weakPage, then = std::move(then)] {
+        auto page = weakPage.lock();
+        if (!page)
+            return;
+        page->m_historyRead = {};
+        if (!page->m_departed)
+            then(*page);
+    });
 }
 
 void PlayViewController::takeDetailReply(bool isSuccess, const kit::Value& reply)

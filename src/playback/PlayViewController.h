@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
 #include "kit/services/AdBannerDelegate.h"
 #include "kit/services/AdBrowserDelegate.h"
@@ -33,6 +34,7 @@
 #include "src/widgets/KSBSengmentedControlDelegate.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,7 +60,8 @@ class KSBSengmentedControl;
 class KSBplayVideoView;
 
 // The page on which every video plays. Its opener sets the inputs and pushes it; the page asks for
-// the video's detail, picks the episode (the one given, else the last one watched), tries the
+// the video's detail and, once it came and the watch history is read, picks the episode (the one
+// given, else the last one watched), tries the
 // episode's sources in order, plays the first that prepares and answers the player's events. Around
 // that it lays out the portrait and full-screen arrangements with the episode lists, answers the
 // player's controls and gestures, keeps the watch history and the favourite, queues downloads, and
@@ -307,6 +310,7 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    void afterHistoryRead(std::function<void(PlayViewController&)> then);
     void takeDetailReply(bool isSuccess, const kit::Value& reply);
     void playNextEpisode();
     void chooseEpisode(std::int64_t index);
@@ -336,5 +340,7 @@ private:
     PlayAdSlots m_ads;
     // Where leaving goes and the rating prompt before it.
     PlayRatingPrompt m_rating;
+    // The detail reply waiting for the launch's read of the history.
+    kit::NotificationCenter::Observation m_historyRead;
     bool m_departed { false };
 };

@@ -33,6 +33,11 @@ std::shared_ptr<kit::Button> barButton(const kit::Rect& frame, const char* title
     return button;
 }
 
+bool hasRows(kit::TableView& table)
+{
+    return table.numberOfSections() > 0 && table.numberOfRowsInSection(0) > 0;
+}
+
 } // namespace
 
 std::shared_ptr<ListEditMode> ListEditMode::make(std::shared_ptr<kit::TableView> table, kit::View& pageView)
@@ -112,18 +117,27 @@ void ListEditMode::enterTheEditClick()
     auto table = m_table.lock();
     if (!table)
         return;
-    if (table->isEditing()) {
-        table->setEditing(false);
-        m_allSelAndDelView->setHidden(true);
-    } else {
-        table->setEditing(true);
-        const bool hasRows = table->numberOfSections() > 0 && table->numberOfRowsInSection(0) > 0;
-        m_allSelAndDelView->setHidden(!hasRows);
-    }
+    table->setEditing(!table->isEditing());
     showEditing(*m_navDeleteButton, table->isEditing());
     resetSelection();
+    showBar(table->isEditing() && hasRows(*table));
+}
+
+void ListEditMode::rowsReloaded()
+{
+    auto table = m_table.lock();
+    if (!table || !table->isEditing())
+        return;
+    const bool shown = hasRows(*table);
+    if (shown != !m_allSelAndDelView->isHidden())
+        showBar(shown);
+}
+
+void ListEditMode::showBar(bool shown)
+{
+    m_allSelAndDelView->setHidden(!shown);
     if (onBarShown)
-        onBarShown(!m_allSelAndDelView->isHidden());
+        onBarShown(shown);
 }
 
 void ListEditMode::resetSelection()

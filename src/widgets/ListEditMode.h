@@ -38,6 +38,9 @@ public:
     // The edit button's action: leaves the mode when the list is editing, else enters it. The bar
     // shows only while editing a list that has rows.
     void enterTheEditClick();
+    // The page reloaded its rows: while editing, the bar comes with the first rows (a list read
+    // after the mode was entered) and goes with the last.
+    void rowsReloaded();
     // "全选": every row selected (in row order) or, when the toggle is on, none.
     void allSelectOrCancelClick();
     // The table's selections, taken only while editing: false while browsing, when the page acts on
@@ -67,6 +70,7 @@ private:
     void buildEditBar(kit::View& pageView);
     void resetSelection();
     void showCount();
+    void showBar(bool shown);
 
     std::weak_ptr<kit::TableView> m_table;
     std::shared_ptr<kit::Button> m_navDeleteButton;

@@ -34,6 +34,13 @@ void ListPage::addEditMode()
     navigationItem()->setRightBarButtonItem(m_editMode->barButtonItem());
 }
 
+void ListPage::reloadRows()
+{
+    m_tableview->reloadData();
+    if (m_editMode)
+        m_editMode->rowsReloaded();
+}
+
 std::vector<std::size_t> ListPage::selectedRows(std::size_t rowCount) const
 {
     std::vector<std::size_t> rows;

@@ -47,6 +47,9 @@ protected:
     // Adds the edit mode over the table (its bar on top of the page's view so far) and its edit
     // button on the right of the navigation bar.
     void addEditMode();
+    // Reloads the table's rows, the edit mode's bar following them (rows read after the mode was
+    // entered bring the bar).
+    void reloadRows();
     // The rows chosen in the edit mode, in the order chosen, leaving out any at or past `rowCount`.
     std::vector<std::size_t> selectedRows(std::size_t rowCount) const;
 

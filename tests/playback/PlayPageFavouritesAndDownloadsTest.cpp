@@ -171,6 +171,37 @@ TEST_F(PlayPageDownloadsTest, ThePickerMarksQueuedEpisodesAndPostsTheChosenInThe
     EXPECT_EQ(picker->superview(), nullptr) << "the picker has gone";
 }
 
+// The picker opened while the launch still reads the download list (held at the file): it knows no
+// episode of the list yet, so it marks none and takes no choice; once the read lands, the finished
+// episode is marked and still takes no tap, and only the episode chosen after is requested.
+TEST_F(PlayPageDownloadsTest, APickerOpenedWhileTheLaunchReadsTheListMarksItsEpisodesWhenTheReadLands)
+{
+    kit::Value finished = downloadRecord("1004", 14002);
+    finished.set("HaveLoad", kit::Value("1000"));
+    finished.set("TotalFileSize", kit::Value("1000"));
+    auto held = launchReading(downloadListPath(), { finished });
+    open("1004");
+    ASSERT_TRUE(waitForDetail());
+    auto picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(item(*picker, 1)->isSelect());
+    EXPECT_FALSE(item(*picker, 1)->isUserInteractionEnabled()) << "a tap before the list is read";
+    choose(*picker, 1);
+    EXPECT_TRUE(picker->selectArray().empty()) << "an episode chosen before the list is read";
+
+    held.reset();
+    ASSERT_TRUE(waitFor([&] { return item(*picker, 1)->isSelect(); })) << "the marks come when the read lands";
+    EXPECT_EQ(page->haveCacheArray(), std::vector<std::string> { "14002" });
+    EXPECT_FALSE(item(*picker, 1)->isUserInteractionEnabled());
+    EXPECT_TRUE(item(*picker, 2)->isUserInteractionEnabled());
+    choose(*picker, 1);
+    choose(*picker, 2);
+    EXPECT_EQ(picker->arrayText(), std::vector<std::string> { "2" });
+    cacheNow(*picker);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0]["Id"].integerValue(), 14003);
+}
+
 TEST_F(PlayPageDownloadsTest, AnEpisodeWithoutAValidSourceStopsThePass)
 {
     open("1009");

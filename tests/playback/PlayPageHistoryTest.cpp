@@ -15,6 +15,7 @@
 #include "src/widgets/KSBSengmentedControl.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/RecordFiles.h"
+#include "tests/support/Settling.h"
 
 #include <fstream>
 
@@ -57,6 +58,75 @@ TEST_F(PlayPageHistoryTest, TheLastEpisodeWatchedPlaysInItsSegmentFromItsPositio
     EXPECT_EQ(page->sengment2()->selectedIndex(), 1);
     EXPECT_EQ(page->sengmentUrlArray().front()->Id().decimalText(), "14021");
     EXPECT_GE(page->playView()->myMedia()->currentPosition(), 2400);
+}
+
+// The launch still reads the history when the page opens (the read held at the file) and the detail
+// reply comes meanwhile: the page waits for the history, then opens the episode left (episode 2, ten
+// seconds long, at 2.5 s), and the record it writes on leaving is that episode's.
+TEST_F(PlayPageHistoryTest, AVisitOpenedWhileTheLaunchReadsTheHistoryStartsWhereItWasLeft)
+{
+    markEpisodeSources();
+    auto held = launchReading(historyPath(), { record("1004", "2", 2500, "14002") });
+    open("1004");
+    ASSERT_TRUE(waitFor([this] { return !apiCalls("getVideoDetail").empty(); }));
+    ASSERT_TRUE(settling::repliesTakenIn());
+    EXPECT_TRUE(page->urlArray().empty()) << "the reply is taken in before the history is read";
+    EXPECT_TRUE(playedEpisodes().empty());
+
+    held.reset();
+    ASSERT_TRUE(waitForPrepared());
+    EXPECT_EQ(playedEpisodes(), std::vector<std::string> { "14002" });
+    EXPECT_EQ(page->historyRecord(), "2");
+    EXPECT_GE(page->playView()->myMedia()->currentPosition(), 2400);
+
+    leave();
+    const kit::Array records = historyRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["whichNum"].stringValue(), "2");
+    EXPECT_EQ(records[0]["Id"].stringValue(), "14002");
+    EXPECT_GE(records[0]["CurrentTime"].integerValue(), 2400);
+}
+
+// A page left while its reply waits for the history's read does nothing once the read lands: no
+// episode plays and the history stays as it was.
+TEST_F(PlayPageHistoryTest, APageLeftWhileTheHistoryIsReadDoesNothingWhenTheReadLands)
+{
+    auto held = launchReading(historyPath(), { record("1004", "2", 2500, "14002") });
+    open("1004");
+    ASSERT_TRUE(waitFor([this] { return !apiCalls("getVideoDetail").empty(); }));
+    ASSERT_TRUE(settling::repliesTakenIn());
+    leave();
+
+    held.reset();
+    ASSERT_TRUE(waitFor([] { return RecordStore::at(historyPath()).isRead(); }));
+    ASSERT_TRUE(settling::mainQueueDrained());
+    waitForBackgroundJobs();
+    EXPECT_TRUE(page->urlArray().empty());
+    EXPECT_TRUE(mediaPaths().empty());
+    const kit::Array records = historyRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["Id"].stringValue(), "14002");
+    EXPECT_EQ(records[0]["CurrentTime"].integerValue(), 2500);
+}
+
+// The download list is still being read (held at the file) when the page makes its record, so the
+// page cannot tell whether the episode has a download: once the list is read, the record says it has.
+TEST_F(PlayPageHistoryTest, ARecordMadeWhileTheLaunchReadsTheDownloadListIsMarkedOnceTheListIsRead)
+{
+    kit::Value download = kit::Dictionary();
+    download.set("movieId", kit::Value("1002"));
+    download.set("Id", kit::Value("12001"));
+    auto held = launchReading(downloadListPath(), { download });
+    open("1002");
+    ASSERT_TRUE(waitForPrepared());
+    page->KSBplayVideoViewWithbackClick(*page->playView(), *page->playView()->btnBack());
+
+    held.reset();
+    waitForBackgroundJobs();
+    const kit::Array records = historyRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["Id"].stringValue(), "12001");
+    EXPECT_TRUE(records[0]["IsDownLoad"].boolValue());
 }
 
 // Episode 23 of 1004 is ten seconds long; its record, the newest, holds `recorded`.

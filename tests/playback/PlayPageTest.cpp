@@ -2,8 +2,10 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/FileStore.h"
 #include "kit/base/Files.h"
 #include "kit/base/Json.h"
+#include "kit/base/PropertyList.h"
 #include "kit/base/Settings.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/media/MediaPlayer.h"
@@ -298,4 +300,26 @@ void PlayPageTest::writeHistory(const kit::Array& records)
 void PlayPageTest::writeDownloadList(const kit::Array& records)
 {
     ASSERT_TRUE(writeRecords(kit::AppFolders::caches() / KSBDownloadRecord::fileName, records));
+}
+
+std::unique_ptr<kit::testing::DiskFaults::HeldReads> PlayPageTest::launchReading(const std::filesystem::path& path,
+    const kit::Array& records)
+{
+    namespace DiskFaults = kit::testing::DiskFaults;
+    EXPECT_TRUE(kit::FileStore::writeAtomically(path, kit::PropertyList::writeXml(kit::Value(records))));
+    auto held = std::make_unique<DiskFaults::HeldReads>(path);
+    RecordStore::at(path).readInBackground();
+    EXPECT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Read));
+    EXPECT_FALSE(RecordStore::at(path).isRead());
+    return held;
+}
+
+std::filesystem::path PlayPageTest::historyPath()
+{
+    return kit::AppFolders::caches() / KSBHistoryRecord::fileName;
+}
+
+std::filesystem::path PlayPageTest::downloadListPath()
+{
+    return kit::AppFolders::caches() / KSBDownloadRecord::fileName;
 }

@@ -7,6 +7,7 @@
 #include "src/model/KSBVideoInfoModel.h"
 #include "src/playback/PlayViewController.h"
 #include "tests/support/AppUiTest.h"
+#include "tests/support/DiskFaults.h"
 
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,13 @@ public:
     static kit::Array historyRecords();
     static void writeHistory(const kit::Array& records);
     static void writeDownloadList(const kit::Array& records);
+    // The record file as an earlier run left it, with the launch reading it on the records' queue:
+    // the read waits at the file for as long as the hold lives (the main thread meanwhile finds no
+    // records yet).
+    static std::unique_ptr<kit::testing::DiskFaults::HeldReads> launchReading(const std::filesystem::path& path,
+        const kit::Array& records);
+    static std::filesystem::path historyPath();
+    static std::filesystem::path downloadListPath();
 
 protected:
     static void SetUpTestSuite();

@@ -489,6 +489,38 @@ TEST_F(RecordStoreTests, ReadersLettingGoOfSnapshotsNeverMeetAChangeOfTheirRecor
     EXPECT_EQ(written[0]["Name"], kit::Value(std::to_string(kChanges)));
 }
 
+// The rule the race above cannot show: a reader's own reference counting may order its last read
+// before a writer's look at the count, so an edit made in place once the reader let go draws no
+// report. Here no write holds the list (writes held) and the reader has let go: the store is then
+// the list's only holder, and a change still makes a new list, with a new record, never handing
+// back the very list or record a reader had.
+TEST_F(RecordStoreTests, AChangeAfterTheReadersLetGoMakesANewListAndRecord)
+{
+    writeRecords(path(), { record(1, "A", { { "Name", "0" } }), record(2, "A") });
+    store().hold();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const RecordList* list = nullptr;
+        const kit::Value* changed = nullptr;
+        const kit::Value* untouched = nullptr;
+        {
+            const RecordStore::Snapshot read = store().records();
+            list = &*read;
+            changed = &(*read)[0];
+            untouched = &(*read)[1];
+        }
+        ASSERT_TRUE(store().change(rename(0, std::to_string(round))));
+        const RecordStore::Snapshot after = store().records();
+        EXPECT_NE(&*after, list) << "the list a reader had was changed in place";
+        EXPECT_NE(&(*after)[0], changed) << "the record a reader had was changed in place";
+        EXPECT_EQ(&(*after)[1], untouched) << "a record the change left alone is shared, not copied";
+        EXPECT_EQ((*after)[0]["Name"], kit::Value(std::to_string(round)));
+    }
+    store().release();
+    store().waitIdle();
+    EXPECT_EQ(nv::testing::readRecordFile(path()).records[0]["Name"], kit::Value("2"));
+}
+
 } // namespace
 
 #ifndef NDEBUG
