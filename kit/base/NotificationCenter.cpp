@@ -1,5 +1,7 @@
 #include "kit/base/NotificationCenter.h"
 
+#include "kit/base/NeverDestroyed.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -127,8 +129,8 @@ void NotificationCenter::Observation::release()
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {
-    // Never destroyed: observations held by other statics may be released after it would be.
-    static NotificationCenter* center = new NotificationCenter;
+    // Observations held by other statics may be released after it would be destroyed.
+    static NeverDestroyed<NotificationCenter> center;
     return *center;
 }
 

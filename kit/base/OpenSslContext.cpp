@@ -1,5 +1,7 @@
 #include "kit/base/OpenSslContext.h"
 
+#include "kit/base/NeverDestroyed.h"
+
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
@@ -7,8 +9,7 @@ namespace kit {
 
 const OpenSslContext& OpenSslContext::shared()
 {
-    // Deliberately never freed (see the header).
-    static const OpenSslContext* context = new OpenSslContext;
+    static const NeverDestroyed<OpenSslContext> context;
     return *context;
 }
 

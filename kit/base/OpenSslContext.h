@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
+
 struct ossl_lib_ctx_st;
 struct evp_cipher_st;
 struct evp_md_st;
@@ -20,6 +22,7 @@ public:
     const evp_md_st* md5() const { return m_md5; }
 
 private:
+    friend class NeverDestroyed<OpenSslContext>;
     OpenSslContext();
 
     ossl_lib_ctx_st* m_context { nullptr };

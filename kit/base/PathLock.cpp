@@ -1,5 +1,7 @@
 #include "kit/base/PathLock.h"
 
+#include "kit/base/NeverDestroyed.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -46,8 +48,8 @@ class Registry {
 public:
     static Registry& shared()
     {
-        // Never destroyed: a background write may still hold a lock while the process ends.
-        static auto* registry = new Registry;
+        // A background write may still hold a lock while the process ends.
+        static NeverDestroyed<Registry> registry;
         return *registry;
     }
 

@@ -1,6 +1,7 @@
 #include "kit/base/ProcessState.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 
 #include <algorithm>
 #include <mutex>
@@ -18,8 +19,8 @@ struct Registry {
 
 Registry& registry()
 {
-    // Never destroyed: singletons made during static destruction may still register.
-    static auto* registry = new Registry;
+    // Singletons made during static destruction may still register.
+    static NeverDestroyed<Registry> registry;
     return *registry;
 }
 

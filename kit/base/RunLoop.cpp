@@ -1,6 +1,7 @@
 #include "kit/base/RunLoop.h"
 
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/Timer.h"
 
@@ -232,17 +233,16 @@ struct RunLoop::State {
 
 RunLoop& RunLoop::main()
 {
-    // Never destroyed: background threads and static destructors may still post while the
-    // process exits.
-    static RunLoop* loop = [] {
-        auto* made = new RunLoop;
-        ProcessState::onReset(ProcessState::Stage::MainLoop, [made] {
-            made->reset();
-            made->useManualClock(false);
+    // Background threads and static destructors may still post while the process exits.
+    static NeverDestroyed<RunLoop> loop;
+    static RunLoop& tracked = []() -> RunLoop& {
+        ProcessState::onReset(ProcessState::Stage::MainLoop, [] {
+            loop->reset();
+            loop->useManualClock(false);
         });
-        return made;
+        return *loop;
     }();
-    return *loop;
+    return tracked;
 }
 
 RunLoop::RunLoop()

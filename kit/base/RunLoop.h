@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +77,7 @@ public:
     void reset();
 
 private:
+    friend class NeverDestroyed<RunLoop>;
     RunLoop();
     ~RunLoop();
     RunLoop(const RunLoop&) = delete;

@@ -2,6 +2,7 @@
 
 #include "kit/base/Base64.h"
 #include "kit/base/Files.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/Text.h"
 
@@ -95,8 +96,8 @@ std::string fileText(const std::map<std::string, std::string, std::less<>>& valu
 
 Settings& Settings::shared()
 {
-    static Settings settings;
-    static Settings& tracked = ProcessState::track(settings, ProcessState::Stage::Stored, &Settings::reload);
+    static NeverDestroyed<Settings> settings;
+    static Settings& tracked = ProcessState::track(*settings, ProcessState::Stage::Stored, &Settings::reload);
     return tracked;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
+
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -43,6 +45,7 @@ public:
     std::filesystem::path path() const;
 
 private:
+    friend class NeverDestroyed<Settings>;
     Settings();
     std::map<std::string, std::string, std::less<>> effectiveValues() const;
     bool write() const;

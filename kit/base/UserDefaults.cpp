@@ -2,6 +2,7 @@
 
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/Files.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/PropertyList.h"
 
@@ -9,8 +10,8 @@ namespace kit {
 
 UserDefaults& UserDefaults::standard()
 {
-    static UserDefaults defaults;
-    static UserDefaults& tracked = ProcessState::track(defaults, ProcessState::Stage::Stored, &UserDefaults::relaunch);
+    static NeverDestroyed<UserDefaults> defaults;
+    static UserDefaults& tracked = ProcessState::track(*defaults, ProcessState::Stage::Stored, &UserDefaults::relaunch);
     return tracked;
 }
 
@@ -122,8 +123,8 @@ void UserDefaults::scheduleWrite()
             return;
         m_writeScheduled = true;
     }
-    static auto queue = DispatchQueue::makeSerial("kit.defaults");
-    queue->async([this] {
+    static const NeverDestroyed<std::shared_ptr<DispatchQueue>> queue(DispatchQueue::makeSerial("kit.defaults"));
+    (*queue)->async([this] {
         {
             std::lock_guard guard(m_mutex);
             m_writeScheduled = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/Value.h"
 
 #include <filesystem>
@@ -40,6 +41,7 @@ public:
     static void resetForTesting();
 
 private:
+    friend class NeverDestroyed<UserDefaults>;
     UserDefaults();
     void relaunch();
     void load();

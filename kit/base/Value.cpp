@@ -1,5 +1,7 @@
 #include "kit/base/Value.h"
 
+#include "kit/base/NeverDestroyed.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -489,8 +491,9 @@ bool operator==(const Value& a, const Value& b)
 
 const Value& Value::null()
 {
-    static const Value value;
-    return value;
+    // Any thread may still read a missing value while the process ends.
+    static const NeverDestroyed<Value> value;
+    return *value;
 }
 
 } // namespace kit

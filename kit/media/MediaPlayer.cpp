@@ -54,7 +54,9 @@ private:
 std::shared_ptr<MediaPlayer> MediaPlayer::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    // The run loop is made first so that it outlives the player, whose sessions post to it.
+    // Destroyed as the process ends, which retires its session and waits for the teardown (not a
+    // NeverDestroyed: that is the end of its threads' work). The run loop is made first so that it
+    // outlives the player, whose sessions post to it.
     static std::shared_ptr<MediaPlayer> player = [] {
         RunLoop::main();
         auto made = make();

@@ -11,7 +11,7 @@ DiskBacklog::DiskBacklog(std::size_t pieceBytes, int pieces)
 
 std::optional<std::string> DiskBacklog::take()
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     if (!m_free.empty()) {
         std::string buffer = std::move(m_free.back());
         m_free.pop_back();
@@ -30,7 +30,7 @@ std::optional<std::string> DiskBacklog::take()
 bool DiskBacklog::returnWakesWorker(std::string piece)
 {
     piece.clear();
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_free.push_back(std::move(piece));
     auto atTheDisk = m_made - static_cast<int>(m_free.size());
     return atTheDisk <= m_pieces / 2 && wakeLocked();
@@ -38,7 +38,7 @@ bool DiskBacklog::returnWakesWorker(std::string piece)
 
 bool DiskBacklog::failWakesWorker(HttpError error)
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     if (!m_failure)
         m_failure = std::move(error);
     return wakeLocked();
@@ -46,7 +46,7 @@ bool DiskBacklog::failWakesWorker(HttpError error)
 
 std::optional<HttpError> DiskBacklog::failure() const
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     return m_failure;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kit/base/ThreadSafety.h"
 #include "kit/net/HttpError.h"
 
 #include <cstddef>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,15 +34,15 @@ public:
     std::optional<HttpError> failure() const;
 
 private:
-    bool wakeLocked();
+    bool wakeLocked() KIT_REQUIRES(m_mutex);
 
     const std::size_t m_pieceBytes;
     const int m_pieces;
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_free;
-    int m_made { 0 };
-    bool m_waiting { false };
-    std::optional<HttpError> m_failure;
+    mutable Mutex m_mutex;
+    std::vector<std::string> m_free KIT_GUARDED_BY(m_mutex);
+    int m_made KIT_GUARDED_BY(m_mutex) { 0 };
+    bool m_waiting KIT_GUARDED_BY(m_mutex) { false };
+    std::optional<HttpError> m_failure KIT_GUARDED_BY(m_mutex);
 };
 
 } // namespace kit

@@ -2,6 +2,7 @@
 
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/net/HttpResponse.h"
 
@@ -116,17 +117,16 @@ bool isTextPage(const HttpHeaders& headers)
         || type == "application/xhtml+xml" || type == "application/javascript";
 }
 
-// Never destroyed: the worker hands over pieces until its thread stops, which comes later as the
-// process ends. Between test cases a case's disk steps (its renames and removals) are done before the
-// next case starts.
+// The worker hands over pieces until its thread stops, which comes later as the process ends. Between
+// test cases a case's disk steps (its renames and removals) are done before the next case starts.
 DispatchQueue& diskQueue()
 {
-    static auto* queue = [] {
-        auto* made = new std::shared_ptr<DispatchQueue>(DispatchQueue::makeSerial("kit.downloads.disk"));
-        ProcessState::onReset(ProcessState::Stage::DrainQueues, [made] { (*made)->waitIdle(); });
-        return made;
+    static const NeverDestroyed<std::shared_ptr<DispatchQueue>> queue(DispatchQueue::makeSerial("kit.downloads.disk"));
+    static DispatchQueue& tracked = []() -> DispatchQueue& {
+        ProcessState::onReset(ProcessState::Stage::DrainQueues, [] { (*queue)->waitIdle(); });
+        return **queue;
     }();
-    return **queue;
+    return tracked;
 }
 
 // A file whose pages live in memory alone (tmpfs, ramfs): no writeback, so nothing but the number of

@@ -21,13 +21,13 @@ FileDownloader::FileDownloader(HttpWorker& worker)
 
 FileDownloader::~FileDownloader()
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     stopRunningLocked();
 }
 
 std::shared_ptr<DownloadTransfer> FileDownloader::enqueue(Request request)
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     auto transfer = std::make_shared<DownloadTransfer>(m_nextId++, std::move(request.url),
         std::move(request.destination), std::move(request.partialPath), std::move(request.info));
     m_waiting.push_back(transfer);
@@ -37,7 +37,7 @@ std::shared_ptr<DownloadTransfer> FileDownloader::enqueue(Request request)
 
 std::vector<std::shared_ptr<DownloadTransfer>> FileDownloader::transfers() const
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     std::vector<std::shared_ptr<DownloadTransfer>> all;
     if (m_running)
         all.push_back(m_running);
@@ -47,7 +47,7 @@ std::vector<std::shared_ptr<DownloadTransfer>> FileDownloader::transfers() const
 
 bool FileDownloader::isQueued(const DownloadTransfer& transfer) const
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     return m_running.get() == &transfer
         || std::any_of(m_waiting.begin(), m_waiting.end(),
             [&transfer](const auto& waiting) { return waiting.get() == &transfer; });
@@ -57,7 +57,7 @@ bool FileDownloader::isQueued(const DownloadTransfer& transfer) const
 // arrives, so that the next one starts after it as ever.
 FileDownloader::CancelOutcome FileDownloader::cancel(const std::shared_ptr<DownloadTransfer>& transfer)
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     if (transfer && transfer == m_running) {
         if (!m_runningJob->cancel())
             return CancelOutcome::AlreadyEnded;
@@ -87,7 +87,7 @@ void FileDownloader::cancelAll()
 {
     std::vector<std::shared_ptr<DownloadTransfer>> stopped;
     {
-        std::lock_guard lock(m_mutex);
+        MutexLock lock(m_mutex);
         if (m_running && m_runningJob->cancel()) {
             stopped.push_back(m_running);
             stopRunningLocked();
@@ -107,31 +107,31 @@ void FileDownloader::cancelAll()
 
 void FileDownloader::setIdleTimeout(double seconds)
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_idleTimeout = seconds;
 }
 
 double FileDownloader::idleTimeout() const
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     return m_idleTimeout;
 }
 
 void FileDownloader::setTimeoutRetries(int retries)
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_timeoutRetries = std::max(0, retries);
 }
 
 int FileDownloader::timeoutRetries() const
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     return m_timeoutRetries;
 }
 
 void FileDownloader::setWriteBytes(std::size_t bytes)
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     m_writeBytes = bytes;
 }
 
@@ -208,7 +208,7 @@ void FileDownloader::deliver(const std::shared_ptr<DownloadTransfer>& transfer, 
 
 void FileDownloader::end(const std::shared_ptr<DownloadTransfer>& transfer, DownloadTransfer::State state)
 {
-    std::lock_guard lock(m_mutex);
+    MutexLock lock(m_mutex);
     transfer->m_state = state;
     if (transfer != m_running)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/ThreadSafety.h"
 #include "kit/net/DownloadEvent.h"
 #include "kit/net/DownloadTransfer.h"
 #include "kit/net/HttpWorker.h"
@@ -7,7 +8,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -89,22 +89,22 @@ public:
 private:
     explicit FileDownloader(HttpWorker& worker);
 
-    void startNextLocked();
-    void stopRunningLocked();
+    void startNextLocked() KIT_REQUIRES(m_mutex);
+    void stopRunningLocked() KIT_REQUIRES(m_mutex);
     void deliver(const std::shared_ptr<DownloadTransfer>& transfer, const DownloadEvent& event);
     void end(const std::shared_ptr<DownloadTransfer>& transfer, DownloadTransfer::State state);
     void reportCancelled(const std::shared_ptr<DownloadTransfer>& transfer);
 
     // The worker's link: a downloader left at the end of the process outlives the worker.
     const std::shared_ptr<HttpWorker::Link> m_worker;
-    mutable std::mutex m_mutex;
-    std::shared_ptr<DownloadTransfer> m_running;
-    std::shared_ptr<DownloadJob> m_runningJob;
-    std::deque<std::shared_ptr<DownloadTransfer>> m_waiting;
-    std::uint64_t m_nextId { 1 };
-    double m_idleTimeout { 60 };
-    int m_timeoutRetries { 2 };
-    std::optional<std::size_t> m_writeBytes;
+    mutable Mutex m_mutex;
+    std::shared_ptr<DownloadTransfer> m_running KIT_GUARDED_BY(m_mutex);
+    std::shared_ptr<DownloadJob> m_runningJob KIT_GUARDED_BY(m_mutex);
+    std::deque<std::shared_ptr<DownloadTransfer>> m_waiting KIT_GUARDED_BY(m_mutex);
+    std::uint64_t m_nextId KIT_GUARDED_BY(m_mutex) { 1 };
+    double m_idleTimeout KIT_GUARDED_BY(m_mutex) { 60 };
+    int m_timeoutRetries KIT_GUARDED_BY(m_mutex) { 2 };
+    std::optional<std::size_t> m_writeBytes KIT_GUARDED_BY(m_mutex);
 };
 
 } // namespace kit

@@ -11,7 +11,7 @@
 namespace kit {
 
 HttpClient::HttpClient(HttpWorker& worker)
-    : m_worker(worker)
+    : m_worker(worker.link())
 {
 }
 
@@ -19,7 +19,7 @@ struct HttpClient::Sent::State {
     std::mutex mutex;
     Completion completion;
     std::atomic<bool> cancelled { false };
-    HttpWorker* worker { nullptr };
+    std::shared_ptr<HttpWorker::Link> worker;
     std::weak_ptr<HttpJob> job;
 
     // The completion, once: whoever ends the request first (delivery, abandonment or cancel) has it.
@@ -37,7 +37,7 @@ HttpClient::Sent HttpClient::send(HttpRequest request, Completion completion) co
     // completion is let go on the main thread too, uncalled.
     auto state = std::make_shared<Sent::State>();
     state->completion = std::move(completion);
-    state->worker = &m_worker;
+    state->worker = m_worker;
     auto deliver = [state](HttpResult result) {
         RunLoop::main().post([state, completion = state->take(), result = std::move(result)] {
             if (completion && !state->cancelled)
@@ -47,7 +47,7 @@ HttpClient::Sent HttpClient::send(HttpRequest request, Completion completion) co
     auto abandoned = [state] { RunLoop::main().post([dropped = state->take()] {}); };
     auto job = std::make_shared<RequestJob>(std::move(request), std::move(deliver), std::move(abandoned));
     state->job = job;
-    m_worker.add(std::move(job));
+    m_worker->add(std::move(job));
     Sent sent;
     sent.m_state = std::move(state);
     return sent;
@@ -72,7 +72,7 @@ HttpResult HttpClient::fetch(HttpRequest request) const
         result.error = HttpError::make(HttpError::Code::Cancelled);
         promise->set_value(std::move(result));
     };
-    m_worker.add(std::make_shared<RequestJob>(std::move(request), std::move(deliver), std::move(abandoned)));
+    m_worker->add(std::make_shared<RequestJob>(std::move(request), std::move(deliver), std::move(abandoned)));
     return future.get();
 }
 

@@ -37,7 +37,9 @@ public:
     HttpResult fetch(HttpRequest request) const;
 
 private:
-    HttpWorker& m_worker;
+    // The worker's link: a client that outlives the worker (a static's, as the process ends) has what
+    // it is given abandoned at once, never handed to a worker that is gone.
+    std::shared_ptr<HttpWorker::Link> m_worker;
 };
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/net/ReachabilityMonitor.h"
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
@@ -30,10 +31,11 @@ struct Shared {
     }
 };
 
+// Monitors, their timers and the threads that ask for the status may reach it while the process ends.
 Shared& shared()
 {
-    static Shared state;
-    static Shared& tracked = ProcessState::track(state, ProcessState::Stage::Objects, &Shared::reset);
+    static NeverDestroyed<Shared> state;
+    static Shared& tracked = ProcessState::track(*state, ProcessState::Stage::Objects, &Shared::reset);
     return tracked;
 }
 

@@ -1,6 +1,7 @@
 #include "kit/services/AdInterstitial.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/services/AdInterstitialDelegate.h"
@@ -13,8 +14,8 @@ namespace kit {
 std::shared_ptr<AdInterstitial> AdInterstitial::shared(const std::string& appKey)
 {
     KIT_ASSERT_MAIN_THREAD();
-    static std::map<std::string, std::shared_ptr<AdInterstitial>> interstitials;
-    auto& interstitial = interstitials[appKey];
+    static NeverDestroyed<std::map<std::string, std::shared_ptr<AdInterstitial>>> interstitials;
+    auto& interstitial = (*interstitials)[appKey];
     if (!interstitial) {
         interstitial = std::make_shared<AdInterstitial>(appKey);
         ProcessState::track(*interstitial, ProcessState::Stage::Objects, &AdInterstitial::reset);

@@ -1,6 +1,7 @@
 #include "kit/services/AnalyticsService.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 
 namespace kit {
@@ -8,8 +9,8 @@ namespace kit {
 AnalyticsService& AnalyticsService::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    static AnalyticsService service;
-    static AnalyticsService& tracked = ProcessState::track(service, ProcessState::Stage::Objects,
+    static NeverDestroyed<AnalyticsService> service;
+    static AnalyticsService& tracked = ProcessState::track(*service, ProcessState::Stage::Objects,
         &AnalyticsService::reset);
     return tracked;
 }

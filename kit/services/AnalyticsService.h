@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
+
 #include <string>
 
 namespace kit {
@@ -23,6 +25,7 @@ public:
     void reset() { *this = AnalyticsService(); }
 
 private:
+    friend class NeverDestroyed<AnalyticsService>;
     AnalyticsService() = default;
 
     bool m_started { false };

@@ -6,6 +6,7 @@
 #include "kit/base/Json.h"
 #include "kit/base/MainThread.h"
 #include "kit/base/Md5.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/Value.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ std::filesystem::path metadataPath(const std::filesystem::path& picture)
 }
 
 // The files being read, by picture name: a trim passes them by. Shared with worker threads that
-// may still run at exit, so never destroyed.
+// may still run at exit.
 struct Readers {
     std::mutex mutex;
     std::unordered_multiset<std::string> names;
@@ -37,7 +38,7 @@ struct Readers {
 
 Readers& readers()
 {
-    static auto* shared = new Readers;
+    static NeverDestroyed<Readers> shared;
     return *shared;
 }
 

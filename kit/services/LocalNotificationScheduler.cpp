@@ -1,6 +1,7 @@
 #include "kit/services/LocalNotificationScheduler.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
@@ -15,8 +16,8 @@ namespace kit {
 LocalNotificationScheduler& LocalNotificationScheduler::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    static LocalNotificationScheduler scheduler;
-    static LocalNotificationScheduler& tracked = ProcessState::track(scheduler, ProcessState::Stage::Objects,
+    static NeverDestroyed<LocalNotificationScheduler> scheduler;
+    static LocalNotificationScheduler& tracked = ProcessState::track(*scheduler, ProcessState::Stage::Objects,
         &LocalNotificationScheduler::reset);
     return tracked;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/services/LocalNotification.h"
 
 #include <cstdint>
@@ -40,6 +41,7 @@ private:
         std::shared_ptr<Timer> timer;
     };
 
+    friend class NeverDestroyed<LocalNotificationScheduler>;
     LocalNotificationScheduler() = default;
     void arm(Entry& entry);
     void fire(std::uint64_t id);

@@ -4,6 +4,7 @@
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
@@ -108,8 +109,8 @@ std::vector<HandOver> inArrivalOrder(const std::vector<PushSpool::Arrival>& arri
 
 PushService& PushService::shared()
 {
-    static PushService service;
-    static PushService& tracked = ProcessState::track(service, ProcessState::Stage::Objects, &PushService::reset);
+    static NeverDestroyed<PushService> service;
+    static PushService& tracked = ProcessState::track(*service, ProcessState::Stage::Objects, &PushService::reset);
     return tracked;
 }
 

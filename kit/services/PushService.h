@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/Value.h"
 #include "kit/ui/ApplicationDelegate.h"
 
@@ -94,6 +95,7 @@ public:
     void reset();
 
 private:
+    friend class NeverDestroyed<PushService>;
     PushService() = default;
 
     Types m_types { Types::None };

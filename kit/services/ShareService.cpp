@@ -1,6 +1,7 @@
 #include "kit/services/ShareService.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 
 namespace kit {
@@ -8,8 +9,8 @@ namespace kit {
 ShareService& ShareService::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    static ShareService service;
-    static ShareService& tracked = ProcessState::track(service, ProcessState::Stage::Objects, &ShareService::reset);
+    static NeverDestroyed<ShareService> service;
+    static ShareService& tracked = ProcessState::track(*service, ProcessState::Stage::Objects, &ShareService::reset);
     return tracked;
 }
 

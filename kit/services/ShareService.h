@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +35,7 @@ public:
     void reset() { *this = ShareService(); }
 
 private:
+    friend class NeverDestroyed<ShareService>;
     ShareService() = default;
 
     std::string m_appKey;

@@ -1,6 +1,7 @@
 #include "kit/ui/Animator.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 
@@ -56,9 +57,10 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
 Animator& Animator::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    // Never destroyed: views that outlive static destruction still report to it.
-    static Animator& animator = ProcessState::track(*new Animator, ProcessState::Stage::Objects, &Animator::reset);
-    return animator;
+    // Views that outlive static destruction still report to it.
+    static NeverDestroyed<Animator> animator;
+    static Animator& tracked = ProcessState::track(*animator, ProcessState::Stage::Objects, &Animator::reset);
+    return tracked;
 }
 
 bool Animator::isRecording() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/ui/AffineTransform.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
@@ -59,6 +60,7 @@ public:
     void reset();
 
 private:
+    friend class NeverDestroyed<Animator>;
     Animator() = default;
 
     struct Running {

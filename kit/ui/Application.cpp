@@ -1,6 +1,7 @@
 #include "kit/ui/Application.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Timer.h"
@@ -23,10 +24,10 @@ namespace kit {
 Application& Application::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    // Never destroyed: what the app still holds at exit is not taken apart after the run loop.
-    static Application& application = ProcessState::track(*new Application, ProcessState::Stage::Objects,
-        &Application::reset);
-    return application;
+    // What the app still holds at exit is not taken apart after the run loop.
+    static NeverDestroyed<Application> application;
+    static Application& tracked = ProcessState::track(*application, ProcessState::Stage::Objects, &Application::reset);
+    return tracked;
 }
 
 namespace {

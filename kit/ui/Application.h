@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/ui/ApplicationDelegate.h"
 #include "kit/ui/Key.h"
 #include "kit/ui/Orientation.h"
@@ -128,6 +129,7 @@ public:
     void reset();
 
 private:
+    friend class NeverDestroyed<Application>;
     Application() = default;
     void rotateInterface(InterfaceOrientation orientation);
     std::shared_ptr<ViewController> rootPage() const;

@@ -1,6 +1,7 @@
 #include "kit/ui/Clipboard.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 
 namespace kit {
@@ -8,8 +9,8 @@ namespace kit {
 Clipboard& Clipboard::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    static Clipboard clipboard;
-    static Clipboard& tracked = ProcessState::track(clipboard, ProcessState::Stage::Objects, &Clipboard::reset);
+    static NeverDestroyed<Clipboard> clipboard;
+    static Clipboard& tracked = ProcessState::track(*clipboard, ProcessState::Stage::Objects, &Clipboard::reset);
     return tracked;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,7 @@ public:
     void reset() { *this = Clipboard(); }
 
 private:
+    friend class NeverDestroyed<Clipboard>;
     Clipboard() = default;
     System m_system;
     std::string m_text;

@@ -1,5 +1,6 @@
 #include "kit/ui/Device.h"
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/ui/Application.h"
 
@@ -7,8 +8,8 @@ namespace kit {
 
 Device& Device::current()
 {
-    static Device device;
-    static Device& tracked = ProcessState::track(device, ProcessState::Stage::Objects, &Device::reset);
+    static NeverDestroyed<Device> device;
+    static Device& tracked = ProcessState::track(*device, ProcessState::Stage::Objects, &Device::reset);
     return tracked;
 }
 

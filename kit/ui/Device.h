@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/ui/Orientation.h"
 
 namespace kit {
@@ -17,6 +18,7 @@ public:
     void reset() { m_orientation = DeviceOrientation::Portrait; }
 
 private:
+    friend class NeverDestroyed<Device>;
     Device() = default;
     DeviceOrientation m_orientation { DeviceOrientation::Portrait };
 };

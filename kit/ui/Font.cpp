@@ -1,5 +1,6 @@
 #include "kit/ui/Font.h"
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/ui/TextLayout.h"
 
 #include <fontconfig/fontconfig.h>
@@ -35,12 +36,18 @@ std::string matchFamily(const std::string& family, const char* language)
     return matched;
 }
 
+// Fonts are laid out on any thread, also while the process ends.
+struct ResolvedFamilies {
+    std::mutex mutex;
+    std::map<std::string, std::string> byName;
+};
+
 const std::string& resolvedFamily(const std::string& family, const char* language = nullptr)
 {
-    static std::mutex mutex;
-    static std::map<std::string, std::string> cache;
-    std::lock_guard lock(mutex);
+    static NeverDestroyed<ResolvedFamilies> resolved;
+    std::lock_guard lock(resolved->mutex);
     auto key = family + '\n' + (language ? language : "");
+    auto& cache = resolved->byName;
     auto it = cache.find(key);
     if (it == cache.end()) {
         auto matched = matchFamily(family, language);

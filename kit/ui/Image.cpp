@@ -1,6 +1,7 @@
 #include "kit/ui/Image.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/ui/PictureDecoder.h"
 #include "kit/ui/PictureScaler.h"
 #include "kit/ui/Resources.h"
@@ -37,8 +38,17 @@ bool fitsDecodeBudget(int width, int height)
         && static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 <= kMaximumDecodedBytes;
 }
 
-std::mutex s_namedMutex;
-std::map<std::string, Image, std::less<>> s_named;
+// The named pictures loaded so far. Any thread loads them, also while the process ends.
+struct NamedImages {
+    std::mutex mutex;
+    std::map<std::string, Image, std::less<>> byName;
+};
+
+NamedImages& namedImages()
+{
+    static NeverDestroyed<NamedImages> named;
+    return *named;
+}
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path)
 {
@@ -66,8 +76,9 @@ struct Image::Pixels {
 
 Image Image::named(std::string_view name)
 {
-    std::lock_guard lock(s_namedMutex);
-    if (auto it = s_named.find(name); it != s_named.end())
+    auto& named = namedImages();
+    std::lock_guard lock(named.mutex);
+    if (auto it = named.byName.find(name); it != named.byName.end())
         return it->second;
     auto folder = Resources::imagesFolder();
     std::string base(name);
@@ -79,7 +90,7 @@ Image Image::named(std::string_view name)
             image = load(folder / (base + ".png"), 1, false);
     }
     image.m_name = base;
-    s_named.emplace(base, image);
+    named.byName.emplace(base, image);
     return image;
 }
 

@@ -1,6 +1,7 @@
 #include "kit/ui/NavigationBar.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -28,8 +29,8 @@ void fadeIn(const std::vector<std::shared_ptr<View>>& views)
 NavigationBar::Appearance& NavigationBar::appearance()
 {
     KIT_ASSERT_MAIN_THREAD();
-    static Appearance shared;
-    static Appearance& tracked = ProcessState::track(shared, ProcessState::Stage::Objects, &Appearance::reset);
+    static NeverDestroyed<Appearance> shared;
+    static Appearance& tracked = ProcessState::track(*shared, ProcessState::Stage::Objects, &Appearance::reset);
     return tracked;
 }
 

@@ -1,8 +1,8 @@
 #include "kit/ui/Resources.h"
 
+#include "kit/base/NeverDestroyed.h"
+
 #include <cstdlib>
-#include <mutex>
-#include <optional>
 #include <system_error>
 
 namespace kit {
@@ -54,9 +54,6 @@ const char* const kPictureNames[] = {
     "backGroundImage",
 };
 
-std::mutex s_mutex;
-std::optional<std::filesystem::path> s_found;
-
 bool hasImages(const std::filesystem::path& folder)
 {
     std::error_code error;
@@ -87,10 +84,9 @@ std::filesystem::path search()
 
 std::filesystem::path Resources::folder()
 {
-    std::lock_guard lock(s_mutex);
-    if (!s_found)
-        s_found = search();
-    return *s_found;
+    // Found once; pictures are loaded by name on any thread, also while the process ends.
+    static const NeverDestroyed<std::filesystem::path> found(search());
+    return *found;
 }
 
 std::span<const char* const> Resources::pictureNames()

@@ -1,5 +1,6 @@
 #include "kit/ui/Screen.h"
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/ui/Application.h"
 
@@ -10,8 +11,8 @@ namespace kit {
 
 Screen& Screen::main()
 {
-    static Screen screen;
-    static Screen& tracked = ProcessState::track(screen, ProcessState::Stage::Objects, &Screen::reset);
+    static NeverDestroyed<Screen> screen;
+    static Screen& tracked = ProcessState::track(*screen, ProcessState::Stage::Objects, &Screen::reset);
     return tracked;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Orientation.h"
 
@@ -41,6 +42,7 @@ public:
     void reset();
 
 private:
+    friend class NeverDestroyed<Screen>;
     Screen() = default;
     InterfaceOrientation m_orientation { InterfaceOrientation::Portrait };
     double m_brightness { 1 };

@@ -1,6 +1,7 @@
 #include "kit/ui/Toast.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Text.h"
@@ -23,16 +24,16 @@ const Color kBoxColor = Color::grayLevel(0, 0.75);
 
 } // namespace
 
-// Lives as long as the app (never destroyed, so nothing runs at exit).
+// Lives as long as the app: its view and timer are not taken apart at exit.
 const std::shared_ptr<Toast>& Toast::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    static auto* toast = [] {
-        auto* made = new std::shared_ptr<Toast>(std::make_shared<Toast>());
-        ProcessState::track(**made, ProcessState::Stage::Objects, &Toast::reset);
-        return made;
+    static const NeverDestroyed<std::shared_ptr<Toast>> toast(std::make_shared<Toast>());
+    static const std::shared_ptr<Toast>& tracked = []() -> const std::shared_ptr<Toast>& {
+        ProcessState::track(**toast, ProcessState::Stage::Objects, &Toast::reset);
+        return *toast;
     }();
-    return *toast;
+    return tracked;
 }
 
 Toast::Toast()

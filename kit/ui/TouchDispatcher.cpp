@@ -1,6 +1,7 @@
 #include "kit/ui/TouchDispatcher.h"
 
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/ui/View.h"
 
@@ -26,10 +27,11 @@ bool isFinished(GestureRecognizer::State state)
 TouchDispatcher& TouchDispatcher::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    // Never destroyed, like the animator: recognizers may go at any time.
-    static TouchDispatcher& dispatcher = ProcessState::track(*new TouchDispatcher, ProcessState::Stage::Objects,
+    // Like the animator: recognizers may go at any time, also after static destruction began.
+    static NeverDestroyed<TouchDispatcher> dispatcher;
+    static TouchDispatcher& tracked = ProcessState::track(*dispatcher, ProcessState::Stage::Objects,
         &TouchDispatcher::reset);
-    return dispatcher;
+    return tracked;
 }
 
 std::vector<std::shared_ptr<GestureRecognizer>> TouchDispatcher::recognizersOnPath(

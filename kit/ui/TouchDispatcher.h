@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Touch.h"
 
@@ -42,6 +43,7 @@ private:
         std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
     };
 
+    friend class NeverDestroyed<TouchDispatcher>;
     TouchDispatcher() = default;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizersOnPath(const std::shared_ptr<View>& hitView) const;
     bool isParticipant(const GestureRecognizer& recognizer) const;

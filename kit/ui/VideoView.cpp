@@ -1,5 +1,6 @@
 #include "kit/ui/VideoView.h"
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Painter.h"
@@ -30,10 +31,12 @@ struct Composition {
     }
 };
 
+// A video view that goes after static destruction began (one a static's destructor lets go of) still
+// leaves the carriers.
 Composition& composition()
 {
-    static Composition shared;
-    static Composition& tracked = ProcessState::track(shared, ProcessState::Stage::Objects, &Composition::reset);
+    static NeverDestroyed<Composition> shared;
+    static Composition& tracked = ProcessState::track(*shared, ProcessState::Stage::Objects, &Composition::reset);
     return tracked;
 }
 

@@ -1,5 +1,6 @@
 #include "src/api/KSBNetInterface.h"
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/Text.h"
 #include "src/api/KSBConstants.h"
 #include "src/api/ReplyEnvelope.h"
@@ -19,9 +20,10 @@ constexpr std::string_view successMessage = "请求成功";
 
 const std::vector<std::string>& pageContentTypes()
 {
-    static const std::vector<std::string> types { "text/html", "application/json", "text/plain", "text/xml",
-        "text/h323", "text/asa", "text/asp", "text/css", "text/x-ms-odc", "text/vnd.rn-realtext", "text/x-vcard" };
-    return types;
+    static const kit::NeverDestroyed<std::vector<std::string>> types(
+        std::vector<std::string> { "text/html", "application/json", "text/plain", "text/xml", "text/h323", "text/asa",
+            "text/asp", "text/css", "text/x-ms-odc", "text/vnd.rn-realtext", "text/x-vcard" });
+    return *types;
 }
 
 // A body's text in the charset its reply declares (UTF-8 when none or an unknown one).
@@ -87,7 +89,8 @@ std::size_t KSBNetInterface::operationsInFlight()
 
 KSBNetInterface& KSBNetInterface::startInterface()
 {
-    static KSBNetInterface* const instance = new KSBNetInterface(); // lives as long as the process
+    // Replies still arriving as the process ends reach it.
+    static kit::NeverDestroyed<KSBNetInterface> instance;
     return *instance;
 }
 

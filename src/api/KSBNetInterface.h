@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/Value.h"
 #include "kit/net/HttpClient.h"
 #include "src/api/KSBNetResultBlock.h"
@@ -80,6 +81,7 @@ public:
     void geturlWithUrl(std::string_view url, const kit::Value& headers, KSBNetResultBlock block);
 
 private:
+    friend class kit::NeverDestroyed<KSBNetInterface>;
     KSBNetInterface() = default;
 
     void post(std::string_view path, const KSBNetdata::Parameters& parameters, KSBNetResultBlock block);

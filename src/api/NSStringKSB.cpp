@@ -1,6 +1,7 @@
 #include "src/api/NSStringKSB.h"
 
 #include "kit/base/Crypto.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/Settings.h"
 #include "kit/base/Text.h"
 #include "kit/base/UserDefaults.h"
@@ -22,8 +23,8 @@ constexpr std::string_view serverPath = "/NurriVideo";
 std::string DeviceIdentifier()
 {
     // One identifier even when the first calls come from several threads at once.
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
+    static kit::NeverDestroyed<std::mutex> mutex;
+    std::lock_guard lock(*mutex);
     kit::UserDefaults& defaults = kit::UserDefaults::standard();
     std::string identifier = defaults.stringValue(deviceIdentifierKey);
     if (identifier.empty()) {

@@ -2,6 +2,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/ReachabilityMonitor.h"
@@ -56,9 +57,9 @@ void onMain(std::function<void()> work)
 
 DownLoadManage& DownLoadManage::DefaultManage()
 {
-    // Never destroyed: the queue's transfers run on the network worker, which must not be waited
-    // for, nor outlived, while the process ends.
-    static auto* manager = new DownLoadManage;
+    // The queue's transfers run on the network worker, which must not be waited for, nor outlived,
+    // while the process ends.
+    static kit::NeverDestroyed<DownLoadManage> manager;
     static DownLoadManage& tracked = kit::ProcessState::track(*manager, kit::ProcessState::Stage::StopWork,
         &DownLoadManage::reset);
     return tracked;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Value.h"
 #include "kit/net/FileDownloader.h"
@@ -90,6 +91,7 @@ private:
         bool announced { false };            // the delegate has been told the response came
     };
 
+    friend class kit::NeverDestroyed<DownLoadManage>;
     DownLoadManage() = default;
     void reset();
     void connect(kit::FileDownloader& queue);

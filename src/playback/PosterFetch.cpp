@@ -1,5 +1,6 @@
 #include "src/playback/PosterFetch.h"
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HttpRequest.h"
 #include "src/widgets/UIImageViewKSB.h"
@@ -23,8 +24,9 @@ std::optional<kit::Data> fetch(const kit::Value& picture)
     kit::HttpRequest request = kit::HttpRequest::get(*url);
     request.timeout = kTimeout;
     request.maximumBodySize = kMaximumSize;
-    static const kit::HttpClient client;
-    kit::HttpResult result = client.fetch(std::move(request));
+    // A fetch may still be under way on another thread while the process ends.
+    static const kit::NeverDestroyed<kit::HttpClient> client;
+    kit::HttpResult result = client->fetch(std::move(request));
     if (!result.succeeded() || result.response.body.empty())
         return std::nullopt;
     return kit::Data(result.response.body.begin(), result.response.body.end());

@@ -4,6 +4,7 @@
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/FileStore.h"
 #include "kit/base/KeyedArchive.h"
+#include "kit/base/NeverDestroyed.h"
 
 namespace {
 
@@ -72,8 +73,9 @@ kit::Value withoutNulls(const kit::Value& value)
 
 kit::DispatchQueue& storeQueue()
 {
-    // Never destroyed: a write may still be on its way while the process ends.
-    static auto* queue = new std::shared_ptr<kit::DispatchQueue>(kit::DispatchQueue::makeSerial("nv.store.archives"));
+    // A write may still be on its way while the process ends.
+    static const kit::NeverDestroyed<std::shared_ptr<kit::DispatchQueue>> queue(
+        kit::DispatchQueue::makeSerial("nv.store.archives"));
     return **queue;
 }
 

@@ -1,13 +1,15 @@
 #include "src/store/KSBsharedManger.h"
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 
 KSBsharedManger& KSBsharedManger::startManger()
 {
-    // Never destroyed: background work may still read the user id while the process exits.
-    static KSBsharedManger& instance = kit::ProcessState::track(*new KSBsharedManger(),
-        kit::ProcessState::Stage::Objects, &KSBsharedManger::reset);
-    return instance;
+    // Background work may still read the user id while the process exits.
+    static kit::NeverDestroyed<KSBsharedManger> instance;
+    static KSBsharedManger& tracked = kit::ProcessState::track(*instance, kit::ProcessState::Stage::Objects,
+        &KSBsharedManger::reset);
+    return tracked;
 }
 
 void KSBsharedManger::reset()

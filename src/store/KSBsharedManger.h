@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "src/store/BadgeCarrier.h"
 #include "src/store/KSBNetworkStatus.h"
 
@@ -31,6 +32,7 @@ public:
     void setNetworkStatus(KSBNetworkStatus status) { m_networkStatus.store(status); }
 
 private:
+    friend class kit::NeverDestroyed<KSBsharedManger>;
     KSBsharedManger() = default;
     // No user id, no buttons, no network report (tests, between cases).
     void reset();

@@ -365,6 +365,35 @@ TEST_F(HttpClientTest, ShutdownDoesNotWaitForTheNetwork)
     EXPECT_TRUE(*releasedOnMain) << "the abandoned completion is let go on the main thread";
 }
 
+// A client may outlive its worker: a never-destroyed static's client does, as the process ends and the
+// shared worker is destroyed. What it is given then is abandoned at once, as a shutting-down worker
+// abandons what it holds, and nothing reaches the worker that is gone: neither a new request, nor a
+// fetch on another thread, nor the cancel of one sent before.
+TEST_F(HttpClientTest, AClientThatOutlivesItsWorkerAbandonsWhatItIsGiven)
+{
+    auto worker = std::make_unique<HttpWorker>();
+    const HttpClient client(*worker);
+    auto sentBefore = client.send(HttpRequest::get(m_server.url("/stall")), [](const HttpResult&) {});
+    ASSERT_TRUE(waitFor([&] { return m_server.requestCount() == 1; }));
+    worker.reset();
+
+    auto fetched = std::async(std::launch::async,
+        [&] { return client.fetch(HttpRequest::get(answerUrl(200, "text/plain", "late"))); });
+    EXPECT_EQ(fetched.get().error->code, HttpError::Code::Cancelled);
+    bool delivered = false;
+    std::optional<bool> releasedOnMain;
+    auto witness = std::make_shared<ReleaseWitness>(&releasedOnMain);
+    client.send(HttpRequest::get(answerUrl(200, "text/plain", "late")),
+        [&, witness](const HttpResult&) { delivered = true; });
+    witness.reset();
+    sentBefore.cancel();
+    ASSERT_TRUE(test::drained());
+    EXPECT_FALSE(delivered);
+    ASSERT_TRUE(releasedOnMain.has_value());
+    EXPECT_TRUE(*releasedOnMain) << "the abandoned completion is let go on the main thread";
+    EXPECT_EQ(m_server.requestCount(), 1) << "nothing reached the network after the worker went";
+}
+
 // What a case left on its way through the shared worker goes with the case: the reset returns only
 // once the exchanges are abandoned, and the worker serves the next case as before.
 TEST_F(HttpClientTest, AResetOfTheProcessStateAbandonsTheExchangesOnTheirWay)
