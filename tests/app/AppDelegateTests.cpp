@@ -254,7 +254,7 @@ TEST_F(AppLaunch, AQuitDuringTheDownloadListsReadWaitsForNoneOfItAndWritesTheHis
         << "the launch's resume held a thread of the global queue for the read";
     EXPECT_TRUE(kit::testing::endsWhileHeld([] { app().terminate(); }, openGate))
         << "the quit waited for the download list's read";
-    auto written = nv::testing::readRecordFile(history.path());
+    auto written = RecordFile::read(history.path()); // the quit waited for its write
     ASSERT_EQ(written.records.size(), 1u);
     EXPECT_EQ(written.records[0]["Id"].decimalText(), "7");
 
