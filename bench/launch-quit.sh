@@ -3,13 +3,16 @@
 # poster data each, a 140 MB file for 5,000, marked not queued as a clean end leaves them), headless
 # and without a network, so nothing resumes and the run changes nothing. For each run: peak memory
 # (max RSS from /usr/bin/time -v), the quit (from SIGTERM, once the launch has gone idle, to the
-# process's end) and whether the record file was written (its inode and modification time).
+# process's end), how the process ended (its exit status, or the signal that killed it) and whether
+# the record file was written (its inode and modification time).
 # BEFORE=BINARY runs another build of nurrivideo in the same rounds, alternating with this one.
 # QUIT_AT=SECONDS quits that long after the start instead, while the launch may still be reading.
+# BUSY=N runs N busy loops (no I/O) beside the runs, for a loaded machine.
 #
 #   cmake --build --preset release --target nurrivideo nurrivideo-startup-bench
 #   BEFORE=/tmp/old/nurrivideo bench/launch-quit.sh     # ROUNDS=3, RECORDS="0 1000 5000" by default
 #   QUIT_AT=1 BEFORE=/tmp/old/nurrivideo bench/launch-quit.sh
+#   BUSY=12 QUIT_AT=2 RECORDS=5000 BEFORE=/tmp/old/nurrivideo bench/launch-quit.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +22,12 @@ BEFORE=${BEFORE:-}
 ROUNDS=${ROUNDS:-3}
 RECORDS=${RECORDS:-0 1000 5000}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/nv-launch-quit.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
+LOADS=()
+trap 'if [ ${#LOADS[@]} -gt 0 ]; then kill -- "${LOADS[@]/#/-}" 2>/dev/null || true; fi; rm -rf "$WORK"' EXIT
+for _ in $(seq "${BUSY:-0}"); do
+  setsid bash -c 'while :; do :; done' &
+  LOADS+=($!)
+done
 
 # CPU ticks (user + system) the process has used so far.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
@@ -55,9 +63,10 @@ run() {
   wait "$timer" || true
   local quit_ms=$(( ($(date +%s%N) - start) / 1000000 ))
   local rss; rss=$(awk -F': ' '/Maximum resident/ { printf "%.0f", $2 / 1024 }' "$WORK/time")
+  local ended; ended=$(awk '/Command terminated by signal/ { print "signal-" $NF; exit } /Exit status/ { print $NF }' "$WORK/time")
   local written=no
   [ "$(stamp "$file")" = "$before" ] || written=yes
-  printf 'peak-rss-mib=%s quit-s=%d.%02d record-file-written=%s\n' "$rss" $((quit_ms / 1000)) $(((quit_ms % 1000) / 10)) "$written"
+  printf 'peak-rss-mib=%s quit-s=%d.%02d exit=%s record-file-written=%s\n' "$rss" $((quit_ms / 1000)) $(((quit_ms % 1000) / 10)) "$ended" "$written"
 }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -7,6 +7,7 @@
 #include "kit/base/InstanceLock.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/SignalWatcher.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/AppEnvironment.h"
 
@@ -21,6 +22,10 @@ constexpr int kUsageError = 2;
 
 int main(int argc, char** argv)
 {
+    // SIGINT and SIGTERM end the app through its normal quit however early they come: the watcher is
+    // made before anything slow (on a loaded machine the start takes seconds), so a signal never
+    // meets the default action.
+    auto signals = kit::SignalWatcher::quittingTheApplication();
     auto options = kit::Application::RunOptions::parse(argc, argv);
     if (!options.error.empty()) {
         std::cerr << "nurrivideo: " << options.error << "\nTry 'nurrivideo --help' for more information.\n";

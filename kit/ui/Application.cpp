@@ -11,7 +11,6 @@
 #include "kit/ui/HeadlessBackend.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/SdlBackend.h"
-#include "kit/ui/SignalWatcher.h"
 #include "kit/ui/ViewController.h"
 
 #include <algorithm>
@@ -115,7 +114,6 @@ int Application::run(const RunOptions& options, std::shared_ptr<ApplicationDeleg
         backend = std::make_unique<HeadlessBackend>();
     else
         backend = std::make_unique<SdlBackend>(options.scale);
-    SignalWatcher signals([] { RunLoop::main().post([] { Application::shared().terminate(); }); });
     loop.post([this, &backend, script = options.script] {
         launch();
         if (!script)

@@ -45,7 +45,8 @@ public:
         // What each option, environment variable and key does, for `program --help`.
         static std::string help(std::string_view program);
     };
-    // Runs the app until it terminates, then lets the delegate go; returns the exit status.
+    // Runs the app until it terminates, then lets the delegate go; returns the exit status. SIGINT and
+    // SIGTERM reach terminate() through the SignalWatcher the program makes first thing.
     int run(const RunOptions& options, std::shared_ptr<ApplicationDelegate> delegate);
 
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { m_delegate = std::move(delegate); }

@@ -1,5 +1,8 @@
 #include "kit/ui/SignalWatcher.h"
 
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Application.h"
+
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
@@ -46,6 +49,14 @@ SignalWatcher::SignalWatcher(std::function<void()> handler)
             m_handler();
         }
     });
+}
+
+std::unique_ptr<SignalWatcher> SignalWatcher::quittingTheApplication()
+{
+    // Posted twice over: the loop runs what it holds in order, so the quit comes after whatever was
+    // posted before the signal's own post ran (the launch, when the signal came before the loop).
+    return std::make_unique<SignalWatcher>(
+        [] { RunLoop::main().post([] { RunLoop::main().post([] { Application::shared().terminate(); }); }); });
 }
 
 SignalWatcher::~SignalWatcher()

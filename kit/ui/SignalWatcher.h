@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace kit {
@@ -14,6 +15,12 @@ public:
     ~SignalWatcher();
     SignalWatcher(const SignalWatcher&) = delete;
     SignalWatcher& operator=(const SignalWatcher&) = delete;
+
+    // The program's watcher, made first thing in main: SIGINT and SIGTERM end the app through
+    // Application::terminate() on the main run loop, however early they come. One that comes before
+    // the loop runs reaches it ahead of the launch the loop runs first; its quit then follows the
+    // launch, as any quit does.
+    static std::unique_ptr<SignalWatcher> quittingTheApplication();
 
 private:
     std::function<void()> m_handler;

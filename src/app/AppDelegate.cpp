@@ -1,7 +1,6 @@
 #include "src/app/AppDelegate.h"
 
 #include "kit/base/AppFolders.h"
-#include "kit/base/DispatchQueue.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Settings.h"
 #include "kit/base/UserDefaults.h"
@@ -82,15 +81,18 @@ std::shared_ptr<AppDelegate> AppDelegate::shared()
     return std::dynamic_pointer_cast<AppDelegate>(kit::Application::shared().delegate());
 }
 
-// The launch, in its order. The record files are read on the records' queue from the start, so that
-// the main thread finds them in memory when a page first asks.
+// The launch, in its order. The record files are read on the records' read queue from the start, so
+// that the main thread finds them in memory when a page first asks: the history and the messages
+// first, read in milliseconds, then the download list (a hundred megabytes with thousands of
+// records, seconds at load). A change of the history or the messages (the play page's at a quit) is
+// then never taken during a read, and a quit during the list's read writes it and abandons the read.
 bool AppDelegate::didFinishLaunching(kit::Application&, const kit::LaunchOptions& options)
 {
     for (RecordStore* store : RecordStore::all())
         store->start();
     m_recordWriteWarning.start();
     for (std::string_view name :
-        { KSBDownloadRecord::fileName, KSBHistoryRecord::fileName, KSBMessageRecord::fileName })
+        { KSBHistoryRecord::fileName, KSBMessageRecord::fileName, KSBDownloadRecord::fileName })
         RecordStore::at(cachesFile(name)).readInBackground();
     startAnalyticsAndShare();
     setUpPush(options);
@@ -230,14 +232,15 @@ std::shared_ptr<kit::ViewController> AppDelegate::leftPage() const
     return m_root ? m_root->leftViewController() : nullptr;
 }
 
-// Off the main thread, which would otherwise wait for the records to be read: download records are
-// marked not queued first, so a run that was killed leaves no record shown as waiting for ever, and
-// those whose file is in place finished; then, on Wi-Fi, the resume. The probe asks the kit's immediate status: looking
-// up a host here would hold the launch up.
+// On the global queue once the download list is read (no thread waits for the read, so a quit
+// during it waits for nothing): download records are marked not queued first, so a run that was
+// killed leaves no record shown as waiting for ever, and those whose file is in place finished; then,
+// on Wi-Fi, the resume. A quit before the list is read drops all of it: the next launch does it
+// again. The probe asks the kit's immediate status: looking up a host here would hold the launch up.
 void AppDelegate::resumeDownloadsOnWiFi()
 {
     const bool onWiFi = kit::ReachabilityMonitor::currentStatus() == kit::NetworkStatus::WiFi;
-    kit::DispatchQueue::global().async([onWiFi] {
+    DownloadRecords::store().whenRead([onWiFi] {
         DownloadRecords::store().change({ .edit = &AppDelegate::markDownloadsNotQueuedIn });
         markFinishedDownloads(DownloadRecords::store());
         if (onWiFi)

@@ -17,11 +17,21 @@ namespace {
 
 using Status = RecordFile::Status;
 
-// One queue writes every record file: the writes are few, and a write never waits for another file.
+// One queue writes every record file: the writes are few and short. It never reads a file for the
+// first time, so a write never waits behind the parse of another file.
 kit::DispatchQueue& writeQueue()
 {
     // Never destroyed: a write may still be on its way while the process ends.
     static auto* queue = new std::shared_ptr<kit::DispatchQueue>(kit::DispatchQueue::makeSerial("nv.store.records"));
+    return **queue;
+}
+
+// The launch's first reads, one file after another.
+kit::DispatchQueue& readQueue()
+{
+    // Never destroyed, nor joined: a read the end of the run abandoned may still be parsing (or held
+    // at the disk) while the process ends.
+    static auto* queue = new std::shared_ptr<kit::DispatchQueue>(kit::DispatchQueue::makeSerial("nv.store.reads"));
     return **queue;
 }
 
@@ -109,46 +119,83 @@ void RecordStore::readInBackground()
     // the file too.
     if (!m_loaded && m_firstRead == FirstRead::None)
         m_firstRead = FirstRead::Queued;
-    writeQueue().async([this] {
-        std::optional<kit::FileStore::Stamp> known;
-        {
-            std::unique_lock lock(m_mutex);
-            if (!m_loaded) {
-                // Another thread took the read over meanwhile: this one has nothing to wait for. The
-                // application ended first: nobody is left to ask.
-                if (m_stopped && m_firstRead == FirstRead::Queued && m_pending.empty())
-                    m_firstRead = FirstRead::None;
-                else if (m_firstRead != FirstRead::Running)
-                    readFirstUnlocked(lock);
-                return;
-            }
-            known = m_baseStamp;
-        }
-        // Read already and written by nobody else since: not parsed again.
-        if (kit::FileStore::stampOf(m_path) != known)
-            reread();
+    ++m_readsQueued;
+    readQueue().async([this] {
+        readFromQueue();
+        std::lock_guard lock(m_mutex);
+        --m_readsQueued;
+        m_settled.notify_all();
     });
 }
 
+void RecordStore::readFromQueue()
+{
+    std::optional<kit::FileStore::Stamp> known;
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_loaded) {
+            // The application ended before the read began: it never begins. Another thread reading
+            // meanwhile lands the records itself.
+            if (m_stopped)
+                abandonQueuedReadLocked();
+            else if (m_firstRead != FirstRead::Running)
+                readFirstUnlocked(lock);
+            return;
+        }
+        known = m_baseStamp;
+    }
+    // Read already and written by nobody else since: not parsed again.
+    if (kit::FileStore::stampOf(m_path) != known)
+        reread();
+}
+
+void RecordStore::whenRead(std::function<void()> then)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_stopped || !then)
+        return;
+    m_whenRead.push_back(std::move(then));
+    if (m_loaded)
+        startWhenReadLocked();
+}
+
+void RecordStore::startWhenReadLocked()
+{
+    for (auto& then : std::exchange(m_whenRead, {}))
+        kit::DispatchQueue::global().async(std::move(then));
+}
+
+void RecordStore::abandonQueuedReadLocked()
+{
+    if (m_firstRead != FirstRead::Queued)
+        return;
+    m_firstRead = FirstRead::None;
+    m_settled.notify_all();
+}
+
+// Another thread waits for a first read queued or under way rather than parsing the file beside it,
+// and stops waiting when the application ends (stop() abandons the read). The main thread never
+// waits.
 void RecordStore::loadUnlocked(std::unique_lock<std::mutex>& lock)
 {
-    if (m_loaded)
-        return;
-    // The main thread never waits for the read, nor parses the file a second time beside it: it
-    // takes what is there (no records yet), and kReadNotification tells it when they come.
-    if (m_firstRead != FirstRead::None && kit::RunLoop::main().isMainThread()) {
-        m_mainLookedEarly = true;
-        return;
+    while (!m_loaded && !m_stopped) {
+        if (m_firstRead == FirstRead::None) {
+            readFirstUnlocked(lock);
+            return;
+        }
+        // The main thread takes what is there (no records yet), and kReadNotification tells it when
+        // they come.
+        if (kit::RunLoop::main().isMainThread()) {
+            m_mainLookedEarly = true;
+            return;
+        }
+        m_settled.wait(lock);
     }
-    if (m_firstRead == FirstRead::Running) {
-        m_settled.wait(lock, [this] { return m_loaded; });
-        return;
-    }
-    readFirstUnlocked(lock);
 }
 
 // One thread reads; forgetAndHold() meanwhile makes the records read (as none), and the read then
-// lands on nothing.
+// lands on nothing. A read that lands once the application has ended is abandoned: nothing of it is
+// kept, written or told, since the process may be ending around it.
 void RecordStore::readFirstUnlocked(std::unique_lock<std::mutex>& lock)
 {
     m_firstRead = FirstRead::Running;
@@ -156,15 +203,14 @@ void RecordStore::readFirstUnlocked(std::unique_lock<std::mutex>& lock)
     RecordFile::Contents contents = RecordFile::read(m_path);
     lock.lock();
     m_firstRead = FirstRead::None;
+    m_settled.notify_all();
+    if (m_stopped)
+        return;
     if (!m_loaded) {
         rebaseLocked(std::make_shared<RecordList>(std::move(contents.records)), contents.stamp, contents.status);
-        // Stopped meanwhile: the end of the run waits for these changes, not for the interval.
-        if (m_stopped)
-            scheduleNowLocked();
-        else
-            scheduleLocked();
+        scheduleLocked();
     }
-    m_settled.notify_all();
+    startWhenReadLocked();
     if (std::exchange(m_mainLookedEarly, false))
         kit::RunLoop::main().post([this] { kit::NotificationCenter::defaultCenter().post(kReadNotification, this); });
 }
@@ -244,6 +290,9 @@ bool RecordStore::writeAndWait()
     KIT_ASSERT_NOT_MAIN_THREAD();
     std::unique_lock lock(m_mutex);
     loadUnlocked(lock);
+    // The application ended before the records were read: what was changed meanwhile is dropped.
+    if (!m_loaded)
+        return false;
     if (m_pending.empty())
         return true;
     // A failed write's retry is set: the disk is not asked again before it, however often callers ask.
@@ -446,13 +495,28 @@ void RecordStore::stop()
     m_stopped = true;
     m_holds = 0;
     m_postedFromMain = false;
-    // Waits only for what was changed: a run that changed nothing ends at once, without waiting for
-    // a first read under way (like a write, it may still be on its way as the process ends), and a
-    // queued one is not started. A change taken during the read is applied, and written, once it
-    // lands.
+    m_whenRead.clear();
+    if (!m_loaded) {
+        abandonFirstReadLocked();
+        return;
+    }
+    // Waits only for what was changed: a run that changed nothing ends at once.
     const std::uint64_t taken = m_accepted;
     scheduleNowLocked();
     m_settled.wait(lock, [&] { return m_settledThrough >= taken; });
+}
+
+// The end of the run never waits for a first read, however long the file takes: one queued never
+// begins, one under way lands on nothing, and the threads waiting for it go on without records. The
+// changes the main thread made meanwhile go with it; none is a change a person made to records
+// shown (until the read lands the pages show none), and the launch's own marks are made again by
+// the next launch.
+void RecordStore::abandonFirstReadLocked()
+{
+    abandonQueuedReadLocked();
+    m_pending.clear();
+    m_settledThrough = m_accepted;
+    m_settled.notify_all();
 }
 
 void RecordStore::start()
@@ -493,6 +557,12 @@ void RecordStore::flush()
 
 void RecordStore::waitIdle()
 {
+    {
+        // The reads this store queued land first, with the changes the main thread made meanwhile,
+        // and another file's read is not waited for.
+        std::unique_lock lock(m_mutex);
+        m_settled.wait(lock, [this] { return m_readsQueued == 0 && m_firstRead != FirstRead::Running; });
+    }
     flush();
     writeQueue().waitIdle();
 }

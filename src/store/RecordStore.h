@@ -43,12 +43,14 @@
 //   (kWrittenAgainNotification). What is in memory is therefore not always in the file: a caller
 //   that lets go of the source of a change (the push spool's files) asks writeAndWait() first.
 //
-// The records are read on first use, on the thread that asks; the app has them read on the store's
-// queue at launch, before any page asks, so that the main thread finds them read. The file is parsed
-// by one thread at a time, and no thread holds the store's lock across a read or a write of it:
-// another thread that asks during the read waits for it; the main thread never waits: it takes what
-// is there (no records yet), a change it makes meanwhile is applied when the read lands, and
-// kReadNotification tells it that the records came.
+// The records are read on first use, on the thread that asks; the app has them read on the records'
+// read queue at launch, before any page asks, so that the main thread finds them read. That queue
+// only reads: a write never waits behind the first read of another file. The file is parsed by one
+// thread at a time, and no thread holds the store's lock across a read or a write of it: another
+// thread that asks during the read (or while it is queued) waits for it; the main thread never
+// waits: it takes what is there (no records yet), a change it makes meanwhile is applied when the
+// read lands, and kReadNotification tells it that the records came. The end of the run (stop())
+// waits for no first read: it abandons it, with what the main thread changed meanwhile.
 // - Every change is made on a new list, which shares the records it leaves alone with the list
 //   before it: a list handed out is never written into (see RecordList).
 class RecordStore {
@@ -103,6 +105,10 @@ public:
     // now at the path, applying the changes not yet written on top: the launch, so that the main
     // thread finds the records read.
     void readInBackground();
+    // Runs `then` on the global queue once the records are read (at once when they are): work that
+    // needs them, and that no thread waits for meanwhile. Never once the application has ended
+    // (stop()) first.
+    void whenRead(std::function<void()> then);
 
     const std::filesystem::path& path() const { return m_path; }
     Snapshot records();
@@ -136,8 +142,10 @@ public:
     void hold();
     void release();
     // The application ends: what is not written yet is written, and waited for (a change made after
-    // this is not applied); with nothing changed, nothing is written or waited for, not even a first
-    // read under way. start() takes changes again.
+    // this is not applied, nor is a file read for the first time); with nothing changed, nothing is
+    // written or waited for. A first read queued or under way is abandoned, not waited for: what the
+    // main thread changed during it is dropped, and threads waiting for it go on without records.
+    // start() takes changes again.
     void stop();
     void start();
     bool isStopped();
@@ -150,7 +158,8 @@ public:
     // Every store made so far.
     static std::vector<RecordStore*> all();
 
-    // Blocks until everything changed so far is written (tests, benchmarks, the end of the run).
+    // Blocks until the reads this store queued have landed and everything changed so far is written
+    // (tests, benchmarks).
     void waitIdle();
     // How many times this store has written the file so far (tests, benchmarks).
     std::uint64_t writeCount();
@@ -174,6 +183,13 @@ private:
     // waits for a read under way instead, or, on the main thread, leaves the records unread.
     void loadUnlocked(std::unique_lock<std::mutex>& lock);
     void readFirstUnlocked(std::unique_lock<std::mutex>& lock);
+    // The read readInBackground() queued: the first, or again when another process wrote the file.
+    void readFromQueue();
+    // Hands what waits for the records (whenRead) to the global queue.
+    void startWhenReadLocked();
+    // A first read not begun yet never begins.
+    void abandonQueuedReadLocked();
+    void abandonFirstReadLocked();
     // The records become `base` (as the file holds them) with the changes not yet written applied;
     // those that change nothing there are dropped.
     void rebaseLocked(std::shared_ptr<const RecordList> base, std::optional<kit::FileStore::Stamp> stamp,
@@ -196,6 +212,8 @@ private:
     bool m_loaded { false };
     FirstRead m_firstRead { FirstRead::None };
     bool m_mainLookedEarly { false }; // the main thread found the first read under way
+    std::vector<std::function<void()>> m_whenRead;
+    int m_readsQueued { 0 }; // by readInBackground(), not yet done
     // The records as the file holds them (as read or last written), and its stamp then.
     std::shared_ptr<const RecordList> m_base;
     std::optional<kit::FileStore::Stamp> m_baseStamp;

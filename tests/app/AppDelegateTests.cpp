@@ -229,6 +229,42 @@ TEST_F(AppLaunch, TheLaunchNeverWaitsForTheRecordsBeingReadOffTheMainThread)
     EXPECT_EQ(DownloadRecords::store().records()->size(), 2u);
 }
 
+// A quit while the launch still reads a long download list (held at the disk) waits for none of it.
+// The launch's resume waits on no thread of the global queue meanwhile (the process joins that queue
+// as it ends); the quit returns with the read still held; the history, read before the list, takes
+// the play page's change at once and the quit writes it. The list stays as it was, unread and
+// unwritten, for the next launch to mark.
+TEST_F(AppLaunch, AQuitDuringTheDownloadListsReadWaitsForNoneOfItAndWritesTheHistory)
+{
+    namespace DiskFaults = kit::testing::DiskFaults;
+    ASSERT_TRUE(kit::FileStore::writeAtomically(downloadRecords(),
+        kit::PropertyList::writeXml(kit::Value(kit::Array { downloadRecord(1, true) }))));
+    const auto before = kit::FileStore::stampOf(downloadRecords());
+    RecordStore& history = RecordStore::at(kit::AppFolders::caches() / std::string(KSBHistoryRecord::fileName));
+    DiskFaults::HeldReads held(downloadRecords());
+    launch();
+    ASSERT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Read));
+    EXPECT_TRUE(history.change({ .edit = [](RecordList& records) {
+        records.push_back(downloadRecord(7, false));
+        return true;
+    } }));
+
+    auto openGate = [] { DiskFaults::openGate(DiskFaults::FileStep::Read); };
+    EXPECT_TRUE(kit::testing::endsWhileHeld([] { kit::DispatchQueue::global().waitIdle(); }, openGate))
+        << "the launch's resume held a thread of the global queue for the read";
+    EXPECT_TRUE(kit::testing::endsWhileHeld([] { app().terminate(); }, openGate))
+        << "the quit waited for the download list's read";
+    auto written = RecordFile::read(history.path()); // the quit waited for its write
+    ASSERT_EQ(written.records.size(), 1u);
+    EXPECT_EQ(written.records[0]["Id"].decimalText(), "7");
+
+    openGate();
+    DownloadRecords::store().waitIdle();
+    kit::DispatchQueue::global().waitIdle();
+    EXPECT_EQ(DownloadRecords::store().writeCount(), 0u);
+    EXPECT_EQ(kit::FileStore::stampOf(downloadRecords()), before);
+}
+
 // A launch and a quit that change nothing (every record marked not queued already, no network to
 // resume on) write nothing: the record file stays the one read.
 TEST_F(AppLaunch, ALaunchAndAQuitThatChangeNothingWriteNothing)

@@ -49,6 +49,7 @@ public:
     }
 
     bool started() const { return m_pid > 0 && m_output; }
+    pid_t pid() const { return m_pid; }
     std::string readLine()
     {
         char line[512] = {};

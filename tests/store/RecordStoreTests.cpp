@@ -1,6 +1,7 @@
 #include "src/store/RecordStore.h"
 
 #include "StoreTestHome.h"
+#include "kit/base/DispatchQueue.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/PathLock.h"
 #include "kit/base/RunLoop.h"
@@ -119,6 +120,11 @@ protected:
         } };
     }
     std::vector<long> idsInFile() const { return ids(RecordFile::read(path()).records); }
+    // Writes the file as another process would, leaving its store to read it first.
+    static void writeUnread(const std::filesystem::path& path, const kit::Array& records)
+    {
+        ASSERT_TRUE(kit::FileStore::writeAtomically(path, kit::PropertyList::writeXml(kit::Value(records))));
+    }
     std::vector<long> idsInMemory() const { return ids(store().records()->toArray()); }
 };
 
@@ -206,11 +212,83 @@ TEST_F(RecordStoreTests, AChangeTakenDuringTheFirstReadThatChangesNothingWritesN
         ASSERT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Read));
         EXPECT_TRUE(store().change(rename(0, "kept")));
     }
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return store().isRead(); }, settlingLimit));
     store().stop();
     store().start();
     EXPECT_EQ(store().writeCount(), 0u);
     EXPECT_EQ(kit::FileStore::stampOf(path()), before);
     EXPECT_EQ((*store().records().begin())["Name"], kit::Value("kept"));
+}
+
+// The end of the run waits for no first read, however long the disk takes to give it: stop() returns
+// while the read is held, and a thread that waits for the records goes on without them. The read is
+// abandoned: once it lands nothing of it is kept or written (the main thread's change made during
+// it, work waiting for the records), a read queued behind it never begins, and the next run reads
+// the file as it was.
+TEST_F(RecordStoreTests, TheEndOfTheRunAbandonsAFirstReadAndWaitsForNoneOfIt)
+{
+    namespace DiskFaults = kit::testing::DiskFaults;
+    writeUnread(path(), { record(1, "A") });
+    const auto before = kit::FileStore::stampOf(path());
+    RecordStore& behind = RecordStore::at(cachesFile("behind.plist"));
+    writeUnread(behind.path(), { record(7, "B") });
+    std::atomic<bool> worked { false };
+    {
+        DiskFaults::HeldReads held(path());
+        store().readInBackground();
+        behind.readInBackground();
+        store().whenRead([&] { worked = true; });
+        ASSERT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Read));
+        ASSERT_TRUE(store().change(append(2)));
+
+        std::atomic<pid_t> asker { 0 };
+        std::vector<long> askerSaw { -1 };
+        std::thread other([&] {
+            asker = ::gettid();
+            askerSaw = ids(store().records()->toArray());
+        });
+        ASSERT_TRUE(awaiting::pollUntil([&] { return awaiting::isAsleep(asker); }));
+        EXPECT_TRUE(kit::testing::endsWhileHeld(
+            [&] {
+                store().stop();
+                behind.stop();
+                other.join();
+            },
+            [] { DiskFaults::openGate(DiskFaults::FileStep::Read); }))
+            << "the end of the run waited for the read";
+        EXPECT_EQ(askerSaw, std::vector<long> {});
+    }
+    store().waitIdle();
+    kit::DispatchQueue::global().waitIdle();
+    EXPECT_FALSE(worked);
+    EXPECT_FALSE(store().isRead());
+    EXPECT_FALSE(behind.isRead()) << "a read queued behind the held one began after the end";
+    EXPECT_EQ(store().writeCount(), 0u);
+    EXPECT_EQ(kit::FileStore::stampOf(path()), before);
+
+    store().start();
+    behind.start();
+    EXPECT_EQ(idsInMemory(), (std::vector<long> { 1 }));
+}
+
+// The first read of one file holds up no write of another: writes never queue behind a read (the
+// download list's, seconds long at launch, and the history's write at a quit).
+TEST_F(RecordStoreTests, AWriteNeverWaitsBehindTheFirstReadOfAnotherFile)
+{
+    namespace DiskFaults = kit::testing::DiskFaults;
+    RecordStore& slow = RecordStore::at(cachesFile("slow.plist"));
+    writeUnread(slow.path(), { record(1, "A") });
+    DiskFaults::HeldReads held(slow.path());
+    slow.readInBackground();
+    ASSERT_TRUE(DiskFaults::waitForHeld(DiskFaults::FileStep::Read));
+
+    bool written = false;
+    EXPECT_TRUE(kit::testing::endsWhileHeld(
+        [&] { nv::testing::offTheMainThread([&] { written = store().changeAndWait(append(2)); }); },
+        [] { DiskFaults::openGate(DiskFaults::FileStep::Read); }))
+        << "the write waited for another file's read";
+    EXPECT_TRUE(written);
+    EXPECT_EQ(idsInFile(), (std::vector<long> { 2 }));
 }
 
 TEST_F(RecordStoreTests, ABurstOfChangesIsWrittenInAFewWrites)

@@ -305,6 +305,24 @@ TEST(SignalWatcherTest, InterruptAndTerminateBecomeCallsOffTheSignalHandler)
     EXPECT_EQ(calls, 2);
 }
 
+// The program's watcher is made before anything slow; a signal that comes before the run loop runs
+// (the start takes seconds on a loaded machine) ends the app through its quit all the same, after
+// the launch the loop runs first, and the run answers 0 rather than dying of the signal.
+TEST_F(ApplicationTest, ASignalBeforeTheRunLoopRunsEndsTheAppThroughItsQuitAfterTheLaunch)
+{
+    std::atomic<int> posted { 0 };
+    RunLoop::main().setWakeHandler([&] { ++posted; });
+    auto watcher = SignalWatcher::quittingTheApplication();
+    std::raise(SIGTERM);
+    ASSERT_TRUE(awaiting::pollUntil([&] { return posted > 0; })) << "the signal never reached the run loop";
+    RunLoop::main().setWakeHandler(nullptr);
+
+    Application::RunOptions headless;
+    headless.headless = true;
+    EXPECT_EQ(app().run(headless, delegate), 0);
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "launch", "active", "terminate" }));
+}
+
 // With the main thread blocking them, the signals land on the watcher's thread in the middle of
 // its read: a read cut short there must not end the watcher and lose the signal.
 TEST(SignalWatcherTest, SignalsThatLandOnTheWatchersThreadAreNotLost)
