@@ -161,9 +161,9 @@ std::vector<std::string> PlayDownloadPicker::readCacheFileFromId(const kit::Valu
     return ids;
 }
 
-bool PlayDownloadPicker::isListRead()
+RecordStore& PlayDownloadPicker::downloadList()
 {
-    return RecordStore::at(downloadListPath()).isRead();
+    return RecordStore::at(downloadListPath());
 }
 
 bool PlayDownloadPicker::ifIsInLoadList(const kit::Value& episodeId)

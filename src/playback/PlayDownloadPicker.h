@@ -17,6 +17,7 @@ namespace kit {
 class View;
 }
 class KSBMultipleChoiceView;
+class RecordStore;
 class KSBMultipleChoiceViewDelegate;
 
 // The play page's download requests: the picker of the cache button, the pass that posts one
@@ -66,8 +67,8 @@ public:
     static std::vector<std::string> readCacheFileFromId(const kit::Value& movieId);
     // On the main thread: false while the launch still reads the list (see isListRead).
     static bool ifIsInLoadList(const kit::Value& episodeId);
-    // Whether the download list is read: false only on the main thread while the launch reads it.
-    static bool isListRead();
+    // The download list's store: isRead() is false only on the main thread while the launch reads it.
+    static RecordStore& downloadList();
 
 private:
     struct Plan;

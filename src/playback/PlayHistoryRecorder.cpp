@@ -169,7 +169,7 @@ std::optional<PlayHistoryWriter::Entry> PlayHistoryRecorder::entry(const Playing
     if (episode)
         setIfPresent(record, KSBHistoryRecord::Tag, episode->Tag());
     record.set(KSBHistoryRecord::IsDownLoad, kit::Value(episode && PlayDownloadPicker::ifIsInLoadList(episode->Id())));
-    entry.downloadMarkUnknown = episode && !PlayDownloadPicker::isListRead();
+    entry.downloadMarkUnknown = episode && !PlayDownloadPicker::downloadList().isRead();
 
     // The poster: the one carried in, or, online, the video's own picture fetched by the job.
     if (online && !KSBBaseViewController::stringIsNullOrEmpty(video.Picture()))

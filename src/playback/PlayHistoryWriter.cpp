@@ -33,11 +33,16 @@ bool PlayHistoryWriter::write(Entry entry)
                     return true;
                 },
             .whenDamaged = RecordFile::WhenDamaged::MoveAsideAndStart });
-    // Off the main thread the list answers once it is read.
-    if (written && entry.downloadMarkUnknown && PlayDownloadPicker::ifIsInLoadList(kit::Value(idText))) {
-        const FileManage::KeyValues marked { { KSBHistoryRecord::IsDownLoad, kit::Value(true) } };
-        store.change(
-            { .edit = [idText, marked](RecordList& records) { return FileManage::setKeys(records, idText, marked); } });
+    // Once the list is read, on a thread of its own: nothing waits for the read meanwhile, not even
+    // the end of the app, which abandons the read and this with it.
+    if (written && entry.downloadMarkUnknown) {
+        PlayDownloadPicker::downloadList().whenRead([&store, idText] {
+            if (!PlayDownloadPicker::ifIsInLoadList(kit::Value(idText)))
+                return;
+            const FileManage::KeyValues marked { { KSBHistoryRecord::IsDownLoad, kit::Value(true) } };
+            store.change({ .edit = [idText, marked](
+                                       RecordList& records) { return FileManage::setKeys(records, idText, marked); } });
+        });
     }
     return written;
 }

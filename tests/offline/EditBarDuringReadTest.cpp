@@ -67,16 +67,18 @@ TEST_P(EditBarDuringReadTest, EditModeEnteredDuringTheReadGetsItsBarWhenTheRowsC
     ASSERT_TRUE(waitFor([&] { return list->tableview()->numberOfRowsInSection(0) == 1; }));
     EXPECT_TRUE(mode.isEditing());
     EXPECT_FALSE(mode.allSelAndDelView()->isHidden()) << "the rows came: the bar comes with them";
-    if (test.keptInItsPlace)
+    if (test.keptInItsPlace) {
         EXPECT_TRUE(test.keptInItsPlace(*list)->isHidden());
+    }
 
     mode.allSelectBut()->sendActions(kit::ControlEvent::TouchUpInside);
     mode.deleteBut()->sendActions(kit::ControlEvent::TouchUpInside);
     EXPECT_TRUE(nv::testing::readRecordFile(test.file()).records.empty());
     EXPECT_FALSE(mode.isEditing());
     EXPECT_TRUE(mode.allSelAndDelView()->isHidden());
-    if (test.keptInItsPlace)
+    if (test.keptInItsPlace) {
         EXPECT_FALSE(test.keptInItsPlace(*list)->isHidden());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EditBarDuringReadTest,

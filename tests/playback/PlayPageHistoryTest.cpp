@@ -121,7 +121,10 @@ TEST_F(PlayPageHistoryTest, ARecordMadeWhileTheLaunchReadsTheDownloadListIsMarke
     ASSERT_TRUE(waitForPrepared());
     page->KSBplayVideoViewWithbackClick(*page->playView(), *page->playView()->btnBack());
 
+    // The record is written first; the mark follows once the list's read has landed.
+    waitForBackgroundJobs();
     held.reset();
+    RecordStore::at(downloadListPath()).waitIdle();
     waitForBackgroundJobs();
     const kit::Array records = historyRecords();
     ASSERT_EQ(records.size(), 1u);

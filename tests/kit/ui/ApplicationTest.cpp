@@ -320,7 +320,7 @@ TEST_F(ApplicationTest, ASignalBeforeTheRunLoopRunsEndsTheAppThroughItsQuitAfter
     Application::RunOptions headless;
     headless.headless = true;
     EXPECT_EQ(app().run(headless, delegate), 0);
-    EXPECT_EQ(delegate->events, (std::vector<std::string> { "launch", "active", "terminate" }));
+    EXPECT_EQ(delegate->events, (std::vector<std::string> { "launch", "active", "resign", "background", "terminate" }));
 }
 
 // With the main thread blocking them, the signals land on the watcher's thread in the middle of

@@ -4,6 +4,7 @@
 #include "kit/base/Timer.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ApplicationDelegate.h"
+#include "kit/ui/SignalWatcher.h"
 #include "tests/support/MainLoopWait.h"
 
 #include <SDL.h>
@@ -81,6 +82,8 @@ TEST_F(ScriptedRunTest, ASignalOrAClosedWindowEndsAScriptInTheMiddleOfALongAdvan
         { "SIGINT", true, [] { endBySignal(SIGINT); } },
         { "window closed", false, closeTheWindow },
     };
+    // The signals reach the app through the watcher the program makes first thing, as main does.
+    const auto signals = SignalWatcher::quittingTheApplication();
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     const auto script = home() / "long.script";
     ASSERT_TRUE(FileStore::writeAtomically(script, "advance 3600\nexpect text=never-shown\n"));
@@ -129,6 +132,8 @@ TEST_F(ScriptedRunTest, EveryWayOfEndingTheAppResignsAndEntersTheBackgroundFirst
         { "Ctrl+Q", false, "advance 3600\n", [] { pressKey(SDLK_q, KMOD_CTRL); } },
         { "F10", false, "advance 3600\n", [] { pressKey(SDLK_F10); } },
     };
+    // The signals reach the app through the watcher the program makes first thing, as main does.
+    const auto signals = SignalWatcher::quittingTheApplication();
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     const auto script = home() / "ending.script";
     for (const auto& c : cases) {
