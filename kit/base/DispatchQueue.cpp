@@ -1,5 +1,6 @@
 #include "kit/base/DispatchQueue.h"
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 
 #include <pthread.h>
@@ -21,33 +22,27 @@ namespace {
 
 constexpr int kBackgroundNice = 10;
 
-// Every queue's blocks from the moment one is taken until it has finished or been dropped.
+// Every queue's blocks from the moment one is taken until it has finished.
 std::atomic<std::size_t> inFlight { 0 };
 
 // A queue served by a fixed number of threads, started with the first block: one thread makes a
-// serial queue, several a concurrent pool.
+// serial queue, several a concurrent pool. Destroyed, it finishes the blocks queued and joins its
+// threads.
 class ThreadQueue final : public DispatchQueue {
 public:
-    enum class OnClose { FinishQueuedWork, DropQueuedWork };
-
-    ThreadQueue(std::string label, int threadCount, OnClose onClose, bool background = false)
+    ThreadQueue(std::string label, int threadCount, bool background = false)
         : m_label(std::move(label))
         , m_threadCount(threadCount)
-        , m_onClose(onClose)
         , m_background(background)
     {
     }
 
     ~ThreadQueue() override
     {
-        std::deque<std::function<void()>> dropped;
         {
             std::lock_guard lock(m_shared->mutex);
             m_shared->closing = true;
-            if (m_onClose == OnClose::DropQueuedWork)
-                dropped.swap(m_shared->queue);
         }
-        inFlight -= dropped.size();
         m_shared->workAvailable.notify_all();
         for (auto& thread : m_threads) {
             // A block that drops the last reference to its own queue cannot wait for itself; its
@@ -137,7 +132,6 @@ private:
 
     std::string m_label;
     int m_threadCount { 1 };
-    OnClose m_onClose { OnClose::FinishQueuedWork };
     bool m_background { false };
     std::shared_ptr<Shared> m_shared { std::make_shared<Shared>() };
     std::vector<std::thread> m_threads;
@@ -152,17 +146,18 @@ std::size_t DispatchQueue::blocksInFlight()
 
 DispatchQueue& DispatchQueue::global()
 {
-    // Joined at exit: blocks already running finish, blocks not yet started are dropped, since the
-    // rest of the process is going away under them.
-    static ThreadQueue queue("kit.global", 4, ThreadQueue::OnClose::DropQueuedWork, true);
-    static DispatchQueue& tracked = ProcessState::track<DispatchQueue>(queue, ProcessState::Stage::DrainQueues,
+    // Never destroyed nor joined: a block held in its work as the process ends (a record read the
+    // quit abandoned, a poster fetch waiting on the network) must not hold the end, and every block
+    // reaches only objects that outlive it. The process ends with the pool's blocks where they are.
+    static NeverDestroyed<ThreadQueue> queue("kit.global", 4, true);
+    static DispatchQueue& tracked = ProcessState::track<DispatchQueue>(*queue, ProcessState::Stage::DrainQueues,
         &DispatchQueue::waitIdle);
     return tracked;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::makeSerial(std::string label)
 {
-    return std::make_shared<ThreadQueue>(std::move(label), 1, ThreadQueue::OnClose::FinishQueuedWork);
+    return std::make_shared<ThreadQueue>(std::move(label), 1);
 }
 
 } // namespace kit

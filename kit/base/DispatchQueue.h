@@ -7,10 +7,10 @@
 
 namespace kit {
 
-// Background work. The global queue runs blocks concurrently on a small pool (joined at exit; blocks
-// not started by then are dropped); a serial queue runs its blocks one after another on its own
-// thread, which finishes the queued blocks and ends when the queue is destroyed. Results go back
-// with RunLoop::main().post().
+// Background work. The global queue runs blocks concurrently on a small pool, never destroyed nor
+// joined: the process ends with its blocks where they are, so what a block reaches outlives it; a
+// serial queue runs its blocks one after another on its own thread, which finishes the queued blocks
+// and ends when the queue is destroyed. Results go back with RunLoop::main().post().
 class DispatchQueue {
 public:
     static DispatchQueue& global();

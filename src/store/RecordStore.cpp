@@ -2,6 +2,7 @@
 
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/MainThread.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/PathLock.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/PropertyList.h"
@@ -22,7 +23,8 @@ using Status = RecordFile::Status;
 kit::DispatchQueue& writeQueue()
 {
     // Never destroyed: a write may still be on its way while the process ends.
-    static auto* queue = new std::shared_ptr<kit::DispatchQueue>(kit::DispatchQueue::makeSerial("nv.store.records"));
+    static const kit::NeverDestroyed<std::shared_ptr<kit::DispatchQueue>> queue(
+        kit::DispatchQueue::makeSerial("nv.store.records"));
     return **queue;
 }
 
@@ -31,28 +33,30 @@ kit::DispatchQueue& readQueue()
 {
     // Never destroyed, nor joined: a read the end of the run abandoned may still be parsing (or held
     // at the disk) while the process ends.
-    static auto* queue = new std::shared_ptr<kit::DispatchQueue>(kit::DispatchQueue::makeSerial("nv.store.reads"));
+    static const kit::NeverDestroyed<std::shared_ptr<kit::DispatchQueue>> queue(
+        kit::DispatchQueue::makeSerial("nv.store.reads"));
     return **queue;
 }
 
-std::mutex& registryMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+// Every store made so far, by its normal path. The stores live for the whole run: pages, writes and
+// reads hold on to theirs while the process ends, so neither the table nor a store is ever destroyed.
+struct Registry {
+    kit::Mutex mutex;
+    std::map<std::string, std::unique_ptr<RecordStore>> stores KIT_GUARDED_BY(mutex);
+};
 
-std::map<std::string, RecordStore*>& registry()
+Registry& registry()
 {
-    static auto* stores = [] {
-        auto* made = new std::map<std::string, RecordStore*>;
+    static kit::NeverDestroyed<Registry> registry;
+    static Registry& tracked = []() -> Registry& {
         // Between test cases every store's writes reach its file before the home folder goes.
         kit::ProcessState::onReset(kit::ProcessState::Stage::FinishWrites, [] {
             for (RecordStore* store : RecordStore::all())
                 store->waitIdle();
         });
-        return made;
+        return *registry;
     }();
-    return *stores;
+    return tracked;
 }
 
 // One change applied to records of the given status, as a read-change-write of the file
@@ -88,20 +92,21 @@ void applyAll(const PendingChanges& changes, RecordList& records, Status& status
 RecordStore& RecordStore::at(const std::filesystem::path& path)
 {
     std::string key = path.lexically_normal().string();
-    std::lock_guard lock(registryMutex());
-    RecordStore*& store = registry()[key];
-    // Never destroyed: pages and writes hold on to their store for the whole run.
+    Registry& made = registry();
+    kit::MutexLock lock(made.mutex);
+    std::unique_ptr<RecordStore>& store = made.stores[key];
     if (!store)
-        store = new RecordStore(path.lexically_normal());
+        store.reset(new RecordStore(path.lexically_normal()));
     return *store;
 }
 
 std::vector<RecordStore*> RecordStore::all()
 {
-    std::lock_guard lock(registryMutex());
+    Registry& made = registry();
+    kit::MutexLock lock(made.mutex);
     std::vector<RecordStore*> stores;
-    for (const auto& [path, store] : registry())
-        stores.push_back(store);
+    for (const auto& [path, store] : made.stores)
+        stores.push_back(store.get());
     return stores;
 }
 
@@ -114,7 +119,7 @@ RecordStore::RecordStore(std::filesystem::path path)
 
 void RecordStore::readInBackground()
 {
-    std::lock_guard lock(m_mutex);
+    kit::MutexLock lock(m_mutex);
     // Marked at once, so that the main thread, asking before the queue gets to it, does not read
     // the file too.
     if (!m_loaded && m_firstRead == FirstRead::None)
@@ -122,7 +127,7 @@ void RecordStore::readInBackground()
     ++m_readsQueued;
     readQueue().async([this] {
         readFromQueue();
-        std::lock_guard lock(m_mutex);
+        kit::MutexLock lock(m_mutex);
         --m_readsQueued;
         m_settled.notify_all();
     });
@@ -132,14 +137,14 @@ void RecordStore::readFromQueue()
 {
     std::optional<kit::FileStore::Stamp> known;
     {
-        std::unique_lock lock(m_mutex);
+        kit::MutexLock lock(m_mutex);
         if (!m_loaded) {
             // The application ended before the read began: it never begins. Another thread reading
             // meanwhile lands the records itself.
             if (m_stopped)
                 abandonQueuedReadLocked();
             else if (m_firstRead != FirstRead::Running)
-                readFirstUnlocked(lock);
+                readFirstUnlocked();
             return;
         }
         known = m_baseStamp;
@@ -151,7 +156,7 @@ void RecordStore::readFromQueue()
 
 void RecordStore::whenRead(std::function<void()> then)
 {
-    std::lock_guard lock(m_mutex);
+    kit::MutexLock lock(m_mutex);
     if (m_stopped || !then)
         return;
     m_whenRead.push_back(std::move(then));
@@ -176,11 +181,11 @@ void RecordStore::abandonQueuedReadLocked()
 // Another thread waits for a first read queued or under way rather than parsing the file beside it,
 // and stops waiting when the application ends (stop() abandons the read). The main thread never
 // waits.
-void RecordStore::loadUnlocked(std::unique_lock<std::mutex>& lock)
+void RecordStore::loadUnlocked(kit::UniqueLock& lock)
 {
     while (!m_loaded && !m_stopped) {
         if (m_firstRead == FirstRead::None) {
-            readFirstUnlocked(lock);
+            readFirstUnlocked();
             return;
         }
         // The main thread takes what is there (no records yet), and kReadNotification tells it when
@@ -196,12 +201,10 @@ void RecordStore::loadUnlocked(std::unique_lock<std::mutex>& lock)
 // One thread reads; forgetAndHold() meanwhile makes the records read (as none), and the read then
 // lands on nothing. A read that lands once the application has ended is abandoned: nothing of it is
 // kept, written or told, since the process may be ending around it.
-void RecordStore::readFirstUnlocked(std::unique_lock<std::mutex>& lock)
+void RecordStore::readFirstUnlocked()
 {
     m_firstRead = FirstRead::Running;
-    lock.unlock();
-    RecordFile::Contents contents = RecordFile::read(m_path);
-    lock.lock();
+    RecordFile::Contents contents = kit::withLockReleased(m_mutex, [this] { return RecordFile::read(m_path); });
     m_firstRead = FirstRead::None;
     m_settled.notify_all();
     if (m_stopped)
@@ -217,14 +220,14 @@ void RecordStore::readFirstUnlocked(std::unique_lock<std::mutex>& lock)
 
 RecordStore::Snapshot RecordStore::records()
 {
-    std::unique_lock lock(m_mutex);
+    kit::UniqueLock lock(m_mutex);
     loadUnlocked(lock);
     return Snapshot(m_current);
 }
 
 bool RecordStore::isRead()
 {
-    std::unique_lock lock(m_mutex);
+    kit::UniqueLock lock(m_mutex);
     loadUnlocked(lock);
     return m_loaded;
 }
@@ -237,14 +240,14 @@ kit::NotificationCenter::Observation RecordStore::onRead(std::function<void()> t
 
 RecordFile::Status RecordStore::status()
 {
-    std::unique_lock lock(m_mutex);
+    kit::UniqueLock lock(m_mutex);
     loadUnlocked(lock);
     return m_status;
 }
 
 bool RecordStore::change(Change change)
 {
-    std::unique_lock lock(m_mutex);
+    kit::UniqueLock lock(m_mutex);
     loadUnlocked(lock);
     return applyLocked(std::move(change)).has_value();
 }
@@ -275,20 +278,20 @@ std::optional<std::uint64_t> RecordStore::applyLocked(Change change)
 bool RecordStore::changeAndWait(Change change)
 {
     KIT_ASSERT_NOT_MAIN_THREAD();
-    std::unique_lock lock(m_mutex);
+    kit::UniqueLock lock(m_mutex);
     loadUnlocked(lock);
     auto sequence = applyLocked(std::move(change));
     if (!sequence)
         return false;
     scheduleNowLocked();
-    m_settled.wait(lock, [&] { return m_settledThrough >= *sequence; });
+    m_settled.wait(lock, [&]() KIT_REQUIRES(m_mutex) { return m_settledThrough >= *sequence; });
     return m_writtenThrough >= *sequence;
 }
 
 bool RecordStore::writeAndWait()
 {
     KIT_ASSERT_NOT_MAIN_THREAD();
-    std::unique_lock lock(m_mutex);
+    kit::UniqueLock lock(m_mutex);
     loadUnlocked(lock);
     // The application ended before the records were read: what was changed meanwhile is dropped.
     if (!m_loaded)
@@ -300,7 +303,7 @@ bool RecordStore::writeAndWait()
         return false;
     const std::uint64_t last = m_pending.back().sequence;
     scheduleNowLocked();
-    m_settled.wait(lock, [&] { return m_settledThrough >= last; });
+    m_settled.wait(lock, [&]() KIT_REQUIRES(m_mutex) { return m_settledThrough >= last; });
     return m_writtenThrough >= last;
 }
 
@@ -317,7 +320,7 @@ void RecordStore::scheduleLocked()
     // Whatever else this pass of the main loop changes joins the same write.
     m_postedFromMain = true;
     kit::RunLoop::main().post([this] {
-        std::lock_guard lock(m_mutex);
+        kit::MutexLock lock(m_mutex);
         m_postedFromMain = false;
         if (!deferLocked())
             scheduleNowLocked();
@@ -335,7 +338,7 @@ bool RecordStore::deferLocked()
     // A timer that a reset of the run loop dropped is set again.
     if (!m_delayedWrite || !m_delayedWrite->isValid()) {
         m_delayedWrite = loop.postAfter(wait, [this] {
-            std::lock_guard lock(m_mutex);
+            kit::MutexLock lock(m_mutex);
             scheduleNowLocked();
         });
     }
@@ -352,7 +355,7 @@ void RecordStore::scheduleNowLocked()
 
 void RecordStore::write()
 {
-    std::unique_lock lock(m_mutex);
+    kit::UniqueLock lock(m_mutex);
     m_inQueue = false;
     if (m_holds > 0 || m_pending.empty())
         return;
@@ -444,7 +447,8 @@ void RecordStore::rebaseLocked(std::shared_ptr<const RecordList> base, std::opti
     m_status = m_baseStatus;
     // A change that changes nothing on these records (one taken before the read that finds them as
     // it would make them, one another process made too) has nothing left to write.
-    std::erase_if(m_pending, [&](const Pending& pending) { return !applyTo(*pending.change, *current, m_status); });
+    std::erase_if(m_pending,
+        [&](const Pending& pending) KIT_REQUIRES(m_mutex) { return !applyTo(*pending.change, *current, m_status); });
     m_current = std::move(current);
     m_loaded = true;
     if (m_pending.empty()) {
@@ -459,7 +463,7 @@ void RecordStore::reread()
     KIT_ASSERT_NOT_MAIN_THREAD();
     kit::PathLock fileLock(m_path);
     RecordFile::Contents contents = RecordFile::read(m_path);
-    std::lock_guard lock(m_mutex);
+    kit::MutexLock lock(m_mutex);
     rebaseLocked(std::make_shared<RecordList>(std::move(contents.records)), contents.stamp, contents.status);
 }
 
@@ -478,20 +482,20 @@ bool RecordStore::writeToDisk(const RecordList& records, bool moveAside, bool re
 
 void RecordStore::hold()
 {
-    std::lock_guard lock(m_mutex);
+    kit::MutexLock lock(m_mutex);
     ++m_holds;
 }
 
 void RecordStore::release()
 {
-    std::lock_guard lock(m_mutex);
+    kit::MutexLock lock(m_mutex);
     if (m_holds > 0 && --m_holds == 0)
         scheduleNowLocked();
 }
 
 void RecordStore::stop()
 {
-    std::unique_lock lock(m_mutex);
+    kit::UniqueLock lock(m_mutex);
     m_stopped = true;
     m_holds = 0;
     m_postedFromMain = false;
@@ -503,7 +507,7 @@ void RecordStore::stop()
     // Waits only for what was changed: a run that changed nothing ends at once.
     const std::uint64_t taken = m_accepted;
     scheduleNowLocked();
-    m_settled.wait(lock, [&] { return m_settledThrough >= taken; });
+    m_settled.wait(lock, [&]() KIT_REQUIRES(m_mutex) { return m_settledThrough >= taken; });
 }
 
 // The end of the run never waits for a first read, however long the file takes: one queued never
@@ -521,20 +525,20 @@ void RecordStore::abandonFirstReadLocked()
 
 void RecordStore::start()
 {
-    std::lock_guard lock(m_mutex);
+    kit::MutexLock lock(m_mutex);
     m_stopped = false;
     m_holds = 0;
 }
 
 bool RecordStore::isStopped()
 {
-    std::lock_guard lock(m_mutex);
+    kit::MutexLock lock(m_mutex);
     return m_stopped;
 }
 
 void RecordStore::forgetAndHold()
 {
-    std::lock_guard lock(m_mutex);
+    kit::MutexLock lock(m_mutex);
     ++m_generation;
     ++m_holds;
     m_pending.clear();
@@ -550,7 +554,7 @@ void RecordStore::forgetAndHold()
 
 void RecordStore::flush()
 {
-    std::lock_guard lock(m_mutex);
+    kit::MutexLock lock(m_mutex);
     m_postedFromMain = false;
     scheduleNowLocked();
 }
@@ -560,8 +564,9 @@ void RecordStore::waitIdle()
     {
         // The reads this store queued land first, with the changes the main thread made meanwhile,
         // and another file's read is not waited for.
-        std::unique_lock lock(m_mutex);
-        m_settled.wait(lock, [this] { return m_readsQueued == 0 && m_firstRead != FirstRead::Running; });
+        kit::UniqueLock lock(m_mutex);
+        m_settled.wait(lock,
+            [this]() KIT_REQUIRES(m_mutex) { return m_readsQueued == 0 && m_firstRead != FirstRead::Running; });
     }
     flush();
     writeQueue().waitIdle();
@@ -569,6 +574,6 @@ void RecordStore::waitIdle()
 
 std::uint64_t RecordStore::writeCount()
 {
-    std::lock_guard lock(m_mutex);
+    kit::MutexLock lock(m_mutex);
     return m_writes;
 }

@@ -2,16 +2,15 @@
 
 #include "kit/base/FileStore.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/ThreadSafety.h"
 #include "kit/base/Timer.h"
 #include "src/store/RecordFile.h"
 #include "src/store/RecordList.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -178,62 +177,66 @@ private:
     explicit RecordStore(std::filesystem::path path);
     // The change applied to the records read (loadUnlocked first) and queued for writing: its
     // sequence number; nothing when refused.
-    std::optional<std::uint64_t> applyLocked(Change change);
-    // Reads the file unless its records are read already, with `lock` (on m_mutex) let go meanwhile;
-    // waits for a read under way instead, or, on the main thread, leaves the records unread.
-    void loadUnlocked(std::unique_lock<std::mutex>& lock);
-    void readFirstUnlocked(std::unique_lock<std::mutex>& lock);
+    std::optional<std::uint64_t> applyLocked(Change change) KIT_REQUIRES(m_mutex);
+    // Reads the file unless its records are read already, with m_mutex (which `lock` holds) let go
+    // meanwhile; waits on `lock` for a read under way instead, or, on the main thread, leaves the
+    // records unread.
+    void loadUnlocked(kit::UniqueLock& lock) KIT_REQUIRES(m_mutex);
+    // Reads the file with m_mutex let go meanwhile, and lands what it holds.
+    void readFirstUnlocked() KIT_REQUIRES(m_mutex);
     // The read readInBackground() queued: the first, or again when another process wrote the file.
-    void readFromQueue();
+    void readFromQueue() KIT_EXCLUDES(m_mutex);
     // Hands what waits for the records (whenRead) to the global queue.
-    void startWhenReadLocked();
+    void startWhenReadLocked() KIT_REQUIRES(m_mutex);
     // A first read not begun yet never begins.
-    void abandonQueuedReadLocked();
-    void abandonFirstReadLocked();
+    void abandonQueuedReadLocked() KIT_REQUIRES(m_mutex);
+    void abandonFirstReadLocked() KIT_REQUIRES(m_mutex);
     // The records become `base` (as the file holds them) with the changes not yet written applied;
     // those that change nothing there are dropped.
     void rebaseLocked(std::shared_ptr<const RecordList> base, std::optional<kit::FileStore::Stamp> stamp,
-        RecordFile::Status status);
-    void scheduleLocked();
+        RecordFile::Status status) KIT_REQUIRES(m_mutex);
+    void scheduleLocked() KIT_REQUIRES(m_mutex);
     // Within kWriteInterval of the last write's start: the write waits for the interval's end (a
     // timer on the main run loop). True when it does.
-    bool deferLocked();
-    void scheduleNowLocked();
+    bool deferLocked() KIT_REQUIRES(m_mutex);
+    void scheduleNowLocked() KIT_REQUIRES(m_mutex);
     // Writes the changes not yet written.
-    void write();
+    void write() KIT_EXCLUDES(m_mutex);
     // After a write: tells the main thread when the file's writes start failing or land again, and
     // sets the retry of a failed one.
-    void noteWriteLocked(bool written, int error);
+    void noteWriteLocked(bool written, int error) KIT_REQUIRES(m_mutex);
     bool writeToDisk(const RecordList& records, bool moveAside, bool removeWhenEmpty);
 
     const std::filesystem::path m_path;
-    std::mutex m_mutex;
-    std::condition_variable m_settled;
-    bool m_loaded { false };
-    FirstRead m_firstRead { FirstRead::None };
-    bool m_mainLookedEarly { false }; // the main thread found the first read under way
-    std::vector<std::function<void()>> m_whenRead;
-    int m_readsQueued { 0 }; // by readInBackground(), not yet done
+    kit::Mutex m_mutex;
+    kit::ConditionVariable m_settled;
+    bool m_loaded KIT_GUARDED_BY(m_mutex) { false };
+    FirstRead m_firstRead KIT_GUARDED_BY(m_mutex) { FirstRead::None };
+    bool m_mainLookedEarly KIT_GUARDED_BY(m_mutex) { false }; // the main thread found the first read under way
+    std::vector<std::function<void()>> m_whenRead KIT_GUARDED_BY(m_mutex);
+    int m_readsQueued KIT_GUARDED_BY(m_mutex) { 0 }; // by readInBackground(), not yet done
     // The records as the file holds them (as read or last written), and its stamp then.
-    std::shared_ptr<const RecordList> m_base;
-    std::optional<kit::FileStore::Stamp> m_baseStamp;
-    RecordFile::Status m_baseStatus { RecordFile::Status::Missing };
+    std::shared_ptr<const RecordList> m_base KIT_GUARDED_BY(m_mutex);
+    std::optional<kit::FileStore::Stamp> m_baseStamp KIT_GUARDED_BY(m_mutex);
+    RecordFile::Status m_baseStatus KIT_GUARDED_BY(m_mutex) { RecordFile::Status::Missing };
     // m_base with m_pending applied: what readers see. Never changed once made.
-    std::shared_ptr<const RecordList> m_current;
-    RecordFile::Status m_status { RecordFile::Status::Missing };
-    std::vector<Pending> m_pending;
-    std::uint64_t m_accepted { 0 };       // sequence of the last applied change
-    std::uint64_t m_settledThrough { 0 }; // every change up to it was written, or its write failed
-    std::uint64_t m_writtenThrough { 0 }; // every change up to it is in the file
-    std::uint64_t m_generation { 0 };     // goes up when the records are forgotten
-    std::uint64_t m_writes { 0 };
-    bool m_postedFromMain { false };
-    bool m_failing { false }; // the last write tried failed
+    std::shared_ptr<const RecordList> m_current KIT_GUARDED_BY(m_mutex);
+    RecordFile::Status m_status KIT_GUARDED_BY(m_mutex) { RecordFile::Status::Missing };
+    std::vector<Pending> m_pending KIT_GUARDED_BY(m_mutex);
+    // The sequence of the last applied change; every change up to m_settledThrough was written or its
+    // write failed, and every one up to m_writtenThrough is in the file.
+    std::uint64_t m_accepted KIT_GUARDED_BY(m_mutex) { 0 };
+    std::uint64_t m_settledThrough KIT_GUARDED_BY(m_mutex) { 0 };
+    std::uint64_t m_writtenThrough KIT_GUARDED_BY(m_mutex) { 0 };
+    std::uint64_t m_generation KIT_GUARDED_BY(m_mutex) { 0 }; // goes up when the records are forgotten
+    std::uint64_t m_writes KIT_GUARDED_BY(m_mutex) { 0 };
+    bool m_postedFromMain KIT_GUARDED_BY(m_mutex) { false };
+    bool m_failing KIT_GUARDED_BY(m_mutex) { false }; // the last write tried failed
     // When the last write took its changes (main run loop's clock), and the write waiting for the
     // interval to pass since.
-    std::optional<double> m_lastWriteStart;
-    std::shared_ptr<kit::Timer> m_delayedWrite;
-    bool m_inQueue { false };
-    bool m_stopped { false };
-    int m_holds { 0 };
+    std::optional<double> m_lastWriteStart KIT_GUARDED_BY(m_mutex);
+    std::shared_ptr<kit::Timer> m_delayedWrite KIT_GUARDED_BY(m_mutex);
+    bool m_inQueue KIT_GUARDED_BY(m_mutex) { false };
+    bool m_stopped KIT_GUARDED_BY(m_mutex) { false };
+    int m_holds KIT_GUARDED_BY(m_mutex) { 0 };
 };

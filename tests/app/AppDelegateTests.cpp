@@ -230,9 +230,9 @@ TEST_F(AppLaunch, TheLaunchNeverWaitsForTheRecordsBeingReadOffTheMainThread)
 }
 
 // A quit while the launch still reads a long download list (held at the disk) waits for none of it.
-// The launch's resume waits on no thread of the global queue meanwhile (the process joins that queue
-// as it ends); the quit returns with the read still held; the history, read before the list, takes
-// the play page's change at once and the quit writes it. The list stays as it was, unread and
+// The launch's resume waits on no thread of the global queue meanwhile (the pool's few threads are
+// for work that ends); the quit returns with the read still held; the history, read before the
+// list, takes the play page's change at once and the quit writes it. The list stays as it was, unread and
 // unwritten, for the next launch to mark.
 TEST_F(AppLaunch, AQuitDuringTheDownloadListsReadWaitsForNoneOfItAndWritesTheHistory)
 {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <set>
@@ -132,6 +133,31 @@ TEST(DispatchQueueTest, GlobalQueueThreadsYieldToTheMainThreadAndSerialOnesDoNot
     const Priority serial = priorityOn(*DispatchQueue::makeSerial("test.serial"));
     EXPECT_EQ(serial.policy, sched_getscheduler(0));
     EXPECT_EQ(serial.nice, mainNice);
+}
+
+// A block of the global queue held in its work as the process ends (a read held at the disk, a fetch
+// waiting on the network) does not hold the end: the queue is never joined, and the process exits
+// with the block where it is. A queue joined at exit would wait for the block until the watchdog's
+// alarm killed the process.
+TEST(DispatchQueueTest, TheProcessEndsWithABlockOfTheGlobalQueueStillHeld)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(static_cast<unsigned>(awaiting::kWatchdog));
+            int pipeEnds[2];
+            if (pipe(pipeEnds) != 0)
+                std::exit(2);
+            std::promise<void> started;
+            DispatchQueue::global().async([&started, in = pipeEnds[0]] {
+                started.set_value();
+                char byte = 0;
+                (void)::read(in, &byte, 1); // nothing is ever written: held until the process ends
+            });
+            started.get_future().wait();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
