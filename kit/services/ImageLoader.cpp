@@ -3,6 +3,7 @@
 #include "kit/base/DispatchQueue.h"
 #include "kit/base/MainThread.h"
 #include "kit/base/Md5.h"
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/ProcessState.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/HttpClient.h"
@@ -122,8 +123,8 @@ struct ImageLoader::Decode final : Waiting {
 ImageLoader& ImageLoader::shared()
 {
     KIT_ASSERT_MAIN_THREAD();
-    static ImageLoader& loader = ProcessState::track(*new ImageLoader, ProcessState::Stage::StopWork,
-        &ImageLoader::reset);
+    static NeverDestroyed<ImageLoader> made;
+    static ImageLoader& loader = ProcessState::track(*made, ProcessState::Stage::StopWork, &ImageLoader::reset);
     return loader;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/base/NeverDestroyed.h"
 #include "kit/base/Value.h"
 #include "kit/net/HttpRequest.h"
 #include "kit/net/HttpResult.h"
@@ -73,6 +74,7 @@ public:
     static constexpr double kTimeout = 30;
 
 private:
+    friend class NeverDestroyed<ImageLoader>;
     ImageLoader();
 
     struct Ticket;

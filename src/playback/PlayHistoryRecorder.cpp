@@ -2,6 +2,7 @@
 
 #include "kit/base/AppFolders.h"
 #include "kit/base/DispatchQueue.h"
+#include "kit/base/NeverDestroyed.h"
 #include "src/playback/PlayDownloadPicker.h"
 #include "src/store/FileManage.h"
 #include "src/store/KSBHistoryRecord.h"
@@ -74,8 +75,8 @@ private:
 // Never destroyed: a write may still end on the global queue as the process ends.
 QueuedWrites& queuedWrites()
 {
-    static QueuedWrites& writes = *new QueuedWrites;
-    return writes;
+    static kit::NeverDestroyed<QueuedWrites> writes;
+    return *writes;
 }
 
 } // namespace
