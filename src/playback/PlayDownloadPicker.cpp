@@ -45,7 +45,7 @@ struct PlayDownloadPicker::Plan {
 
 void PlayDownloadPicker::readQueued(const kit::Value& movieId)
 {
-    RecordStore& list = RecordStore::at(downloadListPath());
+    RecordStore& list = downloadList();
     if (!list.isRead()) {
         m_queued = nullptr;
         m_listRead = list.onRead([this, movieId] {
@@ -155,7 +155,7 @@ std::vector<std::string> PlayDownloadPicker::readCacheFileFromId(const kit::Valu
 {
     std::vector<std::string> ids;
     const std::string wanted = movieId.decimalText();
-    for (const kit::Value& record : RecordStore::at(downloadListPath()).records())
+    for (const kit::Value& record : downloadList().records())
         if (record[KSBDownloadRecord::movieId].decimalText() == wanted)
             ids.push_back(record[KSBDownloadRecord::Id].decimalText());
     return ids;

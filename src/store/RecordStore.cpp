@@ -213,7 +213,6 @@ void RecordStore::readFirstUnlocked()
         rebaseLocked(std::make_shared<RecordList>(std::move(contents.records)), contents.stamp, contents.status);
         scheduleLocked();
     }
-    startWhenReadLocked();
     if (std::exchange(m_mainLookedEarly, false))
         kit::RunLoop::main().post([this] { kit::NotificationCenter::defaultCenter().post(kReadNotification, this); });
 }
@@ -451,6 +450,7 @@ void RecordStore::rebaseLocked(std::shared_ptr<const RecordList> base, std::opti
         [&](const Pending& pending) KIT_REQUIRES(m_mutex) { return !applyTo(*pending.change, *current, m_status); });
     m_current = std::move(current);
     m_loaded = true;
+    startWhenReadLocked();
     if (m_pending.empty()) {
         m_settledThrough = m_accepted;
         m_writtenThrough = m_accepted;
@@ -549,6 +549,7 @@ void RecordStore::forgetAndHold()
     m_current = std::make_shared<RecordList>();
     m_status = Status::Missing;
     m_loaded = true;
+    startWhenReadLocked();
     m_settled.notify_all();
 }
 

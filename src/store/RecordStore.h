@@ -104,8 +104,9 @@ public:
     // now at the path, applying the changes not yet written on top: the launch, so that the main
     // thread finds the records read.
     void readInBackground();
-    // Runs `then` on the global queue once the records are read (at once when they are): work that
-    // needs them, and that no thread waits for meanwhile. Never once the application has ended
+    // Runs `then` on the global queue once the records are in memory (at once when they are): read,
+    // or forgotten with their file (forgetAndHold). Work that needs them, and that no thread waits
+    // for meanwhile. Never once the application has ended
     // (stop()) first.
     void whenRead(std::function<void()> then);
 

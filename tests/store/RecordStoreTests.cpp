@@ -385,6 +385,19 @@ TEST_F(RecordStoreTests, ForgottenRecordsStayGoneAndALaterChangeWaitsForTheRelea
     EXPECT_EQ(idsInFile(), (std::vector<long> { 3 }));
 }
 
+// Work waiting for the records runs however they come: read, or forgotten with their file (the
+// caches cleared before the launch's read got to them).
+TEST_F(RecordStoreTests, WorkWaitingForTheRecordsRunsWhenTheyAreForgottenInsteadOfRead)
+{
+    writeUnread(path(), { record(1, "A") });
+    std::atomic<bool> worked { false };
+    store().whenRead([&] { worked = true; });
+    store().forgetAndHold();
+    kit::DispatchQueue::global().waitIdle();
+    EXPECT_TRUE(worked);
+    store().release();
+}
+
 // Changes that keep coming (a storm of failing transfers) cost a write per interval, not one per
 // change, and none waits longer than the interval: a change every 0.1 s for 20 s, on the manual clock.
 TEST_F(RecordStoreTests, ChangesThatKeepComingAreWrittenOncePerIntervalAndEachWithinIt)
